@@ -1,0 +1,1 @@
+#include "text/texto.h"

@@ -1,0 +1,2 @@
+#pragma once
+// Paradox 7 table files (.DB/.PX/.MB) read and written.
