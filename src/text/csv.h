@@ -1,0 +1,17 @@
+#pragma once
+// RFC 4180 CSV as the shipped data files use it: UTF-8, comma separated,
+// fields quoted only when they hold a comma, a quote or a line break.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct TabelaCsv {
+    QStringList cabecalho;
+    QList<QStringList> linhas;     // every row has cabecalho.size() fields
+    int coluna(const QString &nome) const;   // case-insensitive, -1 when absent
+};
+
+// Parses text; on a malformed file returns false and a message naming the line.
+bool LerCsv(const QString &texto, TabelaCsv &tabela, QString *erro = nullptr);
+bool LerArquivoCsv(const QString &caminho, TabelaCsv &tabela, QString *erro = nullptr);
