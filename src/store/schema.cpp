@@ -1,1 +1,193 @@
 #include "store/schema.h"
+
+#include <QHash>
+
+namespace {
+
+struct DefColuna {
+    const char *nome;
+    TipoColuna tipo;
+    int largura;
+    bool fixa = false;
+};
+
+struct DefTabela {
+    const char *nome;
+    TipoTabela tipo;
+    std::initializer_list<DefColuna> colunas;
+};
+
+// clang-format off
+const DefTabela kTabelas[] = {
+#include "store/tabelas.inc"
+};
+// clang-format on
+
+// Reference tables whose key is their first column.
+const char *const kChavesReferencia[] = {"UF", "Municipios", "Tabela", "Correcao",
+                                         "Grupos", "GruposItens", "Query", "Observacoes"};
+
+QList<Tabela> montar()
+{
+    const QStringList semCopia = {QStringLiteral("DadosAtividades")};
+    const QStringList semChaveNaCopia = {QStringLiteral("Prestacoes"), QStringLiteral("DadosRAIS1")};
+
+    QList<Tabela> lista;
+    for (const DefTabela &d : kTabelas) {
+        Tabela t;
+        t.nome = QString::fromUtf8(d.nome);
+        t.tipo = d.tipo;
+        for (const DefColuna &c : d.colunas)
+            t.colunas.append(Coluna{QString::fromUtf8(c.nome), c.tipo, c.largura, c.fixa});
+        if (t.ehDaPrestacao()) {
+            t.chave = t.colunas.first().nome;
+            const bool dotacao = t.nome.compare(u"OUTRASDOTACAO", Qt::CaseInsensitive) == 0;
+            t.transferida = !dotacao && !semCopia.contains(t.nome, Qt::CaseInsensitive);
+            t.excluidaComPrestacao = !dotacao;
+            t.naCopia = t.transferida || dotacao;
+            t.chavePrimariaNaCopia = t.naCopia && !semChaveNaCopia.contains(t.nome, Qt::CaseInsensitive);
+        } else {
+            for (const char *k : kChavesReferencia)
+                if (t.nome.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
+                    t.chave = t.colunas.first().nome;
+        }
+        lista.append(std::move(t));
+    }
+    return lista;
+}
+
+QString tipoSqlite(const Coluna &c)
+{
+    switch (c.tipo) {
+    case TipoColuna::AutoInc:
+    case TipoColuna::Inteiro: return QStringLiteral("INTEGER");
+    case TipoColuna::Pequeno: return QStringLiteral("SMALLINT");
+    case TipoColuna::Texto:
+        return c.largura > 0 ? QStringLiteral("VARCHAR(%1)").arg(c.largura) : QStringLiteral("TEXT");
+    case TipoColuna::Real: return QStringLiteral("FLOAT");
+    // Declared so that SQLite keeps ISO text as text (no numeric affinity surprises).
+    case TipoColuna::Data: return QStringLiteral("DATE");
+    case TipoColuna::DataHora: return QStringLiteral("DATETIME");
+    case TipoColuna::Memo: return QStringLiteral("TEXT");
+    case TipoColuna::MemoFormatado:
+    case TipoColuna::Binario: return QStringLiteral("BLOB");
+    }
+    return QStringLiteral("TEXT");
+}
+
+} // namespace
+
+int Tabela::indice(QStringView nomeColuna) const
+{
+    for (int i = 0; i < colunas.size(); ++i)
+        if (colunas[i].nome.compare(nomeColuna, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+const Coluna *Tabela::coluna(QStringView nomeColuna) const
+{
+    const int i = indice(nomeColuna);
+    return i < 0 ? nullptr : &colunas[i];
+}
+
+namespace Esquema {
+
+const QList<Tabela> &Tabelas()
+{
+    static const QList<Tabela> tabelas = montar();
+    return tabelas;
+}
+
+const Tabela *Procurar(QStringView nome)
+{
+    static const QHash<QString, int> porNome = [] {
+        QHash<QString, int> h;
+        const auto &ts = Tabelas();
+        for (int i = 0; i < ts.size(); ++i)
+            h.insert(ts[i].nome.toUpper(), i);
+        return h;
+    }();
+    const auto it = porNome.constFind(nome.toString().toUpper());
+    return it == porNome.cend() ? nullptr : &Tabelas()[*it];
+}
+
+const Tabela &Obter(QStringView nome)
+{
+    const Tabela *t = Procurar(nome);
+    Q_ASSERT_X(t, "Esquema::Obter", "tabela desconhecida");
+    return *t;
+}
+
+const QStringList &OrdemCopia()
+{
+    static const QStringList ordem = {
+        "CONTASAREAS", "CONTASDEMONSTRATIVOS", "CONTASRECURSOSHUMANOS", "DADOSBALANCO",
+        "DADOSCADASTRAIS", "DADOSINSTITUIDORES", "DADOSMEMBROS", "DADOSORGAOSGESTAO",
+        "DADOSOUTROS", "DADOSRAIS1", "DADOSREGISTROS", "FINANCIAMENTOAUXILIOS",
+        "FINANCIAMENTOCONTRATOS", "FINANCIAMENTOCONVENIO", "FINANCIAMENTOGESTAO",
+        "FINANCIAMENTOPARCERIA", "FINANCIAMENTOSUBVENCOES", "FINANCIAMENTOFOMENTO",
+        "FINANCIAMENTOACORCOLAB", "FINANCIAMENTOCOLABORACAO", "OUTRASACOESJUDICIAIS",
+        "OUTRASACOESJUDICIAIS2", "OUTRASDOACOES", "OUTRASDOACOESREC", "OUTRASEXPORTACOES",
+        "OUTRASIMPORTACOES", "OUTRASMANTENEDORES", "OUTROSENDERECOS", "OUTROSIMOVEIS",
+        "DADOSOUTROS2"};
+    return ordem;
+}
+
+const QStringList &OrdemExclusao()
+{
+    // The catalogue row goes last, so a report is never left without its
+    // catalogue row while rows of it remain.
+    static const QStringList ordem = {
+        "DadosCadastrais", "DadosOrgaosGestao", "DadosMembros", "DadosBalanco",
+        "ContasDemonstrativos", "ContasAreas", "OutrosEnderecos", "OutrasMantenedores",
+        "OutrasImportacoes", "OutrasExportacoes", "OutrasDoacoesRec", "OutrasDoacoes",
+        "OutrasAcoesJudiciais", "FinanciamentoSubvencoes", "FinanciamentoParceria",
+        "FinanciamentoGestao", "FinanciamentoConvenio", "FinanciamentoContratos",
+        "FinanciamentoAuxilios", "DadosRegistros", "DadosRAIS2", "DadosRAIS1", "DadosOutros",
+        "DadosAtividades", "ContasRecursosHumanos", "DadosInstituidores", "DadosOutros2",
+        "OutrosImoveis", "OutrasAcoesJudiciais2", "FinanciamentoFomento",
+        "FINANCIAMENTOCOLABORACAO", "FINANCIAMENTOACORCOLAB", "Prestacoes"};
+    return ordem;
+}
+
+QString CreateTableSqlite(const Tabela &t)
+{
+    QStringList defs;
+    for (const Coluna &c : t.colunas) {
+        QString d = QLatin1Char('"') + c.nome + QStringLiteral("\" ") + tipoSqlite(c);
+        if (c.nome.compare(t.chave, Qt::CaseInsensitive) == 0) {
+            if (c.tipo == TipoColuna::AutoInc)
+                d += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+            else
+                d += QStringLiteral(" PRIMARY KEY");
+        }
+        defs.append(d);
+    }
+    if (t.nome.compare(u"PlanoDemonstrativos", Qt::CaseInsensitive) == 0)
+        defs.append(QStringLiteral("UNIQUE(\"Ano\", \"IdConta\")"));
+    return QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(t.nome, defs.join(QStringLiteral(", ")));
+}
+
+QStringList ScriptCriacaoSqlite()
+{
+    QStringList script;
+    for (const Tabela &t : Tabelas())
+        script.append(CreateTableSqlite(t));
+    // Every report table is read by report key.
+    for (const Tabela &t : Tabelas()) {
+        if (!t.ehDaPrestacao() || t.tipo == TipoTabela::Catalogo)
+            continue;
+        const Coluna *c = t.coluna(u"IdPrestacao");
+        if (c)
+            script.append(QStringLiteral("CREATE INDEX \"ix_%1_prestacao\" ON \"%1\" (\"%2\")")
+                              .arg(t.nome, c->nome));
+    }
+    script.append(QStringLiteral("CREATE INDEX ix_DadosRAIS2_rais ON DadosRAIS2 (IdRAIS)"));
+    script.append(QStringLiteral("CREATE INDEX ix_Municipios_uf ON Municipios (IdUF)"));
+    script.append(QStringLiteral("CREATE INDEX ix_Correcao_tabela ON Correcao (TABELA, DATA)"));
+    script.append(QStringLiteral("CREATE INDEX ix_Cnae_exercicio ON Cnae (Exercicio, CoCnae)"));
+    return script;
+}
+
+} // namespace Esquema

@@ -7,24 +7,33 @@
 #include <QString>
 
 // --- file and text helpers -------------------------------------------------
-qint64 TamanhoArquivo(const QString &arquivo);          // -1 when missing
+qint64 TamanhoArquivo(const QString &arquivo);          // -1 when missing; * and ? match the first file
+// The last n characters before any trailing blanks; the text unchanged when
+// it holds no more than n characters besides its surrounding blanks.
 QString UltimosCaracteres(const QString &texto, int n);
 QString TiraEspacosEsquerda(const QString &texto);       // blanks only
 QString TiraEspacos(const QString &texto);               // blanks only
+// n-th field counting from 1; a text with fewer fields gives its last one.
 QString CampoN(int n, const QString &texto, QChar separador);
-QString TiraPontuacao(const QString &texto);
+QString TiraPontuacao(const QString &texto);             // drops . - / \ and trims
 int AnoDe(const QDate &data);
-QString NomeProprio(const QString &texto);
-bool Contem(const QString &texto, const QString &parte);
+QString NomeProprio(const QString &texto);               // "FUNDACAO DE X" -> "Fundação de X"
+bool Contem(const QString &texto, const QString &parte); // both trimmed; "" is in any text
+// Replaces every occurrence; a shorter `novo` is searched again from the
+// start, so occurrences it creates go too. Empty `velho`: text unchanged.
 QString SubstituirTodos(const QString &texto, const QString &velho, const QString &novo);
 QString MaiusculasAscii(const QString &texto);
 QString MinusculasAscii(const QString &texto);
 
 // --- numbers ----------------------------------------------------------------
+// Right-aligned in `largura` (longer when it does not fit), "," as decimal
+// mark; decimals rounded from the exact binary value, ties to even.
 QString FormatarNumero(int largura, int decimais, double valor);
-qint64 ValorInteiro(const QString &texto);               // 0 when not a number
+qint64 ValorInteiro(const QString &texto);               // rounded, ties to even; 0 when not a number
+// Like FormatarNumero with thousands grouped by blanks: "1 234 567,89".
 QString FormatarValor(int largura, int decimais, double valor);
-// Money in whole cents, ties to even.
+// Money in whole cents: the exact binary value rounded, ties to even
+// (0.125 -> 12, 0.375 -> 38, 1234.565 -> 123457 as it is stored a bit above).
 qint64 Centavos(double reais);
 double ArredondarCentavos(double reais);
 // "1.234.567,89" (thousands with points, two decimals, "-" for negatives).
@@ -44,3 +53,8 @@ QString FormatarCpf(const QString &digitos);    // "000.000.000-00"
 QByteArray ParaWin1252(const QString &texto);    // unmappable characters -> '?'
 QString DeWin1252(const QByteArray &bytes);
 bool RepresentavelWin1252(QChar c);
+
+// --- minimal rich text --------------------------------------------------------
+// Plain text as RTF (Windows-1252, one paragraph per line), for texts that
+// must be stored in formatted-memo columns.
+QByteArray RtfDeTextoSimples(const QString &texto);

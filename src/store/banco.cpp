@@ -1,0 +1,710 @@
+#include "store/banco.h"
+
+#include "text/csv.h"
+#include "text/texto.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+// --- collation -----------------------------------------------------------------
+
+namespace {
+
+QString dobrar(const QString &s)
+{
+    const QString n = s.normalized(QString::NormalizationForm_D);
+    QString r;
+    r.reserve(n.size());
+    for (QChar c : n)
+        if (c.category() != QChar::Mark_NonSpacing)
+            r.append(c);
+    return r.toCaseFolded();
+}
+
+int colacaoSqlite(void *, int n1, const void *s1, int n2, const void *s2)
+{
+    return CompararPtBr(QString::fromUtf8(static_cast<const char *>(s1), n1),
+                        QString::fromUtf8(static_cast<const char *>(s2), n2));
+}
+
+sqlite3 *handleSqlite(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(v.constData());
+    return nullptr;
+}
+
+bool abrir(const QString &arquivo, const QString &conexao, bool somenteLeitura, bool wal,
+           QString *erro)
+{
+    FecharConexao(conexao);
+    if (somenteLeitura && !QFileInfo::exists(arquivo)) {
+        if (erro)
+            *erro = QStringLiteral("Banco de dados não encontrado: %1").arg(arquivo);
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexao);
+    db.setDatabaseName(arquivo);
+    QString opcoes = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    if (somenteLeitura)
+        opcoes += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(opcoes);
+    if (!db.open()) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
+                        .arg(arquivo, db.lastError().text());
+        db = {};
+        QSqlDatabase::removeDatabase(conexao);
+        return false;
+    }
+    sqlite3 *h = handleSqlite(db);
+    if (!h) {
+        if (erro)
+            *erro = QStringLiteral("Driver SQLite incompatível.");
+        return false;
+    }
+    sqlite3_create_collation_v2(h, kColacao, SQLITE_UTF8, nullptr, colacaoSqlite, nullptr);
+    QSqlQuery q(db);
+    if (somenteLeitura) {
+        q.exec(QStringLiteral("PRAGMA query_only = ON"));
+    } else {
+        if (wal)
+            q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    }
+    return true;
+}
+
+} // namespace
+
+int CompararPtBr(const QString &a, const QString &b)
+{
+    const int c = QString::compare(dobrar(a), dobrar(b));
+    if (c != 0)
+        return c;
+    return QString::compare(a, b);
+}
+
+// --- connections ------------------------------------------------------------
+
+bool AbrirConexao(const QString &arquivo, const QString &conexao, bool somenteLeitura,
+                  QString *erro)
+{
+    return abrir(arquivo, conexao, somenteLeitura, true, erro);
+}
+
+void FecharConexao(const QString &conexao)
+{
+    if (!QSqlDatabase::contains(conexao))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(conexao, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(conexao);
+}
+
+// --- statements ---------------------------------------------------------------
+
+bool Executar(QSqlQuery &q, const QString &sql, const QVariantMap &parametros, QString *erro)
+{
+    if (!q.prepare(sql)) {
+        if (erro)
+            *erro = q.lastError().text() + QLatin1Char('\n') + sql;
+        return false;
+    }
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec()) {
+        if (erro)
+            *erro = q.lastError().text() + QLatin1Char('\n') + sql;
+        return false;
+    }
+    return true;
+}
+
+bool Executar(QSqlDatabase db, const QString &sql, const QVariantMap &parametros, QString *erro)
+{
+    QSqlQuery q(db);
+    return Executar(q, sql, parametros, erro);
+}
+
+bool EmTransacao(QSqlDatabase db, const std::function<bool(QString *)> &acao, QString *erro)
+{
+    if (!db.transaction()) {
+        if (erro)
+            *erro = db.lastError().text();
+        return false;
+    }
+    bool ok = false;
+    try {
+        ok = acao(erro);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (ok && db.commit())
+        return true;
+    if (ok && erro)
+        *erro = db.lastError().text();
+    db.rollback();
+    return false;
+}
+
+// --- statement adaptation ------------------------------------------------------
+
+namespace {
+
+bool ehNomeConhecido(const QString &nome)
+{
+    if (Esquema::Procurar(nome))
+        return true;
+    for (const Tabela &t : Esquema::Tabelas())
+        if (t.indice(nome) >= 0)
+            return true;
+    return false;
+}
+
+// Position of the closing parenthesis matching the one at `abre`, skipping
+// quoted text; -1 when unbalanced.
+qsizetype fechaParentese(const QString &s, qsizetype abre)
+{
+    int nivel = 0;
+    QChar aspas;
+    for (qsizetype i = abre; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (!aspas.isNull()) {
+            if (c == aspas)
+                aspas = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"')
+            aspas = c;
+        else if (c == u'(')
+            ++nivel;
+        else if (c == u')' && --nivel == 0)
+            return i;
+    }
+    return -1;
+}
+
+// Position of a keyword at nesting level 0 of `s`, outside quotes.
+qsizetype palavraNoNivelZero(const QString &s, QLatin1String palavra, qsizetype de = 0)
+{
+    int nivel = 0;
+    QChar aspas;
+    for (qsizetype i = de; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (!aspas.isNull()) {
+            if (c == aspas)
+                aspas = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') { aspas = c; continue; }
+        if (c == u'(') { ++nivel; continue; }
+        if (c == u')') { --nivel; continue; }
+        if (nivel == 0 && s.mid(i, palavra.size()).compare(palavra, Qt::CaseInsensitive) == 0
+            && (i == 0 || s[i - 1].isSpace())
+            && (i + palavra.size() < s.size() && s[i + palavra.size()].isSpace()))
+            return i;
+    }
+    return -1;
+}
+
+QString adaptarSubstring(QString sql)
+{
+    qsizetype de = 0;
+    for (;;) {
+        const qsizetype p = sql.indexOf(QLatin1String("SUBSTRING"), de, Qt::CaseInsensitive);
+        if (p < 0)
+            return sql;
+        qsizetype abre = p + 9;
+        while (abre < sql.size() && sql[abre].isSpace())
+            ++abre;
+        if (abre >= sql.size() || sql[abre] != u'(' || (p > 0 && (sql[p - 1].isLetterOrNumber() || sql[p - 1] == u'_'))) {
+            de = p + 9;
+            continue;
+        }
+        const qsizetype fecha = fechaParentese(sql, abre);
+        if (fecha < 0)
+            return sql;
+        const QString dentro = sql.mid(abre + 1, fecha - abre - 1);
+        const qsizetype pFrom = palavraNoNivelZero(dentro, QLatin1String("FROM"));
+        const qsizetype pFor = pFrom < 0 ? -1 : palavraNoNivelZero(dentro, QLatin1String("FOR"), pFrom + 4);
+        if (pFrom < 0) {
+            de = fecha;
+            continue;
+        }
+        QString novo = QStringLiteral("substr(") + adaptarSubstring(dentro.left(pFrom).trimmed())
+                       + QStringLiteral(", ");
+        if (pFor < 0)
+            novo += dentro.mid(pFrom + 4).trimmed() + QLatin1Char(')');
+        else
+            novo += dentro.mid(pFrom + 4, pFor - pFrom - 4).trimmed() + QStringLiteral(", ")
+                    + dentro.mid(pFor + 3).trimmed() + QLatin1Char(')');
+        sql.replace(p, fecha - p + 1, novo);
+        de = p + novo.size();
+    }
+}
+
+QString adaptarAspas(const QString &sql)
+{
+    QString saida;
+    saida.reserve(sql.size());
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'') {
+            // copy a single-quoted literal as it is
+            qsizetype j = i + 1;
+            for (; j < sql.size(); ++j) {
+                if (sql[j] == u'\'') {
+                    if (j + 1 < sql.size() && sql[j + 1] == u'\'') { ++j; continue; }
+                    break;
+                }
+            }
+            saida += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == u'"') {
+            const qsizetype j = sql.indexOf(u'"', i + 1);
+            if (j < 0) {
+                saida += sql.mid(i);
+                break;
+            }
+            const QString conteudo = sql.mid(i + 1, j - i - 1);
+            if (ehNomeConhecido(conteudo))
+                saida += sql.mid(i, j - i + 1);
+            else
+                saida += QLatin1Char('\'') + QString(conteudo).replace(u'\'', QLatin1String("''"))
+                         + QLatin1Char('\'');
+            i = j;
+        } else {
+            saida += c;
+        }
+    }
+    return saida;
+}
+
+} // namespace
+
+QString AdaptarSql(const QString &sql)
+{
+    return adaptarSubstring(adaptarAspas(sql));
+}
+
+// --- values -------------------------------------------------------------------
+
+namespace {
+
+QDate lerData(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString s = v.toString().trimmed();
+    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(s, QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+QDateTime lerDataHora(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    const QString s = v.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid()) {
+        const QDate d = lerData(v);
+        if (d.isValid())
+            dt = d.startOfDay();
+    }
+    return dt;
+}
+
+} // namespace
+
+QVariant ValorParaGravar(const Coluna &coluna, const QVariant &valor)
+{
+    if (!valor.isValid() || valor.isNull())
+        return {};
+    switch (coluna.tipo) {
+    case TipoColuna::Texto:
+    case TipoColuna::Memo: {
+        QString s = valor.toString();
+        if (s.isEmpty())
+            return {};
+        if (coluna.tipo == TipoColuna::Texto && coluna.largura > 0 && s.size() > coluna.largura)
+            s.truncate(coluna.largura);
+        return s;
+    }
+    case TipoColuna::AutoInc:
+    case TipoColuna::Inteiro:
+    case TipoColuna::Pequeno: {
+        if (valor.metaType().id() == QMetaType::Double) {
+            const double d = valor.toDouble();
+            return std::isfinite(d) ? QVariant(qint64(std::nearbyint(d))) : QVariant();
+        }
+        bool ok = false;
+        const qint64 n = valor.toString().trimmed().toLongLong(&ok);
+        return ok ? QVariant(n) : QVariant();
+    }
+    case TipoColuna::Real: {
+        bool ok = false;
+        double d = valor.toDouble(&ok);
+        if (!ok && valor.metaType().id() == QMetaType::QString) {
+            QString s = valor.toString().trimmed();
+            s.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+            d = s.toDouble(&ok);
+        }
+        return ok && std::isfinite(d) ? QVariant(d) : QVariant();
+    }
+    case TipoColuna::Data: {
+        const QDate d = lerData(valor);
+        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
+    }
+    case TipoColuna::DataHora: {
+        const QDateTime dt = lerDataHora(valor);
+        return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))) : QVariant();
+    }
+    case TipoColuna::MemoFormatado:
+    case TipoColuna::Binario: {
+        const QByteArray b = valor.metaType().id() == QMetaType::QString
+                                 ? ParaWin1252(valor.toString())
+                                 : valor.toByteArray();
+        return b.isEmpty() ? QVariant() : QVariant(b);
+    }
+    }
+    return valor;
+}
+
+QVariant ValorLido(const Coluna &coluna, const QVariant &valor)
+{
+    if (valor.isNull())
+        return {};
+    switch (coluna.tipo) {
+    case TipoColuna::Data: {
+        const QDate d = lerData(valor);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case TipoColuna::DataHora: {
+        const QDateTime dt = lerDataHora(valor);
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    default:
+        return valor;
+    }
+}
+
+bool InserirLinha(QSqlDatabase db, const Tabela &tabela, const QVariantMap &valores,
+                  qint64 *novaChave, QString *erro)
+{
+    QStringList nomes, marcas;
+    QVariantList binds;
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
+        const Coluna *c = tabela.coluna(it.key());
+        if (!c) {
+            if (erro)
+                *erro = QStringLiteral("Coluna desconhecida: %1.%2").arg(tabela.nome, it.key());
+            return false;
+        }
+        nomes << QLatin1Char('"') + c->nome + QLatin1Char('"');
+        marcas << QStringLiteral("?");
+        binds << ValorParaGravar(*c, it.value());
+    }
+    const QString sql = nomes.isEmpty()
+                            ? QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(tabela.nome)
+                            : QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                  .arg(tabela.nome, nomes.join(u','), marcas.join(u','));
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) {
+        if (erro)
+            *erro = q.lastError().text() + QLatin1Char('\n') + sql;
+        return false;
+    }
+    for (const QVariant &b : std::as_const(binds))
+        q.addBindValue(b);
+    if (!q.exec()) {
+        if (erro)
+            *erro = q.lastError().text() + QLatin1Char('\n') + sql;
+        return false;
+    }
+    if (novaChave)
+        *novaChave = q.lastInsertId().toLongLong();
+    return true;
+}
+
+bool AtualizarLinha(QSqlDatabase db, const Tabela &tabela, const QVariant &chave,
+                    const QVariantMap &valores, QString *erro)
+{
+    if (tabela.chave.isEmpty()) {
+        if (erro)
+            *erro = QStringLiteral("A tabela %1 não tem chave.").arg(tabela.nome);
+        return false;
+    }
+    if (valores.isEmpty())
+        return true;
+    QStringList sets;
+    QVariantList binds;
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
+        const Coluna *c = tabela.coluna(it.key());
+        if (!c) {
+            if (erro)
+                *erro = QStringLiteral("Coluna desconhecida: %1.%2").arg(tabela.nome, it.key());
+            return false;
+        }
+        sets << QLatin1Char('"') + c->nome + QStringLiteral("\" = ?");
+        binds << ValorParaGravar(*c, it.value());
+    }
+    const QString sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\" = ?")
+                            .arg(tabela.nome, sets.join(QStringLiteral(", ")), tabela.chave);
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) {
+        if (erro)
+            *erro = q.lastError().text() + QLatin1Char('\n') + sql;
+        return false;
+    }
+    for (const QVariant &b : std::as_const(binds))
+        q.addBindValue(b);
+    q.addBindValue(chave);
+    if (!q.exec()) {
+        if (erro)
+            *erro = q.lastError().text() + QLatin1Char('\n') + sql;
+        return false;
+    }
+    return true;
+}
+
+// --- emblem -------------------------------------------------------------------
+
+QByteArray BrasaoNeutro(const QString &sigla)
+{
+    QImage img(120, 140, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath escudo;
+        escudo.moveTo(10, 8);
+        escudo.lineTo(110, 8);
+        escudo.lineTo(110, 70);
+        escudo.cubicTo(110, 105, 80, 124, 60, 134);
+        escudo.cubicTo(40, 124, 10, 105, 10, 70);
+        escudo.closeSubpath();
+        p.setPen(QPen(QColor(0x8a, 0x6d, 0x1f), 4));
+        p.setBrush(QColor(0x1f, 0x4e, 0x79));
+        p.drawPath(escudo);
+        // a five-pointed star
+        QPolygonF estrela;
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 == 0 ? 26 : 11;
+            const double a = -M_PI / 2 + i * M_PI / 5;
+            estrela << QPointF(60 + r * std::cos(a), 52 + r * std::sin(a));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xe8, 0xc5, 0x47));
+        p.drawPolygon(estrela);
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            QFont f(QStringLiteral("DejaVu Sans"), 16, QFont::Bold);
+            p.setFont(f);
+            p.setPen(Qt::white);
+            p.drawText(QRectF(10, 84, 100, 30), Qt::AlignCenter, sigla);
+        }
+    }
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return png;
+}
+
+// --- creation -----------------------------------------------------------------
+
+namespace {
+
+bool converterCampo(const Coluna &c, const QString &texto, QVariant &saida, QString *erro)
+{
+    if (texto.isEmpty()) {
+        saida = QVariant();
+        return true;
+    }
+    switch (c.tipo) {
+    case TipoColuna::AutoInc:
+    case TipoColuna::Inteiro:
+    case TipoColuna::Pequeno: {
+        bool ok = false;
+        const qint64 n = texto.toLongLong(&ok);
+        if (!ok) { *erro = QStringLiteral("número inteiro inválido \"%1\"").arg(texto); return false; }
+        saida = n;
+        return true;
+    }
+    case TipoColuna::Real: {
+        bool ok = false;
+        const double d = texto.toDouble(&ok);
+        if (!ok) { *erro = QStringLiteral("número inválido \"%1\"").arg(texto); return false; }
+        saida = d;
+        return true;
+    }
+    case TipoColuna::Data: {
+        const QDate d = QDate::fromString(texto, Qt::ISODate);
+        if (!d.isValid()) { *erro = QStringLiteral("data inválida \"%1\"").arg(texto); return false; }
+        saida = d.toString(Qt::ISODate);
+        return true;
+    }
+    case TipoColuna::DataHora: {
+        QDateTime dt = QDateTime::fromString(texto, Qt::ISODate);
+        if (!dt.isValid()) {
+            const QDate d = QDate::fromString(texto, Qt::ISODate);
+            if (d.isValid())
+                dt = d.startOfDay();
+        }
+        if (!dt.isValid()) { *erro = QStringLiteral("data inválida \"%1\"").arg(texto); return false; }
+        saida = dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        return true;
+    }
+    case TipoColuna::MemoFormatado:
+        saida = texto.startsWith(QLatin1String("{\\rtf")) ? ParaWin1252(texto) : RtfDeTextoSimples(texto);
+        return true;
+    case TipoColuna::Binario:
+        saida = QByteArray::fromBase64(texto.toLatin1());
+        return true;
+    case TipoColuna::Texto:
+    case TipoColuna::Memo:
+        saida = ValorParaGravar(c, texto);
+        return true;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CarregarDadosReferencia(QSqlDatabase db, const QString &pastaRef, QString *erro)
+{
+    for (const char *obrigatorio : {"UF", "Municipios", "Tabela"}) {
+        if (!QFileInfo::exists(QDir(pastaRef).filePath(QLatin1String(obrigatorio) + QLatin1String(".csv")))) {
+            if (erro)
+                *erro = QStringLiteral("Dados de referência não encontrados em %1.").arg(pastaRef);
+            return false;
+        }
+    }
+    return EmTransacao(db, [&](QString *e) {
+        for (const Tabela &t : Esquema::Tabelas()) {
+            if (t.ehDaPrestacao())
+                continue;
+            const QString arquivo = QDir(pastaRef).filePath(t.nome + QStringLiteral(".csv"));
+            if (!QFileInfo::exists(arquivo))
+                continue;
+            TabelaCsv csv;
+            if (!LerArquivoCsv(arquivo, csv, e))
+                return false;
+            QList<const Coluna *> colunas;
+            QStringList nomes;
+            for (const QString &h : std::as_const(csv.cabecalho)) {
+                const Coluna *c = t.coluna(h.trimmed());
+                if (!c) {
+                    if (e) *e = QStringLiteral("%1: coluna desconhecida \"%2\".").arg(arquivo, h);
+                    return false;
+                }
+                colunas << c;
+                nomes << QLatin1Char('"') + c->nome + QLatin1Char('"');
+            }
+            QSqlQuery q(db);
+            const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                    .arg(t.nome, nomes.join(u','),
+                                         QStringList(nomes.size(), QStringLiteral("?")).join(u','));
+            if (!q.prepare(sql)) {
+                if (e) *e = q.lastError().text();
+                return false;
+            }
+            for (int r = 0; r < csv.linhas.size(); ++r) {
+                for (int i = 0; i < colunas.size(); ++i) {
+                    QVariant v;
+                    QString msg;
+                    if (!converterCampo(*colunas[i], csv.linhas[r][i], v, &msg)) {
+                        if (e)
+                            *e = QStringLiteral("%1, registro %2, coluna %3: %4")
+                                     .arg(arquivo).arg(r + 2).arg(colunas[i]->nome, msg);
+                        return false;
+                    }
+                    q.bindValue(i, v);
+                }
+                if (!q.exec()) {
+                    if (e)
+                        *e = QStringLiteral("%1, registro %2: %3")
+                                 .arg(arquivo).arg(r + 2).arg(q.lastError().text());
+                    return false;
+                }
+            }
+        }
+        // Every state gets a neutral emblem.
+        QSqlQuery ufs(db);
+        if (!ufs.exec(QStringLiteral("SELECT IDUF, SIGLA FROM UF WHERE BRASAO IS NULL"))) {
+            if (e) *e = ufs.lastError().text();
+            return false;
+        }
+        QList<QPair<QString, QString>> lista;
+        while (ufs.next())
+            lista.append({ufs.value(0).toString(), ufs.value(1).toString()});
+        for (const auto &[id, sigla] : lista)
+            if (!Executar(db, QStringLiteral("UPDATE UF SET BRASAO = :b WHERE IDUF = :id"),
+                          {{QStringLiteral("b"), BrasaoNeutro(sigla)}, {QStringLiteral("id"), id}}, e))
+                return false;
+        return true;
+    }, erro);
+}
+
+bool CriarBancoTrabalho(const QString &arquivo, const QString &pastaArquivos, QString *erro)
+{
+    const QString pasta = QFileInfo(arquivo).absolutePath();
+    if (!QDir().mkpath(pasta)) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta);
+        return false;
+    }
+    const QString novo = arquivo + QStringLiteral(".novo");
+    for (const QString &s : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(novo + s);
+    const QString conexao = QStringLiteral("zelpa_criacao");
+    bool ok = abrir(novo, conexao, false, false, erro);
+    if (ok) {
+        QSqlDatabase db = QSqlDatabase::database(conexao);
+        ok = EmTransacao(db, [&](QString *e) {
+            for (const QString &sql : Esquema::ScriptCriacaoSqlite())
+                if (!Executar(db, sql, {}, e))
+                    return false;
+            return true;
+        }, erro);
+        ok = ok && CarregarDadosReferencia(db, QDir(pastaArquivos).filePath(QStringLiteral("ref")), erro);
+    }
+    FecharConexao(conexao);
+    if (ok && QFileInfo::exists(arquivo)) {
+        if (erro)
+            *erro = QStringLiteral("O banco de dados %1 já existe.").arg(arquivo);
+        ok = false;
+    }
+    if (ok && !QFile::rename(novo, arquivo)) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível criar %1.").arg(arquivo);
+        ok = false;
+    }
+    if (!ok)
+        QFile::remove(novo);
+    return ok;
+}

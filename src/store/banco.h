@@ -1,0 +1,62 @@
+#pragma once
+// The working database on SQLite: connections, the Portuguese collation,
+// statement adaptation, value normalisation on write, creation from the
+// catalogue and the shipped reference data.
+
+#include "store/schema.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QVariantMap>
+
+// Collation for every ORDER BY on names: accents and letter case are ignored
+// first (as a Brazilian reader expects "Água" beside "agua"), then break ties.
+inline constexpr const char *kColacao = "PTBR";
+int CompararPtBr(const QString &a, const QString &b);
+
+// Opens (SQLite) a database file under a connection name. WAL journal for
+// read-write connections; `somenteLeitura` opens the file read-only and
+// refuses every write.
+bool AbrirConexao(const QString &arquivo, const QString &conexao, bool somenteLeitura,
+                  QString *erro);
+void FecharConexao(const QString &conexao);
+
+// Creates a new working database file from the catalogue and the shipped
+// reference data in `pastaArquivos`/ref. Built beside the target and moved in
+// place only when complete.
+bool CriarBancoTrabalho(const QString &arquivo, const QString &pastaArquivos, QString *erro);
+// Loads data/ref/<Tabela>.csv files into an open database (one transaction).
+bool CarregarDadosReferencia(QSqlDatabase db, const QString &pastaRef, QString *erro);
+
+// Statement text as quoted by the program's own statements, made SQLite's:
+// SUBSTRING(x FROM a FOR b) -> substr(x, a, b); double-quoted literals ->
+// single-quoted ones (names of tables and columns stay identifiers).
+QString AdaptarSql(const QString &sql);
+
+// Value to store for a column: text cut to its width and empty text as NULL,
+// dates as ISO text, numbers as numbers, bytes as bytes.
+QVariant ValorParaGravar(const Coluna &coluna, const QVariant &valor);
+// A stored value as the program uses it (ISO dates back to QDate/QDateTime).
+QVariant ValorLido(const Coluna &coluna, const QVariant &valor);
+
+// Runs a statement with named parameters; a failure fills *erro with the
+// database's message and the statement.
+bool Executar(QSqlQuery &q, const QString &sql, const QVariantMap &parametros, QString *erro);
+bool Executar(QSqlDatabase db, const QString &sql, const QVariantMap &parametros = {},
+              QString *erro = nullptr);
+
+// Inserts a row into a catalogue table; values are normalised by column and
+// unknown columns are refused. *novaChave gets the row key the insert gave.
+bool InserirLinha(QSqlDatabase db, const Tabela &tabela, const QVariantMap &valores,
+                  qint64 *novaChave, QString *erro);
+// Updates the row whose key column equals `chave`.
+bool AtualizarLinha(QSqlDatabase db, const Tabela &tabela, const QVariant &chave,
+                    const QVariantMap &valores, QString *erro);
+
+// Runs `acao` in one transaction: committed when it returns true, rolled back
+// otherwise (and when it throws).
+bool EmTransacao(QSqlDatabase db, const std::function<bool(QString *)> &acao, QString *erro);
+
+// PNG emblem drawn for a state (a neutral shield with its abbreviation).
+QByteArray BrasaoNeutro(const QString &sigla);

@@ -1,0 +1,267 @@
+#include "store/configuracao.h"
+
+#include "text/texto.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+namespace {
+
+QString nomeDaLinha(const QString &linha)
+{
+    const int eq = linha.indexOf(QLatin1Char('='));
+    if (eq <= 0)
+        return {};
+    return linha.left(eq).trimmed();
+}
+
+} // namespace
+
+// --- Configuracao ----------------------------------------------------------
+
+QStringList Configuracao::LinhasPadrao()
+{
+    return {QStringLiteral("[Configuração do Programa]"), QStringLiteral("Estado=UF"),
+            QStringLiteral("[Configuração dos Dados]"), QStringLiteral("1stExec=0"),
+            QStringLiteral("DatabasePath=.\\")};
+}
+
+bool Configuracao::Carregar(const QString &arquivo)
+{
+    arquivo_ = arquivo;
+    linhas_.clear();
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    crlf_ = bytes.contains("\r\n");
+    // A file edited with a UTF-8 editor stays UTF-8; otherwise Windows-1252.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString texto = utf8.decode(bytes);
+    bool temNaoAscii = false;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) { temNaoAscii = true; break; }
+    utf8_ = temNaoAscii && !utf8.hasError();
+    if (!utf8_)
+        texto = DeWin1252(bytes);
+    if (texto.startsWith(QChar(0xFEFF)))
+        texto.remove(0, 1);
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    linhas_ = texto.split(QLatin1Char('\n'));
+    if (!linhas_.isEmpty() && linhas_.last().isEmpty())
+        linhas_.removeLast();
+    return true;
+}
+
+void Configuracao::CarregarPadrao(const QString &arquivo)
+{
+    arquivo_ = arquivo;
+    linhas_ = LinhasPadrao();
+    utf8_ = false;
+    crlf_ = false;
+}
+
+bool Configuracao::Salvar(QString *erro) const
+{
+    QString texto = linhas_.join(crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    texto += crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QSaveFile f(arquivo_);
+    if (!f.open(QIODevice::WriteOnly) || f.write(utf8_ ? texto.toUtf8() : ParaWin1252(texto)) < 0
+        || !f.commit()) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo_, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString Configuracao::Valor(const QString &chave) const
+{
+    return ValorIni(linhas_, chave);
+}
+
+bool Configuracao::Existe(const QString &chave) const
+{
+    return LinhaDaChaveIni(linhas_, chave) >= 0;
+}
+
+void Configuracao::DefinirValor(const QString &chave, const QString &valor)
+{
+    DefinirValorIni(linhas_, chave, valor);
+}
+
+int LinhaDaChaveIni(const QStringList &linhas, const QString &chave)
+{
+    for (int i = 0; i < linhas.size(); ++i)
+        if (nomeDaLinha(linhas[i]).compare(chave, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString ValorIni(const QStringList &linhas, const QString &chave)
+{
+    const int i = LinhaDaChaveIni(linhas, chave);
+    if (i < 0)
+        return {};
+    return linhas[i].mid(linhas[i].indexOf(QLatin1Char('=')) + 1);
+}
+
+void DefinirValorIni(QStringList &linhas, const QString &chave, const QString &valor)
+{
+    const int i = LinhaDaChaveIni(linhas, chave);
+    if (i < 0)
+        linhas.append(chave + QLatin1Char('=') + valor);
+    else
+        linhas[i] = nomeDaLinha(linhas[i]) + QLatin1Char('=') + valor;
+}
+
+// --- program context -------------------------------------------------------
+
+ContextoPrograma &Programa()
+{
+    static ContextoPrograma contexto;
+    return contexto;
+}
+
+QString ComporVersao(const QString &versaoArquivo)
+{
+    return versaoArquivo.left(4) + QStringLiteral(" Compilação ")
+           + CampoN(4, versaoArquivo, QLatin1Char('.'));
+}
+
+QString AnoVersao()
+{
+    return QStringLiteral(ZELPA_VERSAO).left(4);
+}
+
+int AnoBaseMaximo()
+{
+    return AnoVersao().toInt() - 1;
+}
+
+QString PastaProgramaPadrao()
+{
+    const QString env = qEnvironmentVariable("ZELPA_PASTA");
+    if (!env.isEmpty())
+        return QDir(env).absolutePath();
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir(base).absoluteFilePath(QStringLiteral("zelpa"));
+}
+
+QString PastaArquivosInstalados()
+{
+    QStringList candidatos;
+    const QString env = qEnvironmentVariable("ZELPA_ARQUIVOS");
+    if (!env.isEmpty())
+        candidatos << env;
+    if (QCoreApplication::instance())
+        candidatos << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/zelpa");
+    candidatos << QStringLiteral(ZELPA_PASTA_FONTE_DADOS);
+    for (const QString &c : candidatos)
+        if (QFileInfo(c + QStringLiteral("/ref")).isDir())
+            return QDir(c).absolutePath();
+    return QDir(candidatos.last()).absolutePath();
+}
+
+QString ArquivoDoPrograma(const QString &relativo)
+{
+    const QString local = QDir(Programa().PastaPrograma).filePath(relativo);
+    if (!Programa().PastaPrograma.isEmpty() && QFileInfo::exists(local))
+        return local;
+    const QString instalado = QDir(PastaArquivosInstalados()).filePath(relativo);
+    return QFileInfo::exists(instalado) ? instalado : QString();
+}
+
+QString ResolverCaminho(const QString &base, const QString &caminho)
+{
+    QString c = caminho.trimmed();
+    c.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (c.isEmpty())
+        c = QStringLiteral(".");
+    if (QDir::isRelativePath(c))
+        c = QDir(base).filePath(c);
+    return QDir::cleanPath(c);
+}
+
+QString ArquivoBancoTrabalho(const QString &pastaDados)
+{
+    return QDir(pastaDados).filePath(QStringLiteral("Dados/Zelpa.db"));
+}
+
+bool PrepararConfiguracao(const QString &pastaPrograma, bool *criada, QString *erro)
+{
+    ContextoPrograma &p = Programa();
+    p.VersaoPrograma = ComporVersao(QStringLiteral(ZELPA_VERSAO));
+    p.PastaPrograma = QDir(pastaPrograma).absolutePath();
+    p.PastaDados = p.PastaPrograma;
+    if (criada)
+        *criada = false;
+    if (!QDir().mkpath(p.PastaPrograma)) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível criar a pasta %1.").arg(p.PastaPrograma);
+        return false;
+    }
+    const QString arquivo = QDir(p.PastaPrograma).filePath(QStringLiteral("Zelpa.cfg"));
+    if (!QFileInfo::exists(arquivo)) {
+        if (criada)
+            *criada = true;
+        p.Config.CarregarPadrao(arquivo);
+        if (!p.Config.Salvar(erro))
+            return false;
+    } else if (!p.Config.Carregar(arquivo)) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível ler %1.").arg(arquivo);
+        return false;
+    }
+    p.PrimeiraExecucao = p.Config.Valor(QStringLiteral("1stExec"));
+    p.ModoAdministrador = p.Config.Valor(QStringLiteral("ad"));
+    p.SiglaEstado = p.Config.Valor(QStringLiteral("Estado"));
+    return true;
+}
+
+bool GravarEstado(const QString &sigla, QString *erro)
+{
+    ContextoPrograma &p = Programa();
+    const QString s = MaiusculasAscii(sigla.trimmed());
+    p.Config.DefinirValor(QStringLiteral("Estado"), s);
+    p.SiglaEstado = s;
+    return p.Config.Salvar(erro);
+}
+
+bool AjustarPastaDados(QString *erro)
+{
+    ContextoPrograma &p = Programa();
+    const QString atual = ResolverCaminho(p.PastaPrograma, p.Config.Valor(QStringLiteral("DatabasePath")));
+    if (p.PrimeiraExecucao != QLatin1String("0") && QFileInfo::exists(ArquivoBancoTrabalho(atual))) {
+        p.PastaDados = atual;
+    } else {
+        p.Config.DefinirValor(QStringLiteral("DatabasePath"), p.PastaPrograma);
+        p.Config.DefinirValor(QStringLiteral("1stExec"), QStringLiteral("1"));
+        p.PrimeiraExecucao = QStringLiteral("1");
+        p.PastaDados = p.PastaPrograma;
+        if (!p.Config.Salvar(erro))
+            return false;
+    }
+    p.SiglaEstado = p.Config.Valor(QStringLiteral("Estado"));
+    p.UltimoDir = p.Config.Valor(QStringLiteral("UltimoDir"));
+    return true;
+}
+
+void RemoverTemporarios(const QString &pasta)
+{
+    QDir dir(pasta);
+    for (const char *filtro : {"_qsq*.*", "del*.MB", "del*.lck"}) {
+        const QStringList arquivos =
+            dir.entryList({QString::fromLatin1(filtro)}, QDir::Files | QDir::Hidden);
+        for (const QString &a : arquivos)
+            QFile::remove(dir.filePath(a));   // a file that cannot be removed is left
+    }
+}

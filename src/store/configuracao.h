@@ -1,0 +1,93 @@
+#pragma once
+// Zelpa.cfg and the program-wide values read from it.
+
+#include <QString>
+#include <QStringList>
+
+// The configuration file kept in memory as lines: "name=value" lines are
+// settings, found by name in whichever section they stand; other lines are
+// kept as they are.
+class Configuracao
+{
+public:
+    static QStringList LinhasPadrao();
+
+    // Reads the file; false when it does not exist or cannot be read.
+    bool Carregar(const QString &arquivo);
+    void CarregarPadrao(const QString &arquivo);
+    bool Salvar(QString *erro = nullptr) const;
+
+    QString Valor(const QString &chave) const;     // empty when absent
+    bool Existe(const QString &chave) const;
+    void DefinirValor(const QString &chave, const QString &valor);
+
+    const QStringList &Linhas() const { return linhas_; }
+    QString Arquivo() const { return arquivo_; }
+
+private:
+    QString arquivo_;
+    QStringList linhas_;
+    bool utf8_ = false;        // keep the encoding the file came in
+    bool crlf_ = false;        // and its line endings
+};
+
+// Settings in INI-style lines ("name=value"), found by name in any section
+// (case-insensitive); DefinirValorIni replaces in place or appends.
+int LinhaDaChaveIni(const QStringList &linhas, const QString &chave);
+QString ValorIni(const QStringList &linhas, const QString &chave);
+void DefinirValorIni(QStringList &linhas, const QString &chave, const QString &valor);
+
+// Program-wide values, one per process.
+struct ContextoPrograma {
+    QString VersaoPrograma;      // "2026 Compilação 1"
+    QString PastaPrograma;       // folder of Zelpa.cfg
+    QString PastaDados;          // folder holding Dados/
+    QString SiglaEstado;         // "RJ"
+    QString UltimoDir;
+    QString ModoAdministrador;   // "1" = administrator mode
+    QString PrimeiraExecucao;    // "0" until the data path was fixed once
+    Configuracao Config;
+
+    bool Administrador() const { return ModoAdministrador == QLatin1String("1"); }
+};
+
+ContextoPrograma &Programa();
+
+// "2023.1.1.1" -> "2023 Compilação 1"
+QString ComporVersao(const QString &versaoArquivo);
+// Year the working database must carry (first four characters of the version).
+QString AnoVersao();
+// Highest base year a new report may have in this release.
+int AnoBaseMaximo();
+
+// Per-user program folder: $ZELPA_PASTA, else $XDG_DATA_HOME/zelpa, else
+// ~/.local/share/zelpa.
+QString PastaProgramaPadrao();
+// Folder with the files shipped with the program (reference data, models,
+// manuals) as installed or, in a build tree, in the source tree.
+QString PastaArquivosInstalados();
+// A shipped file: the one in the program folder when it has it, else the
+// installed one. Empty when neither exists.
+QString ArquivoDoPrograma(const QString &relativo);
+
+// Paths in Zelpa.cfg may use "\" (files written on other systems) and may be
+// relative to the program folder.
+QString ResolverCaminho(const QString &base, const QString &caminho);
+
+inline const char *kMensagemConfigAusente =
+    "Arquivo de configuração não encontrado. Um arquivo padrão será criado. "
+    "Verifique Zelpa.cfg com o Bloco de Notas do Windows.";
+
+// Start-up steps that need no window.
+//  - PrepararConfiguracao: version text, program folder, Zelpa.cfg (default
+//    file written when missing: *criada tells it), `1stExec` and `ad`.
+//  - GravarEstado: the state chosen on the initial screen.
+//  - AjustarPastaDados: keeps DatabasePath when it holds a working database,
+//    else falls back to the program folder; then loads the remaining values.
+//  - RemoverTemporarios: leftovers of an interrupted run.
+bool PrepararConfiguracao(const QString &pastaPrograma, bool *criada, QString *erro);
+bool GravarEstado(const QString &sigla, QString *erro = nullptr);
+bool AjustarPastaDados(QString *erro = nullptr);
+void RemoverTemporarios(const QString &pasta);
+// The working database file under a data path.
+QString ArquivoBancoTrabalho(const QString &pastaDados);

@@ -1,0 +1,239 @@
+#include "store/dados.h"
+
+#include "store/banco.h"
+#include "store/configuracao.h"
+#include "text/texto.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlField>
+#include <QSqlRecord>
+
+#include <cmath>
+
+ContextoPrestacao &Prestacao()
+{
+    static ContextoPrestacao contexto;
+    return contexto;
+}
+
+TDados &Dados()
+{
+    static TDados dados;
+    return dados;
+}
+
+QList<QSqlRecord> LerLinhas(QSqlDatabase db, const QString &sql, const QVariantMap &parametros,
+                            QString *erro)
+{
+    QList<QSqlRecord> linhas;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!Executar(q, sql, parametros, erro))
+        return linhas;
+    while (q.next())
+        linhas.append(q.record());
+    return linhas;
+}
+
+bool TDados::AbrirBanco(QString *erro)
+{
+    DataHoje = QDate::currentDate();
+    FecharBanco();
+    const QString arquivo = ArquivoBancoTrabalho(Programa().PastaDados);
+    if (!QFileInfo::exists(arquivo) && !CriarBancoTrabalho(arquivo, PastaArquivosInstalados(), erro))
+        return false;
+    if (!AbrirConexao(arquivo, QString::fromLatin1(kConexao), false, erro))
+        return false;
+    aberto_ = true;
+    ArrumaContas();
+    CarregarEstado(Programa().SiglaEstado);
+    return true;
+}
+
+void TDados::FecharBanco()
+{
+    FecharConexao(QString::fromLatin1(kConexao));
+    aberto_ = false;
+}
+
+bool TDados::Aberto() const
+{
+    return aberto_;
+}
+
+QSqlDatabase TDados::db() const
+{
+    return QSqlDatabase::database(QString::fromLatin1(kConexao), false);
+}
+
+bool TDados::VersaoCorreta(QString *anoBanco) const
+{
+    // The version record is the series with the lowest key.
+    const auto linhas = LerLinhas(db(), QStringLiteral(
+        "SELECT DATAFIN FROM Tabela ORDER BY IdTipoIndice LIMIT 1"));
+    const QString ano = linhas.isEmpty()
+                            ? QString()
+                            : QString::number(QDate::fromString(linhas[0].value(QStringLiteral("DATAFIN")).toString().left(10),
+                                                                Qt::ISODate).year());
+    if (anoBanco)
+        *anoBanco = ano;
+    return !ano.isEmpty() && ano == Programa().VersaoPrograma.left(4);
+}
+
+bool TDados::CarregarEstado(const QString &sigla)
+{
+    NomeMP.clear(); NomePGJ.clear(); NomePF.clear(); NomeCAO.clear(); SedeMP.clear();
+    IdUFEstado = QStringLiteral("00");
+    qUF.clear();
+    const auto linhas = LerLinhas(db(), QStringLiteral("SELECT * FROM UF WHERE UF.Sigla = :UF"),
+                                  {{QStringLiteral("UF"), sigla}});
+    if (linhas.isEmpty())
+        return false;
+    qUF = linhas.first();
+    auto campo = [this](const char *nome) { return qUF.value(QLatin1String(nome)).toString(); };
+    NomeMP = campo("NOMEMP");
+    NomePGJ = campo("NOMEPGJ");
+    NomePF = campo("NOMEPF");
+    NomeCAO = campo("NOMECAO");
+    SedeMP = campo("SEDE");
+    IdUFEstado = campo("IDUF");
+    return true;
+}
+
+QList<QSqlRecord> TDados::qUFCP() const
+{
+    return LerLinhas(db(), QStringLiteral("SELECT Sigla, UF, idUF FROM UF ORDER BY UF COLLATE PTBR"));
+}
+
+bool TDados::qPrestacoesView(int idPrestacao, ResumoPrestacao &r, QString *erro)
+{
+    r = ResumoPrestacao();
+    const auto linhas = LerLinhas(db(), QStringLiteral(
+        "SELECT p.Ano, p.Retificadora, c.NomeEntidade, c.CNPJ, c.ClassificacaoSociedade, "
+        "b.RecursosTotais, c.TemVoluntarios, b.NumeroEmpregados, c.EPUFUF, c.SedeUF "
+        "FROM Prestacoes p LEFT JOIN DadosCadastrais c ON (c.IdPrestacao = p.IdPrestacao) "
+        "LEFT JOIN DadosBalanco b ON (b.IdPrestacao = p.IdPrestacao) "
+        "WHERE p.IdPrestacao = :idPrestacao ORDER BY c.IDCADASTRO, b.idBalanco LIMIT 1"),
+        {{QStringLiteral("idPrestacao"), idPrestacao}}, erro);
+    if (linhas.isEmpty()) {
+        if (erro && erro->isEmpty())
+            *erro = QStringLiteral("Prestação não encontrada.");
+        return false;
+    }
+    const QSqlRecord &l = linhas.first();
+    r.IdPrestacao = idPrestacao;
+    r.Ano = l.value(QStringLiteral("Ano")).toInt();
+    r.Retificadora = l.value(QStringLiteral("Retificadora"));
+    r.NomeEntidade = l.value(QStringLiteral("NomeEntidade")).toString();
+    r.CNPJ = l.value(QStringLiteral("CNPJ")).toString();
+    r.ClassificacaoSociedade = l.value(QStringLiteral("ClassificacaoSociedade"));
+    r.RecursosTotais = l.value(QStringLiteral("RecursosTotais"));
+    r.TemVoluntarios = l.value(QStringLiteral("TemVoluntarios"));
+    r.NumeroEmpregados = l.value(QStringLiteral("NumeroEmpregados"));
+    r.EPUFUF = l.value(QStringLiteral("EPUFUF")).toString();
+    r.SedeUF = l.value(QStringLiteral("SedeUF")).toString();
+    Prestacao().AnoPrestacao = r.Ano;
+    Prestacao().UFSedePrestacao = r.SedeUF;
+    return true;
+}
+
+bool TDados::qInfoPrestacao(int idPrestacao, InfoPrestacao &info, QString *erro) const
+{
+    info = InfoPrestacao();
+    const QString sql = AdaptarSql(QStringLiteral(
+        "SELECT Prestacoes.Ano, (SUBSTRING(DadosCadastrais.CNPJ FROM 1 FOR 2) || "
+        "SUBSTRING(DadosCadastrais.CNPJ FROM 4 FOR 3) || SUBSTRING(DadosCadastrais.CNPJ FROM 8 FOR 3) || "
+        "SUBSTRING(DadosCadastrais.CNPJ FROM 12 FOR 4) || SUBSTRING(DadosCadastrais.CNPJ FROM 17 FOR 2)) AS CNPJ, "
+        "DadosCadastrais.NomeEntidade FROM Prestacoes JOIN DadosCadastrais ON "
+        "(DadosCadastrais.IdPrestacao = Prestacoes.IdPrestacao) WHERE Prestacoes.IdPrestacao = :IdPrestacao"));
+    const auto linhas = LerLinhas(db(), sql, {{QStringLiteral("IdPrestacao"), idPrestacao}}, erro);
+    if (linhas.isEmpty()) {
+        if (erro && erro->isEmpty())
+            *erro = QStringLiteral("Prestação não encontrada.");
+        return false;
+    }
+    info.Ano = linhas[0].value(QStringLiteral("Ano")).toInt();
+    info.CNPJ = linhas[0].value(QStringLiteral("CNPJ")).toString();
+    info.NomeEntidade = linhas[0].value(QStringLiteral("NomeEntidade")).toString();
+    return true;
+}
+
+QStringList TDados::ModeloAssinatura()
+{
+    return {QStringLiteral("[ASSINATURA DE ARQUIVO DE PRESTACAO DE CONTAS]"),
+            QStringLiteral("Arquivo=Backup"),
+            QStringLiteral("DataCriacao=01/01/2000"),
+            QStringLiteral("Assinatura=000000"),
+            QStringLiteral("Versao=0000 Compilação 0"),
+            QStringLiteral("VersaoEstado=UF"),
+            QString(),
+            QStringLiteral("[PRESTAÇÃO DE CONTAS]"),
+            QStringLiteral("Ano=0000"),
+            QStringLiteral("Instituicao="),
+            QStringLiteral("Retificadora=0"),
+            QStringLiteral("CNPJ=")};
+}
+
+bool TDados::PreencherAssinatura(int modo, const QString &codigo, int idPrestacao, QString *erro)
+{
+    if (modo != 0 && modo != 1)
+        return true;
+    InfoPrestacao info;
+    if (!qInfoPrestacao(idPrestacao, info, erro))
+        return false;
+    QStringList &l = strAssinatura;
+    DefinirValorIni(l, QStringLiteral("Arquivo"), modo == 0 ? QStringLiteral("Backup")
+                                                            : QStringLiteral("Prestação de Contas"));
+    DefinirValorIni(l, QStringLiteral("DataCriacao"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    DefinirValorIni(l, QStringLiteral("Assinatura"), codigo);
+    DefinirValorIni(l, QStringLiteral("Versao"), Programa().VersaoPrograma);
+    DefinirValorIni(l, QStringLiteral("VersaoEstado"), Programa().SiglaEstado);
+    DefinirValorIni(l, QStringLiteral("Ano"), QString::number(info.Ano));
+    DefinirValorIni(l, QStringLiteral("Instituicao"), info.NomeEntidade);
+    DefinirValorIni(l, QStringLiteral("Retificadora"), QString::number(Prestacao().RetificadoraPrestacao));
+    DefinirValorIni(l, QStringLiteral("CNPJ"), SoDigitos(info.CNPJ));
+    return true;
+}
+
+QString TDados::CodigoDeSorteio(double r)
+{
+    const qint64 n = qint64(std::llround(r * 1000000.0)) + 1000000;
+    return QString::number(n).mid(1, 6);
+}
+
+QString TDados::NovoCodigoAssinatura()
+{
+    // The system generator is seeded by the operating system.
+    return CodigoDeSorteio(QRandomGenerator::system()->generateDouble());
+}
+
+QList<QSqlRecord> TDados::qIndices(const QDate &dataRef) const
+{
+    const QString d = dataRef.toString(Qt::ISODate);
+    auto linhas = LerLinhas(db(), QStringLiteral(
+        "SELECT * FROM Tabela WHERE DATAINI <= :DataRef1 AND DATAFIN >= :DataRef2 ORDER BY Nome COLLATE PTBR"),
+        {{QStringLiteral("DataRef1"), d}, {QStringLiteral("DataRef2"), d}});
+    for (QSqlRecord &l : linhas) {
+        l.append(QSqlField(QStringLiteral("Descricao"), QMetaType(QMetaType::QString)));
+        l.setValue(QStringLiteral("Descricao"), l.value(QStringLiteral("NOME")));
+    }
+    return linhas;
+}
+
+QList<QSqlRecord> TDados::qCorrecao(int tabela) const
+{
+    return LerLinhas(db(), QStringLiteral("SELECT * FROM Correcao WHERE Tabela = :TabelaNumero ORDER BY Data"),
+                     {{QStringLiteral("TabelaNumero"), tabela}});
+}
+
+void TDados::ArrumaContas()
+{
+    // Ignores failures, as the repair always did.
+    Executar(db(), QStringLiteral(
+        "INSERT OR IGNORE INTO PlanoDemonstrativos (IdConta, Ano, NomeConta, Multiplicador, IdContaIgual, Sequencia) "
+        "VALUES ('08.061', 2015, 'De empréstimos de instituições financeiras', 2, NULL, '08.061')"));
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The data module: the working database connection, the state's texts, the
+// report summary, the signature list of archives and the correction indices.
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+// The report being handled, one per process.
+struct ContextoPrestacao {
+    int PrestacaoAtual = -1;
+    int AnoPrestacao = 0;
+    QString UFSedePrestacao;
+    int ClassificacaoPrestacao = 0;
+    int VoluntariosPrestacao = 0;
+    int EmpregadosPrestacao = 0;
+    int RetificadoraPrestacao = 0;
+    QString NomeEntidadePrestacao;
+};
+ContextoPrestacao &Prestacao();
+
+// One report as the summary view shows it (left joins: a report without
+// registration rows still shows, with empty name and state).
+struct ResumoPrestacao {
+    int IdPrestacao = -1;
+    int Ano = 0;
+    QVariant Retificadora;
+    QString NomeEntidade;
+    QString CNPJ;
+    QVariant ClassificacaoSociedade;
+    QVariant RecursosTotais;
+    QVariant TemVoluntarios;
+    QVariant NumeroEmpregados;
+    QString EPUFUF;
+    QString SedeUF;
+
+    QString AnoTexto() const { return QStringLiteral("Ano-Base: %1").arg(Ano, 4, 10, QLatin1Char('0')); }
+};
+
+struct InfoPrestacao {      // year, CNPJ digits and name for the signature list (query qInfo)
+    int Ano = 0;
+    QString CNPJ;
+    QString NomeEntidade;
+};
+
+class TDados
+{
+public:
+    static constexpr const char *kConexao = "ZELPA2001";
+
+    // Opens the working database under PastaDados (creating it from the
+    // catalogue and the shipped data when it does not exist), repairs the
+    // account plan and loads the configured state's texts.
+    bool AbrirBanco(QString *erro);
+    void FecharBanco();
+    bool Aberto() const;
+    QSqlDatabase db() const;
+
+    // The year of DATAFIN in the version record of `Tabela` must equal the
+    // first four characters of the program version.
+    bool VersaoCorreta(QString *anoBanco = nullptr) const;
+
+    // The configured state's row (qUF) and texts.
+    bool CarregarEstado(const QString &sigla);
+    QDate DataHoje;
+    QString NomeMP, NomePGJ, NomePF, NomeCAO, SedeMP;
+    QString IdUFEstado = QStringLiteral("00");
+    QSqlRecord qUF;
+    QList<QSqlRecord> qUFCP() const;        // Sigla, UF, idUF by state name
+
+    // Summary of one report; also sets AnoPrestacao and UFSedePrestacao.
+    bool qPrestacoesView(int idPrestacao, ResumoPrestacao &resumo, QString *erro = nullptr);
+    bool qInfoPrestacao(int idPrestacao, InfoPrestacao &info, QString *erro = nullptr) const;
+
+    // Signature list written into archives as Zelpa.sgn.
+    static QStringList ModeloAssinatura();
+    QStringList strAssinatura = ModeloAssinatura();
+    // Mode 0 backup, 1 delivery; any other mode changes nothing.
+    bool PreencherAssinatura(int modo, const QString &codigo, int idPrestacao, QString *erro = nullptr);
+    static QString NovoCodigoAssinatura();
+    static QString CodigoDeSorteio(double r);      // r in [0, 1)
+
+    // Correction-index series valid on a date, and the values of one series.
+    QList<QSqlRecord> qIndices(const QDate &dataRef) const;
+    QList<QSqlRecord> qCorrecao(int tabela) const;
+
+    // Makes sure account "08.061" exists in plan year 2015.
+    void ArrumaContas();
+
+private:
+    bool aberto_ = false;
+};
+
+TDados &Dados();
+
+// Rows of a query; QSqlRecord finds columns by name without regard to case.
+QList<QSqlRecord> LerLinhas(QSqlDatabase db, const QString &sql, const QVariantMap &parametros = {},
+                             QString *erro = nullptr);

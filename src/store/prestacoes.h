@@ -1,0 +1,36 @@
+#pragma once
+// Report creation, the selection list and deletion.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+struct ItemPrestacao {
+    int IdPrestacao = -1;
+    int Ano = 0;
+    QString NomeEntidade;
+    QString CNPJ;
+    QVariant Recuperacao;     // "rc"
+    QVariant Retificadora;    // "pr"
+};
+
+// Creates a report for a base year: the catalogue row, the five single-row
+// tables, one question row per benefit question and one account row per
+// account of the base year's plan — all in one transaction. Returns the new
+// key (the one the insert gave), or -1 with *erro set; nothing is left
+// behind on failure.
+int CriarPrestacao(QSqlDatabase db, int ano, QString *erro);
+bool AnoBaseValido(int ano, QString *erro);
+
+// The selection list: reports with their registration row (a report without
+// it is listed only when `incluirSemCadastro`), by key.
+QList<ItemPrestacao> ListaPrestacoes(QSqlDatabase db, bool incluirSemCadastro = false,
+                                     QString *erro = nullptr);
+
+// The question asked before deleting a report.
+QString PerguntaExclusao(int ano, const QString &nomeEntidade);
+
+// Deletes the report's rows from every report table that goes with it, the
+// catalogue row last, in one transaction. A report that does not exist is
+// refused with "Prestação não encontrada.".
+bool ExcluirPrestacao(QSqlDatabase db, int idPrestacao, QString *erro);
