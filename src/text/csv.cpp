@@ -16,9 +16,10 @@ bool LerCsv(const QString &texto, TabelaCsv &tabela, QString *erro)
     QList<QStringList> registros;
     QStringList atual;
     QString campo;
-    bool entreAspas = false, campoIniciado = false;
+    bool entreAspas = false, campoIniciado = false, aspasFechadas = false;
     int linha = 1, linhaRegistro = 1;
     const qsizetype n = texto.size();
+    const qsizetype inicio = texto.startsWith(QChar(0xFEFF)) ? 1 : 0;   // byte-order mark
 
     auto fecharCampo = [&] { atual.append(campo); campo.clear(); campoIniciado = false; };
     auto fecharRegistro = [&] {
@@ -28,18 +29,23 @@ bool LerCsv(const QString &texto, TabelaCsv &tabela, QString *erro)
         atual.clear();
     };
 
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = inicio; i < n; ++i) {
         const QChar c = texto[i];
         if (entreAspas) {
             if (c == u'"') {
                 if (i + 1 < n && texto[i + 1] == u'"') { campo.append(u'"'); ++i; }
-                else entreAspas = false;
+                else { entreAspas = false; aspasFechadas = true; }
             } else {
                 if (c == u'\n') ++linha;
                 campo.append(c);
             }
             continue;
         }
+        if (aspasFechadas && c != u',' && c != u'\n' && c != u'\r') {
+            if (erro) *erro = QStringLiteral("Texto após as aspas de fechamento na linha %1.").arg(linha);
+            return false;
+        }
+        aspasFechadas = false;
         if (c == u'"') {
             if (campoIniciado && !campo.isEmpty()) {
                 if (erro) *erro = QStringLiteral("Aspas fora de lugar na linha %1.").arg(linha);

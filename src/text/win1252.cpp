@@ -32,7 +32,11 @@ QByteArray ParaWin1252(const QString &texto)
 {
     QByteArray saida;
     saida.reserve(texto.size());
-    for (QChar c : texto) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        // a character outside the basic plane is one '?', not one per half
+        if (c.isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
+            ++i;
         const int b = byteWin1252(c.unicode());
         saida.append(b >= 0 ? char(b) : '?');
     }
