@@ -1,0 +1,232 @@
+// SQLite specifics: collation, statement adaptation, values on write,
+// transactions and the creation of a working database.
+
+#include "apoio/banco_teste.h"
+#include "store/banco.h"
+#include "store/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+class TstBanco : public QObject
+{
+    Q_OBJECT
+private slots:
+    void colacao();
+    void colacaoNoOrderBy();
+    void adaptarSql_data();
+    void adaptarSql();
+    void substringNoSqlite();
+    void valorParaGravar_data();
+    void valorParaGravar();
+    void valorLido();
+    void inserirEAtualizar();
+    void transacaoDesfazTudo();
+    void criacaoSemDadosDeReferencia();
+    void criacaoComCsvDanificado();
+    void conexaoSomenteLeitura();
+};
+
+void TstBanco::colacao()
+{
+    QStringList nomes = {"zebra", "Érica", "água", "Agua", "ABACAXI", "Ábaco", "Eva", "Zebra", "ação", "acaso"};
+    std::sort(nomes.begin(), nomes.end(), [](const QString &a, const QString &b) { return CompararPtBr(a, b) < 0; });
+    const QStringList esperado = {"ABACAXI", "Ábaco", "ação", "acaso", "Agua", "água", "Érica", "Eva", "Zebra", "zebra"};
+    QCOMPARE(nomes, esperado);
+    QCOMPARE(CompararPtBr("São José", "São José"), 0);
+}
+
+void TstBanco::colacaoNoOrderBy()
+{
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    QSqlQuery q(b.db());
+    QVERIFY(q.exec("SELECT UF FROM UF WHERE Sigla IN ('AM', 'AP', 'AL', 'AC') ORDER BY UF COLLATE PTBR"));
+    QStringList ufs;
+    while (q.next())
+        ufs << q.value(0).toString();
+    QCOMPARE(ufs, (QStringList{"Acre", "Alagoas", "Amapá", "Amazonas"}));
+    const auto lista = Dados().qUFCP();
+    QCOMPARE(lista.size(), 27);
+    QCOMPARE(lista.first().value("Sigla").toString(), QStringLiteral("AC"));
+}
+
+void TstBanco::adaptarSql_data()
+{
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<QString>("saida");
+    QTest::newRow("substring") << "SELECT SUBSTRING(CNPJ FROM 1 FOR 2) FROM X"
+                               << "SELECT substr(CNPJ, 1, 2) FROM X";
+    QTest::newRow("minusculas e espacos") << "select substring ( a.CNPJ from 4 for 3 )"
+                                          << "select substr(a.CNPJ, 4, 3)";
+    QTest::newRow("sem FOR") << "SELECT SUBSTRING(Nome FROM 3)" << "SELECT substr(Nome, 3)";
+    QTest::newRow("aninhado") << "SELECT SUBSTRING(UPPER(SUBSTRING(Nome FROM 2 FOR 5)) FROM 1 FOR 2)"
+                              << "SELECT substr(UPPER(substr(Nome, 2, 5)), 1, 2)";
+    QTest::newRow("FROM dentro de parenteses")
+        << "SELECT SUBSTRING((SELECT Nome FROM T) FROM 1 FOR 2)"
+        << "SELECT substr((SELECT Nome FROM T), 1, 2)";
+    QTest::newRow("literal com aspas duplas") << "SELECT * FROM UF WHERE Sigla = \"RJ\""
+                                              << "SELECT * FROM UF WHERE Sigla = 'RJ'";
+    QTest::newRow("apostrofo dentro") << "WHERE Nome = \"D'Ávila\"" << "WHERE Nome = 'D''Ávila'";
+    QTest::newRow("identificador conhecido") << "SELECT \"NomeEntidade\" FROM \"DadosCadastrais\""
+                                             << "SELECT \"NomeEntidade\" FROM \"DadosCadastrais\"";
+    QTest::newRow("aspas dentro de literal simples") << "WHERE a = 'x \"y\" z'" << "WHERE a = 'x \"y\" z'";
+    QTest::newRow("palavra parecida") << "SELECT MYSUBSTRING(a FROM 1)" << "SELECT MYSUBSTRING(a FROM 1)";
+}
+
+void TstBanco::adaptarSql()
+{
+    QFETCH(QString, entrada);
+    QFETCH(QString, saida);
+    QCOMPARE(AdaptarSql(entrada), saida);
+}
+
+void TstBanco::substringNoSqlite()
+{
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    QSqlQuery q(b.db());
+    QVERIFY(q.exec(AdaptarSql("SELECT SUBSTRING('12.345.678/0001-95' FROM 1 FOR 2) || "
+                              "SUBSTRING('12.345.678/0001-95' FROM 4 FOR 3) || "
+                              "SUBSTRING('12.345.678/0001-95' FROM 8 FOR 3) || "
+                              "SUBSTRING('12.345.678/0001-95' FROM 12 FOR 4) || "
+                              "SUBSTRING('12.345.678/0001-95' FROM 17 FOR 2)")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("12345678000195"));
+}
+
+void TstBanco::valorParaGravar_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<int>("largura");
+    QTest::addColumn<QVariant>("entrada");
+    QTest::addColumn<QVariant>("gravado");
+    const auto T = [](TipoColuna t) { return int(t); };
+    QTest::newRow("texto vazio e nulo") << T(TipoColuna::Texto) << 10 << QVariant(QString()) << QVariant();
+    QTest::newRow("texto cortado") << T(TipoColuna::Texto) << 5 << QVariant("Associação") << QVariant("Assoc");
+    QTest::newRow("texto com brancos fica") << T(TipoColuna::Texto) << 5 << QVariant("  ") << QVariant("  ");
+    QTest::newRow("memo longo inteiro") << T(TipoColuna::Memo) << 0 << QVariant(QString(5000, 'x'))
+                                        << QVariant(QString(5000, 'x'));
+    QTest::newRow("data QDate") << T(TipoColuna::Data) << 0 << QVariant(QDate(2022, 12, 31)) << QVariant("2022-12-31");
+    QTest::newRow("data dd/mm/aaaa") << T(TipoColuna::Data) << 0 << QVariant("05/01/2023") << QVariant("2023-01-05");
+    QTest::newRow("data invalida") << T(TipoColuna::Data) << 0 << QVariant("31/02/2023") << QVariant();
+    QTest::newRow("data-hora") << T(TipoColuna::DataHora) << 0 << QVariant(QDateTime(QDate(1994, 7, 1), QTime(0, 0)))
+                               << QVariant("1994-07-01T00:00:00");
+    QTest::newRow("inteiro texto") << T(TipoColuna::Inteiro) << 0 << QVariant(" 42 ") << QVariant(qint64(42));
+    QTest::newRow("inteiro vazio") << T(TipoColuna::Inteiro) << 0 << QVariant("") << QVariant();
+    QTest::newRow("inteiro lixo") << T(TipoColuna::Inteiro) << 0 << QVariant("abc") << QVariant();
+    QTest::newRow("real") << T(TipoColuna::Real) << 0 << QVariant(1234.5) << QVariant(1234.5);
+    QTest::newRow("real com virgula") << T(TipoColuna::Real) << 0 << QVariant("1.234,56") << QVariant(1234.56);
+    QTest::newRow("bytes vazios") << T(TipoColuna::MemoFormatado) << 0 << QVariant(QByteArray()) << QVariant();
+    QTest::newRow("bytes") << T(TipoColuna::MemoFormatado) << 0 << QVariant(QByteArray("%PDF\0x", 6))
+                           << QVariant(QByteArray("%PDF\0x", 6));
+    QTest::newRow("texto para bytes em 1252") << T(TipoColuna::MemoFormatado) << 0 << QVariant("ç")
+                                              << QVariant(QByteArray("\xE7"));
+}
+
+void TstBanco::valorParaGravar()
+{
+    QFETCH(int, tipo);
+    QFETCH(int, largura);
+    QFETCH(QVariant, entrada);
+    QFETCH(QVariant, gravado);
+    const Coluna c{QStringLiteral("X"), TipoColuna(tipo), largura};
+    const QVariant v = ValorParaGravar(c, entrada);
+    QCOMPARE(v.isNull(), gravado.isNull());
+    if (!gravado.isNull())
+        QCOMPARE(v, gravado);
+}
+
+void TstBanco::valorLido()
+{
+    const Coluna data{QStringLiteral("D"), TipoColuna::Data};
+    QCOMPARE(ValorLido(data, QVariant("2022-03-04")).toDate(), QDate(2022, 3, 4));
+    QVERIFY(ValorLido(data, QVariant()).isNull());
+}
+
+void TstBanco::inserirEAtualizar()
+{
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    const Tabela &t = Esquema::Obter(u"DadosInstituidores");
+    qint64 k1 = 0, k2 = 0;
+    QString erro;
+    QVERIFY2(InserirLinha(b.db(), t, {{"IdPrestacao", 1}, {"nome", QString(120, 'A')}}, &k1, &erro), qPrintable(erro));
+    QVERIFY2(InserirLinha(b.db(), t, {{"IdPrestacao", 1}, {"NOME", "Maria"}}, &k2, &erro), qPrintable(erro));
+    QVERIFY(k2 > k1);
+    QCOMPARE(b.valor(QStringLiteral("SELECT length(NOME) FROM DadosInstituidores WHERE IDINSTITUIDOR = %1").arg(k1)).toInt(), 100);
+    QVERIFY(AtualizarLinha(b.db(), t, k2, {{"Nome", ""}}, &erro));
+    QVERIFY(b.valor(QStringLiteral("SELECT NOME IS NULL FROM DadosInstituidores WHERE IDINSTITUIDOR = %1").arg(k2)).toBool());
+    QVERIFY(!InserirLinha(b.db(), t, {{"Inexistente", 1}}, nullptr, &erro));
+    QVERIFY(erro.contains("Inexistente"));
+    // Keys are never reused, even after the newest row is deleted.
+    QVERIFY(b.exec(QStringLiteral("DELETE FROM DadosInstituidores WHERE IDINSTITUIDOR = %1").arg(k2)));
+    qint64 k3 = 0;
+    QVERIFY(InserirLinha(b.db(), t, {{"IdPrestacao", 1}}, &k3, &erro));
+    QVERIFY(k3 > k2);
+}
+
+void TstBanco::transacaoDesfazTudo()
+{
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    QString erro;
+    const bool ok = EmTransacao(b.db(), [&](QString *e) {
+        if (!Executar(b.db(), "INSERT INTO Prestacoes (Ano) VALUES (2020)", {}, e))
+            return false;
+        return Executar(b.db(), "INSERT INTO TabelaQueNaoExiste VALUES (1)", {}, e);
+    }, &erro);
+    QVERIFY(!ok);
+    QVERIFY(erro.contains("TabelaQueNaoExiste"));
+    QCOMPARE(b.contar("FROM Prestacoes"), 0);
+}
+
+void TstBanco::criacaoSemDadosDeReferencia()
+{
+    QTemporaryDir d;
+    const QString arquivo = d.filePath("Dados/Zelpa.db");
+    QString erro;
+    QVERIFY(!CriarBancoTrabalho(arquivo, d.filePath("nada"), &erro));
+    QVERIFY2(erro.contains("Dados de referência não encontrados"), qPrintable(erro));
+    QVERIFY(!QFile::exists(arquivo));
+    QVERIFY(!QFile::exists(arquivo + ".novo"));
+}
+
+void TstBanco::criacaoComCsvDanificado()
+{
+    QTemporaryDir d;
+    QDir().mkpath(d.filePath("arq/ref"));
+    for (const char *n : {"UF.csv", "Municipios.csv", "Tabela.csv"})
+        QFile::copy(QString::fromLocal8Bit(qgetenv("ZELPA_TESTE_DADOS")) + "/ref/" + n, d.filePath("arq/ref/") + n);
+    QFile f(d.filePath("arq/ref/Moedas.csv"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("IdMoeda,Nome\nX,Real\n");
+    f.close();
+    const QString arquivo = d.filePath("Dados/Zelpa.db");
+    QString erro;
+    QVERIFY(!CriarBancoTrabalho(arquivo, d.filePath("arq"), &erro));
+    QVERIFY2(erro.contains("Moedas.csv") && erro.contains("IdMoeda"), qPrintable(erro));
+    QVERIFY(!QFile::exists(arquivo));
+}
+
+void TstBanco::conexaoSomenteLeitura()
+{
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    QString erro;
+    QVERIFY2(AbrirConexao(ArquivoBancoTrabalho(Programa().PastaDados), "leitura", true, &erro), qPrintable(erro));
+    {
+        QSqlQuery q(QSqlDatabase::database("leitura"));
+        QVERIFY(q.exec("SELECT COUNT(*) FROM UF"));
+        QVERIFY(!q.exec("DELETE FROM UF"));
+        QVERIFY(!q.exec("CREATE TABLE x (a)"));
+    }
+    FecharConexao("leitura");
+    QCOMPARE(b.contar("FROM UF"), 27);
+    QVERIFY(!AbrirConexao(Programa().PastaDados + "/naoexiste.db", "leitura", true, &erro));
+}
+
+QTEST_GUILESS_MAIN(TstBanco)
+#include "tst_banco.moc"
