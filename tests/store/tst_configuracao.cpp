@@ -1,0 +1,195 @@
+// Zelpa.cfg and the start-up steps that need no window.
+
+#include "apoio/banco_teste.h"
+#include "store/configuracao.h"
+#include "text/texto.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QByteArray lerArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void gravarArquivo(const QString &caminho, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(caminho).absolutePath());
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TstConfiguracao : public QObject
+{
+    Q_OBJECT
+private slots:
+    void versao();
+    void primeiraExecucao();
+    void caminhoDeDadosInvalidoVoltaParaAPasta();
+    void caminhoDeDadosValidoFica();
+    void chavesEmQualquerSecao();
+    void preservaCodificacaoEFinais_data();
+    void preservaCodificacaoEFinais();
+    void removeTemporarios();
+    void pastaPadrao();
+    void versaoDoBanco();
+};
+
+void TstConfiguracao::versao()
+{
+    QCOMPARE(ComporVersao("2023.1.1.1"), QStringLiteral("2023 Compilação 1"));
+    QCOMPARE(ComporVersao("2026.1.0.17"), QStringLiteral("2026 Compilação 17"));
+    // The version the build carries and the year the database must carry.
+    QCOMPARE(AnoVersao(), QString(ZELPA_VERSAO).left(4));
+    QCOMPARE(AnoBaseMaximo(), AnoVersao().toInt() - 1);
+}
+
+void TstConfiguracao::primeiraExecucao()
+{
+    QTemporaryDir d;
+    bool criada = false;
+    QString erro;
+    QVERIFY2(PrepararConfiguracao(d.path(), &criada, &erro), qPrintable(erro));
+    QVERIFY(criada);
+    const QString cfg = d.filePath("Zelpa.cfg");
+    QCOMPARE(DeWin1252(lerArquivo(cfg)),
+             QStringLiteral("[Configuração do Programa]\nEstado=UF\n[Configuração dos Dados]\n1stExec=0\nDatabasePath=.\\\n"));
+    QCOMPARE(Programa().SiglaEstado, QStringLiteral("UF"));
+    QVERIFY(GravarEstado("rj ", &erro));
+    QVERIFY(AjustarPastaDados(&erro));
+    Configuracao c;
+    QVERIFY(c.Carregar(cfg));
+    QCOMPARE(c.Valor("Estado"), QStringLiteral("RJ"));
+    QCOMPARE(c.Valor("1stExec"), QStringLiteral("1"));
+    QCOMPARE(c.Valor("DatabasePath"), QDir(d.path()).absolutePath());
+    QCOMPARE(Programa().PastaDados, QDir(d.path()).absolutePath());
+    QCOMPARE(c.Linhas().size(), 5);
+    // Second start: the file exists, nothing is created.
+    QVERIFY(PrepararConfiguracao(d.path(), &criada, &erro));
+    QVERIFY(!criada);
+}
+
+void TstConfiguracao::caminhoDeDadosInvalidoVoltaParaAPasta()
+{
+    QTemporaryDir d, outra;
+    gravarArquivo(d.filePath("Zelpa.cfg"),
+                  "[Configuração do Programa]\nEstado=SP\n[Configuração dos Dados]\n1stExec=1\nDatabasePath=" +
+                      outra.path().toUtf8() + "\n");
+    QString erro;
+    QVERIFY(PrepararConfiguracao(d.path(), nullptr, &erro));
+    QVERIFY(AjustarPastaDados(&erro));
+    QCOMPARE(Programa().PastaDados, QDir(d.path()).absolutePath());
+    Configuracao c;
+    QVERIFY(c.Carregar(d.filePath("Zelpa.cfg")));
+    QCOMPARE(c.Valor("DatabasePath"), QDir(d.path()).absolutePath());
+    QCOMPARE(c.Valor("Estado"), QStringLiteral("SP"));
+}
+
+void TstConfiguracao::caminhoDeDadosValidoFica()
+{
+    QTemporaryDir d, outra;
+    gravarArquivo(outra.filePath("Dados/Zelpa.db"), "x");
+    // Paths written on Windows use "\"; relative paths are taken from the program folder.
+    const QString relativo = QDir(d.path()).relativeFilePath(outra.path()).replace('/', '\\');
+    gravarArquivo(d.filePath("Zelpa.cfg"), "[a]\n1stExec=1\nDatabasePath=" + relativo.toUtf8() + "\n");
+    QString erro;
+    QVERIFY(PrepararConfiguracao(d.path(), nullptr, &erro));
+    QVERIFY(AjustarPastaDados(&erro));
+    QCOMPARE(Programa().PastaDados, QDir(outra.path()).absolutePath());
+    Configuracao c;
+    QVERIFY(c.Carregar(d.filePath("Zelpa.cfg")));
+    QCOMPARE(c.Valor("DatabasePath"), relativo);
+}
+
+void TstConfiguracao::chavesEmQualquerSecao()
+{
+    QTemporaryDir d;
+    gravarArquivo(d.filePath("Zelpa.cfg"), "; comentário\n[Outra]\nad=1\n[Configuração dos Dados]\nESTADO=MG\nlinha solta\n");
+    Configuracao c;
+    QVERIFY(c.Carregar(d.filePath("Zelpa.cfg")));
+    QCOMPARE(c.Valor("ad"), QStringLiteral("1"));
+    QCOMPARE(c.Valor("Estado"), QStringLiteral("MG"));
+    QVERIFY(!c.Existe("UltimoDir"));
+    c.DefinirValor("estado", "BA");
+    c.DefinirValor("UltimoDir", "/home/x/arquivos");
+    QVERIFY(c.Salvar());
+    Configuracao c2;
+    QVERIFY(c2.Carregar(d.filePath("Zelpa.cfg")));
+    QCOMPARE(c2.Linhas(), (QStringList{"; comentário", "[Outra]", "ad=1", "[Configuração dos Dados]",
+                                       "ESTADO=BA", "linha solta", "UltimoDir=/home/x/arquivos"}));
+}
+
+void TstConfiguracao::preservaCodificacaoEFinais_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<QByteArray>("gravado");
+    QTest::newRow("1252 com CRLF") << QByteArray("[Configura\xE7\xE3o]\r\nEstado=RJ\r\n")
+                                   << QByteArray("[Configura\xE7\xE3o]\r\nEstado=SP\r\n");
+    QTest::newRow("UTF-8 com LF") << QByteArray("[Configuração]\nEstado=RJ\n")
+                                  << QByteArray("[Configuração]\nEstado=SP\n");
+}
+
+void TstConfiguracao::preservaCodificacaoEFinais()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(QByteArray, gravado);
+    QTemporaryDir d;
+    gravarArquivo(d.filePath("Zelpa.cfg"), original);
+    Configuracao c;
+    QVERIFY(c.Carregar(d.filePath("Zelpa.cfg")));
+    QCOMPARE(c.Linhas().first(), QStringLiteral("[Configuração]"));
+    c.DefinirValor("Estado", "SP");
+    QVERIFY(c.Salvar());
+    QCOMPARE(lerArquivo(d.filePath("Zelpa.cfg")), gravado);
+}
+
+void TstConfiguracao::removeTemporarios()
+{
+    QTemporaryDir d;
+    const QStringList removidos = {"_qsq123.tmp", "_QSQ9.DB", "del1.MB", "delx.lck"};
+    const QStringList mantidos = {"Zelpa.cfg", "delta.txt", "qsq.tmp", "Resultado.txt"};
+    for (const QString &n : removidos + mantidos)
+        gravarArquivo(d.filePath(n), "x");
+    RemoverTemporarios(d.path());
+    for (const QString &n : removidos)
+        QVERIFY2(!QFile::exists(d.filePath(n)), qPrintable(n));
+    for (const QString &n : mantidos)
+        QVERIFY2(QFile::exists(d.filePath(n)), qPrintable(n));
+}
+
+void TstConfiguracao::pastaPadrao()
+{
+    const QByteArray zp = qgetenv("ZELPA_PASTA"), xdg = qgetenv("XDG_DATA_HOME");
+    qunsetenv("ZELPA_PASTA");
+    qputenv("XDG_DATA_HOME", "/tmp/xdg-teste");
+    QCOMPARE(PastaProgramaPadrao(), QStringLiteral("/tmp/xdg-teste/zelpa"));
+    qunsetenv("XDG_DATA_HOME");
+    QCOMPARE(PastaProgramaPadrao(), QDir::homePath() + "/.local/share/zelpa");
+    qputenv("ZELPA_PASTA", "/tmp/outra-pasta");
+    QCOMPARE(PastaProgramaPadrao(), QStringLiteral("/tmp/outra-pasta"));
+    zp.isNull() ? qunsetenv("ZELPA_PASTA") : qputenv("ZELPA_PASTA", zp);
+    xdg.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", xdg);
+}
+
+void TstConfiguracao::versaoDoBanco()
+{
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    QString ano;
+    QVERIFY(Dados().VersaoCorreta(&ano));
+    QCOMPARE(ano, AnoVersao());
+    // A database of another release stops the program.
+    QVERIFY(b.exec("UPDATE Tabela SET DATAFIN = '2022-12-31' "
+                   "WHERE IdTipoIndice = (SELECT MIN(IdTipoIndice) FROM Tabela)"));
+    QVERIFY(!Dados().VersaoCorreta(&ano));
+    QCOMPARE(ano, QStringLiteral("2022"));
+}
+
+QTEST_GUILESS_MAIN(TstConfiguracao)
+#include "tst_configuracao.moc"
