@@ -1,0 +1,160 @@
+// zelpa-cli as scripts use it: exit codes, messages and the database it leaves.
+
+#include "store/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Saida {
+    int codigo = -1;
+    QString out, err;
+};
+
+Saida rodar(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(ZELPA_CLI), args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString sqlite3(const QString &arquivo, const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), arquivo, sql});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+class TstCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void usoECodigos();
+    void novaCriaPastaEBanco();
+    void excluirNaoDeixaLinhas();
+    void consultaSomenteLeitura();
+    void versaoDoBancoIncorreta();
+};
+
+void TstCli::usoECodigos()
+{
+    QTemporaryDir d;
+    Saida s = rodar({});
+    QCOMPARE(s.codigo, 2);
+    QVERIFY(s.err.contains("uso:"));
+    s = rodar({"--pasta", d.path(), "inexistente"});
+    QCOMPARE(s.codigo, 2);
+    s = rodar({"--pasta", d.path(), "nova", "dois mil"});
+    QCOMPARE(s.codigo, 2);
+    s = rodar({"--pasta", d.path(), "--estado", "R", "listar"});
+    QCOMPARE(s.codigo, 2);
+    s = rodar({"versao"});
+    QCOMPARE(s.codigo, 0);
+    QCOMPARE(s.out.trimmed(), QString(ZELPA_VERSAO).left(4) + QStringLiteral(" Compilação ")
+                                  + QString(ZELPA_VERSAO).section('.', 3, 3));
+    s = rodar({"--pasta", d.path(), "nova", "1999"});
+    QCOMPARE(s.codigo, 1);
+    QVERIFY(s.err.contains("Ano-base inválido"));
+    s = rodar({"--pasta", d.path(), "excluir", "7", "--sim"});
+    QCOMPARE(s.codigo, 1);
+    QVERIFY(s.err.contains("Prestação não encontrada."));
+}
+
+void TstCli::novaCriaPastaEBanco()
+{
+    QTemporaryDir d;
+    const QString pasta = d.filePath("zelpa");
+    Saida s = rodar({"--pasta", pasta, "--estado", "rj", "nova", "2022"});
+    QVERIFY2(s.codigo == 0, qPrintable(s.err));
+    QCOMPARE(s.out.trimmed(), QStringLiteral("1"));
+    QVERIFY(s.err.contains("Arquivo de configuração não encontrado."));
+    QVERIFY(QFile::exists(pasta + "/Zelpa.cfg"));
+    const QString db = pasta + "/Dados/Zelpa.db";
+    QVERIFY(QFile::exists(db));
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty())
+        QSKIP("sqlite3 não instalado");
+
+    // Every table and column, compared without regard to case, as another tool sees them.
+    for (const Tabela &t : Esquema::Tabelas()) {
+        const QStringList cols = sqlite3(db, QStringLiteral("SELECT lower(name) FROM pragma_table_info('%1')")
+                                                 .arg(t.nome.toLower())).split('\n');
+        for (const Coluna &c : t.colunas)
+            QVERIFY2(cols.contains(c.nome.toLower()), qPrintable(t.nome + "." + c.nome));
+    }
+    QCOMPARE(sqlite3(db, "SELECT COUNT(*) FROM uf").toInt(), 27);
+    QVERIFY(sqlite3(db, "SELECT COUNT(*) FROM municipios").toInt() >= 5570);
+    QVERIFY(sqlite3(db, "SELECT COUNT(*) FROM cbo").toInt() >= 2500);
+    for (const char *t : {"DadosCadastrais", "DadosOutros", "DadosOutros2", "DadosOrgaosGestao", "DadosBalanco"})
+        QCOMPARE(sqlite3(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IdPrestacao = 1").arg(t)).toInt(), 1);
+    QCOMPARE(sqlite3(db, "SELECT COUNT(*) FROM ContasDemonstrativos WHERE IdPrestacao = 1"),
+             sqlite3(db, "SELECT COUNT(*) FROM PlanoDemonstrativos WHERE Ano = 2017"));
+    QCOMPARE(sqlite3(db, "SELECT COUNT(*) FROM ContasRecursosHumanos WHERE IdPrestacao = 1"),
+             sqlite3(db, "SELECT COUNT(*) FROM PlanoRecursosHumanos"));
+
+    s = rodar({"--pasta", pasta, "listar"});
+    QCOMPARE(s.codigo, 0);
+    QCOMPARE(s.out, QStringLiteral("1\t2022\t\t\t\t\n"));
+    QVERIFY(!s.err.contains("Arquivo de configuração"));
+}
+
+void TstCli::excluirNaoDeixaLinhas()
+{
+    QTemporaryDir d;
+    QCOMPARE(rodar({"--pasta", d.path(), "nova", "2022"}).codigo, 0);
+    QCOMPARE(rodar({"--pasta", d.path(), "nova", "2021"}).codigo, 0);
+    Saida s = rodar({"--pasta", d.path(), "excluir", "1"});
+    QCOMPARE(s.codigo, 1);
+    QVERIFY(s.err.contains("Excluir prestação de 2022 da < nome não informado >?"));
+    s = rodar({"--pasta", d.path(), "excluir", "1", "--sim"});
+    QVERIFY2(s.codigo == 0, qPrintable(s.err));
+    for (const QString &t : Esquema::OrdemExclusao()) {
+        s = rodar({"--pasta", d.path(), "consulta", QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IdPrestacao = 1").arg(t)});
+        QCOMPARE(s.codigo, 0);
+        QCOMPARE(s.out.split('\n').value(1), QStringLiteral("0"));
+    }
+    s = rodar({"--pasta", d.path(), "listar"});
+    QCOMPARE(s.out, QStringLiteral("2\t2021\t\t\t\t\n"));
+}
+
+void TstCli::consultaSomenteLeitura()
+{
+    QTemporaryDir d;
+    QCOMPARE(rodar({"--pasta", d.path(), "nova", "2020"}).codigo, 0);
+    Saida s = rodar({"--pasta", d.path(), "consulta", "SELECT Sigla, UF FROM UF WHERE Sigla = \"SP\""});
+    QCOMPARE(s.codigo, 0);
+    QCOMPARE(s.out, QStringLiteral("SIGLA\tUF\nSP\tSão Paulo\n"));
+    for (const char *sql : {"DELETE FROM Prestacoes", "DROP TABLE UF", "INSERT INTO Prestacoes (Ano) VALUES (1)",
+                            "SELECT * FROM TabelaInexistente"}) {
+        s = rodar({"--pasta", d.path(), "consulta", QString::fromLatin1(sql)});
+        QCOMPARE(s.codigo, 1);
+        QVERIFY(s.err.startsWith("Consulta inválida"));
+    }
+    s = rodar({"--pasta", d.path(), "listar"});
+    QCOMPARE(s.out.count('\n'), 1);
+}
+
+void TstCli::versaoDoBancoIncorreta()
+{
+    QTemporaryDir d;
+    QCOMPARE(rodar({"--pasta", d.path(), "listar"}).codigo, 0);
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty())
+        QSKIP("sqlite3 não instalado");
+    sqlite3(d.filePath("Dados/Zelpa.db"),
+            "UPDATE Tabela SET DATAFIN = '2022-12-31' WHERE IdTipoIndice = (SELECT MIN(IdTipoIndice) FROM Tabela)");
+    const Saida s = rodar({"--pasta", d.path(), "listar"});
+    QCOMPARE(s.codigo, 1);
+    QCOMPARE(s.err.trimmed(), QStringLiteral("A versão do banco de dados está incorreta!"));
+}
+
+QTEST_GUILESS_MAIN(TstCli)
+#include "tst_cli.moc"
