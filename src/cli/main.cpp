@@ -1,5 +1,6 @@
 // zelpa-cli: the program's core operations for scripts, offices and tests.
 
+#include "cli/comandos.h"
 #include "store/banco.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
@@ -10,45 +11,49 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <cstdio>
-#include <functional>
 #include <map>
 
 namespace {
 
-enum Saida { Ok = 0, Falha = 1, Uso = 2 };
+std::map<QString, ComandoCli> &registro()
+{
+    static std::map<QString, ComandoCli> comandos;
+    return comandos;
+}
 
-void escrever(FILE *f, const QString &texto)
+} // namespace
+
+void RegistrarComando(ComandoCli comando)
+{
+    const QString nome = comando.nome;
+    registro()[nome] = std::move(comando);
+}
+
+void Escrever(FILE *f, const QString &texto)
 {
     const QByteArray b = texto.toUtf8();
     std::fwrite(b.constData(), 1, size_t(b.size()), f);
     std::fputc('\n', f);
 }
 
-int falhar(const QString &msg)
+int Falhar(const QString &msg)
 {
-    escrever(stderr, msg);
-    return Falha;
+    Escrever(stderr, msg);
+    return SaidaFalha;
 }
 
-const char *kUso =
-    "uso: zelpa-cli [--pasta PASTA] [--estado UF] COMANDO [ARGUMENTOS]\n"
-    "comandos:\n"
-    "  versao                  versão do programa\n"
-    "  listar                  prestações de contas: id, ano, nome, cnpj, rc, pr\n"
-    "  nova ANO                cria uma prestação de contas e mostra a chave\n"
-    "  excluir ID --sim        exclui uma prestação de contas\n"
-    "  consulta \"SELECT ...\"   consulta somente leitura (TSV com cabeçalho)\n";
-
-int uso(const QString &msg = {})
+int Uso(const QString &msg)
 {
     if (!msg.isEmpty())
-        escrever(stderr, msg);
-    std::fputs(kUso, stderr);
-    return Uso;
+        Escrever(stderr, msg);
+    QString texto = QStringLiteral("uso: zelpa-cli [--pasta PASTA] [--estado UF] COMANDO [ARGUMENTOS]\ncomandos:\n");
+    for (const auto &[nome, c] : registro())
+        texto += QStringLiteral("  %1%2\n").arg(c.uso.leftJustified(26), c.descricao);
+    std::fputs(texto.toUtf8().constData(), stderr);
+    return SaidaUso;
 }
 
-QString campoTsv(const QVariant &v)
+QString CampoTsv(const QVariant &v)
 {
     if (v.isNull())
         return {};
@@ -62,12 +67,14 @@ QString campoTsv(const QVariant &v)
     return s;
 }
 
-bool lerInteiro(const QString &s, int &n)
+bool LerInteiro(const QString &s, int &n)
 {
     bool ok = false;
     n = s.toInt(&ok);
     return ok;
 }
+
+namespace {
 
 // Start-up without windows: configuration, data path, working database and
 // version check.
@@ -76,106 +83,120 @@ int iniciar(const QString &pasta, const QString &estado)
     bool criada = false;
     QString erro;
     if (!PrepararConfiguracao(pasta.isEmpty() ? PastaProgramaPadrao() : pasta, &criada, &erro))
-        return falhar(erro);
+        return Falhar(erro);
     if (criada)
-        escrever(stderr, QString::fromUtf8(kMensagemConfigAusente));
+        Escrever(stderr, QString::fromUtf8(kMensagemConfigAusente));
     if (!estado.isEmpty()) {
         const QString s = estado.trimmed().toUpper();
         if (s.size() != 2 || !s[0].isLetter() || !s[1].isLetter())
-            return uso(QStringLiteral("Sigla de estado inválida: %1").arg(estado));
+            return Uso(QStringLiteral("Sigla de estado inválida: %1").arg(estado));
         if (!GravarEstado(s, &erro))
-            return falhar(erro);
+            return Falhar(erro);
     }
     if (!AjustarPastaDados(&erro))
-        return falhar(erro);
+        return Falhar(erro);
     RemoverTemporarios(Programa().PastaDados);
     if (!Dados().AbrirBanco(&erro))
-        return falhar(erro);
+        return Falhar(erro);
     if (!Dados().VersaoCorreta())
-        return falhar(QStringLiteral("A versão do banco de dados está incorreta!"));
-    return Ok;
+        return Falhar(QStringLiteral("A versão do banco de dados está incorreta!"));
+    return SaidaOk;
 }
 
 int cmdListar(const QStringList &args)
 {
     if (!args.isEmpty())
-        return uso();
+        return Uso();
     QString erro;
     const auto lista = ListaPrestacoes(Dados().db(), true, &erro);
     if (!erro.isEmpty())
-        return falhar(erro);
+        return Falhar(erro);
     for (const ItemPrestacao &i : lista)
-        escrever(stdout, QStringList{QString::number(i.IdPrestacao), QString::number(i.Ano),
-                                     campoTsv(i.NomeEntidade), campoTsv(i.CNPJ),
-                                     campoTsv(i.Recuperacao), campoTsv(i.Retificadora)}
+        Escrever(stdout, QStringList{QString::number(i.IdPrestacao), QString::number(i.Ano),
+                                     CampoTsv(i.NomeEntidade), CampoTsv(i.CNPJ),
+                                     CampoTsv(i.Recuperacao), CampoTsv(i.Retificadora)}
                              .join(QLatin1Char('\t')));
-    return Ok;
+    return SaidaOk;
 }
 
 int cmdNova(const QStringList &args)
 {
     int ano = 0;
-    if (args.size() != 1 || !lerInteiro(args[0], ano))
-        return uso();
+    if (args.size() != 1 || !LerInteiro(args[0], ano))
+        return Uso();
     QString erro;
     const int id = CriarPrestacao(Dados().db(), ano, &erro);
     if (id < 0)
-        return falhar(erro);
-    escrever(stdout, QString::number(id));
-    return Ok;
+        return Falhar(erro);
+    Escrever(stdout, QString::number(id));
+    return SaidaOk;
 }
 
 int cmdExcluir(const QStringList &args)
 {
     int id = 0;
-    if (args.isEmpty() || args.size() > 2 || !lerInteiro(args[0], id)
+    if (args.isEmpty() || args.size() > 2 || !LerInteiro(args[0], id)
         || (args.size() == 2 && args[1] != QLatin1String("--sim")))
-        return uso();
+        return Uso();
     ResumoPrestacao r;
     QString erro;
     if (!Dados().qPrestacoesView(id, r, &erro))
-        return falhar(erro);
+        return Falhar(erro);
     if (args.size() == 1)
-        return falhar(PerguntaExclusao(r.Ano, r.NomeEntidade)
+        return Falhar(PerguntaExclusao(r.Ano, r.NomeEntidade)
                       + QStringLiteral("\nConfirme com --sim."));
     if (!ExcluirPrestacao(Dados().db(), id, &erro))
-        return falhar(QStringLiteral("A exclusão falhou; nada foi excluído.\n") + erro);
-    return Ok;
+        return Falhar(QStringLiteral("A exclusão falhou; nada foi excluído.\n") + erro);
+    return SaidaOk;
 }
 
 int cmdConsulta(const QStringList &args)
 {
     if (args.size() != 1)
-        return uso();
+        return Uso();
     const QString conexao = QStringLiteral("zelpa_consulta");
     QString erro;
     if (!AbrirConexao(ArquivoBancoTrabalho(Programa().PastaDados), conexao, true, &erro))
-        return falhar(erro);
-    int resultado = Ok;
+        return Falhar(erro);
+    int resultado = SaidaOk;
     {
         QSqlQuery q(QSqlDatabase::database(conexao));
         q.setForwardOnly(true);
         if (!q.exec(AdaptarSql(args[0]))) {
-            resultado = falhar(QStringLiteral("Consulta inválida: ") + q.lastError().text());
+            resultado = Falhar(QStringLiteral("Consulta inválida: ") + q.lastError().text());
         } else {
             const QSqlRecord r = q.record();
             QStringList cab;
             for (int i = 0; i < r.count(); ++i)
                 cab << r.fieldName(i);
-            escrever(stdout, cab.join(QLatin1Char('\t')));
+            Escrever(stdout, cab.join(QLatin1Char('\t')));
             while (q.next()) {
                 QStringList l;
                 for (int i = 0; i < r.count(); ++i)
-                    l << campoTsv(q.value(i));
-                escrever(stdout, l.join(QLatin1Char('\t')));
+                    l << CampoTsv(q.value(i));
+                Escrever(stdout, l.join(QLatin1Char('\t')));
             }
             if (q.lastError().isValid())
-                resultado = falhar(QStringLiteral("Consulta inválida: ") + q.lastError().text());
+                resultado = Falhar(QStringLiteral("Consulta inválida: ") + q.lastError().text());
         }
     }
     FecharConexao(conexao);
     return resultado;
 }
+
+RegistroComando rVersao({QStringLiteral("versao"), QStringLiteral("versao"),
+                         QStringLiteral("versão do programa"), false, [](const QStringList &) {
+                             Escrever(stdout, ComporVersao(QStringLiteral(ZELPA_VERSAO)));
+                             return int(SaidaOk);
+                         }});
+RegistroComando rListar({QStringLiteral("listar"), QStringLiteral("listar"),
+                         QStringLiteral("prestações de contas: id, ano, nome, cnpj, rc, pr"), true, cmdListar});
+RegistroComando rNova({QStringLiteral("nova"), QStringLiteral("nova ANO"),
+                       QStringLiteral("cria uma prestação de contas e mostra a chave"), true, cmdNova});
+RegistroComando rExcluir({QStringLiteral("excluir"), QStringLiteral("excluir ID --sim"),
+                          QStringLiteral("exclui uma prestação de contas"), true, cmdExcluir});
+RegistroComando rConsulta({QStringLiteral("consulta"), QStringLiteral("consulta \"SELECT ...\""),
+                           QStringLiteral("consulta somente leitura (TSV com cabeçalho)"), true, cmdConsulta});
 
 void mensagensQt(QtMsgType tipo, const QMessageLogContext &, const QString &msg)
 {
@@ -183,7 +204,7 @@ void mensagensQt(QtMsgType tipo, const QMessageLogContext &, const QString &msg)
     // the user's business on the command line.
     if (tipo == QtDebugMsg || tipo == QtInfoMsg || msg.startsWith(QLatin1String("QStandardPaths:")))
         return;
-    escrever(stderr, msg);
+    Escrever(stderr, msg);
 }
 
 } // namespace
@@ -203,30 +224,21 @@ int main(int argc, char *argv[])
         if ((op == QLatin1String("--pasta") || op == QLatin1String("--estado")) && !args.isEmpty())
             (op == QLatin1String("--pasta") ? pasta : estado) = args.takeFirst();
         else if (op == QLatin1String("--ajuda") || op == QLatin1String("--help"))
-            return uso(), Ok;
+            return Uso(), SaidaOk;
         else
-            return uso(QStringLiteral("Opção desconhecida: %1").arg(op));
+            return Uso(QStringLiteral("Opção desconhecida: %1").arg(op));
     }
     if (args.isEmpty())
-        return uso();
+        return Uso();
     const QString comando = args.takeFirst();
-    if (comando == QLatin1String("versao")) {
-        escrever(stdout, ComporVersao(QStringLiteral(ZELPA_VERSAO)));
-        return Ok;
+    const auto it = registro().find(comando);
+    if (it == registro().end())
+        return Uso(QStringLiteral("Comando desconhecido: %1").arg(comando));
+    if (it->second.precisaBanco) {
+        if (const int r = iniciar(pasta, estado); r != SaidaOk)
+            return r;
     }
-
-    static const std::map<QString, std::function<int(const QStringList &)>> comandos = {
-        {QStringLiteral("listar"), cmdListar},
-        {QStringLiteral("nova"), cmdNova},
-        {QStringLiteral("excluir"), cmdExcluir},
-        {QStringLiteral("consulta"), cmdConsulta},
-    };
-    const auto it = comandos.find(comando);
-    if (it == comandos.end())
-        return uso(QStringLiteral("Comando desconhecido: %1").arg(comando));
-    if (const int r = iniciar(pasta, estado); r != Ok)
-        return r;
-    const int r = it->second(args);
+    const int r = it->second.executar(args);
     Dados().FecharBanco();
     return r;
 }

@@ -1,0 +1,34 @@
+#pragma once
+// Commands of zelpa-cli. Each command file registers its commands with a
+// static RegistroComando; main() parses the global options, starts the
+// program (configuration, data path, working database, version check) for
+// commands that need the database, and runs the command.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <cstdio>
+#include <functional>
+
+enum SaidaCli { SaidaOk = 0, SaidaFalha = 1, SaidaUso = 2 };
+
+struct ComandoCli {
+    QString nome;
+    QString uso;            // "nova ANO"
+    QString descricao;      // "cria uma prestação de contas e mostra a chave"
+    bool precisaBanco = true;
+    std::function<int(const QStringList &args)> executar;
+};
+
+void RegistrarComando(ComandoCli comando);
+
+struct RegistroComando {
+    explicit RegistroComando(ComandoCli comando) { RegistrarComando(std::move(comando)); }
+};
+
+void Escrever(FILE *f, const QString &texto);   // UTF-8 line
+int Falhar(const QString &mensagem);             // message on stderr, exit 1
+int Uso(const QString &mensagem = {});            // usage on stderr, exit 2
+QString CampoTsv(const QVariant &valor);         // NULL empty, tabs/newlines escaped
+bool LerInteiro(const QString &texto, int &n);
