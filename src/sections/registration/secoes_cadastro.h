@@ -1,0 +1,3 @@
+#pragma once
+// Registers the registration sections with the section factory.
+void RegistrarSecoesCadastro();
