@@ -10,7 +10,7 @@ PACKAGES=(
   libzip-dev libxlsxwriter-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth
-  sqlite3 poppler-utils pxlib-dev
+  sqlite3 poppler-utils pxlib-dev zip unzip
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "store/configuracao.h"
 
+#include "text/lista_ini.h"
 #include "text/texto.h"
 
 #include <QCoreApplication>
@@ -10,17 +11,6 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
-namespace {
-
-QString nomeDaLinha(const QString &linha)
-{
-    const int eq = linha.indexOf(QLatin1Char('='));
-    if (eq <= 0)
-        return {};
-    return linha.left(eq).trimmed();
-}
-
-} // namespace
 
 // --- Configuracao ----------------------------------------------------------
 
@@ -83,42 +73,19 @@ bool Configuracao::Salvar(QString *erro) const
 
 QString Configuracao::Valor(const QString &chave) const
 {
-    return ValorIni(linhas_, chave);
+    return ValorLista(linhas_, chave);
 }
 
 bool Configuracao::Existe(const QString &chave) const
 {
-    return LinhaDaChaveIni(linhas_, chave) >= 0;
+    bool achou = false;
+    ValorLista(linhas_, chave, &achou);
+    return achou;
 }
 
 void Configuracao::DefinirValor(const QString &chave, const QString &valor)
 {
-    DefinirValorIni(linhas_, chave, valor);
-}
-
-int LinhaDaChaveIni(const QStringList &linhas, const QString &chave)
-{
-    for (int i = 0; i < linhas.size(); ++i)
-        if (nomeDaLinha(linhas[i]).compare(chave, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-QString ValorIni(const QStringList &linhas, const QString &chave)
-{
-    const int i = LinhaDaChaveIni(linhas, chave);
-    if (i < 0)
-        return {};
-    return linhas[i].mid(linhas[i].indexOf(QLatin1Char('=')) + 1);
-}
-
-void DefinirValorIni(QStringList &linhas, const QString &chave, const QString &valor)
-{
-    const int i = LinhaDaChaveIni(linhas, chave);
-    if (i < 0)
-        linhas.append(chave + QLatin1Char('=') + valor);
-    else
-        linhas[i] = nomeDaLinha(linhas[i]) + QLatin1Char('=') + valor;
+    DefinirValorLista(&linhas_, chave, valor);
 }
 
 // --- program context -------------------------------------------------------
@@ -133,6 +100,17 @@ QString ComporVersao(const QString &versaoArquivo)
 {
     return versaoArquivo.left(4) + QStringLiteral(" Compilação ")
            + CampoN(4, versaoArquivo, QLatin1Char('.'));
+}
+
+QString SenhaArquivos()
+{
+    const QString s = Programa().Config.Valor(QStringLiteral("SenhaArquivo"));
+    return s.isEmpty() ? QStringLiteral("71.605.284/2317-92") : s;
+}
+
+QString PastaTemporaria()
+{
+    return QDir(Programa().PastaDados).filePath(QStringLiteral("Dados/Temp"));
 }
 
 QString AnoVersao()

@@ -31,12 +31,6 @@ private:
     bool crlf_ = false;        // and its line endings
 };
 
-// Settings in INI-style lines ("name=value"), found by name in any section
-// (case-insensitive); DefinirValorIni replaces in place or appends.
-int LinhaDaChaveIni(const QStringList &linhas, const QString &chave);
-QString ValorIni(const QStringList &linhas, const QString &chave);
-void DefinirValorIni(QStringList &linhas, const QString &chave, const QString &valor);
-
 // Program-wide values, one per process.
 struct ContextoPrograma {
     QString VersaoPrograma;      // "2026 Compilação 1"
@@ -52,6 +46,13 @@ struct ContextoPrograma {
 };
 
 ContextoPrograma &Programa();
+
+// Password of the transfer archives: the setting "SenhaArquivo" of Zelpa.cfg,
+// by default the one every installation has always used, so every
+// installation reads every archive.
+QString SenhaArquivos();
+// Folder of the temporary copy database used by transfers.
+QString PastaTemporaria();
 
 // "2023.1.1.1" -> "2023 Compilação 1"
 QString ComporVersao(const QString &versaoArquivo);

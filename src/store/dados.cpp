@@ -2,6 +2,7 @@
 
 #include "store/banco.h"
 #include "store/configuracao.h"
+#include "text/lista_ini.h"
 #include "text/texto.h"
 
 #include <QDir>
@@ -186,16 +187,16 @@ bool TDados::PreencherAssinatura(int modo, const QString &codigo, int idPrestaca
     if (!qInfoPrestacao(idPrestacao, info, erro))
         return false;
     QStringList &l = strAssinatura;
-    DefinirValorIni(l, QStringLiteral("Arquivo"), modo == 0 ? QStringLiteral("Backup")
+    DefinirValorLista(&l, QStringLiteral("Arquivo"), modo == 0 ? QStringLiteral("Backup")
                                                             : QStringLiteral("Prestação de Contas"));
-    DefinirValorIni(l, QStringLiteral("DataCriacao"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    DefinirValorIni(l, QStringLiteral("Assinatura"), codigo);
-    DefinirValorIni(l, QStringLiteral("Versao"), Programa().VersaoPrograma);
-    DefinirValorIni(l, QStringLiteral("VersaoEstado"), Programa().SiglaEstado);
-    DefinirValorIni(l, QStringLiteral("Ano"), QString::number(info.Ano));
-    DefinirValorIni(l, QStringLiteral("Instituicao"), info.NomeEntidade);
-    DefinirValorIni(l, QStringLiteral("Retificadora"), QString::number(Prestacao().RetificadoraPrestacao));
-    DefinirValorIni(l, QStringLiteral("CNPJ"), SoDigitos(info.CNPJ));
+    DefinirValorLista(&l, QStringLiteral("DataCriacao"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    DefinirValorLista(&l, QStringLiteral("Assinatura"), codigo);
+    DefinirValorLista(&l, QStringLiteral("Versao"), Programa().VersaoPrograma);
+    DefinirValorLista(&l, QStringLiteral("VersaoEstado"), Programa().SiglaEstado);
+    DefinirValorLista(&l, QStringLiteral("Ano"), QString::number(info.Ano));
+    DefinirValorLista(&l, QStringLiteral("Instituicao"), info.NomeEntidade);
+    DefinirValorLista(&l, QStringLiteral("Retificadora"), QString::number(Prestacao().RetificadoraPrestacao));
+    DefinirValorLista(&l, QStringLiteral("CNPJ"), SoDigitos(info.CNPJ));
     return true;
 }
 

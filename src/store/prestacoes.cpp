@@ -58,6 +58,12 @@ bool AnoBaseValido(int ano, QString *erro)
     return false;
 }
 
+bool InserirContasDemonstrativos(QSqlDatabase db, int idPrestacao, int anoPlano, QString *erro)
+{
+    return Executar(db, QString::fromLatin1(kSqlInsereContas),
+                    {{QStringLiteral("IdPrestacao"), idPrestacao}, {QStringLiteral("ano"), anoPlano}}, erro);
+}
+
 int CriarPrestacao(QSqlDatabase db, int ano, QString *erro)
 {
     if (!AnoBaseValido(ano, erro))
@@ -70,9 +76,7 @@ int CriarPrestacao(QSqlDatabase db, int ano, QString *erro)
         for (const QString &sql : sqlInsereTabelas())
             if (!Executar(db, sql, p, e))
                 return false;
-        return Executar(db, QString::fromLatin1(kSqlInsereContas),
-                        {{QStringLiteral("IdPrestacao"), chave},
-                         {QStringLiteral("ano"), AnoPlanoContas(ano)}}, e);
+        return InserirContasDemonstrativos(db, int(chave), AnoPlanoContas(ano), e);
     }, erro);
     return ok ? int(chave) : -1;
 }

@@ -21,6 +21,8 @@ struct ItemPrestacao {
 // behind on failure.
 int CriarPrestacao(QSqlDatabase db, int ano, QString *erro);
 bool AnoBaseValido(int ano, QString *erro);
+// One zero row per account of a plan year for a report (no transaction of its own).
+bool InserirContasDemonstrativos(QSqlDatabase db, int idPrestacao, int anoPlano, QString *erro);
 
 // The selection list: reports with their registration row (a report without
 // it is listed only when `incluirSemCadastro`), by key.

@@ -1,1 +1,1165 @@
 #include "transfer/paradox.h"
+
+#include "text/texto.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QTime>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numeric>
+
+// File layout notes (little-endian for every header and block field; the user
+// data in records is big-endian with the sign bit flipped so that bytes sort
+// like values and all-zero bytes mean NULL):
+//
+// .DB header: record size, header size, file type (0 keyed / 2 unkeyed),
+// block size code (n KB), record and block counters, field count at 0x21,
+// key field count at 0x23, sort order 0x29, file version 0x39, autoinc 0x49;
+// from 0x58 the data header of version 4 and later (versions, code page at
+// 0x6A); field descriptors from 0x78 (two bytes each: type, size); a pointer,
+// one pointer per field, the table name (261 bytes in version 12, 79 before),
+// the zero-terminated field names, the field numbers and the sort order name.
+// Data blocks after the header: next block, previous block, offset of the
+// last record (-record size when empty), then the records.
+//
+// .PX (primary index): the same header without the data header and without
+// field names; each index record is the key followed by three shorts (block
+// number, record count, 0) encoded like record data; index root at 0x1E and
+// number of levels at 0x20.
+//
+// .MB: 4 KB header block, then blocks of 4 KB multiples: type 2 holds one blob
+// (type, 4 KB count, length, modification number, data); type 3 holds up to 64
+// small blobs through a table of 5-byte entries (offset/16, 16-byte chunks,
+// modification number, bytes used in the last chunk). A blob column in a
+// record is the leader (first bytes of the value) plus 10 bytes: MB offset with
+// the entry index in its low byte (0xFF for a type 2 block), length, and the
+// modification number.
+
+namespace {
+
+constexpr int kJulianoDia0 = 1721425;      // Julian day of 0000-12-31 (day 0)
+constexpr int kTamanhoNomeTabela7 = 261;
+constexpr int kTamanhoNomeTabelaAntigo = 79;
+constexpr int kBlocoMb = 4096;
+constexpr int kLimiarSubalocacao = 2048;
+constexpr int kPrimeiroPedacoSub = 0x15;   // first 16-byte chunk after the table
+constexpr qint64 kMaiorBlob = qint64(0xFFFF) * kBlocoMb - 9;
+constexpr uchar kOrdemAnsiIntl = 0x62;
+constexpr int kPaginaCodigo = 1252;
+constexpr int kVersaoArquivo = 0x0C;
+
+// Paradox type byte <-> letter used by the API.
+struct InfoTipo {
+    char letra;
+    uchar codigo;
+    int tamanhoFixo;   // 0: variable
+};
+
+const InfoTipo kTipos[] = {
+    {'A', 0x01, 0}, {'D', 0x02, 4}, {'S', 0x03, 2}, {'I', 0x04, 4},
+    {'$', 0x05, 8}, {'N', 0x06, 8}, {'L', 0x09, 1}, {'M', 0x0C, 0},
+    {'B', 0x0D, 0}, {'F', 0x0E, 0}, {'O', 0x0F, 0}, {'G', 0x10, 0},
+    {'T', 0x14, 4}, {'@', 0x15, 8}, {'+', 0x16, 4}, {'#', 0x17, 17},
+    {'Y', 0x18, 0},
+};
+
+const InfoTipo *TipoPorLetra(char letra)
+{
+    for (const auto &t : kTipos)
+        if (t.letra == letra)
+            return &t;
+    return nullptr;
+}
+
+const InfoTipo *TipoPorCodigo(uchar codigo)
+{
+    for (const auto &t : kTipos)
+        if (t.codigo == codigo)
+            return &t;
+    return nullptr;
+}
+
+bool EhBlob(char letra)
+{
+    return letra == 'M' || letra == 'F' || letra == 'B' || letra == 'O' || letra == 'G';
+}
+
+// --- little-endian helpers ---------------------------------------------------
+void Le16(QByteArray &b, qsizetype pos, quint32 v)
+{
+    b[pos] = char(v & 0xFF);
+    b[pos + 1] = char((v >> 8) & 0xFF);
+}
+
+void Le32(QByteArray &b, qsizetype pos, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[pos + i] = char((v >> (8 * i)) & 0xFF);
+}
+
+quint32 LerLe16(const uchar *p) { return quint32(p[0]) | (quint32(p[1]) << 8); }
+quint32 LerLe32(const uchar *p)
+{
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
+// --- record data encoding ----------------------------------------------------
+void GravarInteiro(uchar *p, int bytes, qint64 v)
+{
+    quint64 u = quint64(v) ^ (quint64(1) << (8 * bytes - 1));
+    for (int i = bytes - 1; i >= 0; --i) {
+        p[i] = uchar(u & 0xFF);
+        u >>= 8;
+    }
+}
+
+qint64 LerInteiro(const uchar *p, int bytes)
+{
+    quint64 u = 0;
+    for (int i = 0; i < bytes; ++i)
+        u = (u << 8) | p[i];
+    u ^= quint64(1) << (8 * bytes - 1);
+    // sign extension
+    const int desloc = 64 - 8 * bytes;
+    return qint64(u << desloc) >> desloc;
+}
+
+void GravarDouble(uchar *p, double v)
+{
+    quint64 bits = std::bit_cast<quint64>(v);
+    if (bits >> 63)
+        bits = ~bits;
+    else
+        bits |= quint64(1) << 63;
+    for (int i = 7; i >= 0; --i) {
+        p[i] = uchar(bits & 0xFF);
+        bits >>= 8;
+    }
+}
+
+double LerDouble(const uchar *p)
+{
+    quint64 bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits = (bits << 8) | p[i];
+    if (bits >> 63)
+        bits &= ~(quint64(1) << 63);
+    else
+        bits = ~bits;
+    return std::bit_cast<double>(bits);
+}
+
+bool TudoZero(const uchar *p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (p[i])
+            return false;
+    return true;
+}
+
+void Definir(QString *erro, const QString &texto)
+{
+    if (erro)
+        *erro = texto;
+}
+
+// =============================================================================
+// Writing
+// =============================================================================
+
+struct CampoEscrita {
+    QString nome;
+    QByteArray nomeBytes;
+    char letra;
+    uchar codigo;
+    int tamanho;   // bytes in the record
+    int lider;     // blob leader bytes
+    int posicao;   // offset in the record
+};
+
+class EscritorMb
+{
+public:
+    EscritorMb()
+    {
+        m_dados = QByteArray(kBlocoMb, '\0');
+        m_dados[0] = 0;                 // header block
+        Le16(m_dados, 1, 1);            // size in 4 KB units
+        Le16(m_dados, 3, 1);            // modification count
+        m_dados[5] = char(0x82);        // constants found in files of this version
+        m_dados[6] = char(0x73);
+        m_dados[7] = char(0x02);
+        m_dados[9] = char(0x29);
+        Le16(m_dados, 0x0B, kBlocoMb);  // base block size
+        Le16(m_dados, 0x0D, kBlocoMb);  // sub-allocated block size
+        m_dados[0x10] = 0x10;           // sub-allocation chunk
+        Le16(m_dados, 0x11, 64);        // entries per sub-allocated block
+        Le16(m_dados, 0x13, kLimiarSubalocacao);
+    }
+
+    // Stores a blob longer than its leader; returns the record pointer.
+    quint32 Guardar(const QByteArray &valor)
+    {
+        const qint64 n = valor.size();
+        if (n > kLimiarSubalocacao) {
+            const qint64 inicio = m_dados.size();
+            const qint64 blocos = (n + 9 + kBlocoMb - 1) / kBlocoMb;
+            m_dados.resize(inicio + blocos * kBlocoMb, '\0');
+            m_dados[inicio] = 2;
+            Le16(m_dados, inicio + 1, quint32(blocos));
+            Le32(m_dados, inicio + 3, quint32(n));
+            Le16(m_dados, inicio + 7, 1);
+            std::memcpy(m_dados.data() + inicio + 9, valor.constData(), size_t(n));
+            return quint32(inicio) | 0xFF;
+        }
+        const int pedacos = int((n + 15) / 16);
+        if (m_blocoSub < 0 || m_entradasUsadas >= 64 || m_proximoPedaco + pedacos > kBlocoMb / 16) {
+            m_blocoSub = m_dados.size();
+            m_dados.resize(m_blocoSub + kBlocoMb, '\0');
+            m_dados[m_blocoSub] = 3;
+            Le16(m_dados, m_blocoSub + 1, 1);
+            m_entradasUsadas = 0;
+            m_proximoPedaco = kPrimeiroPedacoSub;
+        }
+        const int indice = 63 - m_entradasUsadas;   // entries are used from the end
+        const qint64 entrada = m_blocoSub + 12 + qint64(indice) * 5;
+        m_dados[entrada] = char(m_proximoPedaco);
+        m_dados[entrada + 1] = char(pedacos);
+        Le16(m_dados, entrada + 2, 1);
+        m_dados[entrada + 4] = char(n % 16 == 0 ? 16 : n % 16);
+        std::memcpy(m_dados.data() + m_blocoSub + qint64(m_proximoPedaco) * 16,
+                    valor.constData(), size_t(n));
+        m_proximoPedaco += pedacos;
+        ++m_entradasUsadas;
+        return quint32(m_blocoSub) | quint32(indice);
+    }
+
+    const QByteArray &Dados() const { return m_dados; }
+
+private:
+    QByteArray m_dados;
+    qint64 m_blocoSub = -1;
+    int m_entradasUsadas = 0;
+    int m_proximoPedaco = kPrimeiroPedacoSub;
+};
+
+QString ErroValor(const QString &tabela, const QString &coluna, const QString &texto)
+{
+    return QStringLiteral("Tabela %1, coluna %2: %3").arg(tabela, coluna, texto);
+}
+
+bool ValorInteiro(const QVariant &v, qint64 *saida)
+{
+    bool ok = false;
+    const int id = v.metaType().id();
+    if (id == QMetaType::Double || id == QMetaType::Float) {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.2e18)
+            return false;
+        *saida = qint64(d);
+        return true;
+    }
+    if (id == QMetaType::Bool) {
+        *saida = v.toBool() ? 1 : 0;
+        return true;
+    }
+    *saida = v.toLongLong(&ok);
+    if (!ok && id == QMetaType::QString) {
+        *saida = v.toString().trimmed().toLongLong(&ok);
+    }
+    return ok;
+}
+
+QByteArray BytesDeTexto(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return v.toByteArray();
+    return ParaWin1252(v.toString());
+}
+
+// Encodes one value into the record; blobs longer than their leader go to mb.
+bool CodificarValor(const QString &tabela, const CampoEscrita &c, const QVariant &v,
+                    uchar *p, EscritorMb *mb, QString *erro)
+{
+    std::memset(p, 0, size_t(c.tamanho));
+    if (v.isNull() || !v.isValid())
+        return true;
+    auto falha = [&](const QString &texto) {
+        Definir(erro, ErroValor(tabela, c.nome, texto));
+        return false;
+    };
+    switch (c.letra) {
+    case 'A': {
+        if (v.metaType().id() != QMetaType::QByteArray && !v.canConvert<QString>())
+            return falha(QStringLiteral("valor não é texto."));
+        const QByteArray b = BytesDeTexto(v);
+        if (b.contains('\0'))
+            return falha(QStringLiteral("texto com caractere nulo."));
+        if (b.size() > c.tamanho)
+            return falha(QStringLiteral("texto com %1 caracteres excede o tamanho %2.")
+                             .arg(b.size()).arg(c.tamanho));
+        std::memcpy(p, b.constData(), size_t(b.size()));
+        return true;
+    }
+    case 'I': case '+': case 'S': {
+        qint64 n = 0;
+        if (!ValorInteiro(v, &n))
+            return falha(QStringLiteral("valor \"%1\" não é um número inteiro.").arg(v.toString()));
+        const qint64 limite = c.letra == 'S' ? 32767 : 2147483647;
+        if (n > limite || n < -limite)   // the lowest value is the NULL marker
+            return falha(QStringLiteral("número %1 fora do intervalo da coluna.").arg(n));
+        GravarInteiro(p, c.tamanho, n);
+        return true;
+    }
+    case 'N': case '$': {
+        bool ok = false;
+        double d = v.toDouble(&ok);
+        if (!ok && v.metaType().id() == QMetaType::QString)
+            d = v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            return falha(QStringLiteral("valor \"%1\" não é um número.").arg(v.toString()));
+        if (!std::isfinite(d))
+            return falha(QStringLiteral("número inválido."));
+        GravarDouble(p, d);
+        return true;
+    }
+    case 'D': {
+        QDate data;
+        const int id = v.metaType().id();
+        if (id == QMetaType::QDate)
+            data = v.toDate();
+        else if (id == QMetaType::QDateTime)
+            data = v.toDateTime().date();
+        else if (id == QMetaType::QString) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty())
+                return true;
+            data = QDate::fromString(s.left(10), Qt::ISODate);
+        }
+        if (!data.isValid() || data.year() < 1 || data.year() > 9999)
+            return falha(QStringLiteral("data inválida \"%1\".").arg(v.toString()));
+        GravarInteiro(p, 4, data.toJulianDay() - kJulianoDia0);
+        return true;
+    }
+    case 'L':
+        p[0] = v.toBool() ? 0x81 : 0x80;
+        return true;
+    case 'M': case 'F': case 'B': {
+        const QByteArray b = BytesDeTexto(v);
+        if (b.isEmpty())
+            return true;
+        if (b.size() > kMaiorBlob)
+            return falha(QStringLiteral("valor com %1 bytes excede o limite do arquivo.").arg(b.size()));
+        const int lider = c.lider;
+        std::memcpy(p, b.constData(), size_t(std::min<qsizetype>(lider, b.size())));
+        quint32 ponteiro = 0;
+        quint32 modificacao = 0;
+        if (b.size() > lider) {
+            ponteiro = mb->Guardar(b);
+            modificacao = 1;
+        }
+        uchar *q = p + lider;
+        for (int i = 0; i < 4; ++i) {
+            q[i] = uchar((ponteiro >> (8 * i)) & 0xFF);
+            q[4 + i] = uchar((quint32(b.size()) >> (8 * i)) & 0xFF);
+        }
+        q[8] = uchar(modificacao & 0xFF);
+        q[9] = uchar(modificacao >> 8);
+        return true;
+    }
+    default:
+        return falha(QStringLiteral("tipo não suportado na gravação."));
+    }
+}
+
+int BlocosNecessarios(qsizetype linhas, int porBloco)
+{
+    return linhas == 0 ? 0 : int((linhas + porBloco - 1) / porBloco);
+}
+
+QByteArray MontarCabecalhoPx(const QString &tabela, const QList<CampoEscrita> &chave,
+                             int tamanhoRegistro, int codigoBloco, int registros,
+                             int blocos, int raiz, int niveis)
+{
+    QByteArray h(0x800, '\0');
+    Le16(h, 0x00, quint32(tamanhoRegistro));
+    Le16(h, 0x02, 0x800);
+    h[0x04] = 1;
+    h[0x05] = char(codigoBloco);
+    Le32(h, 0x06, quint32(registros));
+    Le16(h, 0x0A, quint32(blocos));
+    Le16(h, 0x0C, quint32(blocos));
+    Le16(h, 0x0E, blocos > 0 ? 1 : 0);
+    Le16(h, 0x10, quint32(blocos));
+    Le16(h, 0x1E, quint32(raiz));
+    h[0x20] = char(niveis);
+    Le16(h, 0x21, quint32(chave.size()));
+    h[0x29] = char(kOrdemAnsiIntl);
+    h[0x39] = char(kVersaoArquivo);
+    Le16(h, 0x3A, quint32(blocos));
+    const int real = 0x58 + int(chave.size()) * 2 + 4 + kTamanhoNomeTabela7;
+    Le16(h, 0x51, quint32(real));
+    int pos = 0x58;
+    for (const auto &c : chave) {
+        h[pos++] = char(c.codigo);
+        h[pos++] = char(c.tamanho);
+    }
+    pos += 4;   // table name pointer (only meaningful in memory)
+    const QByteArray nome = ParaWin1252(tabela + QStringLiteral(".PX")).left(kTamanhoNomeTabela7 - 1);
+    std::memcpy(h.data() + pos, nome.constData(), size_t(nome.size()));
+    return h;
+}
+
+// Builds the primary index over the data blocks: one entry per data block
+// (its first key, block number, record count); upper levels index the level
+// below until one block holds them all. The root is block 1, the levels follow
+// it downwards, and all blocks are chained in that order.
+QByteArray MontarIndicePrimario(const QString &tabela, const QList<CampoEscrita> &chave,
+                                const QList<QByteArray> &primeirasChaves,
+                                const QList<int> &contagens)
+{
+    int tamanhoChave = 0;
+    for (const auto &c : chave)
+        tamanhoChave += c.tamanho;
+    const int tamanhoRegistro = tamanhoChave + 6;
+    int codigo = 2;
+    while ((codigo * 1024 - 6) / tamanhoRegistro < 2)
+        ++codigo;
+    const int tamanhoBloco = codigo * 1024;
+    const int porBloco = (tamanhoBloco - 6) / tamanhoRegistro;
+
+    struct Entrada {
+        QByteArray chave;
+        int bloco;
+        int contagem;
+    };
+    QList<QList<Entrada>> niveis;   // niveis[0] = level 1 (points to data blocks)
+    QList<Entrada> nivel;
+    for (int i = 0; i < primeirasChaves.size(); ++i)
+        nivel.append({primeirasChaves[i], i + 1, contagens[i]});
+    niveis.append(nivel);
+    while (niveis.last().size() > porBloco) {
+        const QList<Entrada> &abaixo = niveis.last();
+        QList<Entrada> acima;
+        for (int i = 0; i < abaixo.size(); i += porBloco) {
+            int soma = 0;
+            for (int j = i; j < std::min<qsizetype>(abaixo.size(), i + porBloco); ++j)
+                soma += abaixo[j].contagem;
+            acima.append({abaixo[i].chave, -1 /* set below */, soma});
+        }
+        niveis.append(acima);
+    }
+
+    if (primeirasChaves.isEmpty())
+        return MontarCabecalhoPx(tabela, chave, tamanhoRegistro, codigo, 0, 0, 0, 0);
+
+    // Physical order: top level first. Block numbers of each level's blocks.
+    QList<int> primeiroBlocoDoNivel(niveis.size());
+    int proximo = 1;
+    for (int n = int(niveis.size()) - 1; n >= 0; --n) {
+        primeiroBlocoDoNivel[n] = proximo;
+        proximo += BlocosNecessarios(niveis[n].size(), porBloco);
+    }
+    const int totalBlocos = proximo - 1;
+    for (int n = 1; n < niveis.size(); ++n)
+        for (int i = 0; i < niveis[n].size(); ++i)
+            niveis[n][i].bloco = primeiroBlocoDoNivel[n - 1] + i;
+
+    int totalRegistros = 0;
+    for (const auto &n : niveis)
+        totalRegistros += int(n.size());
+
+    QByteArray px = MontarCabecalhoPx(tabela, chave, tamanhoRegistro, codigo, totalRegistros,
+                                      totalBlocos, 1, int(niveis.size()));
+    px.resize(px.size() + qsizetype(totalBlocos) * tamanhoBloco, '\0');
+    int numeroBloco = 1;
+    for (int n = int(niveis.size()) - 1; n >= 0; --n) {
+        const QList<Entrada> &entradas = niveis[n];
+        for (int i = 0; i < entradas.size(); i += porBloco, ++numeroBloco) {
+            const qsizetype base = 0x800 + qsizetype(numeroBloco - 1) * tamanhoBloco;
+            const int quantos = int(std::min<qsizetype>(porBloco, entradas.size() - i));
+            Le16(px, base, numeroBloco < totalBlocos ? quint32(numeroBloco + 1) : 0);
+            Le16(px, base + 2, quint32(numeroBloco - 1));
+            Le16(px, base + 4, quint32((quantos - 1) * tamanhoRegistro));
+            for (int j = 0; j < quantos; ++j) {
+                const Entrada &e = entradas[i + j];
+                uchar *r = reinterpret_cast<uchar *>(px.data()) + base + 6 + qsizetype(j) * tamanhoRegistro;
+                std::memcpy(r, e.chave.constData(), size_t(tamanhoChave));
+                GravarInteiro(r + tamanhoChave, 2, e.bloco);
+                GravarInteiro(r + tamanhoChave + 2, 2, std::min(e.contagem, 32767));
+                GravarInteiro(r + tamanhoChave + 4, 2, 0);
+            }
+        }
+    }
+    return px;
+}
+
+} // namespace
+
+bool MontarTabelaParadox(const QString &tabela, const QList<CampoParadox> &campos,
+                         const QList<QVariantList> &linhas, bool comChavePrimaria,
+                         ArquivosParadox *saida, QString *erro)
+{
+    *saida = {};
+    auto falha = [&](const QString &texto) {
+        Definir(erro, QStringLiteral("Não foi possível gravar a tabela %1: %2").arg(tabela, texto));
+        return false;
+    };
+    if (tabela.isEmpty() || tabela.contains(QLatin1Char('/')) || tabela.contains(QLatin1Char('\\')))
+        return falha(QStringLiteral("nome de tabela inválido."));
+    if (campos.isEmpty() || campos.size() > 255)
+        return falha(QStringLiteral("a tabela deve ter de 1 a 255 colunas."));
+
+    QList<CampoEscrita> cs;
+    QSet<QString> nomes;
+    int tamanhoRegistro = 0;
+    int colunaAuto = -1;
+    bool temBlob = false;
+    for (int i = 0; i < campos.size(); ++i) {
+        const CampoParadox &c = campos[i];
+        CampoEscrita e;
+        e.nome = c.nome;
+        e.letra = c.tipo;
+        e.nomeBytes = ParaWin1252(c.nome);
+        bool nomeValido = !c.nome.isEmpty() && c.nome.size() <= 25;
+        for (QChar ch : c.nome)
+            if (ch.unicode() < 0x20 || !RepresentavelWin1252(ch))
+                nomeValido = false;
+        if (!nomeValido)
+            return falha(QStringLiteral("nome de coluna inválido \"%1\".").arg(c.nome));
+        const QString chaveNome = MaiusculasAscii(c.nome);
+        if (nomes.contains(chaveNome))
+            return falha(QStringLiteral("coluna repetida \"%1\".").arg(c.nome));
+        nomes.insert(chaveNome);
+        const InfoTipo *t = TipoPorLetra(c.tipo);
+        const QString letras = QStringLiteral("AIN+DMFBS$L");
+        if (!t || !letras.contains(QLatin1Char(c.tipo)))
+            return falha(QStringLiteral("coluna %1 com tipo não suportado.").arg(c.nome));
+        e.codigo = t->codigo;
+        e.lider = 0;
+        if (c.tipo == 'A') {
+            if (c.tamanho < 1 || c.tamanho > 255)
+                return falha(QStringLiteral("coluna %1 com tamanho %2 (deve ser de 1 a 255).")
+                                 .arg(c.nome).arg(c.tamanho));
+            e.tamanho = c.tamanho;
+        } else if (EhBlob(c.tipo)) {
+            int lider = c.tamanho;
+            if (lider == 0 && c.tipo != 'B')
+                lider = 1;
+            if (lider < 0 || lider > 240)
+                return falha(QStringLiteral("coluna %1 com tamanho %2 (deve ser de 0 a 240).")
+                                 .arg(c.nome).arg(c.tamanho));
+            e.lider = lider;
+            e.tamanho = lider + 10;
+            temBlob = true;
+        } else {
+            e.tamanho = t->tamanhoFixo;
+        }
+        if (c.tipo == '+') {
+            if (colunaAuto >= 0)
+                return falha(QStringLiteral("mais de uma coluna de autoincremento."));
+            colunaAuto = i;
+        }
+        e.posicao = tamanhoRegistro;
+        tamanhoRegistro += e.tamanho;
+        cs.append(e);
+    }
+    if (comChavePrimaria && !QStringLiteral("AIN+DS$").contains(QLatin1Char(cs[0].letra)))
+        return falha(QStringLiteral("a coluna %1 não pode ser chave.").arg(cs[0].nome));
+    if (tamanhoRegistro > 32 * 1024 - 6)
+        return falha(QStringLiteral("registro grande demais (%1 bytes).").arg(tamanhoRegistro));
+
+    // Autoinc values: NULLs receive the numbers after the largest one given.
+    QList<QVariantList> valores = linhas;
+    qint64 maiorAuto = 0;
+    for (int r = 0; r < valores.size(); ++r) {
+        if (valores[r].size() != cs.size())
+            return falha(QStringLiteral("a linha %1 tem %2 valores para %3 colunas.")
+                             .arg(r + 1).arg(valores[r].size()).arg(cs.size()));
+        if (colunaAuto >= 0 && !valores[r][colunaAuto].isNull()) {
+            qint64 n = 0;
+            if (ValorInteiro(valores[r][colunaAuto], &n))
+                maiorAuto = std::max(maiorAuto, n);
+        }
+    }
+    if (colunaAuto >= 0) {
+        for (auto &linha : valores)
+            if (linha[colunaAuto].isNull()) {
+                if (maiorAuto >= 2147483647)
+                    return falha(QStringLiteral("autoincremento esgotado."));
+                linha[colunaAuto] = ++maiorAuto;
+            }
+    }
+
+    // Encode every record (blob data goes to the .MB as it is met).
+    EscritorMb mb;
+    QByteArray registros(qsizetype(valores.size()) * tamanhoRegistro, '\0');
+    for (int r = 0; r < valores.size(); ++r) {
+        uchar *base = reinterpret_cast<uchar *>(registros.data()) + qsizetype(r) * tamanhoRegistro;
+        for (int i = 0; i < cs.size(); ++i)
+            if (!CodificarValor(tabela, cs[i], valores[r][i], base + cs[i].posicao, &mb, erro))
+                return false;
+    }
+
+    // Key order.
+    QList<int> ordem(valores.size());
+    std::iota(ordem.begin(), ordem.end(), 0);
+    if (comChavePrimaria) {
+        const int n = cs[0].tamanho;
+        auto chaveDe = [&](int r) {
+            return reinterpret_cast<const uchar *>(registros.constData()) + qsizetype(r) * tamanhoRegistro;
+        };
+        for (int r = 0; r < valores.size(); ++r)
+            if (TudoZero(chaveDe(r), n))
+                return falha(QStringLiteral("linha %1 sem valor na chave %2.").arg(r + 1).arg(cs[0].nome));
+        std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+            return std::memcmp(chaveDe(a), chaveDe(b), size_t(n)) < 0;
+        });
+        for (int i = 1; i < ordem.size(); ++i)
+            if (std::memcmp(chaveDe(ordem[i - 1]), chaveDe(ordem[i]), size_t(n)) == 0)
+                return falha(QStringLiteral("valor repetido \"%1\" na chave %2.")
+                                 .arg(valores[ordem[i]][0].toString(), cs[0].nome));
+    }
+
+    // Block size: at least 2 KB, and room for a few records per block.
+    const int codigos[] = {2, 3, 4, 8, 16, 32};
+    int codigo = 0;
+    for (int minimo : {3, 1}) {
+        for (int c : codigos) {
+            const int porBloco = (c * 1024 - 6) / tamanhoRegistro;
+            if (porBloco >= minimo && BlocosNecessarios(valores.size(), porBloco) <= 0xFFFF) {
+                codigo = c;
+                break;
+            }
+        }
+        if (codigo)
+            break;
+    }
+    if (!codigo)
+        return falha(QStringLiteral("tabela grande demais."));
+    const int tamanhoBloco = codigo * 1024;
+    const int porBloco = (tamanhoBloco - 6) / tamanhoRegistro;
+    const int blocos = BlocosNecessarios(valores.size(), porBloco);
+
+    // Header.
+    const QByteArray nomeTabela = ParaWin1252(tabela + QStringLiteral(".DB")).left(kTamanhoNomeTabela7 - 1);
+    int somaNomes = 0;
+    for (const auto &c : cs)
+        somaNomes += int(c.nomeBytes.size()) + 1;
+    const int nCampos = int(cs.size());
+    const int real = 0x78 + nCampos * 2 + 4 + nCampos * 4 + kTamanhoNomeTabela7 + somaNomes
+                     + nCampos * 2 + 9;
+    const int tamanhoCabecalho = ((real + 0x7FF) / 0x800) * 0x800;
+
+    QByteArray db(tamanhoCabecalho + qsizetype(blocos) * tamanhoBloco, '\0');
+    Le16(db, 0x00, quint32(tamanhoRegistro));
+    Le16(db, 0x02, quint32(tamanhoCabecalho));
+    db[0x04] = char(comChavePrimaria ? 0 : 2);
+    db[0x05] = char(codigo);
+    Le32(db, 0x06, quint32(valores.size()));
+    Le16(db, 0x0A, quint32(blocos));
+    Le16(db, 0x0C, quint32(blocos));
+    Le16(db, 0x0E, blocos > 0 ? 1 : 0);
+    Le16(db, 0x10, quint32(blocos));
+    Le16(db, 0x21, quint32(nCampos));
+    Le16(db, 0x23, comChavePrimaria ? 1 : 0);
+    Le32(db, 0x25, 0xFF00FF00u);      // encryption moved to the data header
+    db[0x29] = char(kOrdemAnsiIntl);
+    db[0x2D] = 2;
+    db[0x2E] = 1;
+    db[0x39] = char(kVersaoArquivo);
+    Le16(db, 0x3A, quint32(blocos));
+    db[0x3E] = 0x1F;
+    db[0x3F] = 0x0F;
+    Le32(db, 0x49, quint32(maiorAuto));
+    Le16(db, 0x51, quint32(real));
+    db[0x56] = 0x20;
+    Le16(db, 0x58, 0x0100 | kVersaoArquivo);
+    Le16(db, 0x5A, 0x0100 | kVersaoArquivo);
+    Le16(db, 0x64, quint32(nCampos + 1));
+    Le16(db, 0x66, quint32(0x20 + nCampos * 6 + 4 + kTamanhoNomeTabela7 + somaNomes));
+    Le16(db, 0x6A, kPaginaCodigo);
+    db[0x6C] = 1;
+    db[0x6D] = 1;
+    Le16(db, 0x6E, quint32(0x18 + nCampos * 8 + 4 + kTamanhoNomeTabela7 + somaNomes + 8));
+    int pos = 0x78;
+    for (const auto &c : cs) {
+        db[pos++] = char(c.codigo);
+        db[pos++] = char(c.tamanho);
+    }
+    pos += 4 + nCampos * 4;   // pointers, meaningful only in memory
+    std::memcpy(db.data() + pos, nomeTabela.constData(), size_t(nomeTabela.size()));
+    pos += kTamanhoNomeTabela7;
+    for (const auto &c : cs) {
+        std::memcpy(db.data() + pos, c.nomeBytes.constData(), size_t(c.nomeBytes.size()));
+        pos += int(c.nomeBytes.size()) + 1;
+    }
+    for (int i = 0; i < nCampos; ++i) {
+        Le16(db, pos, quint32(i + 1));
+        pos += 2;
+    }
+    std::memcpy(db.data() + pos, "ANSIINTL", 8);
+
+    // Data blocks.
+    QList<QByteArray> primeirasChaves;
+    QList<int> contagens;
+    for (int b = 0; b < blocos; ++b) {
+        const qsizetype base = tamanhoCabecalho + qsizetype(b) * tamanhoBloco;
+        const int primeiro = b * porBloco;
+        const int quantos = std::min<int>(porBloco, int(valores.size()) - primeiro);
+        Le16(db, base, b + 1 < blocos ? quint32(b + 2) : 0);
+        Le16(db, base + 2, quint32(b));
+        Le16(db, base + 4, quint32((quantos - 1) * tamanhoRegistro));
+        for (int j = 0; j < quantos; ++j) {
+            const int r = ordem[primeiro + j];
+            std::memcpy(db.data() + base + 6 + qsizetype(j) * tamanhoRegistro,
+                        registros.constData() + qsizetype(r) * tamanhoRegistro, size_t(tamanhoRegistro));
+        }
+        if (comChavePrimaria) {
+            primeirasChaves.append(QByteArray(registros.constData() + qsizetype(ordem[primeiro]) * tamanhoRegistro,
+                                              cs[0].tamanho));
+            contagens.append(quantos);
+        }
+    }
+
+    saida->db = db;
+    if (comChavePrimaria)
+        saida->px = MontarIndicePrimario(tabela, {cs[0]}, primeirasChaves, contagens);
+    if (temBlob)
+        saida->mb = mb.Dados();
+    return true;
+}
+
+QString LocalizarArquivoTabela(const QString &pasta, const QString &tabela, const QString &extensao)
+{
+    const QString alvo = tabela + extensao;
+    const QString exato = QDir(pasta).filePath(alvo);
+    if (QFileInfo(exato).isFile())
+        return exato;
+    const QStringList nomes = QDir(pasta).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &n : nomes)
+        if (n.compare(alvo, Qt::CaseInsensitive) == 0)
+            return QDir(pasta).filePath(n);
+    return {};
+}
+
+bool EscreverTabelaParadox(const QString &pasta, const QString &tabela,
+                           const QList<CampoParadox> &campos,
+                           const QList<QVariantList> &linhas,
+                           bool comChavePrimaria, QString *erro)
+{
+    ArquivosParadox arquivos;
+    if (!MontarTabelaParadox(tabela, campos, linhas, comChavePrimaria, &arquivos, erro))
+        return false;
+    const QDir dir(pasta);
+    if (!dir.exists()) {
+        Definir(erro, QStringLiteral("Não foi possível gravar a tabela %1: a pasta %2 não existe.")
+                          .arg(tabela, QDir::toNativeSeparators(pasta)));
+        return false;
+    }
+    struct Saida {
+        QString extensao;
+        const QByteArray *dados;
+    };
+    const Saida saidas[] = {{QStringLiteral(".DB"), &arquivos.db},
+                            {QStringLiteral(".PX"), &arquivos.px},
+                            {QStringLiteral(".MB"), &arquivos.mb}};
+    for (const Saida &s : saidas) {
+        const QString destino = dir.filePath(tabela + s.extensao);
+        // Earlier files of the table under another case, or no longer needed.
+        const QStringList nomes = dir.entryList(QDir::Files | QDir::Hidden);
+        for (const QString &n : nomes)
+            if (n.compare(tabela + s.extensao, Qt::CaseInsensitive) == 0
+                && (s.dados->isEmpty() || n != tabela + s.extensao))
+                QFile::remove(dir.filePath(n));
+        if (s.dados->isEmpty())
+            continue;
+        QSaveFile f(destino);
+        if (!f.open(QIODevice::WriteOnly) || f.write(*s.dados) != s.dados->size() || !f.commit()) {
+            Definir(erro, QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                              .arg(QDir::toNativeSeparators(destino), f.errorString()));
+            return false;
+        }
+    }
+    return true;
+}
+
+// =============================================================================
+// Reading
+// =============================================================================
+
+namespace {
+
+class Leitor
+{
+public:
+    Leitor(const QByteArray &db, const QByteArray *mb) : m_db(db), m_mb(mb) {}
+
+    bool Ler(TabelaParadox *t, QString *erro)
+    {
+        *t = {};
+        if (!LerCabecalho(t) || !LerBlocos(t)) {
+            Definir(erro, QStringLiteral("Arquivo de tabela danificado: %1").arg(m_erro));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    const uchar *Db() const { return reinterpret_cast<const uchar *>(m_db.constData()); }
+
+    bool Falha(const QString &texto)
+    {
+        m_erro = texto;
+        return false;
+    }
+
+    bool LerCabecalho(TabelaParadox *t)
+    {
+        const qint64 tamanhoArquivo = m_db.size();
+        if (tamanhoArquivo < 0x58)
+            return Falha(QStringLiteral("arquivo curto demais para uma tabela."));
+        const uchar *h = Db();
+        m_tamanhoRegistro = int(LerLe16(h + 0x00));
+        m_tamanhoCabecalho = int(LerLe16(h + 0x02));
+        const int tipoArquivo = h[0x04];
+        const int codigoBloco = h[0x05];
+        m_registros = qint64(LerLe32(h + 0x06));
+        m_blocosArquivo = int(LerLe16(h + 0x0C));
+        m_primeiroBloco = int(LerLe16(h + 0x0E));
+        const int nCampos = int(LerLe16(h + 0x21));
+        const int nChave = int(LerLe16(h + 0x23));
+        const int versao = h[0x39];
+        if (tipoArquivo == 1)
+            return Falha(QStringLiteral("o arquivo é um índice, não uma tabela."));
+        if (tipoArquivo != 0 && tipoArquivo != 2)
+            return Falha(QStringLiteral("tipo de arquivo desconhecido (%1).").arg(tipoArquivo));
+        if (versao < 3 || versao > 12)
+            return Falha(QStringLiteral("versão de arquivo desconhecida (%1).").arg(versao));
+        if (codigoBloco < 1 || codigoBloco > 32)
+            return Falha(QStringLiteral("tamanho de bloco inválido (%1).").arg(codigoBloco));
+        m_tamanhoBloco = codigoBloco * 1024;
+        if (m_tamanhoRegistro < 1 || m_tamanhoRegistro > m_tamanhoBloco - 6)
+            return Falha(QStringLiteral("tamanho de registro inválido (%1).").arg(m_tamanhoRegistro));
+        if (m_tamanhoCabecalho < 0x58 || m_tamanhoCabecalho > tamanhoArquivo)
+            return Falha(QStringLiteral("tamanho de cabeçalho inválido (%1).").arg(m_tamanhoCabecalho));
+        if (nCampos < 1 || nCampos > 255)
+            return Falha(QStringLiteral("número de colunas inválido (%1).").arg(nCampos));
+        if (nChave > nCampos)
+            return Falha(QStringLiteral("número de colunas da chave inválido (%1).").arg(nChave));
+        const bool cabecalhoDados = versao >= 5;
+        if (cabecalhoDados) {
+            if (m_tamanhoCabecalho < 0x78)
+                return Falha(QStringLiteral("cabeçalho incompleto."));
+            quint32 cripto = LerLe32(h + 0x25);
+            if (cripto == 0xFF00FF00u)
+                cripto = LerLe32(h + 0x5C);
+            if (cripto != 0)
+                return Falha(QStringLiteral("a tabela está protegida por senha."));
+            t->paginaCodigo = int(LerLe16(h + 0x6A));
+        } else if (LerLe32(h + 0x25) != 0) {
+            return Falha(QStringLiteral("a tabela está protegida por senha."));
+        }
+        t->versao = versao;
+        t->camposChave = tipoArquivo == 0 ? nChave : 0;
+        t->autoIncremento = qint32(LerLe32(h + 0x49));
+        t->tamanhoBloco = m_tamanhoBloco;
+
+        const int tamanhoNome = versao >= 12 ? kTamanhoNomeTabela7 : kTamanhoNomeTabelaAntigo;
+        qint64 pos = cabecalhoDados ? 0x78 : 0x58;
+        const qint64 fimFixo = pos + qint64(nCampos) * 2 + 4 + qint64(nCampos) * 4 + tamanhoNome;
+        if (fimFixo > m_tamanhoCabecalho)
+            return Falha(QStringLiteral("descrição das colunas fora do cabeçalho."));
+        int soma = 0;
+        for (int i = 0; i < nCampos; ++i) {
+            const uchar codigo = h[pos + 2 * i];
+            const int tamanho = h[pos + 2 * i + 1];
+            const InfoTipo *tipo = TipoPorCodigo(codigo);
+            if (!tipo)
+                return Falha(QStringLiteral("coluna %1 de tipo desconhecido (0x%2).")
+                                 .arg(i + 1).arg(codigo, 2, 16, QLatin1Char('0')));
+            CampoParadox c;
+            c.tipo = tipo->letra;
+            int bytes = tamanho;
+            if (tipo->letra == '#') {
+                bytes = 17;
+            } else if (tipo->tamanhoFixo) {
+                if (tamanho != tipo->tamanhoFixo)
+                    return Falha(QStringLiteral("coluna %1 com tamanho %2 impróprio para o tipo.")
+                                     .arg(i + 1).arg(tamanho));
+            } else if (EhBlob(tipo->letra)) {
+                if (tamanho < 10 || (tipo->letra == 'M' && tamanho < 11))
+                    return Falha(QStringLiteral("coluna %1 com tamanho %2 impróprio para o tipo.")
+                                     .arg(i + 1).arg(tamanho));
+            } else if (tamanho < 1) {
+                return Falha(QStringLiteral("coluna %1 com tamanho zero.").arg(i + 1));
+            }
+            c.tamanho = EhBlob(tipo->letra) ? bytes - 10 : bytes;
+            m_bytes.append(bytes);
+            m_posicoes.append(soma);
+            soma += bytes;
+            t->campos.append(c);
+        }
+        if (soma != m_tamanhoRegistro)
+            return Falha(QStringLiteral("as colunas somam %1 bytes e o registro tem %2.")
+                             .arg(soma).arg(m_tamanhoRegistro));
+        pos += qint64(nCampos) * 2 + 4 + qint64(nCampos) * 4;
+        t->nome = DeWin1252(LerTextoZ(pos, std::min<qint64>(tamanhoNome, m_tamanhoCabecalho - pos)));
+        pos += tamanhoNome;
+        for (int i = 0; i < nCampos; ++i) {
+            const qint64 fim = m_db.indexOf('\0', pos);
+            if (fim < 0 || fim >= m_tamanhoCabecalho)
+                return Falha(QStringLiteral("nomes das colunas fora do cabeçalho."));
+            t->campos[i].nome = DeWin1252(m_db.mid(pos, fim - pos));
+            pos = fim + 1;
+        }
+        return true;
+    }
+
+    QByteArray LerTextoZ(qint64 pos, qint64 max) const
+    {
+        QByteArray b = m_db.mid(pos, max);
+        const qsizetype z = b.indexOf('\0');
+        if (z >= 0)
+            b.truncate(z);
+        return b;
+    }
+
+    bool LerBlocos(TabelaParadox *t)
+    {
+        const qint64 tamanhoArquivo = m_db.size();
+        if (m_blocosArquivo == 0 || m_primeiroBloco == 0) {
+            if (m_registros != 0)
+                return Falha(QStringLiteral("a tabela indica %1 registros e não tem blocos.").arg(m_registros));
+            return true;
+        }
+        const qint64 blocosNoArquivo = (tamanhoArquivo - m_tamanhoCabecalho) / m_tamanhoBloco;
+        if (m_blocosArquivo > blocosNoArquivo)
+            return Falha(QStringLiteral("a tabela indica %1 blocos e o arquivo tem %2.")
+                             .arg(m_blocosArquivo).arg(blocosNoArquivo));
+        if (m_registros > qint64(m_blocosArquivo) * ((m_tamanhoBloco - 6) / m_tamanhoRegistro))
+            return Falha(QStringLiteral("número de registros impossível (%1).").arg(m_registros));
+        t->linhas.reserve(qsizetype(m_registros));
+        QList<bool> visitado(m_blocosArquivo + 1, false);
+        int bloco = m_primeiroBloco;
+        qint64 lidos = 0;
+        while (bloco != 0) {
+            if (bloco < 1 || bloco > m_blocosArquivo)
+                return Falha(QStringLiteral("referência a bloco inexistente (%1).").arg(bloco));
+            if (visitado[bloco])
+                return Falha(QStringLiteral("o encadeamento de blocos forma um ciclo (bloco %1).").arg(bloco));
+            visitado[bloco] = true;
+            const qint64 base = m_tamanhoCabecalho + qint64(bloco - 1) * m_tamanhoBloco;
+            const uchar *b = Db() + base;
+            const int proximo = int(LerLe16(b));
+            const int ultimo = qint16(LerLe16(b + 4));
+            int quantos = 0;
+            if (ultimo >= 0) {
+                if (ultimo % m_tamanhoRegistro != 0 || ultimo + m_tamanhoRegistro > m_tamanhoBloco - 6)
+                    return Falha(QStringLiteral("bloco %1 com tamanho de dados inválido.").arg(bloco));
+                quantos = ultimo / m_tamanhoRegistro + 1;
+            } else if (ultimo != -m_tamanhoRegistro) {
+                return Falha(QStringLiteral("bloco %1 com tamanho de dados inválido.").arg(bloco));
+            }
+            if (lidos + quantos > m_registros)
+                return Falha(QStringLiteral("há mais registros nos blocos que no cabeçalho (%1).").arg(m_registros));
+            for (int r = 0; r < quantos; ++r) {
+                QVariantList linha;
+                if (!LerRegistro(t, b + 6 + qsizetype(r) * m_tamanhoRegistro, &linha))
+                    return false;
+                t->linhas.append(linha);
+            }
+            lidos += quantos;
+            bloco = proximo;
+        }
+        if (lidos != m_registros)
+            return Falha(QStringLiteral("o cabeçalho indica %1 registros e os blocos têm %2.")
+                             .arg(m_registros).arg(lidos));
+        return true;
+    }
+
+    bool LerRegistro(const TabelaParadox *t, const uchar *r, QVariantList *linha)
+    {
+        linha->reserve(t->campos.size());
+        for (int i = 0; i < t->campos.size(); ++i) {
+            const CampoParadox &c = t->campos[i];
+            const uchar *p = r + m_posicoes[i];
+            const int n = m_bytes[i];
+            QVariant v;
+            if (EhBlob(c.tipo)) {
+                if (!LerBlob(c, p, n, &v))
+                    return false;
+                linha->append(v);
+                continue;
+            }
+            if (TudoZero(p, n)) {
+                linha->append(QVariant());
+                continue;
+            }
+            switch (c.tipo) {
+            case 'A': {
+                qsizetype fim = 0;
+                while (fim < n && p[fim])
+                    ++fim;
+                v = DeWin1252(QByteArray(reinterpret_cast<const char *>(p), fim));
+                break;
+            }
+            case 'S': case 'I': case '+':
+                v = int(LerInteiro(p, n));
+                break;
+            case 'N': case '$':
+                v = LerDouble(p);
+                break;
+            case 'D':
+                v = QDate::fromJulianDay(LerInteiro(p, 4) + kJulianoDia0);
+                break;
+            case 'L':
+                v = bool(p[0] & 0x7F);
+                break;
+            case 'T':
+                v = QTime::fromMSecsSinceStartOfDay(int(LerInteiro(p, 4) % 86400000));
+                break;
+            case '@': {
+                const double ms = LerDouble(p);
+                if (!std::isfinite(ms) || std::fabs(ms) > 1e15) {
+                    v = QVariant();
+                    break;
+                }
+                const qint64 total = qint64(ms);
+                const qint64 dias = total / 86400000;
+                const qint64 resto = total % 86400000;
+                v = QDateTime(QDate::fromJulianDay(dias + kJulianoDia0),
+                              QTime::fromMSecsSinceStartOfDay(int(std::max<qint64>(0, resto))));
+                break;
+            }
+            default:   // '#', 'Y': raw bytes
+                v = QByteArray(reinterpret_cast<const char *>(p), n);
+                break;
+            }
+            linha->append(v);
+        }
+        return true;
+    }
+
+    bool LerBlob(const CampoParadox &c, const uchar *p, int n, QVariant *v)
+    {
+        const int lider = n - 10;
+        const uchar *q = p + lider;
+        const quint32 ponteiro = LerLe32(q);
+        const quint32 tamanho = LerLe32(q + 4);
+        QByteArray dados;
+        if (tamanho == 0) {
+            *v = QVariant();
+            return true;
+        }
+        if (tamanho <= quint32(lider)) {
+            dados = QByteArray(reinterpret_cast<const char *>(p), tamanho);
+        } else {
+            if (!m_mb)
+                return Falha(QStringLiteral("coluna %1 precisa do arquivo de memorandos (.MB), que não existe.")
+                                 .arg(c.nome));
+            const qint64 tamanhoMb = m_mb->size();
+            const uchar *mb = reinterpret_cast<const uchar *>(m_mb->constData());
+            const qint64 deslocamento = qint64(ponteiro & 0xFFFFFF00u);
+            const int indice = int(ponteiro & 0xFF);
+            if (deslocamento < kBlocoMb || deslocamento % kBlocoMb != 0 || deslocamento + 12 > tamanhoMb)
+                return Falha(QStringLiteral("coluna %1 aponta para fora do arquivo de memorandos.").arg(c.nome));
+            const uchar tipoBloco = mb[deslocamento];
+            if (tipoBloco == 2) {
+                if (indice != 0xFF || LerLe32(mb + deslocamento + 3) != tamanho
+                    || deslocamento + 9 + qint64(tamanho) > tamanhoMb)
+                    return Falha(QStringLiteral("bloco de memorando inválido na coluna %1.").arg(c.nome));
+                dados = QByteArray(reinterpret_cast<const char *>(mb + deslocamento + 9), qsizetype(tamanho));
+            } else if (tipoBloco == 3) {
+                const qint64 fimBloco = std::min<qint64>(deslocamento + kBlocoMb, tamanhoMb);
+                const qint64 entrada = deslocamento + 12 + qint64(indice) * 5;
+                if (indice > 63 || entrada + 5 > fimBloco)
+                    return Falha(QStringLiteral("bloco de memorando inválido na coluna %1.").arg(c.nome));
+                const int pedaco = mb[entrada];
+                const int pedacos = mb[entrada + 1];
+                const int ultimo = mb[entrada + 4];
+                const qint64 inicio = deslocamento + qint64(pedaco) * 16;
+                if (pedaco < kPrimeiroPedacoSub || pedacos < 1 || ultimo < 1 || ultimo > 16
+                    || quint32((pedacos - 1) * 16 + ultimo) != tamanho || inicio + qint64(tamanho) > fimBloco)
+                    return Falha(QStringLiteral("bloco de memorando inválido na coluna %1.").arg(c.nome));
+                dados = QByteArray(reinterpret_cast<const char *>(mb + inicio), qsizetype(tamanho));
+            } else {
+                return Falha(QStringLiteral("bloco de memorando de tipo %1 na coluna %2.")
+                                 .arg(tipoBloco).arg(c.nome));
+            }
+        }
+        if (c.tipo == 'M')
+            *v = DeWin1252(dados);
+        else
+            *v = dados;
+        return true;
+    }
+
+    const QByteArray &m_db;
+    const QByteArray *m_mb;
+    QString m_erro;
+    int m_tamanhoRegistro = 0;
+    int m_tamanhoCabecalho = 0;
+    int m_tamanhoBloco = 0;
+    qint64 m_registros = 0;
+    int m_blocosArquivo = 0;
+    int m_primeiroBloco = 0;
+    QList<int> m_bytes;
+    QList<int> m_posicoes;
+};
+
+bool LerArquivoInteiro(const QString &caminho, QByteArray *dados, QString *erro)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Definir(erro, QStringLiteral("Não foi possível abrir o arquivo %1: %2")
+                          .arg(QDir::toNativeSeparators(caminho), f.errorString()));
+        return false;
+    }
+    *dados = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        Definir(erro, QStringLiteral("Não foi possível ler o arquivo %1: %2")
+                          .arg(QDir::toNativeSeparators(caminho), f.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool LerTabelaParadoxDeBytes(const QByteArray &db, const QByteArray *mb,
+                             TabelaParadox *tabela, QString *erro)
+{
+    Leitor leitor(db, mb);
+    return leitor.Ler(tabela, erro);
+}
+
+bool LerTabelaParadox(const QString &arquivoDb, TabelaParadox *tabela, QString *erro)
+{
+    *tabela = {};
+    QByteArray db;
+    if (!LerArquivoInteiro(arquivoDb, &db, erro))
+        return false;
+    const QFileInfo info(arquivoDb);
+    const QString arquivoMb = LocalizarArquivoTabela(info.absolutePath(), info.completeBaseName(),
+                                                     QStringLiteral(".MB"));
+    QByteArray mb;
+    const bool temMb = !arquivoMb.isEmpty();
+    if (temMb && !LerArquivoInteiro(arquivoMb, &mb, erro))
+        return false;
+    if (!LerTabelaParadoxDeBytes(db, temMb ? &mb : nullptr, tabela, erro)) {
+        if (erro)
+            *erro += QStringLiteral(" (%1)").arg(info.fileName());
+        return false;
+    }
+    return true;
+}

@@ -1,2 +1,86 @@
 #pragma once
 // Paradox 7 table files (.DB/.PX/.MB) read and written.
+//
+// The tables carried inside transfer archives are Paradox 7 files in
+// Windows-1252 (code page 1252, sort order "ANSIINTL"): the data file
+// `<tabela>.DB`, the primary index `<tabela>.PX` when the table has a key
+// (always the first column) and the blob file `<tabela>.MB` when it has memo,
+// formatted memo or binary columns.
+//
+// Values, both ways (QVariant):
+//   'A' alpha            QString (Windows-1252 in the file, zero padded)
+//   'I' long, '+' autoinc, 'S' short    int
+//   'N' number, '$' money               double
+//   'D' date                            QDate
+//   'L' logical                         bool
+//   'M' memo                            QString (Windows-1252 text)
+//   'F' formatted memo, 'B' binary      QByteArray, unchanged (RTF, PDF ...)
+//   'T' time (read only)                QTime
+//   '@' timestamp (read only)           QDateTime
+//   'O' OLE, 'G' graphic, 'Y' bytes (read only)   QByteArray
+// A null QVariant is NULL. In a Paradox file a value whose bytes are all zero
+// is NULL, so an empty text and an empty memo are read back as NULL.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+struct CampoParadox {
+    QString nome;      // at most 25 characters
+    char tipo = 'A';   // 'A', 'I', '+', 'N', 'D', 'M', 'F', 'B', 'S', '$', 'L' ...
+    // 'A': width in characters (1..255). 'M', 'F', 'B': the part of the value
+    // kept in the record itself (0..240; 0 means the default: 1 for 'M'/'F',
+    // 0 for 'B'). Ignored by the writer for the other types; the reader fills
+    // in their size in bytes.
+    int tamanho = 0;
+};
+
+struct TabelaParadox {
+    QString nome;                   // table name stored in the header
+    QList<CampoParadox> campos;
+    int camposChave = 0;            // key fields (0: the table has no key)
+    qint32 autoIncremento = 0;      // last value used by the autoinc column
+    int versao = 0;                 // file version byte (12 = Paradox 7)
+    int paginaCodigo = 0;           // code page in the header (1252)
+    int tamanhoBloco = 0;           // data block size in bytes
+    QList<QVariantList> linhas;
+};
+
+// Files of one table, as bytes (an empty .px / .mb is not written).
+struct ArquivosParadox {
+    QByteArray db, px, mb;
+};
+
+// --- writing ------------------------------------------------------------------
+// Writes `<pasta>/<tabela>.DB` (+ `.PX` with a key, + `.MB` with blob columns),
+// replacing any earlier files of that table (whatever the case of their names).
+// With comChavePrimaria the first column is the key: rows are stored in key
+// order, a NULL or repeated key is refused. NULL values of an autoinc column
+// receive the next numbers after the largest one given. Nothing is truncated:
+// a text wider than its column, a number out of range or a value of the wrong
+// kind fails with a message naming table and column.
+bool EscreverTabelaParadox(const QString &pasta, const QString &tabela,
+                           const QList<CampoParadox> &campos,
+                           const QList<QVariantList> &linhas,
+                           bool comChavePrimaria, QString *erro);
+
+// The same, in memory.
+bool MontarTabelaParadox(const QString &tabela, const QList<CampoParadox> &campos,
+                         const QList<QVariantList> &linhas, bool comChavePrimaria,
+                         ArquivosParadox *saida, QString *erro);
+
+// --- reading ------------------------------------------------------------------
+// Reads a .DB file; its .MB is looked up beside it (same name, extension .MB
+// in any case). Every structure is checked: a damaged file gives
+// "Arquivo de tabela danificado: ..." and false.
+bool LerTabelaParadox(const QString &arquivoDb, TabelaParadox *tabela, QString *erro);
+
+// The same over bytes; mb may be null when the table has no blob file.
+bool LerTabelaParadoxDeBytes(const QByteArray &db, const QByteArray *mb,
+                             TabelaParadox *tabela, QString *erro);
+
+// `<pasta>/<tabela><extensao>` looked up without regard to case (extensao
+// such as ".DB"); empty when there is no such file.
+QString LocalizarArquivoTabela(const QString &pasta, const QString &tabela,
+                               const QString &extensao);

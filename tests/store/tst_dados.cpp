@@ -4,6 +4,7 @@
 #include "store/banco.h"
 #include "store/configuracao.h"
 #include "store/prestacoes.h"
+#include "text/lista_ini.h"
 
 #include <QSet>
 
@@ -118,21 +119,21 @@ void TstDados::assinatura()
     const QStringList &l = d.strAssinatura;
     QCOMPARE(l.size(), 12);
     QCOMPARE(l[0], QStringLiteral("[ASSINATURA DE ARQUIVO DE PRESTACAO DE CONTAS]"));
-    QCOMPARE(ValorIni(l, "Arquivo"), QStringLiteral("Prestação de Contas"));
-    QCOMPARE(ValorIni(l, "DataCriacao"), QDate::currentDate().toString("dd/MM/yyyy"));
-    QCOMPARE(ValorIni(l, "Assinatura"), QStringLiteral("654321"));
-    QCOMPARE(ValorIni(l, "Versao"), Programa().VersaoPrograma);
-    QCOMPARE(ValorIni(l, "VersaoEstado"), QStringLiteral("MG"));
+    QCOMPARE(ValorLista(l, "Arquivo"), QStringLiteral("Prestação de Contas"));
+    QCOMPARE(ValorLista(l, "DataCriacao"), QDate::currentDate().toString("dd/MM/yyyy"));
+    QCOMPARE(ValorLista(l, "Assinatura"), QStringLiteral("654321"));
+    QCOMPARE(ValorLista(l, "Versao"), Programa().VersaoPrograma);
+    QCOMPARE(ValorLista(l, "VersaoEstado"), QStringLiteral("MG"));
     QVERIFY(l[6].isEmpty());
     QCOMPARE(l[7], QStringLiteral("[PRESTAÇÃO DE CONTAS]"));
-    QCOMPARE(ValorIni(l, "Ano"), QStringLiteral("2021"));
-    QCOMPARE(ValorIni(l, "Instituicao"), QStringLiteral("Fundação Ação"));
-    QCOMPARE(ValorIni(l, "Retificadora"), QStringLiteral("1"));
-    QCOMPARE(ValorIni(l, "CNPJ"), QStringLiteral("11222333000181"));
+    QCOMPARE(ValorLista(l, "Ano"), QStringLiteral("2021"));
+    QCOMPARE(ValorLista(l, "Instituicao"), QStringLiteral("Fundação Ação"));
+    QCOMPARE(ValorLista(l, "Retificadora"), QStringLiteral("1"));
+    QCOMPARE(ValorLista(l, "CNPJ"), QStringLiteral("11222333000181"));
     Prestacao().RetificadoraPrestacao = 0;
     QVERIFY(d.PreencherAssinatura(0, "000001", id));
-    QCOMPARE(ValorIni(d.strAssinatura, "Arquivo"), QStringLiteral("Backup"));
-    QCOMPARE(ValorIni(d.strAssinatura, "Retificadora"), QStringLiteral("0"));
+    QCOMPARE(ValorLista(d.strAssinatura, "Arquivo"), QStringLiteral("Backup"));
+    QCOMPARE(ValorLista(d.strAssinatura, "Retificadora"), QStringLiteral("0"));
     QVERIFY(!d.PreencherAssinatura(0, "000001", id + 99, &erro));
 }
 

@@ -1,0 +1,76 @@
+// Transfers on the command line: backup, restore, previous-year recovery,
+// clearing of statements and recomputation of totals.
+
+#include "cli/comandos.h"
+#include "store/dados.h"
+#include "transfer/copia.h"
+
+#include <QDir>
+
+namespace {
+
+int backup(const QStringList &args)
+{
+    int id = 0;
+    if (args.size() != 2 || !LerInteiro(args[0], id))
+        return Uso();
+    ResultadoGravacao r;
+    QString erro;
+    if (!GravarArquivo(ModoBackup, id, QDir(args[1]).absolutePath(), 0, &r, &erro))
+        return Falhar(erro);
+    Escrever(stdout, r.arquivo);
+    return SaidaOk;
+}
+
+int ler(int modo, const QStringList &args)
+{
+    if (args.size() != 1)
+        return Uso();
+    QString erro;
+    const int id = LerArquivo(modo, QDir(args[0]).absolutePath(), &erro);
+    if (id < 0)
+        return Falhar(erro);
+    Escrever(stdout, QString::number(id));
+    return SaidaOk;
+}
+
+int apagarContas(const QStringList &args)
+{
+    int id = 0;
+    if (args.isEmpty() || args.size() > 2 || !LerInteiro(args[0], id)
+        || (args.size() == 2 && args[1] != QLatin1String("--sim")))
+        return Uso();
+    if (args.size() == 1)
+        return Falhar(QStringLiteral("Esta operação irá EXCLUIR TODAS as contas dos demonstrativos financeiros "
+                                     "e recriá-las.\nConfirme com --sim."));
+    QString erro;
+    if (!ApagarContasDemonstrativos(Dados().db(), id, &erro))
+        return Falhar(erro);
+    return SaidaOk;
+}
+
+int recalcular(const QStringList &args)
+{
+    int id = 0;
+    if (args.size() != 1 || !LerInteiro(args[0], id))
+        return Uso();
+    QString erro;
+    if (!RecalcularTotais(Dados().db(), id, &erro))
+        return Falhar(erro);
+    return SaidaOk;
+}
+
+RegistroComando rBackup({QStringLiteral("backup"), QStringLiteral("backup ID PASTA"),
+                         QStringLiteral("grava o backup de uma prestação e mostra o arquivo"), true, backup});
+RegistroComando rRestaurar({QStringLiteral("restaurar"), QStringLiteral("restaurar ARQUIVO"),
+                            QStringLiteral("restaura um backup como nova prestação e mostra a chave"), true,
+                            [](const QStringList &a) { return ler(ModoRestauracao, a); }});
+RegistroComando rRecuperar({QStringLiteral("recuperar"), QStringLiteral("recuperar ARQUIVO"),
+                            QStringLiteral("inicia o ano seguinte a partir de um arquivo e mostra a chave"), true,
+                            [](const QStringList &a) { return ler(ModoRecuperacao, a); }});
+RegistroComando rApagar({QStringLiteral("apagar-contas"), QStringLiteral("apagar-contas ID --sim"),
+                         QStringLiteral("apaga e recria vazias as contas dos demonstrativos"), true, apagarContas});
+RegistroComando rRecalcular({QStringLiteral("recalcular"), QStringLiteral("recalcular ID"),
+                             QStringLiteral("recalcula os totais dos demonstrativos"), true, recalcular});
+
+} // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// Transfer archives (".dpc"): a ZIP of the copy-database files and Zelpa.sgn,
+// deflated at level 9, every entry under the traditional PKWARE password
+// encryption, entries named by bare file names.
+
+#include <QString>
+#include <QStringList>
+
+struct LimitesArquivoDpc {
+    qint64 maximoPorEntrada = qint64(512) << 20;   // uncompressed bytes of one entry
+    qint64 maximoTotal = qint64(2) << 30;          // uncompressed bytes of all entries
+};
+
+// Packs every regular file directly inside `pasta` (sub-folders, hidden
+// files, symbolic links and the archive itself are left out) into
+// `arquivoZip`. The archive is written under a temporary name beside the
+// target, re-opened and read whole with the password, and only then renamed
+// over the target. False and a message when
+// the folder holds no file or anything fails; the target is then untouched.
+bool CompactarPastaDpc(const QString &pasta, const QString &arquivoZip,
+                       const QString &senha, QString *erro);
+
+// Extracts an archive into `pastaDestino` (created when missing). Only the
+// names of `nomesPermitidos` are accepted, compared without regard to case,
+// and each file is written under the spelling of that list. Any name with a
+// path separator, "..", a drive or that is not in the list, a repeated name,
+// an entry or a total larger than the limits (counted on the bytes actually
+// read), a wrong password (every entry is read whole, so the CRC catches the
+// passwords that pass the header check) or a damaged archive refuses the
+// whole archive: nothing is left in `pastaDestino`. `extraidos` receives the
+// names written.
+bool ExtrairArquivoDpc(const QString &arquivoZip, const QString &senha,
+                       const QString &pastaDestino, const QStringList &nomesPermitidos,
+                       QStringList *extraidos, QString *erro,
+                       const LimitesArquivoDpc &limites = {});
+
+// The same checks as the extraction, reading every entry whole without writing
+// anything; `nomes` receives the entry names in the spelling of the list.
+bool VerificarArquivoDpc(const QString &arquivoZip, const QString &senha,
+                         const QStringList &nomesPermitidos, QStringList *nomes,
+                         QString *erro, const LimitesArquivoDpc &limites = {});
+
+// Each table with the extensions .DB, .PX and .MB, plus "Zelpa.sgn".
+QStringList NomesPermitidosDpc(const QStringList &tabelas);
+
+// prefixo ("bk" or "pc") + year (4 digits) + the 14 CNPJ digits + code
+// (6 digits) + ".dpc". The CNPJ may carry its mask ('.', '/', '-'); one
+// without exactly 14 digits, or with other characters, is refused.
+QString NomeArquivoDpc(const QString &prefixo, int ano, const QString &cnpj,
+                       const QString &codigo, QString *erro);

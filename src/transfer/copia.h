@@ -1,0 +1,71 @@
+#pragma once
+// Transfers of one report between the working database and an archive:
+// backup and delivery archives (written), restore and previous-year recovery
+// (read), the recomputation of statement totals and the clearing of
+// statements.
+//
+// Written archives hold the report as Paradox tables (the copy database)
+// plus Zelpa.sgn, packed by arquivo_dpc. Reading unpacks into the work
+// folder, checks everything, and copies the report into the working
+// database in one transaction: a failure leaves nothing behind.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Transfer modes.
+enum ModoTransferencia {
+    ModoBackup = 0,
+    ModoEntrega = 1,
+    ModoRestauracao = 3,
+    ModoRecuperacao = 4,
+};
+
+// Progress of a transfer: a caption change and steps (the whole copy adds up
+// to 95, packing the rest up to 100).
+struct ProgressoTransferencia {
+    std::function<void(const QString &texto)> texto;
+    std::function<void(double passo)> avancar;
+    void mostrar(const QString &t) const { if (texto) texto(t); }
+    void passo(double p) const { if (avancar) avancar(p); }
+};
+
+struct ResultadoGravacao {
+    QString arquivo;     // full path of the archive written
+    QString codigo;      // its six-digit code
+};
+
+// Writes the backup (mode 0) or delivery (mode 1) archive of a report into
+// `pastaDestino`. For a delivery `retificadora` (0/1) is stored in the
+// report's catalogue row first; for a backup the row's own value is used.
+// The archive is re-opened and checked before the function reports success.
+bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int retificadora,
+                   ResultadoGravacao *resultado, QString *erro,
+                   const ProgressoTransferencia &progresso = {});
+
+// Reads an archive into a new report: mode 3 restores it as it is, mode 4
+// starts the next base year from it. Returns the new report's key, or -1.
+int LerArquivo(int modo, const QString &arquivo, QString *erro,
+               const ProgressoTransferencia &progresso = {});
+
+// Recomputes the total rows of the balance sheet, revenues and expenses
+// (accounts 01 to 04) of a report from its posting accounts, and the mirrors
+// (IdContaIgual) of the totals it writes.
+bool RecalcularTotais(QSqlDatabase db, int idPrestacao, QString *erro);
+
+// Deletes a report's statement accounts and re-creates them empty for its
+// plan year, in one transaction.
+bool ApagarContasDemonstrativos(QSqlDatabase db, int idPrestacao, QString *erro);
+
+// The previous-year list: tables carried by a recovery and the column names
+// copied (any name listed, in any table).
+const QStringList &TabelasAnoAnterior();
+const QStringList &ColunasAnoAnterior();
+
+// Names an archive may hold.
+QStringList NomesArquivoPrestacao();
+
+// The empty marker file every transfer leaves in the data path.
+void GravarResultado();

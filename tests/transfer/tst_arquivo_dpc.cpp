@@ -1,0 +1,380 @@
+// Transfer archives: writing and reading back, interchange with Info-ZIP,
+// refusal of crafted archives (leaving nothing behind), the archive name and
+// the signature list.
+
+#include "tabelas_teste.h"
+#include "transfer/arquivo_dpc.h"
+#include "store/dados.h"
+#include "text/lista_ini.h"
+#include "transfer/paradox.h"
+#include "zip_teste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace teste;
+
+namespace {
+
+const QString kSenha = QStringLiteral("71.605.284/2317-92");
+
+QStringList Permitidos()
+{
+    return NomesPermitidosDpc({QStringLiteral("DadosCadastrais"), QStringLiteral("Prestacoes"),
+                               QStringLiteral("OutrosAnexos")});
+}
+
+// A work folder like the one a backup packs.
+void PrepararPasta(const QString &pasta)
+{
+    QString erro;
+    QVERIFY2(EscreverTabelaParadox(pasta, QStringLiteral("DadosCadastrais"), CamposAmostra(), LinhasAmostra(30),
+                                   true, &erro),
+             qPrintable(erro));
+    QVERIFY2(EscreverTabelaParadox(pasta, QStringLiteral("Prestacoes"),
+                                   {{QStringLiteral("IdPrestacao"), 'I', 0}, {QStringLiteral("Ano"), 'I', 0}},
+                                   {{7, 2022}}, false, &erro),
+             qPrintable(erro));
+    QVERIFY(GravarTudo(QDir(pasta).filePath(QStringLiteral("OutrosAnexos.MB")), PdfFalso(3 * 1024 * 1024, 11)));
+    QStringList sgn = TDados::ModeloAssinatura();
+    DefinirValorLista(&sgn, QStringLiteral("Instituicao"), QStringLiteral("Associação Beneficente São José"));
+    QVERIFY(GravarArquivoLista(QDir(pasta).filePath(QStringLiteral("Zelpa.sgn")), sgn, &erro));
+}
+
+QStringList Arquivos(const QString &pasta)
+{
+    return QDir(pasta).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Stored entry: patches the uncompressed size recorded in the local and
+// central headers of the first entry.
+QByteArray MentirTamanho(QByteArray zip, quint32 tamanho)
+{
+    auto poe = [&](qsizetype p) {
+        for (int i = 0; i < 4; ++i)
+            zip[p + i] = char((tamanho >> (8 * i)) & 0xFF);
+    };
+    const qsizetype local = zip.indexOf("PK\x03\x04");
+    const qsizetype central = zip.indexOf("PK\x01\x02");
+    poe(local + 22);
+    poe(central + 24);
+    return zip;
+}
+
+} // namespace
+
+class TstArquivoDpc : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void idaEVolta();
+    void infoZipLeNossoArquivo();
+    void lemosArquivoDoInfoZip();
+    void recusados_data();
+    void recusados();
+    void senhaErradaSempreDetectada();
+    void compactarPastaVazia();
+    void nomeArquivo_data();
+    void nomeArquivo();
+    void listaAssinatura();
+};
+
+void TstArquivoDpc::idaEVolta()
+{
+    QTemporaryDir origem, saida, destino;
+    PrepararPasta(origem.path());
+    const QString arquivo = saida.filePath(QStringLiteral("bk202212345678000199123456.dpc"));
+    QString erro;
+    QVERIFY2(CompactarPastaDpc(origem.path(), arquivo, kSenha, &erro), qPrintable(erro));
+    QCOMPARE(Arquivos(saida.path()), QStringList{QStringLiteral("bk202212345678000199123456.dpc")});
+    // Every entry encrypted with the traditional method, deflated.
+    int codigo = 0;
+    zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &codigo);
+    QVERIFY(z);
+    QCOMPARE(zip_get_num_entries(z, 0), zip_int64_t(Arquivos(origem.path()).size()));
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        QCOMPARE(zip_stat_index(z, zip_uint64_t(i), 0, &st), 0);
+        QCOMPARE(int(st.encryption_method), ZIP_EM_TRAD_PKWARE);
+        QCOMPARE(int(st.comp_method), ZIP_CM_DEFLATE);
+        QVERIFY(!QString::fromUtf8(st.name).contains(QLatin1Char('/')));
+    }
+    zip_discard(z);
+
+    // A file already in the destination under another case is replaced.
+    QVERIFY(GravarTudo(destino.filePath(QStringLiteral("PRESTACOES.DB")), "antigo"));
+    QStringList extraidos;
+    QVERIFY2(ExtrairArquivoDpc(arquivo, kSenha, destino.path(), Permitidos(), &extraidos, &erro), qPrintable(erro));
+    QCOMPARE(Arquivos(destino.path()), Arquivos(origem.path()));
+    QCOMPARE(extraidos.size(), Arquivos(origem.path()).size());
+    for (const QString &n : Arquivos(origem.path()))
+        QVERIFY2(LerTudo(origem.filePath(n)) == LerTudo(destino.filePath(n)), qPrintable(n));
+    TabelaParadox t;
+    QVERIFY2(LerTabelaParadox(destino.filePath(QStringLiteral("DadosCadastrais.DB")), &t, &erro), qPrintable(erro));
+    QCOMPARE(t.linhas.size(), LinhasAmostra(30).size());
+}
+
+void TstArquivoDpc::infoZipLeNossoArquivo()
+{
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzip.isEmpty())
+        QSKIP("unzip (Info-ZIP) não está instalado");
+    QTemporaryDir origem, saida, destino;
+    PrepararPasta(origem.path());
+    const QString arquivo = saida.filePath(QStringLiteral("pc202212345678000199654321.dpc"));
+    QString erro;
+    QVERIFY2(CompactarPastaDpc(origem.path(), arquivo, kSenha, &erro), qPrintable(erro));
+
+    QProcess lista;
+    lista.start(unzip, {QStringLiteral("-l"), arquivo});
+    QVERIFY(lista.waitForFinished(30000));
+    QCOMPARE(lista.exitCode(), 0);
+    const QString texto = QString::fromLocal8Bit(lista.readAllStandardOutput());
+    for (const QString &n : Arquivos(origem.path()))
+        QVERIFY2(texto.contains(n), qPrintable(texto));
+
+    QProcess extracao;
+    extracao.start(unzip, {QStringLiteral("-P"), kSenha, QStringLiteral("-d"), destino.path(), arquivo});
+    QVERIFY(extracao.waitForFinished(60000));
+    QVERIFY2(extracao.exitCode() == 0, extracao.readAllStandardError().constData());
+    for (const QString &n : Arquivos(origem.path()))
+        QVERIFY2(LerTudo(origem.filePath(n)) == LerTudo(destino.filePath(n)), qPrintable(n));
+
+    // Info-ZIP also says the entries need the password.
+    QProcess errada;
+    errada.start(unzip, {QStringLiteral("-t"), QStringLiteral("-P"), QStringLiteral("outra senha"), arquivo});
+    QVERIFY(errada.waitForFinished(60000));
+    QVERIFY(errada.exitCode() != 0);
+}
+
+void TstArquivoDpc::lemosArquivoDoInfoZip()
+{
+    const QString zip = QStandardPaths::findExecutable(QStringLiteral("zip"));
+    if (zip.isEmpty())
+        QSKIP("zip (Info-ZIP) não está instalado");
+    QTemporaryDir origem, saida, destino;
+    PrepararPasta(origem.path());
+    const QString arquivo = saida.filePath(QStringLiteral("infozip.dpc"));
+    QStringList args{QStringLiteral("-9"), QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-P"), kSenha, arquivo};
+    for (const QString &n : Arquivos(origem.path()))
+        args << origem.filePath(n);
+    QProcess p;
+    p.start(zip, args);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QString erro;
+    QStringList extraidos;
+    QVERIFY2(ExtrairArquivoDpc(arquivo, kSenha, destino.path(), Permitidos(), &extraidos, &erro), qPrintable(erro));
+    for (const QString &n : Arquivos(origem.path()))
+        QVERIFY2(LerTudo(origem.filePath(n)) == LerTudo(destino.filePath(n)), qPrintable(n));
+}
+
+using Montador = std::function<bool(const QString &caminho)>;
+Q_DECLARE_METATYPE(Montador)
+Q_DECLARE_METATYPE(LimitesArquivoDpc)
+
+void TstArquivoDpc::recusados_data()
+{
+    QTest::addColumn<Montador>("montar");
+    QTest::addColumn<LimitesArquivoDpc>("limites");
+    QTest::addColumn<QString>("mensagem");
+
+    const QByteArray senha = kSenha.toLatin1();
+    const QByteArray bom("conteudo valido ");
+    auto com = [=](QList<Entrada> entradas, QByteArray s = QByteArray()) {
+        const QByteArray sen = s.isNull() ? senha : s;
+        return Montador([=](const QString &c) { return CriarZip(c, entradas, sen); });
+    };
+    const LimitesArquivoDpc padrao;
+    const QString nomeProibido = QStringLiteral("O arquivo contém um nome não permitido: ");
+    const QString msgSenha = QStringLiteral("Senha incorreta ou arquivo danificado.");
+    const QString msgDanificado = QStringLiteral("O arquivo está danificado ou não é um arquivo compactado válido.");
+
+    QTest::newRow("subida de pasta") << com({{"Zelpa.sgn", bom}, {"../Prestacoes.DB", bom}}) << padrao
+                                     << nomeProibido + QStringLiteral("../Prestacoes.DB");
+    QTest::newRow("subida no fim") << com({{"Prestacoes.DB/..", bom}}) << padrao << nomeProibido;
+    QTest::newRow("caminho absoluto") << com({{"/tmp/Prestacoes.DB", bom}}) << padrao << nomeProibido;
+    QTest::newRow("subpasta") << com({{"dados/Prestacoes.DB", bom}}) << padrao << nomeProibido;
+    QTest::newRow("barra invertida") << com({{"..\\Prestacoes.DB", bom}}) << padrao << nomeProibido;
+    QTest::newRow("unidade") << com({{"C:Prestacoes.DB", bom}}) << padrao << nomeProibido;
+    QTest::newRow("nome fora da lista") << com({{"Zelpa.sgn", bom}, {"leiame.exe", bom}}) << padrao
+                                        << nomeProibido + QStringLiteral("leiame.exe");
+    QTest::newRow("nome repetido") << com({{"Prestacoes.DB", bom}, {"PRESTACOES.db", bom}}) << padrao
+                                   << QStringLiteral("O arquivo contém um nome repetido: PRESTACOES.db");
+    LimitesArquivoDpc pequenos;
+    pequenos.maximoPorEntrada = 1000;
+    pequenos.maximoTotal = 1500;
+    QTest::newRow("entrada grande") << com({{"Prestacoes.DB", QByteArray(1001, 'a')}}) << pequenos
+                                    << QStringLiteral("O arquivo contém uma entrada grande demais: Prestacoes.DB");
+    QTest::newRow("total grande") << com({{"Prestacoes.DB", QByteArray(800, 'a')}, {"Zelpa.sgn", QByteArray(800, 'b')}})
+                                  << pequenos << QStringLiteral("excede o tamanho máximo");
+    // The header says 100 bytes; inflating yields 1 MB: counted as read.
+    QTest::newRow("tamanho declarado falso") << Montador([=](const QString &c) {
+        return CriarZip(c, {{"Prestacoes.DB", QByteArray(1 << 20, '\0')}}, QByteArray())
+               && GravarTudo(c, MentirTamanho(LerTudo(c), 100));
+    }) << pequenos << QStringLiteral("grande demais");
+    QTest::newRow("senha errada") << com({{"Prestacoes.DB", bom}}, "outra") << padrao << msgSenha;
+    QTest::newRow("truncado") << Montador([=](const QString &c) {
+        return CriarZip(c, {{"Prestacoes.DB", PdfFalso(5000, 1)}}, senha) && GravarTudo(c, LerTudo(c).left(3000));
+    }) << padrao << msgDanificado;
+    QTest::newRow("só o diretório central perdido") << Montador([=](const QString &c) {
+        const QByteArray z = (CriarZip(c, {{"Prestacoes.DB", PdfFalso(5000, 1)}}, senha), LerTudo(c));
+        return GravarTudo(c, z.left(z.indexOf("PK\x01\x02")));
+    }) << padrao << msgDanificado;
+    QTest::newRow("dado alterado") << Montador([=](const QString &c) {
+        if (!CriarZip(c, {{"Prestacoes.DB", PdfFalso(5000, 1)}}, senha))
+            return false;
+        QByteArray z = LerTudo(c);
+        z[200] = char(z[200] ^ 0x55);
+        return GravarTudo(c, z);
+    }) << padrao << msgSenha;
+    QTest::newRow("bytes aleatórios") << Montador([](const QString &c) {
+        return GravarTudo(c, PdfFalso(10000, 99));
+    }) << padrao << msgDanificado;
+    QTest::newRow("arquivo vazio") << Montador([](const QString &c) { return GravarTudo(c, QByteArray()); })
+                                   << padrao << msgDanificado;
+    QTest::newRow("sem entradas") << Montador([](const QString &c) {
+        return GravarTudo(c, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+    }) << padrao << QStringLiteral("O arquivo não contém dados.");
+}
+
+void TstArquivoDpc::recusados()
+{
+    QFETCH(Montador, montar);
+    QFETCH(LimitesArquivoDpc, limites);
+    QFETCH(QString, mensagem);
+    QTemporaryDir saida, destino;
+    const QString arquivo = saida.filePath(QStringLiteral("montado.dpc"));
+    QVERIFY(montar(arquivo));
+    // What was in the destination stays as it was; nothing is added.
+    QVERIFY(GravarTudo(destino.filePath(QStringLiteral("Prestacoes.DB")), "antigo"));
+    QString erro;
+    QStringList extraidos{QStringLiteral("x")};
+    QVERIFY(!ExtrairArquivoDpc(arquivo, kSenha, destino.path(), Permitidos(), &extraidos, &erro, limites));
+    QVERIFY2(erro.contains(mensagem), qPrintable(erro));
+    QVERIFY(extraidos.isEmpty());
+    QCOMPARE(Arquivos(destino.path()), QStringList{QStringLiteral("Prestacoes.DB")});
+    QCOMPARE(LerTudo(destino.filePath(QStringLiteral("Prestacoes.DB"))), QByteArray("antigo"));
+    QVERIFY(!QFile::exists(QDir(saida.path()).filePath(QStringLiteral("../Prestacoes.DB"))));
+    QVERIFY(!QFile::exists(QStringLiteral("/tmp/Prestacoes.DB")));
+    QStringList nomes;
+    QVERIFY(!VerificarArquivoDpc(arquivo, kSenha, Permitidos(), &nomes, &erro, limites));
+}
+
+void TstArquivoDpc::senhaErradaSempreDetectada()
+{
+    // About 1 in 256 wrong passwords passes the header check of the
+    // traditional encryption; reading the entries whole still refuses them.
+    QTemporaryDir saida, destino;
+    const QString arquivo = saida.filePath(QStringLiteral("a.dpc"));
+    QVERIFY(CriarZip(arquivo, {{"Prestacoes.DB", PdfFalso(3000, 2)}, {"Zelpa.sgn", QByteArray(500, 's')}},
+                     kSenha.toLatin1()));
+    for (int i = 0; i < 1500; ++i) {
+        QString erro;
+        QStringList nomes;
+        const QString senha = QStringLiteral("senha errada %1").arg(i);
+        QVERIFY2(!VerificarArquivoDpc(arquivo, senha, Permitidos(), &nomes, &erro), qPrintable(senha));
+        QCOMPARE(erro, QStringLiteral("Senha incorreta ou arquivo danificado."));
+    }
+    QString erro;
+    QVERIFY(!ExtrairArquivoDpc(arquivo, QStringLiteral("senha errada 0"), destino.path(), Permitidos(), nullptr, &erro));
+    QVERIFY(Arquivos(destino.path()).isEmpty());
+    QVERIFY2(ExtrairArquivoDpc(arquivo, kSenha, destino.path(), Permitidos(), nullptr, &erro), qPrintable(erro));
+}
+
+void TstArquivoDpc::compactarPastaVazia()
+{
+    QTemporaryDir vazia, saida;
+    QString erro;
+    QVERIFY(!CompactarPastaDpc(vazia.path(), saida.filePath(QStringLiteral("x.dpc")), kSenha, &erro));
+    QVERIFY(!erro.isEmpty());
+    QVERIFY(Arquivos(saida.path()).isEmpty());
+    QVERIFY(!CompactarPastaDpc(saida.filePath(QStringLiteral("nao_existe")), saida.filePath(QStringLiteral("x.dpc")),
+                               kSenha, &erro));
+    QVERIFY(Arquivos(saida.path()).isEmpty());
+}
+
+void TstArquivoDpc::nomeArquivo_data()
+{
+    QTest::addColumn<QString>("prefixo");
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<QString>("cnpj");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("esperado");
+
+    QTest::newRow("backup com máscara") << "bk" << 2022 << "12.345.678/0001-99" << "123456"
+                                        << "bk202212345678000199123456.dpc";
+    QTest::newRow("entrega só dígitos") << "pc" << 2023 << "12345678000199" << "000000"
+                                        << "pc202312345678000199000000.dpc";
+    QTest::newRow("CNPJ curto") << "bk" << 2022 << "12.345.678/0001-9" << "123456" << "";
+    QTest::newRow("CNPJ vazio") << "bk" << 2022 << "" << "123456" << "";
+    QTest::newRow("CNPJ longo") << "bk" << 2022 << "12.345.678/0001-999" << "123456" << "";
+    QTest::newRow("CNPJ com letras") << "bk" << 2022 << "12.345.678/0001-9X9" << "123456" << "";
+    QTest::newRow("prefixo") << "xx" << 2022 << "12345678000199" << "123456" << "";
+    QTest::newRow("código curto") << "bk" << 2022 << "12345678000199" << "12345" << "";
+    QTest::newRow("ano") << "bk" << 22 << "12345678000199" << "123456" << "";
+}
+
+void TstArquivoDpc::nomeArquivo()
+{
+    QFETCH(QString, prefixo);
+    QFETCH(int, ano);
+    QFETCH(QString, cnpj);
+    QFETCH(QString, codigo);
+    QFETCH(QString, esperado);
+    QString erro;
+    QCOMPARE(NomeArquivoDpc(prefixo, ano, cnpj, codigo, &erro), esperado);
+    QCOMPARE(erro.isEmpty(), !esperado.isEmpty());
+    if (cnpj.size() != 18 && prefixo == QLatin1String("bk") && codigo.size() == 6 && ano > 1000)
+        QVERIFY2(erro.contains(QStringLiteral("14 dígitos")), qPrintable(erro));
+}
+
+void TstArquivoDpc::listaAssinatura()
+{
+    QStringList sgn = TDados::ModeloAssinatura();
+    QCOMPARE(sgn.size(), 12);
+    QCOMPARE(ValorLista(sgn, QStringLiteral("Retificadora")), QStringLiteral("0"));
+    DefinirValorLista(&sgn, QStringLiteral("ARQUIVO"), QStringLiteral("Prestação de Contas"));
+    DefinirValorLista(&sgn, QStringLiteral("Instituicao"), QStringLiteral("Fundação Ação & Saúde = Vida"));
+    DefinirValorLista(&sgn, QStringLiteral("Retificadora"), QStringLiteral("1"));
+    DefinirValorLista(&sgn, QStringLiteral("Extra"), QStringLiteral("x"));
+    QCOMPARE(sgn.size(), 13);
+    QCOMPARE(sgn[1], QStringLiteral("Arquivo=Prestação de Contas"));
+
+    const QByteArray bytes = GravarListaIni(sgn);
+    QVERIFY(bytes.contains("[PRESTA\xC7\xC3O DE CONTAS]\r\n"));
+    QVERIFY(bytes.contains("Arquivo=Presta\xE7\xE3o de Contas\r\n"));
+    QVERIFY(bytes.endsWith("Extra=x\r\n"));
+    const QStringList lida = LerListaIni(bytes);
+    QCOMPARE(lida, sgn);
+    QCOMPARE(ValorLista(lida, QStringLiteral("instituicao")), QStringLiteral("Fundação Ação & Saúde = Vida"));
+    QCOMPARE(ValorListaSecao(lida, QStringLiteral("Prestação de Contas"), QStringLiteral("Retificadora")),
+             QStringLiteral("1"));
+    bool achou = true;
+    QVERIFY(ValorListaSecao(lida, QStringLiteral("ASSINATURA DE ARQUIVO DE PRESTACAO DE CONTAS"),
+                            QStringLiteral("Retificadora"), &achou).isEmpty());
+    QVERIFY(!achou);
+    ValorLista(lida, QStringLiteral("Inexistente"), &achou);
+    QVERIFY(!achou);
+    // Unix line ends and a final line without end are read the same way.
+    QCOMPARE(LerListaIni("[A]\nChave=1\nOutra=2"),
+             (QStringList{QStringLiteral("[A]"), QStringLiteral("Chave=1"), QStringLiteral("Outra=2")}));
+
+    QTemporaryDir dir;
+    QString erro;
+    QVERIFY(GravarArquivoLista(dir.filePath(QStringLiteral("Zelpa.sgn")), sgn, &erro));
+    QStringList doArquivo;
+    QVERIFY(LerArquivoLista(dir.filePath(QStringLiteral("Zelpa.sgn")), &doArquivo, &erro));
+    QCOMPARE(doArquivo, sgn);
+    QVERIFY(GravarTudo(dir.filePath(QStringLiteral("grande.sgn")), QByteArray(100000, 'a')));
+    QVERIFY(!LerArquivoLista(dir.filePath(QStringLiteral("grande.sgn")), &doArquivo, &erro));
+    QVERIFY(!LerArquivoLista(dir.filePath(QStringLiteral("nada.sgn")), &doArquivo, &erro));
+}
+
+QTEST_GUILESS_MAIN(TstArquivoDpc)
+#include "tst_arquivo_dpc.moc"

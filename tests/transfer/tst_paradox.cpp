@@ -1,0 +1,479 @@
+// Paradox 7 tables: round trips through the writer and the reader, the file
+// layout other readers rely on, refused values, and damaged files.
+
+#include "tabelas_teste.h"
+#include "transfer/paradox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using namespace teste;
+
+namespace {
+
+quint32 Le16(const QByteArray &b, qsizetype p)
+{
+    return quint32(uchar(b[p])) | (quint32(uchar(b[p + 1])) << 8);
+}
+quint32 Le32(const QByteArray &b, qsizetype p) { return Le16(b, p) | (Le16(b, p + 2) << 16); }
+void Poe16(QByteArray &b, qsizetype p, quint32 v)
+{
+    b[p] = char(v & 0xFF);
+    b[p + 1] = char(v >> 8);
+}
+void Poe32(QByteArray &b, qsizetype p, quint32 v)
+{
+    Poe16(b, p, v & 0xFFFF);
+    Poe16(b, p + 2, v >> 16);
+}
+
+// Big-endian value with the sign bit flipped, as in records.
+qint64 Dado(const QByteArray &b, qsizetype p, int n)
+{
+    quint64 u = 0;
+    for (int i = 0; i < n; ++i)
+        u = (u << 8) | uchar(b[p + i]);
+    u ^= quint64(1) << (8 * n - 1);
+    const int d = 64 - 8 * n;
+    return qint64(u << d) >> d;
+}
+
+// Small table whose structure the damage cases below patch.
+QList<CampoParadox> CamposDanos()
+{
+    return {{QStringLiteral("Id"), '+', 0}, {QStringLiteral("Texto"), 'A', 200}, {QStringLiteral("Memo"), 'M', 0}};
+}
+
+QList<QVariantList> LinhasDanos()
+{
+    QList<QVariantList> linhas;
+    for (int i = 1; i <= 30; ++i) {
+        QString memo = i == 2 ? QString(3000, QLatin1Char('g')) : QStringLiteral("memorando %1 com texto").arg(i);
+        linhas << QVariantList{i, QStringLiteral("texto %1").arg(i), memo};
+    }
+    return linhas;
+}
+
+} // namespace
+
+class TstParadox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void idaEVoltaComChave();
+    void idaEVoltaSemChave();
+    void tabelaVazia();
+    void cabecalhoParadox7();
+    void indicePrimarioEmNiveis();
+    void arquivosAntigosSubstituidos();
+    void gravacaoRecusada_data();
+    void gravacaoRecusada();
+    void leituraDanificada_data();
+    void leituraDanificada();
+    void arquivoInexistente();
+};
+
+void TstParadox::idaEVoltaComChave()
+{
+    QTemporaryDir dir;
+    QString erro;
+    const QList<QVariantList> linhas = LinhasAmostra();
+    QVERIFY2(EscreverTabelaParadox(dir.path(), QStringLiteral("Amostra"), CamposAmostra(), linhas, true, &erro),
+             qPrintable(erro));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Amostra.DB"))));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Amostra.PX"))));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Amostra.MB"))));
+
+    TabelaParadox t;
+    QVERIFY2(LerTabelaParadox(dir.filePath(QStringLiteral("Amostra.DB")), &t, &erro), qPrintable(erro));
+    QCOMPARE(t.versao, 12);
+    QCOMPARE(t.paginaCodigo, 1252);
+    QCOMPARE(t.camposChave, 1);
+    const QList<CampoParadox> campos = CamposAmostra();
+    QCOMPARE(t.campos.size(), campos.size());
+    for (int i = 0; i < campos.size(); ++i) {
+        QCOMPARE(t.campos[i].nome, campos[i].nome);
+        QCOMPARE(t.campos[i].tipo, campos[i].tipo);
+    }
+    QCOMPARE(t.campos[1].tamanho, 60);
+    QCOMPARE(t.campos[5].tamanho, 1);   // memo leader
+    QCOMPARE(t.campos[7].tamanho, 0);   // binary leader
+
+    // The NULL autoinc got the number after the largest one; rows in key order.
+    QList<QVariantList> esperadas = linhas;
+    esperadas[0][0] = 250;
+    std::sort(esperadas.begin(), esperadas.end(),
+              [](const QVariantList &a, const QVariantList &b) { return a[0].toInt() < b[0].toInt(); });
+    QCOMPARE(t.autoIncremento, 250);
+    QCOMPARE(t.linhas.size(), esperadas.size());
+    for (int r = 0; r < esperadas.size(); ++r)
+        for (int c = 0; c < campos.size(); ++c) {
+            const QVariant esperado = Normalizado(esperadas[r][c], campos[c].tipo);
+            QVERIFY2(MesmoValor(t.linhas[r][c], esperado),
+                     qPrintable(QStringLiteral("linha %1 coluna %2: lido %3, esperado %4")
+                                    .arg(r).arg(campos[c].nome, Descrever(t.linhas[r][c]), Descrever(esperado))));
+        }
+}
+
+void TstParadox::idaEVoltaSemChave()
+{
+    QTemporaryDir dir;
+    QString erro;
+    // A stale index of an earlier keyed version of the table must go away.
+    QFile velho(dir.filePath(QStringLiteral("SemChave.PX")));
+    QVERIFY(velho.open(QIODevice::WriteOnly));
+    velho.write("velho");
+    velho.close();
+    const QList<CampoParadox> campos = {{QStringLiteral("IdPrestacao"), 'I', 0},
+                                        {QStringLiteral("Cnpj"), 'A', 18},
+                                        {QStringLiteral("Valor"), 'N', 0}};
+    QList<QVariantList> linhas;
+    for (int i = 0; i < 1000; ++i)   // deliberately not in any order, with repeats
+        linhas << QVariantList{(i * 7919) % 13, QStringLiteral("12.345.678/0001-%1").arg(i % 100, 2, 10, QLatin1Char('0')),
+                               i % 5 ? QVariant(i / 3.0) : QVariant()};
+    QVERIFY2(EscreverTabelaParadox(dir.path(), QStringLiteral("SemChave"), campos, linhas, false, &erro),
+             qPrintable(erro));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("SemChave.PX"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("SemChave.MB"))));
+    TabelaParadox t;
+    QVERIFY2(LerTabelaParadox(dir.filePath(QStringLiteral("SemChave.DB")), &t, &erro), qPrintable(erro));
+    QCOMPARE(t.camposChave, 0);
+    QCOMPARE(t.linhas.size(), linhas.size());
+    for (int r = 0; r < linhas.size(); ++r)
+        for (int c = 0; c < campos.size(); ++c)
+            QVERIFY(MesmoValor(t.linhas[r][c], Normalizado(linhas[r][c], campos[c].tipo)));
+}
+
+void TstParadox::tabelaVazia()
+{
+    QTemporaryDir dir;
+    QString erro;
+    QVERIFY2(EscreverTabelaParadox(dir.path(), QStringLiteral("Vazia"), CamposAmostra(), {}, true, &erro),
+             qPrintable(erro));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Vazia.PX"))));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Vazia.MB"))));
+    TabelaParadox t;
+    QVERIFY2(LerTabelaParadox(dir.filePath(QStringLiteral("Vazia.DB")), &t, &erro), qPrintable(erro));
+    QCOMPARE(t.linhas.size(), 0);
+    QCOMPARE(t.campos.size(), CamposAmostra().size());
+    QCOMPARE(t.autoIncremento, 0);
+}
+
+void TstParadox::cabecalhoParadox7()
+{
+    ArquivosParadox a;
+    QString erro;
+    QList<QVariantList> linhas;
+    for (int i = 1; i <= 100; ++i)
+        linhas << QVariantList{i, QStringLiteral("n%1").arg(i), QVariant()};
+    QVERIFY2(MontarTabelaParadox(QStringLiteral("DadosMembros"), CamposDanos(), linhas, true, &a, &erro),
+             qPrintable(erro));
+    const QByteArray &db = a.db;
+    const int registro = 4 + 200 + 11;
+    QCOMPARE(Le16(db, 0x00), quint32(registro));
+    const int cabecalho = int(Le16(db, 0x02));
+    QCOMPARE(cabecalho % 0x800, 0);
+    QCOMPARE(int(db[0x04]), 0);                    // keyed table
+    const int codigo = db[0x05];
+    QVERIFY(codigo >= 2 && codigo <= 4);
+    const int porBloco = (codigo * 1024 - 6) / registro;
+    const int blocos = (100 + porBloco - 1) / porBloco;
+    QCOMPARE(Le32(db, 0x06), 100u);                // records
+    QCOMPARE(Le16(db, 0x0C), quint32(blocos));     // blocks
+    QCOMPARE(Le16(db, 0x0E), 1u);                  // first block
+    QCOMPARE(Le16(db, 0x10), quint32(blocos));     // last block
+    QCOMPARE(Le16(db, 0x21), 3u);                  // fields
+    QCOMPARE(Le16(db, 0x23), 1u);                  // key fields
+    QCOMPARE(uchar(db[0x29]), uchar(0x62));        // sort order "ANSIINTL"
+    QCOMPARE(int(db[0x39]), 12);                   // Paradox 7
+    QCOMPARE(Le32(db, 0x49), 100u);                // autoinc
+    QCOMPARE(Le16(db, 0x6A), 1252u);               // code page
+    QCOMPARE(uchar(db[0x78]), uchar(0x16));        // '+'
+    QCOMPARE(uchar(db[0x79]), uchar(4));
+    QCOMPARE(uchar(db[0x7A]), uchar(0x01));        // 'A' 200
+    QCOMPARE(uchar(db[0x7B]), uchar(200));
+    QCOMPARE(uchar(db[0x7C]), uchar(0x0C));        // 'M' leader 1 + 10
+    QCOMPARE(uchar(db[0x7D]), uchar(11));
+    const int nome = 0x78 + 3 * 2 + 4 + 3 * 4;
+    QCOMPARE(db.mid(nome, 15), QByteArray("DadosMembros.DB"));
+    QCOMPARE(db.mid(nome + 261, 13), QByteArray("Id\0Texto\0Memo\0", 13));
+    QVERIFY(db.indexOf("ANSIINTL") > nome);
+    QCOMPARE(db.size(), cabecalho + blocos * codigo * 1024);
+    // First block: chained to the second, three records' worth of data...
+    QCOMPARE(Le16(db, cabecalho), 2u);
+    QCOMPARE(Le16(db, cabecalho + 2), 0u);
+    QCOMPARE(Le16(db, cabecalho + 4), quint32((porBloco - 1) * registro));
+    QCOMPARE(Dado(db, cabecalho + 6, 4), 1);
+    // ...the last one ends the chain.
+    QCOMPARE(Le16(db, cabecalho + (blocos - 1) * codigo * 1024), 0u);
+
+    // Primary index: one entry per data block, pointing at it with its count.
+    const QByteArray &px = a.px;
+    QCOMPARE(int(px[0x04]), 1);
+    QCOMPARE(Le16(px, 0x00), 10u);                 // key + 6
+    QCOMPARE(Le32(px, 0x06), quint32(blocos));
+    QCOMPARE(Le16(px, 0x1E), 1u);                  // root
+    QCOMPARE(int(px[0x20]), 1);                    // levels
+    QCOMPARE(Le16(px, 0x21), 1u);
+    QCOMPARE(uchar(px[0x58]), uchar(0x16));
+    for (int b = 0; b < blocos; ++b) {
+        const qsizetype e = 0x800 + 6 + qsizetype(b) * 10;
+        QCOMPARE(Dado(px, e, 4), qint64(b * porBloco + 1));
+        QCOMPARE(Dado(px, e + 4, 2), qint64(b + 1));
+        QCOMPARE(Dado(px, e + 6, 2), qint64(std::min(porBloco, 100 - b * porBloco)));
+    }
+    // Blob file header: 4 KB, type 0.
+    QCOMPARE(a.mb.size() % 4096, 0);
+    QCOMPARE(int(a.mb[0]), 0);
+}
+
+void TstParadox::indicePrimarioEmNiveis()
+{
+    // 20,000 wide rows: hundreds of data blocks, more than one index block.
+    const QList<CampoParadox> campos = {{QStringLiteral("IdFuncionario"), '+', 0},
+                                        {QStringLiteral("NomeEmpregado"), 'A', 250},
+                                        {QStringLiteral("Outro"), 'A', 250}};
+    QList<QVariantList> linhas;
+    for (int i = 0; i < 20000; ++i)
+        linhas << QVariantList{20000 - i, QStringLiteral("EMPREGADO %1").arg(i), QStringLiteral("x")};
+    ArquivosParadox a;
+    QString erro;
+    QVERIFY2(MontarTabelaParadox(QStringLiteral("DadosRAIS2"), campos, linhas, true, &a, &erro), qPrintable(erro));
+    const int cabecalho = int(Le16(a.db, 2));
+    const int tamBloco = a.db[5] * 1024;
+    const int blocos = int(Le16(a.db, 0x0C));
+    QVERIFY(blocos > 300);
+    const QByteArray &px = a.px;
+    const int niveis = px[0x20];
+    QCOMPARE(niveis, 2);
+    const int tamPx = px[5] * 1024;
+    const int raiz = int(Le16(px, 0x1E));
+    // Walk root -> leaves -> data blocks: every data block once, in key order.
+    auto entradas = [&](int bloco) {
+        const qsizetype base = 0x800 + qsizetype(bloco - 1) * tamPx;
+        const int n = qint16(Le16(px, base + 4)) / 10 + 1;
+        QList<std::array<qint64, 3>> r;
+        for (int i = 0; i < n; ++i) {
+            const qsizetype e = base + 6 + qsizetype(i) * 10;
+            r.append({Dado(px, e, 4), Dado(px, e + 4, 2), Dado(px, e + 6, 2)});
+        }
+        return r;
+    };
+    int proximoDb = 1;
+    qint64 total = 0;
+    for (const auto &folha : entradas(raiz)) {
+        qint64 soma = 0;
+        const auto filhas = entradas(int(folha[1]));
+        QCOMPARE(filhas.first()[0], folha[0]);
+        for (const auto &e : filhas) {
+            QCOMPARE(e[1], qint64(proximoDb));
+            const qsizetype base = cabecalho + qsizetype(proximoDb - 1) * tamBloco;
+            QCOMPARE(Dado(a.db, base + 6, 4), e[0]);   // first key of the block
+            QCOMPARE(qint16(Le16(a.db, base + 4)) / int(Le16(a.db, 0)) + 1, int(e[2]));
+            soma += e[2];
+            ++proximoDb;
+        }
+        QCOMPARE(folha[2], soma);
+        total += soma;
+    }
+    QCOMPARE(proximoDb - 1, blocos);
+    QCOMPARE(total, qint64(20000));
+    QCOMPARE(qint64(Le32(px, 0x06)), qint64(blocos + entradas(raiz).size()));
+
+    TabelaParadox t;
+    QVERIFY2(LerTabelaParadoxDeBytes(a.db, nullptr, &t, &erro), qPrintable(erro));
+    QCOMPARE(t.linhas.size(), 20000);
+    QCOMPARE(t.linhas.first()[0].toInt(), 1);
+    QCOMPARE(t.linhas.last()[0].toInt(), 20000);
+}
+
+void TstParadox::arquivosAntigosSubstituidos()
+{
+    QTemporaryDir dir;
+    for (const char *n : {"dadosoutros.db", "DADOSOUTROS.PX", "DadosOutros.mb"}) {
+        QFile f(dir.filePath(QString::fromLatin1(n)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("lixo");
+    }
+    QString erro;
+    QVERIFY2(EscreverTabelaParadox(dir.path(), QStringLiteral("DadosOutros"),
+                                   {{QStringLiteral("Id"), 'I', 0}}, {{1}, {2}}, false, &erro),
+             qPrintable(erro));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("DadosOutros.DB")});
+    QCOMPARE(LocalizarArquivoTabela(dir.path(), QStringLiteral("DADOSOUTROS"), QStringLiteral(".db")),
+             dir.filePath(QStringLiteral("DadosOutros.DB")));
+    QVERIFY(LocalizarArquivoTabela(dir.path(), QStringLiteral("Outra"), QStringLiteral(".DB")).isEmpty());
+
+    // A blob file spelled in another case is still found by the reader.
+    ArquivosParadox a;
+    QVERIFY(MontarTabelaParadox(QStringLiteral("Memos"), CamposDanos(), LinhasDanos(), true, &a, &erro));
+    for (const auto &[nome, dados] : {std::pair{"MEMOS.db", a.db}, std::pair{"memos.Mb", a.mb}}) {
+        QFile f(dir.filePath(QString::fromLatin1(nome)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(dados);
+    }
+    TabelaParadox t;
+    QVERIFY2(LerTabelaParadox(dir.filePath(QStringLiteral("MEMOS.db")), &t, &erro), qPrintable(erro));
+    QCOMPARE(t.linhas[1][2].toString(), QString(3000, QLatin1Char('g')));
+}
+
+void TstParadox::gravacaoRecusada_data()
+{
+    QTest::addColumn<QList<CampoParadox>>("campos");
+    QTest::addColumn<QList<QVariantList>>("linhas");
+    QTest::addColumn<bool>("chave");
+    QTest::addColumn<QString>("trecho");
+
+    const QList<CampoParadox> basicos = {{QStringLiteral("Id"), '+', 0}, {QStringLiteral("Nome"), 'A', 5},
+                                         {QStringLiteral("Qtd"), 'I', 0}, {QStringLiteral("Valor"), 'N', 0},
+                                         {QStringLiteral("Dia"), 'D', 0}};
+    auto linha = [](QVariant nome, QVariant qtd, QVariant valor, QVariant dia) {
+        return QList<QVariantList>{{1, nome, qtd, valor, dia}};
+    };
+    QTest::newRow("texto largo") << basicos << linha(QStringLiteral("123456"), 1, 1.0, QVariant()) << true
+                                 << QStringLiteral("coluna Nome");
+    QTest::newRow("texto largo em bytes") << basicos << linha(QStringLiteral("ççççç€"), 1, 1.0, QVariant()) << true
+                                          << QStringLiteral("coluna Nome");
+    QTest::newRow("menor inteiro") << basicos << linha(QVariant(), qint64(-2147483648LL), 1.0, QVariant()) << true
+                                   << QStringLiteral("coluna Qtd");
+    QTest::newRow("inteiro grande") << basicos << linha(QVariant(), qint64(1) << 40, 1.0, QVariant()) << true
+                                    << QStringLiteral("coluna Qtd");
+    QTest::newRow("fração em inteiro") << basicos << linha(QVariant(), 1.5, 1.0, QVariant()) << true
+                                       << QStringLiteral("coluna Qtd");
+    QTest::newRow("texto em inteiro") << basicos << linha(QVariant(), QStringLiteral("doze"), 1.0, QVariant()) << true
+                                      << QStringLiteral("coluna Qtd");
+    QTest::newRow("número infinito") << basicos << linha(QVariant(), 1, qInf(), QVariant()) << true
+                                     << QStringLiteral("coluna Valor");
+    QTest::newRow("número NaN") << basicos << linha(QVariant(), 1, qQNaN(), QVariant()) << true
+                                << QStringLiteral("coluna Valor");
+    QTest::newRow("data inválida") << basicos << linha(QVariant(), 1, 1.0, QStringLiteral("31/02/2020")) << true
+                                   << QStringLiteral("coluna Dia");
+    QTest::newRow("linha curta") << basicos << QList<QVariantList>{{1, QStringLiteral("a")}} << true
+                                 << QStringLiteral("linha 1");
+    QTest::newRow("chave repetida") << basicos << QList<QVariantList>{{7, {}, {}, {}, {}}, {7, {}, {}, {}, {}}}
+                                    << true << QStringLiteral("repetido");
+    QTest::newRow("chave vazia") << QList<CampoParadox>{{QStringLiteral("Id"), 'I', 0}}
+                                 << QList<QVariantList>{{QVariant()}} << true << QStringLiteral("sem valor na chave");
+    QTest::newRow("dois autoincrementos") << QList<CampoParadox>{{QStringLiteral("A"), '+', 0}, {QStringLiteral("B"), '+', 0}}
+                                          << QList<QVariantList>{} << false << QStringLiteral("autoincremento");
+    QTest::newRow("coluna repetida") << QList<CampoParadox>{{QStringLiteral("Nome"), 'I', 0}, {QStringLiteral("NOME"), 'I', 0}}
+                                     << QList<QVariantList>{} << false << QStringLiteral("repetida");
+    QTest::newRow("nome longo") << QList<CampoParadox>{{QString(26, QLatin1Char('n')), 'I', 0}}
+                                << QList<QVariantList>{} << false << QStringLiteral("nome de coluna");
+    QTest::newRow("texto sem tamanho") << QList<CampoParadox>{{QStringLiteral("T"), 'A', 0}}
+                                       << QList<QVariantList>{} << false << QStringLiteral("tamanho");
+    QTest::newRow("memorando como chave") << QList<CampoParadox>{{QStringLiteral("M"), 'M', 0}}
+                                          << QList<QVariantList>{} << true << QStringLiteral("não pode ser chave");
+    QTest::newRow("tipo desconhecido") << QList<CampoParadox>{{QStringLiteral("X"), 'Z', 0}}
+                                       << QList<QVariantList>{} << false << QStringLiteral("tipo");
+}
+
+void TstParadox::gravacaoRecusada()
+{
+    QFETCH(QList<CampoParadox>, campos);
+    QFETCH(QList<QVariantList>, linhas);
+    QFETCH(bool, chave);
+    QFETCH(QString, trecho);
+    QTemporaryDir dir;
+    QString erro;
+    QVERIFY(!EscreverTabelaParadox(dir.path(), QStringLiteral("Recusada"), campos, linhas, chave, &erro));
+    QVERIFY2(erro.contains(QStringLiteral("Recusada")) && erro.contains(trecho), qPrintable(erro));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+using Dano = std::function<void(QByteArray &db, QByteArray &mb, bool &semMb)>;
+Q_DECLARE_METATYPE(Dano)
+
+void TstParadox::leituraDanificada_data()
+{
+    QTest::addColumn<Dano>("dano");
+    // Layout of the damage table: header 0x800, 2 KB blocks, records of 215
+    // bytes (Id 4, Texto 200, Memo 1 + 10), 9 records per block, 4 blocks.
+    const int h = 0x800, bloco = 2048, reg = 215;
+    const int nomes = 0x78 + 3 * 2 + 4 + 3 * 4 + 261;
+    QTest::newRow("truncado") << Dano([](QByteArray &db, QByteArray &, bool &) { db.chop(100); });
+    QTest::newRow("só o começo") << Dano([](QByteArray &db, QByteArray &, bool &) { db.truncate(0x40); });
+    QTest::newRow("cabeçalho maior que o arquivo")
+        << Dano([](QByteArray &db, QByteArray &, bool &) { Poe16(db, 2, 0xF800); });
+    QTest::newRow("colunas não somam o registro")
+        << Dano([](QByteArray &db, QByteArray &, bool &) { db[0x7B] = char(199); });
+    QTest::newRow("tamanho impróprio ao tipo")
+        << Dano([](QByteArray &db, QByteArray &, bool &) { db[0x79] = 5; db[0x7B] = char(199); });
+    QTest::newRow("tipo desconhecido") << Dano([](QByteArray &db, QByteArray &, bool &) { db[0x7A] = 0x30; });
+    QTest::newRow("registro de tamanho zero") << Dano([](QByteArray &db, QByteArray &, bool &) { Poe16(db, 0, 0); });
+    QTest::newRow("sem colunas") << Dano([](QByteArray &db, QByteArray &, bool &) { Poe16(db, 0x21, 0); });
+    QTest::newRow("código de bloco zero") << Dano([](QByteArray &db, QByteArray &, bool &) { db[5] = 0; });
+    QTest::newRow("versão desconhecida") << Dano([](QByteArray &db, QByteArray &, bool &) { db[0x39] = 2; });
+    QTest::newRow("protegida por senha")
+        << Dano([](QByteArray &db, QByteArray &, bool &) { Poe32(db, 0x5C, 0x12345678); });
+    QTest::newRow("nomes sem terminador") << Dano([=](QByteArray &db, QByteArray &, bool &) {
+        for (int i = nomes; i < h; ++i)
+            db[i] = 'x';
+    });
+    QTest::newRow("blocos além do arquivo") << Dano([](QByteArray &db, QByteArray &, bool &) { Poe16(db, 0x0C, 200); });
+    QTest::newRow("encadeamento em ciclo")
+        << Dano([=](QByteArray &db, QByteArray &, bool &) { Poe16(db, h + 2 * bloco, 1); });
+    QTest::newRow("ciclo no próprio bloco")
+        << Dano([=](QByteArray &db, QByteArray &, bool &) { Poe16(db, h, 1); });
+    QTest::newRow("bloco inexistente")
+        << Dano([=](QByteArray &db, QByteArray &, bool &) { Poe16(db, h, 999); });
+    QTest::newRow("dados do bloco desalinhados")
+        << Dano([=](QByteArray &db, QByteArray &, bool &) { Poe16(db, h + 4, 5); });
+    QTest::newRow("dados do bloco além do bloco")
+        << Dano([=](QByteArray &db, QByteArray &, bool &) { Poe16(db, h + 4, 10 * reg); });
+    QTest::newRow("registros a mais no cabeçalho")
+        << Dano([](QByteArray &db, QByteArray &, bool &) { Poe32(db, 6, 31); });
+    QTest::newRow("registros a menos no cabeçalho")
+        << Dano([](QByteArray &db, QByteArray &, bool &) { Poe32(db, 6, 29); });
+    QTest::newRow("registros impossíveis")
+        << Dano([](QByteArray &db, QByteArray &, bool &) { Poe32(db, 6, 0x7FFFFFFF); });
+    QTest::newRow("memorando fora do .MB")
+        << Dano([=](QByteArray &db, QByteArray &, bool &) { Poe32(db, h + 6 + 205, 0x7FFFFF3F); });
+    QTest::newRow("memorando no cabeçalho do .MB")
+        << Dano([=](QByteArray &db, QByteArray &, bool &) { Poe32(db, h + 6 + 205, 0x0000003F); });
+    QTest::newRow("memorando desalinhado")
+        << Dano([=](QByteArray &db, QByteArray &, bool &) { Poe32(db, h + 6 + 205, 0x0000113F); });
+    QTest::newRow("tamanho do memorando diverge")
+        << Dano([=](QByteArray &db, QByteArray &, bool &) { Poe32(db, h + 6 + 209, 25); });
+    QTest::newRow("tipo de bloco do .MB") << Dano([](QByteArray &, QByteArray &mb, bool &) { mb[4096] = 5; });
+    QTest::newRow("entrada de subalocação")
+        << Dano([](QByteArray &, QByteArray &mb, bool &) { mb[4096 + 12 + 63 * 5 + 4] = 3; });
+    QTest::newRow("subalocação fora do bloco")
+        << Dano([](QByteArray &, QByteArray &mb, bool &) { mb[4096 + 12 + 63 * 5] = char(0xFF); });
+    QTest::newRow("blob grande além do .MB") << Dano([](QByteArray &, QByteArray &mb, bool &) { mb.truncate(9000); });
+    QTest::newRow("sem arquivo .MB") << Dano([](QByteArray &, QByteArray &, bool &semMb) { semMb = true; });
+}
+
+void TstParadox::leituraDanificada()
+{
+    QFETCH(Dano, dano);
+    ArquivosParadox a;
+    QString erro;
+    QVERIFY2(MontarTabelaParadox(QStringLiteral("Danos"), CamposDanos(), LinhasDanos(), true, &a, &erro),
+             qPrintable(erro));
+    QCOMPARE(int(a.db[5]), 2);
+    QCOMPARE(Le16(a.db, 0x0C), 4u);
+    TabelaParadox t;
+    QVERIFY2(LerTabelaParadoxDeBytes(a.db, &a.mb, &t, &erro), qPrintable(erro));   // intact: fine
+    bool semMb = false;
+    dano(a.db, a.mb, semMb);
+    QVERIFY(!LerTabelaParadoxDeBytes(a.db, semMb ? nullptr : &a.mb, &t, &erro));
+    QVERIFY2(erro.startsWith(QStringLiteral("Arquivo de tabela danificado: ")), qPrintable(erro));
+}
+
+void TstParadox::arquivoInexistente()
+{
+    QTemporaryDir dir;
+    TabelaParadox t;
+    QString erro;
+    QVERIFY(!LerTabelaParadox(dir.filePath(QStringLiteral("Nada.DB")), &t, &erro));
+    QVERIFY(erro.contains(QStringLiteral("Nada.DB")));
+}
+
+QTEST_GUILESS_MAIN(TstParadox)
+#include "tst_paradox.moc"
