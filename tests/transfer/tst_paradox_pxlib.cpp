@@ -5,7 +5,13 @@
 // .MB files whose size is a multiple of 4 KB (the copies it reads get one
 // extra byte).
 
+#include "apoio/banco_teste.h"
+#include "store/banco.h"
+#include "store/prestacoes.h"
+#include "store/schema.h"
 #include "tabelas_teste.h"
+#include "transfer/arquivo_dpc.h"
+#include "transfer/copia.h"
 #include "text/texto.h"
 #include "transfer/paradox.h"
 
@@ -139,6 +145,7 @@ private slots:
     void nossasTabelasLidasPeloPxlib_data();
     void nossasTabelasLidasPeloPxlib();
     void tabelasDoPxlibLidasPorNos();
+    void tabelasDeUmBackup();
     void pxlibSobLimiteDeTempo();
 };
 
@@ -178,6 +185,43 @@ void TstParadoxPxlib::nossasTabelasLidasPeloPxlib()
     QVERIFY2(e.terminou && e.codigo == 0,
              qPrintable(QStringLiteral("pxlib: código %1, %2").arg(e.codigo).arg(QString::fromLocal8Bit(e.erros))));
     CompararComPxlib(t, e.saida);
+}
+
+void TstParadoxPxlib::tabelasDeUmBackup()
+{
+    // Every table of a real backup, with text, numbers, dates, memos,
+    // formatted memos and NULLs, read by pxlib as we read it.
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    QString erro;
+    const int id = CriarPrestacao(b.db(), 2021, &erro);
+    QVERIFY(id > 0);
+    QVERIFY(b.exec("UPDATE DadosCadastrais SET CNPJ = '11.222.333/0001-81', NomeEntidade = 'Associação São José', "
+                   "PAMPDATA = '2001-02-03', DOTACAOINICIAL = 1234.56, PAMPOBS = 'Observação longa € ç'"));
+    QVERIFY(b.exec("UPDATE DadosOutros SET Atividades = x'7B5C727466315C616E7369205465787465207D', CAValor = 10.5"));
+    for (int i = 0; i < 40; ++i)
+        QVERIFY(InserirLinha(b.db(), Esquema::Obter(u"DadosMembros"),
+                             {{"IdPrestacao", id}, {"NOME", QStringLiteral("MEMBRO Nº %1").arg(i)},
+                              {"INICIOMANDATO", i % 3 ? QVariant(QDate(2020, 1, 1 + i % 28)) : QVariant()},
+                              {"DEDICACAO", i % 4}}, nullptr, &erro));
+    QTemporaryDir destino, x;
+    ResultadoGravacao r;
+    QVERIFY2(GravarArquivo(ModoBackup, id, destino.path(), 0, &r, &erro), qPrintable(erro));
+    QStringList nomes;
+    QVERIFY(ExtrairArquivoDpc(r.arquivo, SenhaArquivos(), x.path(), NomesArquivoPrestacao(), &nomes, &erro));
+    int tabelas = 0;
+    for (const QString &n : nomes) {
+        if (!n.endsWith(QLatin1String(".DB")))
+            continue;
+        const QString tabela = n.chopped(3);
+        TabelaParadox t;
+        QVERIFY2(LerTabelaParadox(x.filePath(n), &t, &erro), qPrintable(erro));
+        const Execucao e = RodarPxlib(PrepararParaPxlib(x.path(), tabela), 60000);
+        QVERIFY2(e.terminou && e.codigo == 0, qPrintable(tabela + QStringLiteral(": ") + QString::fromLocal8Bit(e.erros)));
+        CompararComPxlib(t, e.saida);
+        ++tabelas;
+    }
+    QCOMPARE(tabelas, Esquema::OrdemCopia().size() + 3);   // + Prestacoes, DadosRAIS2, OUTRASDOTACAO
 }
 
 void TstParadoxPxlib::tabelasDoPxlibLidasPorNos()
