@@ -5,6 +5,7 @@
 #include "store/dados.h"
 #include "store/prestacoes.h"
 #include "store/schema.h"
+#include "store/totais.h"
 #include "text/texto.h"
 #include "transfer/arquivo_dpc.h"
 #include "text/lista_ini.h"
@@ -772,58 +773,55 @@ bool RecalcularTotais(QSqlDatabase db, int idPrestacao, QString *erro)
         return false;
     }
     const auto linhas = LerLinhas(db, QStringLiteral(
-        "SELECT c.IDDEMONSTRATIVO, c.IdConta, c.Valor, c.ValorAnterior, p.NomeConta, p.Multiplicador, p.IdContaIgual "
+        "SELECT c.IdConta, p.NomeConta, p.Multiplicador, p.IdContaIgual, p.Sequencia, c.Valor, c.ValorAnterior "
         "FROM ContasDemonstrativos c JOIN PlanoDemonstrativos p ON (p.IdConta = c.IdConta AND p.Ano = :ano) "
         "WHERE c.IdPrestacao = :id AND (c.IdConta LIKE '01%' OR c.IdConta LIKE '02%' OR c.IdConta LIKE '03%' "
-        "OR c.IdConta LIKE '04%') ORDER BY p.Sequencia, c.IdConta"),
+        "OR c.IdConta LIKE '04%')"),
         {{QStringLiteral("ano"), AnoPlanoContas(ano.first().value(0).toInt())}, {QStringLiteral("id"), idPrestacao}},
         erro);
+    QList<ContaDemonstrativo> lista;
+    lista.reserve(linhas.size());
+    for (const QSqlRecord &r : linhas) {
+        ContaDemonstrativo c;
+        c.IdConta = r.value(0).toString();
+        c.NomeConta = r.value(1).toString();
+        c.Multiplicador = r.value(2).isNull() ? -1 : r.value(2).toInt();
+        c.IdContaIgual = r.value(3).toString().trimmed();
+        c.Sequencia = r.value(4).toString();
+        c.Valor = r.value(5).toDouble();
+        c.ValorAnterior = r.value(6).toDouble();
+        lista.append(c);
+    }
+    // Plan order (Sequencia, then IdConta); the walk itself is the core's.
+    ContasDemonstrativos contas(std::move(lista));
+    TotalizarBalancoReceitasDespesas(contas);
+
+    // Every total row is written, and its amounts go to the report's row of
+    // its mirror account (which may belong to another statement).
     return EmTransacao(db, [&](QString *e) {
-        qint64 atual[3] = {0, 0, 0}, anterior[3] = {0, 0, 0};
-        auto gravar = [&](const QSqlRecord &r, int nivel) {
-            const double v = atual[nivel] / 100.0, p = anterior[nivel] / 100.0;
-            if (!Executar(db, QStringLiteral("UPDATE ContasDemonstrativos SET Valor = :v, ValorAnterior = :p "
-                                             "WHERE IDDEMONSTRATIVO = :k"),
-                          {{QStringLiteral("v"), v}, {QStringLiteral("p"), p},
-                           {QStringLiteral("k"), r.value(0)}}, e))
-                return false;
-            const QString igual = r.value(6).toString().trimmed();
-            return igual.isEmpty()
-                   || Executar(db, QStringLiteral("UPDATE ContasDemonstrativos SET Valor = :v, ValorAnterior = :p "
-                                                  "WHERE IdPrestacao = :id AND IdConta = :outra"),
-                               {{QStringLiteral("v"), v}, {QStringLiteral("p"), p},
-                                {QStringLiteral("id"), idPrestacao}, {QStringLiteral("outra"), igual}}, e);
+        QSqlQuery q(db);
+        if (!q.prepare(QStringLiteral("UPDATE ContasDemonstrativos SET Valor = :v, ValorAnterior = :p "
+                                      "WHERE IdPrestacao = :id AND IdConta = :conta"))) {
+            if (e)
+                *e = q.lastError().text();
+            return false;
+        }
+        auto gravar = [&](const QString &conta, const ContaDemonstrativo &c) {
+            q.bindValue(QStringLiteral(":v"), c.Valor);
+            q.bindValue(QStringLiteral(":p"), c.ValorAnterior);
+            q.bindValue(QStringLiteral(":id"), idPrestacao);
+            q.bindValue(QStringLiteral(":conta"), conta);
+            if (q.exec())
+                return true;
+            if (e)
+                *e = q.lastError().text();
+            return false;
         };
-        for (qsizetype i = linhas.size() - 1; i >= 0; --i) {
-            const QSqlRecord &r = linhas[i];
-            qint64 v = Centavos(r.value(2).toDouble()), p = Centavos(r.value(3).toDouble());
-            if (r.value(4).toString().startsWith(QLatin1String("(-)"))) {
-                v = -v;
-                p = -p;
-            }
-            switch (r.value(5).toInt()) {
-            case 4:
-            case 5:
-                for (int n = 0; n < 3; ++n) {
-                    atual[n] += v;
-                    anterior[n] += p;
-                }
-                break;
-            case 3:
-                if (!gravar(r, 2)) return false;
-                atual[2] = anterior[2] = 0;
-                break;
-            case 2:
-                if (!gravar(r, 1)) return false;
-                for (int n = 1; n < 3; ++n) atual[n] = anterior[n] = 0;
-                break;
-            case 1:
-                if (!gravar(r, 0)) return false;
-                for (int n = 0; n < 3; ++n) atual[n] = anterior[n] = 0;
-                break;
-            default:
-                break;
-            }
+        for (const ContaDemonstrativo &c : contas.Contas()) {
+            if (c.Multiplicador < 1 || c.Multiplicador > 3)
+                continue;
+            if (!gravar(c.IdConta, c) || (!c.IdContaIgual.isEmpty() && !gravar(c.IdContaIgual, c)))
+                return false;
         }
         return true;
     }, erro);

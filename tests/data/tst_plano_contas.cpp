@@ -1,9 +1,11 @@
 // Checks the shipped charts of accounts (data/ref/PlanoDemonstrativos.csv),
 // one per plan year: structure (codes, order, kinds, mirrors, the codes that
 // verification, the protocol, the previous-year recovery and the RAIS screen
-// read) and that the statements, totalled the way the program totals them,
-// balance for a consistent set of amounts.
+// read) and that the statements, filled with the sample report's amounts and
+// totalled by the program's own totalling walks, balance.
 
+#include "store/amostra.h"
+#include "store/totais.h"
 #include "text/csv.h"
 #include "text/texto.h"
 
@@ -52,254 +54,64 @@ QSet<int> Anos(const char *faixa)
     return r;
 }
 
-// One account of a plan year with the two amounts of a report's row.
-struct Conta {
-    QString id;
-    QString nome;
-    int tipo = 0;
-    QString igual;
-    QString seq;
-    double valor = 0;
-    double anterior = 0;
-    bool nulo = false;   // "no value" (the income statement clears its headings)
-    bool deduz() const { return nome.startsWith(u"(-)"_s); }
-};
 
 // A chart with its rows in the program's order (Sequencia, then IdConta).
-struct Plano {
-    QList<Conta> contas;
-    QHash<QString, int> indice;
+using Plano = ContasDemonstrativos;
+using Conta = ContaDemonstrativo;
 
-    Conta *achar(const QString &id)
-    {
-        auto it = indice.constFind(id);
-        return it == indice.constEnd() ? nullptr : &contas[*it];
-    }
-    const Conta *achar(const QString &id) const
-    {
-        auto it = indice.constFind(id);
-        return it == indice.constEnd() ? nullptr : &contas[*it];
-    }
-    bool tem(const char *id) const { return indice.contains(QString::fromLatin1(id)); }
-    void zerar()
-    {
-        for (Conta &c : contas) {
-            c.valor = c.anterior = 0;
-            c.nulo = false;
-        }
-    }
-};
+bool Tem(const Plano &p, const char *id) { return p.Tem(QString::fromLatin1(id)); }
 
-// Filter of a statement: the code begins with one of the prefixes (LIKE "p%").
-QList<int> Linhas(const Plano &p, const QStringList &prefixos)
+// Counting copy of a plan: every posting account counts 1, without sign and
+// without mirrors, so a total that ends with 0 has no account under it.
+Plano Contagem(const Plano &p)
 {
-    QList<int> r;
-    for (int i = 0; i < p.contas.size(); ++i)
-        for (const QString &x : prefixos)
-            if (p.contas[i].id.startsWith(x)) {
-                r.append(i);
-                break;
-            }
-    return r;
+    Plano c = p;
+    for (Conta &x : c.Contas()) {
+        if (x.Dedutora())
+            x.NomeConta = x.NomeConta.mid(3);
+        x.IdContaIgual.clear();
+        x.Valor = x.Lancamento() ? 1 : 0;
+        x.ValorAnterior = 0;
+        x.Nulo = false;
+    }
+    return c;
 }
 
-// Posting a row copies its amounts into its mirror account, if any.
-void Espelhar(Plano &p, const Conta &c)
-{
-    if (c.igual.isEmpty())
-        return;
-    if (Conta *o = p.achar(c.igual)) {
-        o->valor = c.valor;
-        o->anterior = c.anterior;
-        o->nulo = c.nulo;
-    }
-}
-
-// The walks below are copies of the program's totalling rules. In counting
-// mode every account counts 1 (no sign, no mirrors): a total that ends with 0
-// has no account under it.
-struct Modo {
-    bool contar = false;
-};
-
-double Sinal(const Conta &c, double v, Modo m)
-{
-    if (m.contar)
-        return v != 0 ? 1 : 0;
-    return c.deduz() ? -v : v;
-}
-
-// Base totalling (three levels, bottom-up, cents with ties to even), as the
-// statement forms do it and as verification's RecalcularTotais does for the
-// accounts 01 to 04.
-void TotalizarBase(Plano &p, const QList<int> &linhas, Modo m = {})
-{
-    qint64 t[4] = {0, 0, 0, 0}, a[4] = {0, 0, 0, 0};
-    for (qsizetype k = linhas.size() - 1; k >= 0; --k) {
-        Conta &c = p.contas[linhas[k]];
-        const qint64 v = m.contar ? (c.valor != 0) : Centavos(c.valor) * (c.deduz() ? -1 : 1);
-        const qint64 w = m.contar ? 0 : Centavos(c.anterior) * (c.deduz() ? -1 : 1);
-        if (c.tipo == 4 || c.tipo == 5) {
-            for (int n = 1; n <= 3; ++n) {
-                t[n] += v;
-                a[n] += w;
-            }
-        } else if (c.tipo >= 1 && c.tipo <= 3) {
-            c.valor = t[c.tipo] / 100.0;
-            c.anterior = a[c.tipo] / 100.0;
-            if (m.contar)
-                c.valor = double(t[c.tipo]);
-            for (int n = c.tipo; n <= 3; ++n)
-                t[n] = a[n] = 0;
-            if (!m.contar)
-                Espelhar(p, c);
-        }
-    }
-}
-
-void RecalcularTotais(Plano &p, Modo m = {})
-{
-    TotalizarBase(p, Linhas(p, {u"01"_s, u"02"_s, u"03"_s, u"04"_s}), m);
-}
-
-// Income statement: running totals, top-down, no rounding; kinds 0 and 5 are
-// cleared.
-void TotalizarResultado(Plano &p, Modo m = {})
-{
-    double t1 = 0, t2 = 0, t3 = 0;
-    for (int i : Linhas(p, {u"05"_s})) {
-        Conta &c = p.contas[i];
-        if (c.tipo == 4) {
-            const double v = Sinal(c, c.valor, m);
-            t1 += v, t2 += v, t3 += v;
-            continue;
-        }
-        c.nulo = false;
-        if (c.tipo == 3) {
-            c.valor = t3;
-        } else if (c.tipo == 2) {
-            c.valor = t2;
-            t2 = t3 = 0;
-        } else if (c.tipo == 1) {
-            c.valor = t1;
-            t1 = t2 = t3 = 0;
-        } else {
-            c.valor = 0;
-            c.nulo = true;
-        }
-        if (!m.contar)
-            Espelhar(p, c);
-    }
-}
-
-// Changes in equity: the base rule walked top-down, kind-4 rows only.
-void TotalizarMutacoes(Plano &p, Modo m = {})
-{
-    qint64 t[4] = {0, 0, 0, 0};
-    for (int i : Linhas(p, {u"06"_s})) {
-        Conta &c = p.contas[i];
-        if (c.tipo == 4) {
-            const qint64 v = m.contar ? (c.valor != 0) : Centavos(c.valor) * (c.deduz() ? -1 : 1);
-            for (int n = 1; n <= 3; ++n)
-                t[n] += v;
-        } else if (c.tipo >= 1 && c.tipo <= 3) {
-            c.valor = m.contar ? double(t[c.tipo]) : t[c.tipo] / 100.0;
-            for (int n = c.tipo; n <= 3; ++n)
-                t[n] = 0;
-            if (!m.contar)
-                Espelhar(p, c);
-        }
-    }
-}
-
-// DOAR and cash flow: four levels, bottom-up, no rounding; kind 5 ignored.
-void TotalizarQuatroNiveis(Plano &p, const QStringList &prefixos, Modo m = {})
-{
-    double t[4] = {0, 0, 0, 0};
-    const QList<int> linhas = Linhas(p, prefixos);
-    for (qsizetype k = linhas.size() - 1; k >= 0; --k) {
-        Conta &c = p.contas[linhas[k]];
-        if (c.tipo == 4) {
-            const double v = Sinal(c, c.valor, m);
-            for (double &x : t)
-                x += v;
-        } else if (c.tipo >= 0 && c.tipo <= 3) {
-            c.valor = t[c.tipo];
-            for (int n = c.tipo; n <= 3; ++n)
-                t[n] = 0;
-            if (!m.contar)
-                Espelhar(p, c);
-        }
-    }
-}
-
-// Value added: top-down; kind 1 resets and is cleared, kind 2 is cleared,
-// kind 3 shows the running sum since the last kind 1.
-void TotalizarValorAdicionado(Plano &p, Modo m = {})
-{
-    double t3 = 0;
-    for (int i : Linhas(p, {u"10."_s, u"11."_s})) {
-        Conta &c = p.contas[i];
-        if (c.tipo == 1) {
-            t3 = 0;
-            c.valor = 0;
-            c.nulo = true;
-        } else if (c.tipo == 2) {
-            c.valor = 0;
-            c.nulo = true;
-        } else if (c.tipo == 3) {
-            c.valor = t3;
-        } else if (c.tipo == 4) {
-            t3 += Sinal(c, c.valor, m);
-        }
-    }
-}
-
-// The statements of the program with the way each is totalled. The account
-// filters are those of the statement forms.
-enum class Rotina { Base, Resultado, Mutacoes, QuatroNiveis, ValorAdicionado };
-
+// The statements of the program with the row kinds each must total and may
+// hold. The account filters and the walks are the program's (Demonstrativos()
+// of the core, checked against this table).
 struct Demonstrativo {
     const char *nome;
     QStringList prefixos;
-    Rotina rotina;
+    RotinaTotal rotina;
     QList<int> tiposTotal;   // rows that must receive something
     QList<int> tiposPermitidos;
 };
 
-const QList<Demonstrativo> &Demonstrativos()
+const QList<Demonstrativo> &DemonstrativosTeste()
 {
+    using R = RotinaTotal;
     static const QList<Demonstrativo> d = {
-        {"balanço, receitas e despesas", {u"01"_s, u"02"_s, u"03"_s, u"04"_s}, Rotina::Base, {1, 2, 3}, {1, 2, 3, 4, 5}},
-        {"resultado", {u"05"_s}, Rotina::Resultado, {1, 2, 3}, {0, 1, 2, 3, 4}},
-        {"mutações", {u"06"_s}, Rotina::Mutacoes, {1, 2, 3}, {0, 1, 2, 3, 4}},
-        {"composição do ativo não circulante", {u"07."_s}, Rotina::Base, {1, 2, 3}, {0, 1, 2, 3, 4, 5}},
-        {"fontes de recursos", {u"08."_s}, Rotina::Base, {1, 2, 3}, {1, 2, 3, 4, 5}},
-        {"valor adicionado", {u"10."_s, u"11."_s}, Rotina::ValorAdicionado, {3}, {1, 2, 3, 4}},
-        {"DOAR", {u"12."_s, u"13."_s}, Rotina::QuatroNiveis, {0, 1, 2, 3}, {0, 1, 2, 3, 4}},
-        {"composição do patrimônio", {u"14."_s}, Rotina::Base, {1, 2, 3}, {1, 2, 3, 4, 5}},
-        {"voluntários 1/3/5", {u"16.1"_s, u"16.3"_s, u"16.5"_s}, Rotina::Base, {1, 2, 3}, {1, 4}},
-        {"voluntários 2/4", {u"16.2"_s, u"16.4"_s}, Rotina::Base, {1, 2, 3}, {1, 4}},
-        {"voluntários 6/7", {u"16.6"_s, u"16.7"_s}, Rotina::Base, {1, 2, 3}, {1, 4}},
-        {"DIPJ ativo", {u"18."_s}, Rotina::Base, {1, 2, 3}, {1, 2, 3, 4}},
-        {"DIPJ passivo", {u"19."_s}, Rotina::Base, {1, 2, 3}, {1, 2, 3, 4}},
-        {"DIPJ origens e aplicações", {u"20."_s}, Rotina::Base, {1, 2, 3}, {1, 2, 3, 4}},
-        {"DIRF", {u"21.02"_s}, Rotina::Base, {1, 2, 3}, {0, 1, 2, 3, 4}},
-        {"fluxos de caixa", {u"22."_s}, Rotina::QuatroNiveis, {0, 1, 2, 3}, {0, 1, 2, 3, 4}},
+        {"balanço, receitas e despesas", {u"01"_s, u"02"_s, u"03"_s, u"04"_s}, R::Base, {1, 2, 3}, {1, 2, 3, 4, 5}},
+        {"resultado", {u"05"_s}, R::Resultado, {1, 2, 3}, {0, 1, 2, 3, 4}},
+        {"mutações", {u"06"_s}, R::Mutacoes, {1, 2, 3}, {0, 1, 2, 3, 4}},
+        {"composição do ativo não circulante", {u"07."_s}, R::Base, {1, 2, 3}, {0, 1, 2, 3, 4, 5}},
+        {"fontes de recursos", {u"08."_s}, R::Base, {1, 2, 3}, {1, 2, 3, 4, 5}},
+        {"valor adicionado", {u"10."_s, u"11."_s}, R::ValorAdicionado, {3}, {1, 2, 3, 4}},
+        {"DOAR", {u"12."_s, u"13."_s}, R::QuatroNiveis, {0, 1, 2, 3}, {0, 1, 2, 3, 4}},
+        {"composição do patrimônio", {u"14."_s}, R::Base, {1, 2, 3}, {1, 2, 3, 4, 5}},
+        {"voluntários 1/3/5", {u"16.1"_s, u"16.3"_s, u"16.5"_s}, R::Base, {1, 2, 3}, {1, 4}},
+        {"voluntários 2/4", {u"16.2"_s, u"16.4"_s}, R::Base, {1, 2, 3}, {1, 4}},
+        {"voluntários 6/7", {u"16.6"_s, u"16.7"_s}, R::Base, {1, 2, 3}, {1, 4}},
+        {"DIPJ ativo", {u"18."_s}, R::Base, {1, 2, 3}, {1, 2, 3, 4}},
+        {"DIPJ passivo", {u"19."_s}, R::Base, {1, 2, 3}, {1, 2, 3, 4}},
+        {"DIPJ origens e aplicações", {u"20."_s}, R::Base, {1, 2, 3}, {1, 2, 3, 4}},
+        {"DIRF", {u"21.02"_s}, R::Base, {1, 2, 3}, {0, 1, 2, 3, 4}},
+        {"fluxos de caixa", {u"22."_s}, R::QuatroNiveis, {0, 1, 2, 3}, {0, 1, 2, 3, 4}},
     };
     return d;
 }
 
-void Totalizar(Plano &p, const Demonstrativo &d, Modo m = {})
-{
-    switch (d.rotina) {
-    case Rotina::Base: TotalizarBase(p, Linhas(p, d.prefixos), m); break;
-    case Rotina::Resultado: TotalizarResultado(p, m); break;
-    case Rotina::Mutacoes: TotalizarMutacoes(p, m); break;
-    case Rotina::QuatroNiveis: TotalizarQuatroNiveis(p, d.prefixos, m); break;
-    case Rotina::ValorAdicionado: TotalizarValorAdicionado(p, m); break;
-    }
-}
 
 // Codes named by verification (V-B..), the delivery protocol, the
 // previous-year recovery, the DIRF screen and the RAIS screen, with the plan
@@ -400,226 +212,22 @@ const QList<CodigoAusente> &CodigosAusentes()
     return c;
 }
 
-// Amounts of a believable report (a mid-sized association), the same in
-// every plan year that has the account: base-year value and previous-year
-// value, in reais. The non-current assets and their analytic composition (07)
-// agree account by account. Accounts computed by the test (closing entries
-// and the figures other statements repeat) are not listed.
-struct Valor {
-    const char *conta;
-    double valor;
-    double anterior;
-};
-
-const QList<Valor> &Valores()
-{
-    static const QList<Valor> v = {
-        // ativo circulante
-        {"01.01.01.01", 3250.40, 2870.15}, {"01.01.01.02", 48730.62, 39410.08},
-        {"01.01.01.03", 126415.90, 98220.00}, {"01.01.01.04", 312880.17, 287004.55},
-        {"01.01.01.05", 208004.31, 171550.00}, {"01.01.02.01", 42318.00, 39870.00},
-        {"01.01.02.02", 67945.25, 58300.10}, {"01.01.02.03", 6112.50, 5480.00},
-        {"01.01.02.04", 8420.00, 7150.00}, {"01.01.02.05", 3900.00, 5200.00},
-        {"01.01.02.06", 95000.00, 120000.00}, {"01.01.02.07", 1284.33, 998.41},
-        {"01.01.02.08", 2150.00, 1875.00}, {"01.01.03.01", 14380.72, 12904.18},
-        {"01.01.03.02", 6210.00, 5880.00}, {"01.01.03.03", 3475.00, 2100.00},
-        {"01.01.04.01", 4812.00, 4390.00}, {"01.01.04.02", 1150.00, 980.00},
-        // realizável a longo prazo (2009 / from 2010) and its composition
-        {"01.02.01.01", 150000.00, 140000.00}, {"01.03.01.02", 150000.00, 140000.00},
-        {"07.01.01", 150000.00, 140000.00},
-        {"01.02.01.02", 36500.00, 41000.00}, {"01.03.01.03", 36500.00, 41000.00},
-        {"07.01.02", 36500.00, 41000.00},
-        {"01.03.01.04", 2500.00, 2000.00}, {"07.01.03", 2500.00, 2000.00},
-        {"01.02.01.03", 18760.45, 17920.30}, {"01.03.01.05", 18760.45, 17920.30},
-        {"07.01.04", 18760.45, 17920.30},
-        {"01.02.01.04", 12000.00, 15000.00}, {"01.03.01.06", 12000.00, 15000.00},
-        {"07.01.05", 12000.00, 15000.00},
-        {"01.02.01.05", 3200.00, 2950.00}, {"01.03.01.07", 3200.00, 2950.00},
-        {"07.01.06", 3200.00, 2950.00},
-        // investimentos
-        {"01.03.02.01", 25000.00, 25000.00}, {"07.02.01", 25000.00, 25000.00},
-        {"01.03.02.02", 180000.00, 180000.00}, {"07.02.02", 180000.00, 180000.00},
-        {"01.03.02.03", 4500.00, 4500.00}, {"07.02.03", 4500.00, 4500.00},
-        // imobilizado: cost per class, one accumulated depreciation in the
-        // balance sheet and its split per class in the composition
-        {"01.03.03.01", 350000.00, 350000.00}, {"07.03.01.01", 350000.00, 350000.00},
-        {"01.03.03.02", 1280000.00, 1240000.00}, {"07.03.02.01", 1280000.00, 1240000.00},
-        {"01.03.03.03", 96540.00, 88200.00}, {"07.03.03.01", 96540.00, 88200.00},
-        {"01.03.03.04", 74315.60, 70120.00}, {"07.03.04.01", 74315.60, 70120.00},
-        {"01.03.03.05", 185900.00, 142000.00}, {"07.03.05.01", 185900.00, 142000.00},
-        {"01.03.03.06", 63428.90, 51760.00}, {"07.03.06.01", 63428.90, 51760.00},
-        {"01.03.03.07", 42000.00, 0.00}, {"07.03.07.01", 42000.00, 0.00},
-        {"01.03.03.08", 9870.00, 9870.00}, {"07.03.08.01", 9870.00, 9870.00},
-        {"01.03.03.09", 528613.27, 441204.64},
-        {"07.03.02.02", 301200.00, 269200.00}, {"07.03.03.02", 48930.50, 39280.10},
-        {"07.03.04.02", 39802.40, 33115.00}, {"07.03.05.02", 92950.00, 72400.00},
-        {"07.03.06.02", 39755.37, 22980.54}, {"07.03.08.02", 5975.00, 4229.00},
-        // intangível (from 2010) and diferido (up to 2010)
-        {"01.03.04.01", 28600.00, 22400.00}, {"07.04.01", 28600.00, 22400.00},
-        {"01.03.04.02", 5000.00, 5000.00}, {"07.04.02", 5000.00, 5000.00},
-        {"01.03.04.03", 1200.00, 1200.00}, {"07.04.03", 1200.00, 1200.00},
-        {"01.03.04.04", 14380.00, 9120.00}, {"07.04.04", 14380.00, 9120.00},
-        {"01.03.05.01", 12000.00, 12000.00}, {"07.05.01", 12000.00, 12000.00},
-        {"01.03.05.02", 9600.00, 7200.00}, {"07.05.02", 9600.00, 7200.00},
-        // passivo
-        {"02.01.01.01", 38412.77, 35120.40}, {"02.01.01.02", 6830.15, 6112.00},
-        {"02.01.01.03", 2245.00, 1980.00}, {"02.01.02.01", 84300.00, 79850.00},
-        {"02.01.02.02", 31927.45, 29806.12}, {"02.01.02.03", 118604.90, 109233.00},
-        {"02.01.03.01", 9112.38, 8640.00}, {"02.01.03.02", 2318.00, 2104.00},
-        {"02.01.03.03", 12000.00, 12000.00}, {"02.01.04.01", 45000.00, 30000.00},
-        {"02.01.04.02", 0.00, 10000.00}, {"02.01.05.01", 148320.00, 131400.00},
-        {"02.01.05.02", 62770.55, 48900.00}, {"02.01.05.03", 25000.00, 0.00},
-        {"02.01.05.04", 40000.00, 0.00}, {"02.01.06.01", 11250.00, 9600.00},
-        {"02.01.06.02", 3000.00, 3000.00}, {"02.01.06.03", 1480.00, 1220.00},
-        {"02.02.01.01", 120000.00, 150000.00}, {"02.02.01.02", 36000.00, 48000.00},
-        {"02.02.01.03", 27500.00, 22000.00}, {"02.02.01.04", 60000.00, 0.00},
-        {"02.02.01.05", 15000.00, 0.00}, {"02.02.01.06", 2600.00, 2600.00},
-        {"02.03.01", 8000.00, 6000.00}, {"02.03.02", 2500.00, 1800.00},
-        {"02.04.01.02", 250000.00, 250000.00}, {"02.04.02.01", 80000.00, 85000.00},
-        {"02.04.02.02", 60000.00, 50000.00}, {"02.04.02.03", 30000.00, 30000.00},
-        {"02.04.03.01", 410220.10, 305118.22},
-        // receitas
-        {"03.01.01.01", 420000.00, 380000.00}, {"03.01.01.02", 615350.00, 540200.00},
-        {"03.01.01.03", 180000.00, 150000.00}, {"03.01.01.04", 240000.00, 0.00},
-        {"03.01.02.01", 96480.00, 88300.00}, {"03.01.02.02", 54000.00, 60000.00},
-        {"03.01.02.03", 7250.00, 6400.00}, {"03.02.01.01", 128640.00, 119880.00},
-        {"03.02.01.02", 43912.35, 38770.00}, {"03.02.01.03", 85000.00, 92500.00},
-        {"03.02.01.04", 18300.00, 12450.00}, {"03.02.01.05", 22415.80, 19030.00},
-        {"03.02.02.01", 284500.00, 265100.00}, {"03.02.02.02", 97320.00, 90010.00},
-        {"03.02.02.03", 35600.00, 31200.00}, {"03.02.02.04", 12845.60, 11930.00},
-        {"03.02.02.05", 36000.00, 34800.00}, {"03.02.02.06", 4120.00, 3880.00},
-        {"03.03.01", 64800.00, 58320.00}, {"03.03.02", 18000.00, 0.00},
-        {"03.04.01", 48612.29, 41380.77}, {"03.04.02", 1845.12, 1610.00},
-        {"03.04.03", 920.40, 705.13}, {"03.05.01", 6500.00, 0.00},
-        {"03.05.02", 2300.00, 1500.00}, {"03.05.03", 3410.00, 2980.00},
-        {"03.06.01", 15000.00, 0.00}, {"03.06.02", 11200.00, 0.00},
-        // custos e despesas
-        {"04.01.01.01", 912400.00, 845300.00}, {"04.01.01.011", 96000.00, 0.00},
-        {"04.01.01.02", 168950.00, 156470.00}, {"04.01.01.03", 22310.45, 18900.00},
-        {"04.01.01.04", 14400.00, 12000.00}, {"04.01.02.01", 74980.00, 69100.00},
-        {"04.01.02.02", 86431.20, 80046.00}, {"04.01.02.03", 9124.00, 8453.00},
-        {"04.01.02.04", 3215.00, 2870.00}, {"04.01.03.01", 21840.00, 20160.00},
-        {"04.01.03.02", 48300.00, 44650.00}, {"04.01.03.03", 62100.00, 57900.00},
-        {"04.01.03.04", 8750.00, 6300.00}, {"04.01.03.05", 2980.00, 2410.00},
-        {"04.02.01.01", 58412.66, 52308.00}, {"04.02.01.02", 23870.00, 21400.00},
-        {"04.02.01.03", 31205.00, 28760.00}, {"04.02.01.04", 46780.35, 43115.00},
-        {"04.02.02.01", 38400.00, 35200.00}, {"04.02.02.02", 97615.00, 88940.00},
-        {"04.02.02.03", 6310.00, 5870.00}, {"04.02.03.01", 64000.00, 58000.00},
-        {"04.02.03.02", 12500.00, 10800.00}, {"04.02.04.01", 64800.00, 58320.00},
-        {"04.02.04.02", 18000.00, 0.00}, {"04.03.01.01", 36000.00, 34200.00},
-        {"04.03.01.02", 41318.70, 38905.00}, {"04.03.01.03", 9874.25, 9102.00},
-        {"04.03.01.04", 27630.00, 24110.00}, {"04.03.01.05", 30000.00, 28800.00},
-        {"04.03.01.06", 8960.00, 8420.00}, {"04.03.01.07", 12430.50, 10980.00},
-        {"04.03.01.08", 4200.00, 3850.00}, {"04.03.01.09", 5615.00, 4990.00},
-        {"04.04.01", 7812.00, 7150.00}, {"04.04.02", 3420.00, 3105.00},
-        {"04.04.03", 640.00, 580.00}, {"04.05.01", 87408.63, 79115.00},
-        {"04.05.02", 7660.00, 6400.00}, {"04.06.01", 14230.80, 16870.00},
-        {"04.06.02", 5318.40, 4910.00}, {"04.06.03", 1105.00, 980.00},
-        {"04.07.01", 2100.00, 0.00}, {"04.07.02", 5500.00, 4000.00},
-        {"04.07.03", 3870.00, 2940.00}, {"04.07.04", 1920.00, 1640.00},
-        {"04.08.01", 0.00, 0.00}, {"04.08.02", 0.00, 0.00},
-        // mutações do patrimônio líquido
-        {"06.02.01.01", 1250.00, 0.00}, {"06.03.01.01", 0.00, 0.00},
-        {"06.03.01.02", 0.00, 0.00}, {"06.04.01.01", -5000.00, 0.00},
-        // fontes de recursos
-        {"08.01.01", 128640.00, 0}, {"08.01.02", 430385.60, 0}, {"08.01.03", 48612.29, 0},
-        {"08.01.04", 36000.00, 0}, {"08.01.05", 3410.00, 0}, {"08.02.01", 420000.00, 0},
-        {"08.02.02", 615350.00, 0}, {"08.02.03", 420000.00, 0}, {"08.03.01", 43912.35, 0},
-        {"08.03.02", 22415.80, 0}, {"08.04.01", 85000.00, 0}, {"08.04.02", 40000.00, 0},
-        {"08.04.03", 56480.00, 0}, {"08.04.04", 7250.00, 0}, {"08.05.01", 54000.00, 0},
-        {"08.06.01", 12000.00, 0}, {"08.06.02", 45000.00, 0}, {"08.06.03", 2300.00, 0},
-        {"08.061.01", 30000.00, 0}, {"08.061.02", 15000.00, 0},
-        // valor adicionado
-        {"10.01.01", 466385.60, 0}, {"10.01.02", 1853182.15, 0}, {"10.01.03", 64800.00, 0},
-        {"10.01.04", 12210.00, 0}, {"10.01.05", 632.50, 0}, {"10.02.01", 160268.01, 0},
-        {"10.02.02", 290127.45, 0}, {"10.02.03", 3870.00, 0}, {"10.04.01", 95068.63, 0},
-        {"10.06.01", 51377.81, 0}, {"10.06.02", 0.00, 0}, {"11.01.01", 1214060.45, 0},
-        {"11.01.02", 143970.00, 0}, {"11.01.03", 86431.20, 0}, {"11.01.04", 64800.00, 0},
-        {"11.02.01", 87524.00, 0}, {"11.02.02", 2150.00, 0}, {"11.02.03", 5662.00, 0},
-        {"11.03.01", 14230.80, 0}, {"11.03.02", 36000.00, 0},
-        // DOAR
-        {"12.01.01.02", 95068.63, 0}, {"12.01.01.03", 5500.00, 0}, {"12.01.02.01", 0.00, 0},
-        {"12.01.02.02", 0.00, 0}, {"12.01.02.03", 12000.00, 0}, {"12.01.02.04", 0.00, 0},
-        {"12.02.01", 168000.00, 0}, {"12.02.02", 0.00, 0}, {"12.02.03", 6200.00, 0},
-        {"12.02.04", 0.00, 0}, {"12.02.05", 42000.00, 0},
-        // composição do patrimônio
-        {"14.01.01", 350000.00, 0}, {"14.01.02", 1280000.00, 0}, {"14.01.03", 0.00, 0},
-        {"14.01.04", 0.00, 0}, {"14.02.01", 185900.00, 0}, {"14.02.02", 96540.00, 0},
-        {"14.02.03", 74315.60, 0}, {"14.02.04", 63428.90, 0}, {"14.02.05", 18000.00, 0},
-        {"14.02.06", 9870.00, 0}, {"14.03.01", 150000.00, 0}, {"14.03.02", 25000.00, 0},
-        {"14.03.03", 5000.00, 0}, {"14.03.04", 0.00, 0},
-        // voluntários: 42, broken down six ways
-        {"16.1.01", 34, 0}, {"16.1.02", 8, 0},
-        {"16.2.01", 3, 0}, {"16.2.02", 5, 0}, {"16.2.03", 4, 0}, {"16.2.04", 12, 0},
-        {"16.2.05", 6, 0}, {"16.2.06", 9, 0}, {"16.2.07", 3, 0},
-        {"16.3.01", 17, 0}, {"16.3.02", 25, 0},
-        {"16.4.01", 2, 0}, {"16.4.02", 9, 0}, {"16.4.03", 14, 0}, {"16.4.04", 11, 0},
-        {"16.4.05", 6, 0},
-        {"16.5.01", 12, 0}, {"16.5.02", 10, 0}, {"16.5.03", 6, 0}, {"16.5.04", 8, 0},
-        {"16.5.05", 4, 0}, {"16.5.06", 2, 0}, {"16.5.07", 0, 0},
-        {"16.6.01", 15, 0}, {"16.6.02", 14, 0}, {"16.6.03", 8, 0}, {"16.6.04", 4, 0},
-        {"16.6.05", 1, 0},
-        {"16.7.01", 14, 0}, {"16.7.02", 6, 0}, {"16.7.03", 10, 0}, {"16.7.04", 4, 0},
-        {"16.7.05", 2, 0}, {"16.7.06", 5, 0}, {"16.7.07", 1, 0},
-        // espelho da DIPJ and DIRF
-        {"18.01.01", 699281.40, 0}, {"18.01.02", 214925.08, 0}, {"18.01.03", 24065.72, 0},
-        {"18.02.01", 217960.45, 0}, {"18.03.01", 209500.00, 0}, {"18.03.02", 2102054.50, 0},
-        {"18.03.03", 34800.00, 0}, {"18.03.04", 12000.00, 0}, {"18.03.05", 552593.27, 0},
-        {"19.01.01", 47487.92, 0}, {"19.01.02", 234832.35, 0}, {"19.01.03", 23430.38, 0},
-        {"19.01.04", 45000.00, 0}, {"19.01.05", 291820.55, 0}, {"19.02.01", 120000.00, 0},
-        {"19.02.02", 141100.00, 0}, {"19.03.01", 5500.00, 0}, {"19.04.02", 170000.00, 0},
-        {"19.04.03", 410220.10, 0},
-        {"20.01.01", 298268.15, 0}, {"20.01.02", 1455350.00, 0}, {"20.01.03", 470385.60, 0},
-        {"20.01.04", 51377.81, 0}, {"20.02.01", 1308010.00, 0}, {"20.02.02", 361892.01, 0},
-        {"20.02.03", 176028.45, 0}, {"20.02.04", 11872.00, 0}, {"20.02.05", 20654.20, 0},
-        {"20.02.06", 105038.63, 0},
-        {"21.01.01", 38, 0}, {"21.02.01.01", 912400.00, 0}, {"21.02.01.02", 38400.00, 0},
-        {"21.02.01.03", 36000.00, 0}, {"21.02.01.04", 97615.00, 0},
-        {"21.02.01.05", 0.00, 0}, {"21.02.02.01", 61230.18, 0}, {"21.02.02.02", 4812.40, 0},
-        {"21.02.02.03", 3950.00, 0}, {"21.02.02.04", 1464.23, 0}, {"21.02.02.05", 0.00, 0},
-        {"21.02.03.01", 4538.10, 0},
-        // fluxos de caixa
-        {"22.01.01.02", 95068.63, 0}, {"22.01.01.03", -4400.00, 0}, {"22.01.01.04", 5500.00, 0},
-        {"22.01.01.05", 0.00, 0}, {"22.01.02.01", -25432.07, 0}, {"22.01.02.02", -3181.54, 0},
-        {"22.01.02.03", -592.00, 0}, {"22.01.02.04", 4010.52, 0}, {"22.01.02.05", 17028.61, 0},
-        {"22.01.02.06", 70790.55, 0}, {"22.02.01", 168000.00, 0}, {"22.02.02", 6200.00, 0},
-        {"22.02.03", 10000.00, 0}, {"22.02.04", 12000.00, 0}, {"22.02.05", 0.00, 0},
-        {"22.03.01", 45000.00, 0}, {"22.03.02", 70000.00, 0}, {"22.03.03", 0.00, 0},
-    };
-    return v;
-}
-
 qint64 C(double reais) { return Centavos(reais); }
 
 // Signed sum, in cents, of the accounts (kinds 4 and 5) whose code begins
-// with `prefixo`, leaving out `exceto`; read straight from the rows, not from
-// any total.
-qint64 SomaDireta(const Plano &p, const QString &prefixo, bool anterior = false,
-                  const QString &exceto = QString())
+// with `prefixo`; read straight from the rows, not from any total.
+qint64 SomaDireta(const Plano &p, const QString &prefixo, bool anterior = false)
 {
     qint64 s = 0;
-    for (const Conta &c : p.contas)
-        if ((c.tipo == 4 || c.tipo == 5) && c.id.startsWith(prefixo) && c.id != exceto)
-            s += C(anterior ? c.anterior : c.valor) * (c.deduz() ? -1 : 1);
+    for (const Conta &c : p.Contas())
+        if (c.Lancamento() && c.IdConta.startsWith(prefixo))
+            s += C(anterior ? c.ValorAnterior : c.Valor) * (c.Dedutora() ? -1 : 1);
     return s;
-}
-
-// Sets a closing account so that the signed accounts under `prefixo` add up
-// to `alvo` cents.
-void Fechar(Plano &p, const QString &prefixo, const QString &conta, qint64 alvo,
-            bool anterior = false)
-{
-    Conta *c = p.achar(conta);
-    QVERIFY2(c, qPrintable(conta));
-    const qint64 resto = alvo - SomaDireta(p, prefixo, anterior, conta);
-    const double v = (c->deduz() ? -resto : resto) / 100.0;
-    (anterior ? c->anterior : c->valor) = v;
 }
 
 qint64 Vlr(const Plano &p, const char *conta, bool anterior = false)
 {
-    const Conta *c = p.achar(QString::fromLatin1(conta));
-    return c ? C(anterior ? c->anterior : c->valor) : 0;
+    return C(p.Valor(QString::fromLatin1(conta), anterior));
 }
 
 } // namespace
@@ -651,6 +259,7 @@ private slots:
     void codigosUsados_data() { dadosPorAno(); }
     void codigosUsados();
     void contaInseridaNaAbertura();
+    void demonstrativosDoPrograma();
     void valoresDoExemploExistem();
     void caminhadaDeTotais_data();
     void caminhadaDeTotais();
@@ -675,25 +284,19 @@ void TstPlanoContas::initTestCase()
     QCOMPARE(t.cabecalho.size(), 6);
     linhasCsv = t.linhas;
 
+    QMap<int, QList<Conta>> porAno;
     for (const QStringList &l : std::as_const(linhasCsv)) {
         Conta c;
-        c.id = l[colConta];
-        c.nome = l[colNome];
-        c.tipo = l[colMult].toInt();
-        c.igual = l[colIgual];
-        c.seq = l[colSeq];
-        planos[l[colAno].toInt()].contas.append(c);
+        c.IdConta = l[colConta];
+        c.NomeConta = l[colNome];
+        c.Multiplicador = l[colMult].toInt();
+        c.IdContaIgual = l[colIgual];
+        c.Sequencia = l[colSeq];
+        porAno[l[colAno].toInt()].append(c);
     }
     // The program reads a plan ordered by Sequencia, then IdConta.
-    for (Plano &p : planos) {
-        std::stable_sort(p.contas.begin(), p.contas.end(), [](const Conta &a, const Conta &b) {
-            if (a.seq != b.seq)
-                return a.seq < b.seq;
-            return a.id < b.id;
-        });
-        for (int i = 0; i < p.contas.size(); ++i)
-            p.indice.insert(p.contas[i].id, i);
-    }
+    for (auto it = porAno.cbegin(); it != porAno.cend(); ++it)
+        planos.insert(it.key(), Plano(it.value()));
 }
 
 // Exactly the plan years that AnoPlanoContas gives for some base year.
@@ -737,16 +340,19 @@ void TstPlanoContas::estrutura()
 {
     QFETCH(int, ano);
     const Plano &p = planos[ano];
-    QVERIFY(p.contas.size() >= 200);
+    QVERIFY(p.Contas().size() >= 200);
 
     // Codes unique within the plan year.
-    QCOMPARE(p.indice.size(), p.contas.size());
+    QSet<QString> codigos;
+    for (const Conta &c : p.Contas())
+        codigos.insert(c.IdConta);
+    QCOMPARE(codigos.size(), p.Contas().size());
 
     // Sequencia strictly increasing, both in the program's order and in the
     // file (which is written in that order).
-    for (int i = 1; i < p.contas.size(); ++i)
-        QVERIFY2(p.contas[i - 1].seq < p.contas[i].seq,
-                 qPrintable(p.contas[i - 1].seq + u" / "_s + p.contas[i].seq));
+    for (int i = 1; i < p.Contas().size(); ++i)
+        QVERIFY2(p.Contas()[i - 1].Sequencia < p.Contas()[i].Sequencia,
+                 qPrintable(p.Contas()[i - 1].Sequencia + u" / "_s + p.Contas()[i].Sequencia));
     QString anterior;
     for (const QStringList &l : std::as_const(linhasCsv)) {
         if (l[colAno].toInt() != ano)
@@ -757,36 +363,36 @@ void TstPlanoContas::estrutura()
 
     // Every account belongs to exactly one statement (21.01.01 stands alone
     // on the DIRF screen).
-    for (const Conta &c : p.contas) {
+    for (const Conta &c : p.Contas()) {
         int n = 0;
-        for (const Demonstrativo &d : Demonstrativos())
+        for (const Demonstrativo &d : DemonstrativosTeste())
             for (const QString &x : d.prefixos)
-                if (c.id.startsWith(x)) {
+                if (c.IdConta.startsWith(x)) {
                     ++n;
-                    QVERIFY2(d.tiposPermitidos.contains(c.tipo),
-                             qPrintable(c.id + u": tipo "_s + QString::number(c.tipo)
+                    QVERIFY2(d.tiposPermitidos.contains(c.Multiplicador),
+                             qPrintable(c.IdConta + u": tipo "_s + QString::number(c.Multiplicador)
                                         + u" não é totalizado em "_s + QString::fromLatin1(d.nome)));
                 }
-        QVERIFY2(n == 1 || c.id == u"21.01.01"_s, qPrintable(c.id));
+        QVERIFY2(n == 1 || c.IdConta == u"21.01.01"_s, qPrintable(c.IdConta));
     }
 
     // In the statements totalled bottom-up, an account's code lies in the
     // code group of the total it is added to first: "01.01.02.05" under
     // "01.01.02.", "01.03.01.02" under "01.03.01.01", "08.061.01" under
     // "08.061" (the total's code up to its last point, or the whole code).
-    for (const Demonstrativo &d : Demonstrativos()) {
-        if (d.rotina != Rotina::Base && d.rotina != Rotina::QuatroNiveis)
+    for (const Demonstrativo &d : DemonstrativosTeste()) {
+        if (d.rotina != RotinaTotal::Base && d.rotina != RotinaTotal::QuatroNiveis)
             continue;
         const QString *pai = nullptr;
-        for (int i : Linhas(p, d.prefixos)) {
-            const Conta &c = p.contas[i];
-            if (d.tiposTotal.contains(c.tipo)) {
-                pai = &c.id;
-            } else if (c.tipo == 4 || c.tipo == 5) {
-                QVERIFY2(pai, qPrintable(c.id + u" antes de qualquer total"_s));
+        for (int i : p.Linhas(d.prefixos)) {
+            const Conta &c = p.Contas()[i];
+            if (d.tiposTotal.contains(c.Multiplicador)) {
+                pai = &c.IdConta;
+            } else if (c.Multiplicador == 4 || c.Multiplicador == 5) {
+                QVERIFY2(pai, qPrintable(c.IdConta + u" antes de qualquer total"_s));
                 const QString grupo = pai->endsWith(u'.') ? *pai : pai->left(pai->lastIndexOf(u'.') + 1);
-                QVERIFY2(c.id.startsWith(*pai) || c.id.startsWith(grupo),
-                         qPrintable(c.id + u" somada em "_s + *pai));
+                QVERIFY2(c.IdConta.startsWith(*pai) || c.IdConta.startsWith(grupo),
+                         qPrintable(c.IdConta + u" somada em "_s + *pai));
             }
         }
     }
@@ -795,15 +401,15 @@ void TstPlanoContas::estrutura()
     // account (a total would be overwritten by its own totalling), and no
     // account receives two mirrors.
     QSet<QString> alvos;
-    for (const Conta &c : p.contas) {
-        if (c.igual.isEmpty())
+    for (const Conta &c : p.Contas()) {
+        if (c.IdContaIgual.isEmpty())
             continue;
-        const Conta *o = p.achar(c.igual);
-        QVERIFY2(o, qPrintable(c.id + u" -> "_s + c.igual));
-        QVERIFY2(o->tipo == 4, qPrintable(c.id + u" -> "_s + c.igual));
-        QVERIFY2(o->id != c.id, qPrintable(c.id));
-        QVERIFY2(!alvos.contains(c.igual), qPrintable(c.igual));
-        alvos.insert(c.igual);
+        const Conta *o = p.Procurar(c.IdContaIgual);
+        QVERIFY2(o, qPrintable(c.IdConta + u" -> "_s + c.IdContaIgual));
+        QVERIFY2(o->Multiplicador == 4, qPrintable(c.IdConta + u" -> "_s + c.IdContaIgual));
+        QVERIFY2(o->IdConta != c.IdConta, qPrintable(c.IdConta));
+        QVERIFY2(!alvos.contains(c.IdContaIgual), qPrintable(c.IdContaIgual));
+        alvos.insert(c.IdContaIgual);
     }
 }
 
@@ -812,15 +418,13 @@ void TstPlanoContas::estrutura()
 void TstPlanoContas::totaisTemContas()
 {
     QFETCH(int, ano);
-    Plano p = planos[ano];
-    for (Conta &c : p.contas)
-        c.valor = (c.tipo == 4 || c.tipo == 5) ? 1 : 0;
-    for (const Demonstrativo &d : Demonstrativos()) {
-        Totalizar(p, d, Modo{true});
-        for (int i : Linhas(p, d.prefixos)) {
-            const Conta &c = p.contas[i];
-            if (d.tiposTotal.contains(c.tipo))
-                QVERIFY2(c.valor > 0, qPrintable(c.id + u" ("_s + QString::fromLatin1(d.nome)
+    Plano p = Contagem(planos[ano]);
+    for (const Demonstrativo &d : DemonstrativosTeste()) {
+        Totalizar(p, d.prefixos, d.rotina);
+        for (int i : p.Linhas(d.prefixos)) {
+            const Conta &c = p.Contas()[i];
+            if (d.tiposTotal.contains(c.Multiplicador))
+                QVERIFY2(c.Valor > 0, qPrintable(c.IdConta + u" ("_s + QString::fromLatin1(d.nome)
                                                  + u") não tem contas"_s));
         }
     }
@@ -833,58 +437,70 @@ void TstPlanoContas::codigosUsados()
     for (const CodigoUsado &u : CodigosUsados()) {
         if (!Anos(u.anos).contains(ano))
             continue;
-        const Conta *c = p.achar(QString::fromLatin1(u.conta));
+        const Conta *c = p.Procurar(QString::fromLatin1(u.conta));
         QVERIFY2(c, qPrintable(QString::fromLatin1(u.conta) + u" ausente: "_s
                                + QString::fromUtf8(u.uso)));
         if (u.tipo >= 0)
-            QVERIFY2(c->tipo == u.tipo, qPrintable(c->id + u" tipo "_s + QString::number(c->tipo)));
+            QVERIFY2(c->Multiplicador == u.tipo, qPrintable(c->IdConta + u" tipo "_s + QString::number(c->Multiplicador)));
     }
     for (const CodigoAusente &a : CodigosAusentes())
         if (Anos(a.anos).contains(ano))
-            QVERIFY2(!p.tem(a.conta), qPrintable(QString::fromLatin1(a.conta) + u": "_s
+            QVERIFY2(!Tem(p, a.conta), qPrintable(QString::fromLatin1(a.conta) + u": "_s
                                                   + QString::fromUtf8(a.motivo)));
     // The DIRF screen lists 21.02 accounts whenever the employees line exists.
-    QCOMPARE(p.tem("21.01.01"), !Linhas(p, {u"21.02"_s}).isEmpty());
+    QCOMPARE(Tem(p, "21.01.01"), !p.Linhas({u"21.02"_s}).isEmpty());
     // The three layouts of the non-current assets composition: the newer one
     // (07.00.00) compares 07. with 01.01.99, the 2010 one with 01.01.99 minus
     // 01.03.01.01, the oldest with 01.03.
-    if (p.tem("07.00.00"))
-        QVERIFY(p.tem("01.01.99"));
-    else if (p.tem("01.01.99"))
-        QVERIFY(p.tem("01.03.01.01"));
+    if (Tem(p, "07.00.00"))
+        QVERIFY(Tem(p, "01.01.99"));
+    else if (Tem(p, "01.01.99"))
+        QVERIFY(Tem(p, "01.03.01.01"));
     else
-        QVERIFY(p.tem("01.03."));
+        QVERIFY(Tem(p, "01.03."));
 }
 
 // The row the program inserts at start-up is already in the shipped plan,
 // identical, so the insertion changes nothing.
 void TstPlanoContas::contaInseridaNaAbertura()
 {
-    const Conta *c = planos[2015].achar(u"08.061"_s);
+    const Conta *c = planos[2015].Procurar(u"08.061"_s);
     QVERIFY(c);
-    QCOMPARE(c->nome, u"De empréstimos de instituições financeiras"_s);
-    QCOMPARE(c->tipo, 2);
-    QVERIFY(c->igual.isEmpty());
-    QCOMPARE(c->seq, u"08.061"_s);
+    QCOMPARE(c->NomeConta, u"De empréstimos de instituições financeiras"_s);
+    QCOMPARE(c->Multiplicador, 2);
+    QVERIFY(c->IdContaIgual.isEmpty());
+    QCOMPARE(c->Sequencia, u"08.061"_s);
 }
 
 // Every amount of the sample belongs to a posting account of some plan year
 // (and to no total anywhere).
+// The program's list of statements is this test's: same filters, same walks,
+// in an order where a statement comes after those whose totals it repeats.
+void TstPlanoContas::demonstrativosDoPrograma()
+{
+    const QList<DemonstrativoContas> &programa = Demonstrativos();
+    QCOMPARE(programa.size(), DemonstrativosTeste().size());
+    for (qsizetype i = 0; i < programa.size(); ++i) {
+        QCOMPARE(programa[i].prefixos, DemonstrativosTeste()[i].prefixos);
+        QVERIFY2(programa[i].rotina == DemonstrativosTeste()[i].rotina, DemonstrativosTeste()[i].nome);
+    }
+}
+
 void TstPlanoContas::valoresDoExemploExistem()
 {
-    for (const Valor &v : Valores()) {
+    for (const ValorExemplo &v : ValoresExemplo()) {
         const QString id = QString::fromLatin1(v.conta);
         bool achou = false;
         for (const Plano &p : std::as_const(planos))
-            if (const Conta *c = p.achar(id)) {
+            if (const Conta *c = p.Procurar(id)) {
                 achou = true;
-                QVERIFY2(c->tipo == 4 || c->tipo == 5, qPrintable(id));
+                QVERIFY2(c->Multiplicador == 4 || c->Multiplicador == 5, qPrintable(id));
             }
         QVERIFY2(achou, qPrintable(id));
     }
 }
 
-// The copy of the totalling walk against the cases the program's rules fix.
+// The program's totalling walk against the cases its rules fix.
 void TstPlanoContas::caminhadaDeTotais_data()
 {
     QTest::addColumn<QStringList>("linhas");   // "code;kind;name;value"
@@ -915,50 +531,52 @@ void TstPlanoContas::caminhadaDeTotais()
     for (const QString &l : linhas) {
         const QStringList f = l.split(u';');
         Conta c;
-        c.id = c.seq = f[0];
-        c.tipo = f[1].toInt();
-        c.nome = f[2];
-        c.valor = f[3].toDouble();
-        p.indice.insert(c.id, p.contas.size());
-        p.contas.append(c);
+        c.IdConta = c.Sequencia = f[0];
+        c.Multiplicador = f[1].toInt();
+        c.NomeConta = f[2];
+        c.Valor = f[3].toDouble();
+        p.Anexar(c);
     }
-    RecalcularTotais(p);
+    TotalizarBalancoReceitasDespesas(p);
     QCOMPARE(Vlr(p, qPrintable(conta)), C(esperado));
 }
 
-// A consistent report on each plan year: fill the accounts with the sample
-// amounts, add the closing entries, total every statement the way the
-// program does and check the relationships verification and the accountant
-// expect.
+// A consistent report on each plan year: the sample report's amounts with
+// its closing entries, every statement totalled the way the program totals
+// it, and the relationships verification and the accountant expect.
 void TstPlanoContas::relatorioConsistente()
 {
     QFETCH(int, ano);
     Plano p = planos[ano];
-    p.zerar();
-    for (const Valor &v : Valores())
-        if (Conta *c = p.achar(QString::fromLatin1(v.conta))) {
-            c->valor = v.valor;
-            c->anterior = v.anterior;
-        }
+    QString erro;
+    QVERIFY2(PreencherDemonstrativosExemplo(p, &erro), qPrintable(erro));
 
-    // Balance sheet: the year's result in equity, and the social fund closing
-    // the balance (both years).
-    for (bool ant : {false, true}) {
-        Conta *r = p.achar(u"02.04.03.02"_s);
-        (ant ? r->anterior : r->valor) =
-            (SomaDireta(p, u"03"_s, ant) - SomaDireta(p, u"04"_s, ant)) / 100.0;
-        Fechar(p, u"02"_s, u"02.04.01.01"_s, SomaDireta(p, u"01"_s, ant), ant);
+    // The listed amounts are in place (closing entries touch other accounts).
+    for (const ValorExemplo &v : ValoresExemplo())
+        if (const Conta *c = p.Procurar(QString::fromLatin1(v.conta))) {
+            QVERIFY2(C(c->Valor) == C(v.valor) && C(c->ValorAnterior) == C(v.anterior), v.conta);
+        }
+    // What is stored is what the walks give: totalling again changes nothing.
+    {
+        Plano outra = p;
+        TotalizarTodos(outra);
+        for (qsizetype i = 0; i < p.Tamanho(); ++i)
+            QVERIFY2(C(outra[i].Valor) == C(p[i].Valor) && C(outra[i].ValorAnterior) == C(p[i].ValorAnterior)
+                         && outra[i].Nulo == p[i].Nulo,
+                     qPrintable(p[i].IdConta));
     }
 
-    // Verification's recomputation of 01 to 04.
-    RecalcularTotais(p);
+    // Balance sheet: the year's result is in equity, the social fund closes
+    // the balance in both years (verification's recomputation of 01 to 04).
+    QCOMPARE(Vlr(p, "02.04.03.02"), SomaDireta(p, u"03"_s) - SomaDireta(p, u"04"_s));
+    QCOMPARE(Vlr(p, "02.04.03.02", true), SomaDireta(p, u"03"_s, true) - SomaDireta(p, u"04"_s, true));
     QCOMPARE(Vlr(p, "01."), SomaDireta(p, u"01"_s));
     QVERIFY(Vlr(p, "01.") > 0);
     QCOMPARE(Vlr(p, "01."), Vlr(p, "02."));
     QCOMPARE(Vlr(p, "01.", true), Vlr(p, "02.", true));
     QCOMPARE(Vlr(p, "03."), SomaDireta(p, u"03"_s));
     QCOMPARE(Vlr(p, "04."), SomaDireta(p, u"04"_s));
-    QCOMPARE(Vlr(p, "01.01.") + Vlr(p, p.tem("01.01.99") ? "01.01.99" : "01.02.")
+    QCOMPARE(Vlr(p, "01.01.") + Vlr(p, Tem(p, "01.01.99") ? "01.01.99" : "01.02.")
                  + Vlr(p, "01.03."),
              Vlr(p, "01."));
     QCOMPARE(Vlr(p, "02.01.") + Vlr(p, "02.02.") + Vlr(p, "02.03.") + Vlr(p, "02.04."),
@@ -966,39 +584,35 @@ void TstPlanoContas::relatorioConsistente()
 
     // Income statement: the group totals of 03 and 04 arrive through their
     // mirrors; its running totals give the surplus or deficit.
-    TotalizarResultado(p);
     QCOMPARE(Vlr(p, "05.04.99"), Vlr(p, "03.") - Vlr(p, "04."));
     QCOMPARE(Vlr(p, "05.04.99"), Vlr(p, "02.04.03.02"));
     // Each result line of the income statement is the result accumulated
     // from the top down to it.
     qint64 acumulado = 0;
-    for (int i : Linhas(p, {u"05"_s})) {
-        const Conta &c = p.contas[i];
-        if (c.tipo == 4)
-            acumulado += C(c.valor) * (c.deduz() ? -1 : 1);
-        else if (c.tipo >= 1 && c.tipo <= 3)
-            QVERIFY2(C(c.valor) == acumulado, qPrintable(c.id));
+    for (int i : p.Linhas({u"05"_s})) {
+        const Conta &c = p.Contas()[i];
+        if (c.Multiplicador == 4)
+            acumulado += C(c.Valor) * (c.Dedutora() ? -1 : 1);
+        else if (c.Multiplicador >= 1 && c.Multiplicador <= 3)
+            QVERIFY2(C(c.Valor) == acumulado, qPrintable(c.IdConta));
+        else
+            QVERIFY2(c.Nulo, qPrintable(c.IdConta));      // headings show no value
     }
 
     // Changes in equity: opens with last year's equity, the result comes from
     // the income statement, other changes close to this year's equity.
-    p.achar(u"06.01.01.01"_s)->valor = Vlr(p, "02.04.", true) / 100.0;
+    QCOMPARE(Vlr(p, "06.01.01.01"), Vlr(p, "02.04.", true));
     QCOMPARE(Vlr(p, "06.06.01.01"), Vlr(p, "05.04.99"));
-    Fechar(p, u"06"_s, u"06.05.01.01"_s, Vlr(p, "02.04."));
-    TotalizarMutacoes(p);
     QCOMPARE(Vlr(p, "06.08.01.01"), Vlr(p, "02.04."));
     QCOMPARE(Vlr(p, "06.02.99") + Vlr(p, "06.07.99"), Vlr(p, "06.08.01.01"));
 
     // Cash flow: the closing cash repeats the balance sheet; the flows explain
     // the change.
-    if (p.tem("22.")) {
+    if (Tem(p, "22.")) {
         QCOMPARE(Vlr(p, "22.04.01.01"), Vlr(p, "01.01.01."));
-        p.achar(u"22.04.01.02"_s)->valor = Vlr(p, "01.01.01.", true) / 100.0;
-        p.achar(u"22.01.01.01"_s)->valor = Vlr(p, "05.04.99") / 100.0;
+        QCOMPARE(Vlr(p, "22.04.01.02"), Vlr(p, "01.01.01.", true));
+        QCOMPARE(Vlr(p, "22.01.01.01"), Vlr(p, "05.04.99"));
         const qint64 variacao = Vlr(p, "01.01.01.") - Vlr(p, "01.01.01.", true);
-        Fechar(p, u"22.01"_s, u"22.01.02.07"_s,
-               variacao - SomaDireta(p, u"22.02"_s) - SomaDireta(p, u"22.03"_s));
-        TotalizarQuatroNiveis(p, {u"22."_s});
         QCOMPARE(Vlr(p, "22.04."), variacao);
         QCOMPARE(Vlr(p, "22."), Vlr(p, "22.04."));
         QCOMPARE(Vlr(p, "22.01.") + Vlr(p, "22.02.") + Vlr(p, "22.03."), Vlr(p, "22."));
@@ -1006,15 +620,12 @@ void TstPlanoContas::relatorioConsistente()
 
     // DOAR: the working capital at the end repeats the balance sheet; sources
     // minus uses equal its change.
-    if (p.tem("12.")) {
+    if (Tem(p, "12.")) {
         QCOMPARE(Vlr(p, "13.01.01"), Vlr(p, "01.01."));
         QCOMPARE(Vlr(p, "13.02.01"), Vlr(p, "02.01."));
-        p.achar(u"13.01.02"_s)->valor = Vlr(p, "01.01.", true) / 100.0;
-        p.achar(u"13.02.02"_s)->valor = Vlr(p, "02.01.", true) / 100.0;
-        p.achar(u"12.01.01.01"_s)->valor = Vlr(p, "05.04.99") / 100.0;
-        const qint64 ccl = SomaDireta(p, u"13."_s);
-        Fechar(p, u"12."_s, u"12.01.01.04"_s, ccl);
-        TotalizarQuatroNiveis(p, {u"12."_s, u"13."_s});
+        QCOMPARE(Vlr(p, "13.01.02"), Vlr(p, "01.01.", true));
+        QCOMPARE(Vlr(p, "13.02.02"), Vlr(p, "02.01.", true));
+        QCOMPARE(Vlr(p, "12.01.01.01"), Vlr(p, "05.04.99"));
         QCOMPARE(Vlr(p, "13."), (Vlr(p, "01.01.") - Vlr(p, "02.01."))
                                     - (Vlr(p, "01.01.", true) - Vlr(p, "02.01.", true)));
         QCOMPARE(Vlr(p, "12."), Vlr(p, "13."));
@@ -1023,23 +634,20 @@ void TstPlanoContas::relatorioConsistente()
 
     // Value added: the surplus is distributed too; distribution equals the
     // value added.
-    p.achar(u"11.04.01"_s)->valor = Vlr(p, "05.04.99") / 100.0;
-    Fechar(p, u"11."_s, u"11.03.03"_s, SomaDireta(p, u"10."_s));
-    TotalizarValorAdicionado(p);
+    QCOMPARE(Vlr(p, "11.04.01"), Vlr(p, "05.04.99"));
     QVERIFY(Vlr(p, "10.99") > 0);
     QCOMPARE(Vlr(p, "10.99"), Vlr(p, "11.99"));
     QCOMPARE(Vlr(p, "10.99"), SomaDireta(p, u"10."_s));
 
     // Composition of the non-current assets against the balance sheet (no
     // closing entry: the sample agrees account by account).
-    TotalizarBase(p, Linhas(p, {u"07."_s}));
-    if (p.tem("07.00.00"))
+    if (Tem(p, "07.00.00"))
         QCOMPARE(Vlr(p, "07."), Vlr(p, "01.01.99"));                        // V-B27
-    else if (p.tem("01.01.99"))
+    else if (Tem(p, "01.01.99"))
         QCOMPARE(Vlr(p, "07."), Vlr(p, "01.01.99") - Vlr(p, "01.03.01.01")); // V-B28
     else
         QCOMPARE(Vlr(p, "07."), Vlr(p, "01.03."));                          // V-B34
-    QCOMPARE(Vlr(p, "07.01."), Vlr(p, p.tem("07.01.") ? "01.03.01.01" : "07.01."));
+    QCOMPARE(Vlr(p, "07.01."), Vlr(p, Tem(p, "07.01.") ? "01.03.01.01" : "07.01."));
     QCOMPARE(Vlr(p, "07.02."), Vlr(p, "01.03.02."));
     QCOMPARE(Vlr(p, "07.03."), Vlr(p, "01.03.03."));
     QCOMPARE(Vlr(p, "07.04."), Vlr(p, "01.03.04."));
@@ -1047,27 +655,18 @@ void TstPlanoContas::relatorioConsistente()
 
     // Sources of funds and patrimony: the totals take every account.
     for (const char *x : {"08.", "14."}) {
-        TotalizarBase(p, Linhas(p, {QString::fromLatin1(x)}));
         QVERIFY(Vlr(p, x) > 0);
         QCOMPARE(Vlr(p, x), SomaDireta(p, QString::fromLatin1(x)));
     }
 
     // Volunteers: every breakdown equals the number of volunteers.
-    for (const Demonstrativo &d : Demonstrativos())
-        if (d.prefixos.first().startsWith(u"16"_s))
-            Totalizar(p, d);
     QCOMPARE(Vlr(p, "16.1."), qint64(4200));
     for (const char *x : {"16.2.", "16.3.", "16.4.", "16.5.", "16.6.", "16.7."})
         QVERIFY2(Vlr(p, x) == Vlr(p, "16.1."), x);
 
     // Tax-return mirror: its totals equal the statements' (V-B04, V-B06,
     // V-B08, V-B22).
-    if (p.tem("18.")) {
-        Fechar(p, u"18."_s, u"18.01.04"_s, Vlr(p, "01."));
-        Fechar(p, u"19."_s, u"19.04.01"_s, Vlr(p, "02."));
-        Fechar(p, u"20."_s, u"20.01.05"_s, Vlr(p, "05.04.99"));
-        for (const char *x : {"18.", "19.", "20.", "21.02"})
-            TotalizarBase(p, Linhas(p, {QString::fromLatin1(x)}));
+    if (Tem(p, "18.")) {
         QCOMPARE(Vlr(p, "18."), Vlr(p, "01."));
         QCOMPARE(Vlr(p, "19."), Vlr(p, "02."));
         QCOMPARE(Vlr(p, "20."), Vlr(p, "05.04.99"));
@@ -1077,17 +676,17 @@ void TstPlanoContas::relatorioConsistente()
     // In this report no group of the balance sheet, the revenues, the
     // expenses, the composition, the sources or the patrimony is negative: a
     // deducting name on the wrong account shows here.
-    for (const Conta &c : std::as_const(p.contas))
-        if (c.tipo >= 1 && c.tipo <= 3
-            && QStringList{u"01"_s, u"02"_s, u"03"_s, u"04"_s, u"07"_s, u"08"_s, u"14"_s}.contains(c.id.left(2)))
-            QVERIFY2(C(c.valor) >= 0 && C(c.anterior) >= 0, qPrintable(c.id));
+    for (const Conta &c : std::as_const(p.Contas()))
+        if (c.Multiplicador >= 1 && c.Multiplicador <= 3
+            && QStringList{u"01"_s, u"02"_s, u"03"_s, u"04"_s, u"07"_s, u"08"_s, u"14"_s}.contains(c.IdConta.left(2)))
+            QVERIFY2(C(c.Valor) >= 0 && C(c.ValorAnterior) >= 0, qPrintable(c.IdConta));
 
     // Every mirror holds its source's amounts.
-    for (const Conta &c : std::as_const(p.contas))
-        if (!c.igual.isEmpty()) {
-            const Conta *o = p.achar(c.igual);
-            QVERIFY2(C(o->valor) == C(c.valor) && C(o->anterior) == C(c.anterior),
-                     qPrintable(c.id + u" -> "_s + c.igual));
+    for (const Conta &c : std::as_const(p.Contas()))
+        if (!c.IdContaIgual.isEmpty()) {
+            const Conta *o = p.Procurar(c.IdContaIgual);
+            QVERIFY2(C(o->Valor) == C(c.Valor) && C(o->ValorAnterior) == C(c.ValorAnterior),
+                     qPrintable(c.IdConta + u" -> "_s + c.IdContaIgual));
         }
 }
 

@@ -1,0 +1,260 @@
+// Backup and restore of a large report against the plain tools, as ratios
+// from one run (below 1: faster than the baseline).
+//
+//   backup:  GravarArquivo (mode 0)  vs  zip -9 -P over the same table files
+//   restore: LerArquivo (mode 3)     vs  unzip -P plus a bulk SQLite insert of
+//            the same rows (one prepared INSERT per table, one transaction,
+//            into a scratch database with the working database's layout)
+//
+//   bench_transferencia [execucoes] [empregados] [megabytes_pdf]
+//   (defaults 5, 20000 and 20: the full chart, every list table, 20,000 RAIS
+//   employees and 20 MB of PDF attachments)
+
+#include "store/amostra.h"
+#include "store/banco.h"
+#include "store/configuracao.h"
+#include "store/dados.h"
+#include "store/prestacoes.h"
+#include "store/schema.h"
+#include "transfer/copia.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+[[noreturn]] void Falhar(const QString &msg)
+{
+    std::fprintf(stderr, "bench_transferencia: %s\n", qPrintable(msg));
+    std::exit(1);
+}
+
+bool Rodar(const QString &programa, const QStringList &args, const QString &pasta = QString())
+{
+    QProcess p;
+    if (!pasta.isEmpty())
+        p.setWorkingDirectory(pasta);
+    p.start(programa, args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s\n", p.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+// The rows a restore writes: the report's rows of every carried table.
+struct TabelaLinhas {
+    const Tabela *tabela;
+    QList<int> colunas;          // without the autoincrement key
+    QList<QVariantList> linhas;
+};
+
+QList<TabelaLinhas> LinhasDaPrestacao(QSqlDatabase db, int id)
+{
+    QList<TabelaLinhas> r;
+    for (const QString &nome : QStringList{QStringLiteral("Prestacoes")} + Esquema::OrdemCopia()
+                                   + QStringList{QStringLiteral("DadosRAIS2")}) {
+        TabelaLinhas tl;
+        tl.tabela = &Esquema::Obter(nome);
+        QStringList cols;
+        for (int i = 0; i < tl.tabela->colunas.size(); ++i)
+            if (tl.tabela->colunas[i].tipo != TipoColuna::AutoInc) {
+                tl.colunas.append(i);
+                cols << QStringLiteral("\"%1\"").arg(tl.tabela->colunas[i].nome);
+            }
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT %1 FROM \"%2\" WHERE IdPrestacao = ?").arg(cols.join(u','), tl.tabela->nome));
+        q.addBindValue(id);
+        if (!q.exec())
+            Falhar(q.lastError().text());
+        while (q.next()) {
+            QVariantList l;
+            for (int i = 0; i < tl.colunas.size(); ++i)
+                l.append(q.value(i));
+            tl.linhas.append(l);
+        }
+        r.append(tl);
+    }
+    return r;
+}
+
+// The baseline's insert: a prepared INSERT loop in one transaction.
+double InserirEmMassa(const QString &arquivo, const QList<TabelaLinhas> &dados)
+{
+    const QString conexao = QStringLiteral("bench_base");
+    QString erro;
+    QFile::remove(arquivo);
+    if (!AbrirConexao(arquivo, conexao, false, &erro))
+        Falhar(erro);
+    double ms = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::database(conexao);
+        for (const QString &sql : Esquema::ScriptCriacaoSqlite())
+            if (!Executar(db, sql, {}, &erro))
+                Falhar(erro);
+        QElapsedTimer t;
+        t.start();
+        db.transaction();
+        for (const TabelaLinhas &tl : dados) {
+            QStringList cols, marcas;
+            for (int i : tl.colunas) {
+                cols << QStringLiteral("\"%1\"").arg(tl.tabela->colunas[i].nome);
+                marcas << QStringLiteral("?");
+            }
+            QSqlQuery q(db);
+            if (!q.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                               .arg(tl.tabela->nome, cols.join(u','), marcas.join(u','))))
+                Falhar(q.lastError().text());
+            for (const QVariantList &l : tl.linhas) {
+                for (int i = 0; i < l.size(); ++i)
+                    q.bindValue(i, l[i]);
+                if (!q.exec())
+                    Falhar(q.lastError().text());
+            }
+        }
+        if (!db.commit())
+            Falhar(db.lastError().text());
+        ms = Ms(t);
+    }
+    FecharConexao(conexao);
+    return ms;
+}
+
+qint64 TamanhoPasta(const QString &pasta)
+{
+    qint64 s = 0;
+    for (const QFileInfo &f : QDir(pasta).entryInfoList(QDir::Files))
+        s += f.size();
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int execucoes = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
+    OpcoesExemplo opcoes;
+    opcoes.grande = true;
+    if (argc > 2)
+        opcoes.funcionarios = std::max(1, std::atoi(argv[2]));
+    if (argc > 3)
+        opcoes.bytesPdf = qint64(std::max(0, std::atoi(argv[3]))) << 20;
+
+    const QString zip = QStandardPaths::findExecutable(QStringLiteral("zip"));
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (zip.isEmpty() || unzip.isEmpty())
+        Falhar(QStringLiteral("zip e unzip (Info-ZIP) são necessários para a linha de base"));
+
+    QTemporaryDir pasta;
+    QString erro;
+    bool criada = false;
+    if (!pasta.isValid() || !PrepararConfiguracao(pasta.path(), &criada, &erro)
+        || !GravarEstado(QStringLiteral("RJ"), &erro) || !AjustarPastaDados(&erro) || !Dados().AbrirBanco(&erro))
+        Falhar(erro);
+    QSqlDatabase db = Dados().db();
+
+    QElapsedTimer t;
+    t.start();
+    const int id = CriarPrestacaoExemplo(db, 2022, opcoes, &erro);
+    if (id < 0)
+        Falhar(erro);
+    std::printf("Prestação de exemplo: %d empregados, %.1f MB de PDF, criada em %.0f ms\n", opcoes.funcionarios,
+                double(opcoes.bytesPdf) / (1 << 20), Ms(t));
+    const QList<TabelaLinhas> dados = LinhasDaPrestacao(db, id);
+    qint64 nLinhas = 0;
+    for (const TabelaLinhas &tl : dados)
+        nLinhas += tl.linhas.size();
+
+    const QString senha = SenhaArquivos();
+    const QString saida = QDir(pasta.path()).filePath(QStringLiteral("saida"));
+    const QString tabelas = QDir(pasta.path()).filePath(QStringLiteral("tabelas"));
+    const QString extraidas = QDir(pasta.path()).filePath(QStringLiteral("extraidas"));
+    const QString base = QDir(pasta.path()).filePath(QStringLiteral("base.zip"));
+    const QString rascunho = QDir(pasta.path()).filePath(QStringLiteral("rascunho.db"));
+    QDir().mkpath(saida);
+
+    std::vector<double> nossoBackup, zipBackup, nossaRestauracao, unzipRestauracao, insercao, baseRestauracao;
+    qint64 tamanhoNosso = 0, tamanhoZip = 0, tamanhoTabelas = 0;
+    for (int r = 0; r < execucoes; ++r) {
+        // Backup.
+        ResultadoGravacao g;
+        t.restart();
+        if (!GravarArquivo(ModoBackup, id, saida, 0, &g, &erro))
+            Falhar(erro);
+        nossoBackup.push_back(Ms(t));
+        tamanhoNosso = QFileInfo(g.arquivo).size();
+
+        // The same table files, packed by zip.
+        QDir(tabelas).removeRecursively();
+        QDir().mkpath(tabelas);
+        if (!Rodar(unzip, {QStringLiteral("-qq"), QStringLiteral("-P"), senha, g.arquivo, QStringLiteral("-d"), tabelas}))
+            Falhar(QStringLiteral("unzip não leu o arquivo gravado"));
+        tamanhoTabelas = TamanhoPasta(tabelas);
+        QFile::remove(base);
+        const QStringList arquivos = QDir(tabelas).entryList(QDir::Files, QDir::Name);
+        t.restart();
+        if (!Rodar(zip, QStringList{QStringLiteral("-9"), QStringLiteral("-q"), QStringLiteral("-P"), senha, base} + arquivos,
+                   tabelas))
+            Falhar(QStringLiteral("zip falhou"));
+        zipBackup.push_back(Ms(t));
+        tamanhoZip = QFileInfo(base).size();
+
+        // Restore.
+        t.restart();
+        const int novo = LerArquivo(ModoRestauracao, g.arquivo, &erro);
+        if (novo < 0)
+            Falhar(erro);
+        nossaRestauracao.push_back(Ms(t));
+        if (!ExcluirPrestacao(db, novo, &erro))
+            Falhar(erro);
+
+        // unzip, then the bulk insert of the same rows.
+        QDir(extraidas).removeRecursively();
+        QDir().mkpath(extraidas);
+        t.restart();
+        if (!Rodar(unzip, {QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("-P"), senha, g.arquivo,
+                           QStringLiteral("-d"), extraidas}))
+            Falhar(QStringLiteral("unzip falhou"));
+        unzipRestauracao.push_back(Ms(t));
+        insercao.push_back(InserirEmMassa(rascunho, dados));
+        baseRestauracao.push_back(unzipRestauracao.back() + insercao.back());
+        QFile::remove(g.arquivo);
+    }
+
+    const double nb = Mediana(nossoBackup), zb = Mediana(zipBackup);
+    const double nr = Mediana(nossaRestauracao), ur = Mediana(unzipRestauracao), ir = Mediana(insercao),
+                 br = Mediana(baseRestauracao);
+    std::printf("%lld linhas, tabelas %.1f MB, arquivo %.1f MB (zip -9: %.1f MB); medianas de %d execuções\n",
+                static_cast<long long>(nLinhas), double(tamanhoTabelas) / (1 << 20),
+                double(tamanhoNosso) / (1 << 20), double(tamanhoZip) / (1 << 20), execucoes);
+    std::printf("backup:      GravarArquivo %8.1f ms   zip -9 -P %8.1f ms                     razão %.2f\n", nb, zb,
+                nb / zb);
+    std::printf("restauração: LerArquivo    %8.1f ms   unzip %8.1f ms + inserção %8.1f ms   razão %.2f\n", nr, ur, ir,
+                nr / br);
+    db = QSqlDatabase();
+    Dados().FecharBanco();
+    return 0;
+}

@@ -1,0 +1,36 @@
+// A sample report on the command line: a believable, consistent report for
+// demonstrations, tests and benchmarks.
+
+#include "cli/comandos.h"
+#include "store/amostra.h"
+#include "store/dados.h"
+
+namespace {
+
+int exemplo(const QStringList &args)
+{
+    int ano = 0;
+    bool grande = false;
+    QStringList resto;
+    for (const QString &a : args) {
+        if (a == QLatin1String("--grande"))
+            grande = true;
+        else
+            resto << a;
+    }
+    if (resto.size() != 1 || !LerInteiro(resto[0], ano))
+        return Uso();
+    QString erro;
+    const int id = CriarPrestacaoExemplo(Dados().db(), ano, grande, &erro);
+    if (id < 0)
+        return Falhar(erro);
+    Escrever(stdout, QString::number(id));
+    return SaidaOk;
+}
+
+RegistroComando rExemplo({QStringLiteral("exemplo"), QStringLiteral("exemplo ANO [--grande]"),
+                          QStringLiteral("cria uma prestação de exemplo, com valores consistentes, e mostra a chave "
+                                         "(--grande: todas as listas, 20.000 empregados e 20 MB de PDF)"),
+                          true, exemplo});
+
+} // namespace
