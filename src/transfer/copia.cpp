@@ -355,12 +355,15 @@ int contarLinhas(QSqlDatabase db, const QString &tabela, int id)
     return r.isEmpty() ? 0 : r.first().value(0).toInt();
 }
 
-bool moverArquivo(const QString &de, const QString &para)
+// Moves a file; *copiado tells when it had to be copied (another disk).
+bool moverArquivo(const QString &de, const QString &para, bool *copiado)
 {
+    *copiado = false;
     if (QFile::rename(de, para))
         return true;
     if (!QFile::copy(de, para))
         return false;
+    *copiado = true;
     QFile::remove(de);
     return true;
 }
@@ -465,14 +468,16 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     const QString msgDestino = QStringLiteral(
         "Não foi possível gravar o arquivo %1. Verifique se o disco não está cheio ou se o Relatório de "
         "Atividades está muito grande.").arg(destino);
-    if (QFileInfo::exists(destino) || !moverArquivo(temporario, destino)) {
+    bool copiado = false;
+    if (QFileInfo::exists(destino) || !moverArquivo(temporario, destino, &copiado)) {
         if (erro)
             *erro = msgDestino;
         limparPastaTemporaria(nullptr);
         return false;
     }
-    // The archive in its place is read whole once more before success is reported.
-    if (!VerificarArquivoDpc(destino, SenhaArquivos(), NomesArquivoPrestacao(), nullptr, &motivo)) {
+    // The archive was read whole before the move; a copy to another disk is
+    // read whole once more before success is reported.
+    if (copiado && !VerificarArquivoDpc(destino, SenhaArquivos(), NomesArquivoPrestacao(), nullptr, &motivo)) {
         QFile::remove(destino);
         if (erro)
             *erro = msgDestino + QLatin1Char('\n') + motivo;
@@ -508,23 +513,38 @@ struct Leitura {
         return modo != ModoRecuperacao || colunasAnoAnterior.contains(c.nome.toUpper());
     }
 
-    // Inserts one archive row into the working table `t`.
-    bool inserir(const Tabela &t, const TabelaParadox &arq, const QVariantList &linha,
-                 const QVariantMap &fixos, qint64 *chave, QString *erro) const
+    // An insert prepared once per table: which archive field feeds each
+    // working column, in bind order.
+    struct Insercao {
+        const Tabela *t = nullptr;
+        QList<const Coluna *> colunas;
+        QList<int> origem;        // archive field; -1: a fixed value; -2: next year's forecast
+        QList<int> previsao;      // for -2: the archive field of the forecast (-1: none)
+        QStringList fixos;        // for -1: name in the fixed values
+        QSqlQuery q;
+    };
+
+    bool preparar(Insercao &ins, const Tabela &t, const TabelaParadox &arq, const QStringList &fixos,
+                  QString *erro) const
     {
-        QVariantMap valores;
+        ins = Insercao();
+        ins.t = &t;
+        ins.q = QSqlQuery(db);
+        auto ehFixa = [&](const Coluna &c) { return fixos.contains(c.nome, Qt::CaseInsensitive); };
+        auto indiceArquivo = [&](QStringView nome) {
+            for (int i = 0; i < arq.campos.size(); ++i)
+                if (mesmoNome(arq.campos[i].nome, nome))
+                    return i;
+            return -1;
+        };
         for (int i = 0; i < arq.campos.size(); ++i) {
             const Coluna *c = t.coluna(arq.campos[i].nome);
-            if (!c || !colunaCopiada(t, *c) || i >= linha.size())
+            if (!c || !colunaCopiada(t, *c) || ehFixa(*c) || ins.colunas.contains(c))
                 continue;
-            QVariant v;
-            if (!doParadox(*c, linha[i], v)) {
-                if (erro)
-                    *erro = QStringLiteral("Valor inválido no arquivo: tabela %1, coluna %2 (\"%3\").")
-                                .arg(t.nome, c->nome, linha[i].toString().left(40));
-                return false;
-            }
-            valores.insert(c->nome, v);
+            ins.colunas << c;
+            ins.origem << i;
+            ins.previsao << -1;
+            ins.fixos << QString();
         }
         if (modo == ModoRecuperacao) {
             // Last year's forecast for the next year becomes this year's budget.
@@ -533,22 +553,74 @@ struct Leitura {
                 const Coluna *c = t.coluna(ant);
                 if (!c)
                     continue;
-                QVariant v;
-                for (int i = 0; i < arq.campos.size(); ++i)
-                    if (mesmoNome(arq.campos[i].nome, prox) && i < linha.size())
-                        doParadox(*t.coluna(prox), linha[i], v);
-                valores.insert(c->nome, v);
+                int k = int(ins.colunas.indexOf(c));
+                if (k < 0) {
+                    ins.colunas << c;
+                    ins.origem << -2;
+                    ins.previsao << -1;
+                    ins.fixos << QString();
+                    k = int(ins.colunas.size() - 1);
+                }
+                ins.origem[k] = -2;
+                ins.previsao[k] = indiceArquivo(prox);
             }
         }
-        for (auto it = fixos.cbegin(); it != fixos.cend(); ++it)
-            if (t.coluna(it.key()))
-                valores.insert(t.coluna(it.key())->nome, it.value());
-        QString e;
-        if (!InserirLinha(db, t, valores, chave, &e)) {
+        for (const QString &f : fixos) {
+            const Coluna *c = t.coluna(f);
+            if (!c)
+                continue;
+            ins.colunas << c;
+            ins.origem << -1;
+            ins.previsao << -1;
+            ins.fixos << f;
+        }
+        QStringList nomes;
+        for (const Coluna *c : std::as_const(ins.colunas))
+            nomes << QLatin1Char('"') + c->nome + QLatin1Char('"');
+        const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                .arg(t.nome, nomes.join(u','), QStringList(nomes.size(), QStringLiteral("?")).join(u','));
+        if (!ins.q.prepare(sql)) {
             if (erro)
-                *erro = QStringLiteral("Não foi possível copiar uma linha da tabela %1: %2").arg(t.nome, e);
+                *erro = QStringLiteral("Não foi possível copiar a tabela %1: %2").arg(t.nome, ins.q.lastError().text());
             return false;
         }
+        return true;
+    }
+
+    // Inserts one archive row through a prepared insert.
+    bool inserir(Insercao &ins, const TabelaParadox &arq, const QVariantList &linha, const QVariantMap &fixos,
+                 qint64 *chave, QString *erro) const
+    {
+        const Tabela &t = *ins.t;
+        for (int k = 0; k < ins.colunas.size(); ++k) {
+            const Coluna &c = *ins.colunas[k];
+            QVariant v;
+            const int i = ins.origem[k];
+            if (i >= 0) {
+                if (i < linha.size() && !doParadox(c, linha[i], v)) {
+                    if (erro)
+                        *erro = QStringLiteral("Valor inválido no arquivo: tabela %1, coluna %2 (\"%3\").")
+                                    .arg(t.nome, c.nome, linha[i].toString().left(40));
+                    return false;
+                }
+            } else if (i == -2) {
+                const int j = ins.previsao[k];
+                if (j >= 0 && j < linha.size())
+                    doParadox(c, linha[j], v);
+            } else {
+                v = ValorParaGravar(c, fixos.value(ins.fixos[k]));
+            }
+            ins.q.bindValue(k, v);
+        }
+        if (!ins.q.exec()) {
+            if (erro)
+                *erro = QStringLiteral("Não foi possível copiar uma linha da tabela %1: %2")
+                            .arg(t.nome, ins.q.lastError().text());
+            return false;
+        }
+        if (chave)
+            *chave = ins.q.lastInsertId().toLongLong();
+        Q_UNUSED(arq);
         progresso.passo(passo);
         return true;
     }
@@ -728,17 +800,23 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
             const TabelaParadox &arq = *it;
             const bool contas = mesmoNome(t.nome, u"ContasDemonstrativos");
             const bool rais1 = mesmoNome(t.nome, u"DadosRAIS1");
+            Leitura::Insercao ins, insEmpregados;
+            if (!l.preparar(ins, t, arq, {QStringLiteral("IdPrestacao")}, e))
+                return false;
+            const auto emp = tabelas.constFind(QStringLiteral("DADOSRAIS2"));
+            if (rais1 && emp != tabelas.cend()
+                && !l.preparar(insEmpregados, Esquema::Obter(u"DadosRAIS2"), *emp,
+                               {QStringLiteral("IdPrestacao"), QStringLiteral("IdRAIS")}, e))
+                return false;
             for (const QVariantList &linha : arq.linhas) {
                 if (contas && !plano.contains(campo(arq, linha, u"IDCONTA").toString().trimmed()))
                     continue;
                 qint64 nova = -1;
-                if (!l.inserir(t, arq, linha, fixos, &nova, e))
+                if (!l.inserir(ins, arq, linha, fixos, &nova, e))
                     return false;
                 if (rais1) {
-                    const auto emp = tabelas.constFind(QStringLiteral("DADOSRAIS2"));
                     if (emp == tabelas.cend())
                         continue;
-                    const Tabela &t2 = Esquema::Obter(u"DadosRAIS2");
                     const QVariant idRais = campo(arq, linha, u"IdRais");
                     const QString cnpj = campo(arq, linha, u"CNPJ").toString();
                     const QVariantMap fixos2{{QStringLiteral("IdPrestacao"), l.idDestino},
@@ -747,7 +825,7 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
                         const bool daDeclaracao = idRais.toInt() > 0
                                                       ? campo(*emp, f, u"IdRAIS").toInt() == idRais.toInt()
                                                       : campo(*emp, f, u"CNPJ").toString() == cnpj;
-                        if (daDeclaracao && !l.inserir(t2, *emp, f, fixos2, nullptr, e))
+                        if (daDeclaracao && !l.inserir(insEmpregados, *emp, f, fixos2, nullptr, e))
                             return false;
                     }
                 }
