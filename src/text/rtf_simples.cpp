@@ -6,6 +6,7 @@ QByteArray RtfDeTextoSimples(const QString &texto)
                      "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
     QString normal = texto;
     normal.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (QChar c : normal) {
         const char16_t u = c.unicode();
         if (u == u'\n') {
