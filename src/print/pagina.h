@@ -1,0 +1,216 @@
+#pragma once
+// The page writer: banded reports laid out in millimetres and painted with
+// QPainter on any paged device (printer, print preview, PDF file).
+//
+// A report (TRelatorio) is a stream of bands. Every band is a box of
+// elements (texts, rich texts, pictures, lines, boxes) placed in millimetres
+// relative to the band's top-left corner, at the left margin. A text that
+// wraps, or a rich text, grows its band. The stream may open and close groups
+// (with a header and a footer band, optionally kept together on one page and
+// with the header repeated on the following pages) and force page breaks.
+// Loops over data, and sub-loops restricted to a parent row, are the
+// caller's own loops adding bands and groups.
+//
+// Layout runs in two passes: the first places the bands on pages for the
+// device that will be painted (its resolution decides the font metrics), the
+// second paints them, so that page headers and footers, built per page by a
+// function, can print "Página x de y".
+//
+// Core library: needs QtGui, never QtWidgets or QtPrintSupport. A QPrinter is
+// a QPagedPaintDevice, so the preview's paintRequested(QPrinter *) can call
+// ImprimirRelatorios directly.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QMarginsF>
+#include <QPageSize>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPagedPaintDevice;
+class QPaintDevice;
+class QPainter;
+class QTextDocument;
+
+// Arial and Tahoma, the families the layouts name, are drawn with the
+// metric-compatible fonts installed with the program (Liberation Sans,
+// DejaVu Sans). Called by the writer itself; safe to call more than once.
+void RegistrarFontesImpressao();
+// A font by family and size in points.
+QFont FonteImpressao(const QString &familia, double pontos, bool negrito = false, bool italico = false);
+
+// One band: a box of elements with a minimum height in millimetres.
+class TBanda
+{
+public:
+    explicit TBanda(double alturaMm = 0) : altura_(alturaMm) {}
+
+    // Text in a rectangle. With `quebrar`, lines wrap at the rectangle's
+    // width and the band grows to hold them all; without it the text stays
+    // on its lines and is clipped to the rectangle's width. "\n" breaks lines.
+    TBanda &Texto(const QRectF &mm, const QString &texto, const QFont &fonte,
+                  Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignTop,
+                  const QColor &cor = Qt::black, bool quebrar = false);
+    // Rich text laid out at the rectangle's width; the band grows to hold it.
+    // The document is shared, not copied (its layout is set for the device).
+    TBanda &TextoRico(const QRectF &mm, std::shared_ptr<QTextDocument> documento);
+    TBanda &Linha(const QPointF &deMm, const QPointF &ateMm, double espessuraMm = 0.2,
+                  const QColor &cor = Qt::black);
+    TBanda &Caixa(const QRectF &mm, double espessuraMm = 0.2, const QColor &borda = Qt::black,
+                  const QColor &fundo = Qt::transparent);
+    // A picture scaled into the rectangle, keeping its proportions.
+    TBanda &Imagem(const QRectF &mm, const QImage &imagem);
+
+    // A band that may be split between pages at the line boundaries of its
+    // texts (long letters); other bands move whole to the next page.
+    TBanda &Divisivel(bool sim = true) { divisivel_ = sim; return *this; }
+
+    double AlturaMinima() const { return altura_; }
+    bool EhDivisivel() const { return divisivel_; }
+    bool Vazia() const { return elementos_.empty(); }
+
+    // Layout for a device (internal to the writer, public for its tests).
+    struct Medida {
+        double altura = 0;                 // device units
+        std::vector<double> quebras;       // allowed split positions, ascending
+        std::vector<double> quebrasForcadas;
+    };
+    Medida Medir(QPaintDevice *dispositivo) const;
+    // Paints the band with its top at `topo` and its left edge at `esquerda`
+    // (device units); with `parcial`, only its slice [de, ate) (band-relative).
+    void Pintar(QPainter &p, QPaintDevice *dispositivo, double esquerda, double topo,
+                double de = 0, double ate = 0, bool parcial = false) const;
+
+private:
+    enum class Tipo { Texto, Rico, Linha, Caixa, Imagem };
+    struct Elemento {
+        Tipo tipo = Tipo::Texto;
+        QRectF mm;
+        QString texto;
+        QFont fonte;
+        Qt::Alignment alinhamento;
+        QColor cor, fundo;
+        bool quebrar = false;
+        double espessura = 0;
+        QImage imagem;
+        std::shared_ptr<QTextDocument> documento;
+    };
+    double altura_ = 0;
+    bool divisivel_ = false;
+    std::vector<Elemento> elementos_;
+    // Text layouts of the last measurement, reused to paint on that device.
+    struct Cache;
+    mutable std::shared_ptr<Cache> cache_;
+};
+
+// Document properties written into PDF files.
+struct PropriedadesDocumento {
+    QString titulo;
+    QString autor;
+    QString assunto;
+    QString criador = QStringLiteral("Zelpa");
+};
+
+class TRelatorio
+{
+public:
+    using FabricaBanda = std::function<TBanda(int pagina, int totalPaginas)>;
+
+    TRelatorio();   // A4 portrait, 10 mm margins
+
+    void DefinirPagina(const QPageSize &tamanho, bool paisagem = false);
+    void DefinirMargens(const QMarginsF &mm);    // left, top, right, bottom
+    QPageSize TamanhoPagina() const { return tamanho_; }
+    bool Paisagem() const { return paisagem_; }
+    QMarginsF Margens() const { return margens_; }
+    double LarguraUtilMm() const;                 // page width inside the margins
+
+    // Page header and footer: built for each page, knowing the page count.
+    void DefinirCabecalhoPagina(FabricaBanda fabrica) { cabecalho_ = std::move(fabrica); }
+    void DefinirRodapePagina(FabricaBanda fabrica) { rodape_ = std::move(fabrica); }
+    void DefinirTitulo(TBanda banda);             // first page, below the page header
+    void DefinirResumo(TBanda banda);             // after the last band
+
+    void Adicionar(TBanda banda);                 // detail band
+    // Opens a group: `manterJunto` moves the whole group to the next page when
+    // it does not fit in what is left of this one but fits on an empty page;
+    // `repetirCabecalho` prints its header again on every page it continues on.
+    void IniciarGrupo(bool manterJunto, const TBanda *cabecalho = nullptr, bool repetirCabecalho = false);
+    void TerminarGrupo(const TBanda *rodape = nullptr);
+    void QuebrarPagina();
+
+    void DefinirPropriedades(const PropriedadesDocumento &p) { propriedades_ = p; }
+    const PropriedadesDocumento &Propriedades() const { return propriedades_; }
+
+    // First pass: places the bands on pages for the device; returns the
+    // number of pages.
+    int Paginar(QPaintDevice *dispositivo);
+    int TotalPaginas() const { return int(paginas_.size()); }
+    // Second pass: paints page `pagina` (1-based) on a painter opened on the
+    // device given to Paginar, page origin at the paper's top-left corner.
+    void PintarPagina(QPainter &p, int pagina) const;
+
+private:
+    struct Item {
+        enum Tipo { Banda, InicioGrupo, FimGrupo, Quebra } tipo = Banda;
+        int banda = -1;               // index into bandas_ (Banda, or the group's header/footer)
+        bool manterJunto = false;
+        bool repetir = false;
+        int fim = -1;                 // InicioGrupo: index of its FimGrupo
+    };
+    struct Colocacao {
+        int banda = -1;               // -1 title, -2 summary
+        double y = 0, de = 0, ate = 0;
+        bool parcial = false;
+    };
+    struct Pagina {
+        std::vector<Colocacao> bandas;
+    };
+
+    const TBanda &banda(int i) const;
+    const TBanda::Medida &medida(int i);
+    double alturaGrupo(int inicio);
+    int paginarCom(int totalEstimado);
+
+    QPageSize tamanho_ = QPageSize(QPageSize::A4);
+    bool paisagem_ = false;
+    QMarginsF margens_ = QMarginsF(10, 10, 10, 10);
+    FabricaBanda cabecalho_, rodape_;
+    std::unique_ptr<TBanda> titulo_, resumo_;
+    std::vector<TBanda> bandas_;
+    std::vector<Item> itens_;
+    std::vector<int> gruposAbertos_;
+    PropriedadesDocumento propriedades_;
+
+    // layout state
+    QPaintDevice *dispositivo_ = nullptr;
+    std::vector<TBanda::Medida> medidas_;
+    std::vector<bool> medidasFeitas_;
+    TBanda::Medida medidaTitulo_, medidaResumo_;
+    std::vector<Pagina> paginas_;
+    double escala_ = 1;               // device units per millimetre
+};
+
+// Paints reports one after the other on a paged device (each with its own
+// page numbering), setting each one's page size with no device margins.
+// False with *erro when the device cannot be painted on.
+bool ImprimirRelatorios(const QList<TRelatorio *> &relatorios, QPagedPaintDevice *dispositivo,
+                        QString *erro = nullptr);
+
+// Writes reports into one PDF file (replaced only when complete) carrying the
+// first report's document properties: title, author, subject and creator in
+// the document information and in the XMP metadata.
+bool GravarPdf(const QList<TRelatorio *> &relatorios, const QString &arquivo, QString *erro = nullptr);
+// The same into memory.
+bool GerarPdf(const QList<TRelatorio *> &relatorios, QByteArray &pdf, QString *erro = nullptr);
+
+// Adds an incremental update to a finished PDF whose document information
+// carries the given properties (the original bytes are kept unchanged).
+// False, leaving `pdf` unchanged, when its trailer cannot be read.
+bool GravarInformacoesPdf(QByteArray &pdf, const PropriedadesDocumento &p);

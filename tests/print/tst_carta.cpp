@@ -1,0 +1,460 @@
+// The representation letter and the delivery protocol: placeholders, the
+// organisation in this state, both protocol layouts, totals, the archive
+// code, the letter model's lookup and failures, and the reservations.
+
+#include "apoio/banco_teste.h"
+#include "pdf_teste.h"
+#include "print/carta.h"
+#include "print/rtf.h"
+#include "store/banco.h"
+#include "store/prestacoes.h"
+#include "text/texto.h"
+
+#include <QFile>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+const QStringList kMarcadores = {"(ministerio)", "(promotoria)", "(procuradoria)", "(exercicio)",
+                                 "(nome)",       "(cidade)",     "(CNPJ)",         "(data)"};
+
+struct Pdf {
+    QStringList paginas;        // simplified text of each page
+    QString carta, protocolo;   // pages before the protocol's title, and from it
+};
+
+Pdf LerPdf(const QString &arquivo)
+{
+    Pdf r;
+    const QString texto = TextoPdf(arquivo);
+    r.paginas = texto.split(QLatin1Char('\f'));
+    if (!r.paginas.isEmpty() && r.paginas.last().trimmed().isEmpty())
+        r.paginas.removeLast();
+    bool noProtocolo = false;
+    for (const QString &p : r.paginas) {
+        noProtocolo = noProtocolo || p.contains(QStringLiteral("Protocolo de entrega de Prestação de Contas Anual"));
+        (noProtocolo ? r.protocolo : r.carta) += Simplificado(p) + QLatin1Char('\n');
+    }
+    return r;
+}
+
+// Paragraph text made one line, for phrases that may wrap.
+QString Corrido(const QString &s)
+{
+    QString t = s;
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t.simplified();
+}
+
+
+bool Gravar(const QString &arquivo, const QByteArray &bytes)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TstCarta : public QObject
+{
+    Q_OBJECT
+
+    // A report of `ano` with its registration, accountant, some statement
+    // values and a reservation.
+    static int criarPrestacao(BancoTeste &b, int ano, const QString &sedeUF, const QString &sedeMunicipio)
+    {
+        QString erro;
+        const int id = CriarPrestacao(b.db(), ano, &erro);
+        if (id < 0)
+            return -1;
+        QSqlQuery q(b.db());
+        q.prepare(QStringLiteral(
+            "UPDATE DadosCadastrais SET NomeEntidade = :nome, CNPJ = '11.222.333/0001-81', SedeUF = :uf, "
+            "SedeMunicipio = :mun, SedeLogradouro = 'RUA DAS PALMEIRAS', SedeNumero = '25', SedeComplemento = 'FUNDOS', "
+            "SedeCep = '20000-000', EPUFCNPJ = '11.222.333/0002-62', EPUFLogradouro = 'AVENIDA DO CONTORNO', "
+            "EPUFNumero = '900', EPUFComplemento = 'SALA 10', EPUFMunicipio = '3303302', EPUFUF = '33', "
+            "EPUFCep = '24000-000', NomeRepresentanteLegal = 'JOSÉ DA SILVA' WHERE IdPrestacao = :id"));
+        q.bindValue(QStringLiteral(":nome"), QStringLiteral("FUNDAÇÃO ESPERANÇA DO AMANHÃ"));
+        q.bindValue(QStringLiteral(":uf"), sedeUF);
+        q.bindValue(QStringLiteral(":mun"), sedeMunicipio);
+        q.bindValue(QStringLiteral(":id"), id);
+        if (!q.exec())
+            return -1;
+        const QString sid = QString::number(id);
+        const bool ok =
+            b.exec(QStringLiteral("UPDATE DadosBalanco SET CRNome = 'MARIA CONTADORA', CRCRC = 'RJ-098765/O', "
+                                  "CRUF = '33' WHERE IdPrestacao = ") + sid)
+            && b.exec(QStringLiteral("UPDATE ContasDemonstrativos SET Valor = 1234567.891 WHERE IdConta = '01.' AND IdPrestacao = ") + sid)
+            && b.exec(QStringLiteral("UPDATE ContasDemonstrativos SET Valor = 1234567.89 WHERE IdConta = '02.' AND IdPrestacao = ") + sid)
+            && b.exec(QStringLiteral("UPDATE ContasDemonstrativos SET Valor = -2500.5 WHERE IdConta = '02.04.' AND IdPrestacao = ") + sid)
+            && b.exec(QStringLiteral("UPDATE ContasDemonstrativos SET Valor = 98765.4 WHERE IdConta = '03.' AND IdPrestacao = ") + sid)
+            && b.exec(QStringLiteral("UPDATE ContasDemonstrativos SET Valor = NULL WHERE IdConta = '04.' AND IdPrestacao = ") + sid)
+            // no surplus or deficit account at all
+            && b.exec(QStringLiteral("DELETE FROM ContasDemonstrativos WHERE IdConta = '05.04.99' AND IdPrestacao = ") + sid);
+        if (!ok)
+            return -1;
+        QSqlQuery r(b.db());
+        r.prepare(QStringLiteral("UPDATE DadosOutros SET Ressalvas = :r WHERE IdPrestacao = :id"));
+        r.bindValue(QStringLiteral(":r"), RtfDeTextoSimples(QStringLiteral("Saldo bancário em conciliação.")));
+        r.bindValue(QStringLiteral(":id"), id);
+        return r.exec() ? id : -1;
+    }
+
+    QTemporaryDir saida;
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsSet("ZELPA_TESTE_MANTER")) {
+            saida.setAutoRemove(false);
+            qInfo("PDF em %s", qPrintable(saida.path()));
+        }
+    }
+
+    void cartaEProtocolo_data()
+    {
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<int>("ano");
+        QTest::addColumn<QString>("sedeUF");
+        QTest::addColumn<QString>("sedeMunicipio");
+        QTest::addColumn<QString>("sedeMP");            // "(cidade)"
+        QTest::addColumn<QString>("cnpj");               // organisation in this state
+        QTest::addColumn<QString>("cidade");
+        QTest::addColumn<QStringList>("noProtocolo");
+        QTest::addColumn<QStringList>("foraDoProtocolo");
+
+        const QStringList novo = {"Total do ativo não circulante 0,00", "Total do passivo não circulante 0,00",
+                                  "o Presidente do Conselho Deliberativo", "Conselho Deliberativo"};
+        const QStringList antigo = {"Total do ativo realizável a longo prazo 0,00", "Total do ativo permanente 0,00",
+                                    "Total do passivo exigível a longo prazo 0,00", "o Representante legal e o Contabilista"};
+
+        QTest::newRow("sede no estado, 2009")
+            << "RJ" << 2009 << "33" << "3304557" << "Rio de Janeiro - RJ" << "11.222.333/0001-81" << "Rio de Janeiro"
+            << (novo + QStringList{"RUA DAS PALMEIRAS, 25 FUNDOS", "Rio de Janeiro RJ 20000-000"}) << antigo;
+        QTest::newRow("sede em outro estado")
+            << "RJ" << 2012 << "35" << "3550308" << "Rio de Janeiro - RJ" << "11.222.333/0002-62" << "Niterói"
+            << (novo + QStringList{"AVENIDA DO CONTORNO, 900 SALA 10", "Niterói RJ 24000-000"})
+            << QStringList{"11.222.333/0001-81", "RUA DAS PALMEIRAS", "São Paulo"};
+        QTest::newRow("2008, protocolo antigo")
+            << "RJ" << 2008 << "33" << "3304557" << "Rio de Janeiro - RJ" << "11.222.333/0001-81" << "Rio de Janeiro"
+            << antigo << novo;
+        QTest::newRow("MT, 2009")
+            << "MT" << 2009 << "51" << "5103403" << "Cuiabá - MT" << "11.222.333/0001-81" << "Cuiabá"
+            << (novo + QStringList{"Protocolo 1º Serviço Notarial e Registral de Cuiabá"}) << antigo;
+        QTest::newRow("MT, 2008: Ministério Público")
+            << "MT" << 2008 << "51" << "5103403" << "Cuiabá - MT" << "11.222.333/0001-81" << "Cuiabá"
+            << antigo << QStringList{"Notarial"};
+    }
+    void cartaEProtocolo()
+    {
+        QFETCH(QString, estado);
+        QFETCH(int, ano);
+        QFETCH(QString, sedeUF);
+        QFETCH(QString, sedeMunicipio);
+        QFETCH(QString, sedeMP);
+        QFETCH(QString, cnpj);
+        QFETCH(QString, cidade);
+        QFETCH(QStringList, noProtocolo);
+        QFETCH(QStringList, foraDoProtocolo);
+
+        BancoTeste b(estado);
+        VERIFICAR_BANCO(b);
+        const int id = criarPrestacao(b, ano, sedeUF, sedeMunicipio);
+        QVERIFY(id > 0);
+        Dados().DataHoje = QDate(2026, 3, 5);
+        const QString arquivo = saida.filePath(QStringLiteral("carta-%1-%2-%3.pdf").arg(estado).arg(ano).arg(sedeUF));
+        QString erro;
+        QVERIFY2(GravarCartaPdf(b.db(), id, QStringLiteral("123456"), arquivo, &erro), qPrintable(erro));
+        Dados().DataHoje = QDate();
+
+        const Pdf pdf = LerPdf(arquivo);
+        QVERIFY2(!pdf.carta.isEmpty() && !pdf.protocolo.isEmpty(), qPrintable(pdf.paginas.join("\n----\n")));
+        const QString carta = Corrido(pdf.carta);
+        const QString nomeMP = b.valor(QStringLiteral("SELECT NomeMP FROM UF WHERE Sigla = '%1'").arg(estado)).toString();
+        QVERIFY(!nomeMP.isEmpty());
+
+        // Every placeholder replaced.
+        for (const QString &m : kMarcadores)
+            QVERIFY2(!carta.contains(m), qPrintable(m));
+        const QStringList naCarta = {
+            nomeMP,
+            QStringLiteral("Referência: Prestação de Contas do exercício de %1").arg(ano),
+            QStringLiteral("Prestação de Contas da FUNDAÇÃO ESPERANÇA DO AMANHÃ, inscrita no CNPJ sob o nº %1").arg(cnpj),
+            QStringLiteral("entregue ao %1 em meio digital").arg(nomeMP),
+            QStringLiteral("à disposição do %1, durante o prazo legal").arg(nomeMP),
+            QStringLiteral("Colocamo-nos à disposição do %1 para").arg(nomeMP),
+            sedeMP,
+            QStringLiteral("%1, 5 de Março de 2026").arg(cidade),
+            QStringLiteral("Saldo bancário em conciliação."),
+            QStringLiteral("Código do arquivo: 123456"),
+            QStringLiteral("JOSÉ DA SILVA"),
+            QStringLiteral("CRC nº RJ-098765/O - UF: RJ"),
+        };
+        for (const QString &t : naCarta)
+            QVERIFY2(carta.contains(t), qPrintable(t + QStringLiteral("\n--- em ---\n") + pdf.carta));
+
+        // The protocol: year, organisation in this state, totals and the code.
+        const QStringList sempre = {
+            QStringLiteral("Ano-base: %1").arg(ano),
+            nomeMP,
+            cnpj + QStringLiteral(" FUNDAÇÃO ESPERANÇA DO AMANHÃ"),
+            QStringLiteral("Total do ativo circulante 0,00"),
+            QStringLiteral("Total do ativo 1.234.567,89"),
+            QStringLiteral("Total do passivo 1.234.567,89"),
+            QStringLiteral("Total do patrimônio social líquido -2.500,50"),
+            QStringLiteral("Total das receitas 98.765,40"),
+            QStringLiteral("Total das despesas 0,00"),
+            QStringLiteral("Superávit ou déficit do exercício 0,00"),
+            QStringLiteral("Código do arquivo: 123456"),
+        };
+        for (const QString &t : sempre + noProtocolo)
+            QVERIFY2(Corrido(pdf.protocolo).contains(t) || pdf.protocolo.contains(t),
+                     qPrintable(t + QStringLiteral("\n--- em ---\n") + pdf.protocolo));
+        for (const QString &t : foraDoProtocolo)
+            QVERIFY2(!pdf.protocolo.contains(t), qPrintable(t));
+        // The protocol fits on one page.
+        QCOMPARE(pdf.protocolo.count(QStringLiteral("Protocolo de entrega de Prestação de Contas Anual")), 1);
+        QVERIFY(pdf.paginas.last().contains(QStringLiteral("Código do arquivo: 123456")));
+
+        const auto info = InfoPdf(arquivo);
+        QCOMPARE(info.value(QStringLiteral("Author")), QStringLiteral("Zelpa"));
+        QCOMPARE(info.value(QStringLiteral("Title")), QStringLiteral("Carta de Representação da Administração"));
+        QVERIFY(info.value(QStringLiteral("Subject")).contains(QString::number(ano)));
+    }
+
+    void substituirMarcador_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<int>("substituidos");
+        QTest::addColumn<QString>("resultado");
+
+        QTest::newRow("doze vezes, dez substituídas")
+            << QString(QStringLiteral("(nome) ")).repeated(12).trimmed() << "X" << 10
+            << (QString(QStringLiteral("X ")).repeated(10) + QStringLiteral("(nome) (nome)"));
+        QTest::newRow("valor com o marcador não é buscado de novo")
+            << "a (nome) b (nome)" << "[(nome)]" << 2 << "a [(nome)] b [(nome)]";
+        QTest::newRow("maiúsculas contam") << "(Nome) (NOME) (nome)" << "X" << 1 << "(Nome) (NOME) X";
+        QTest::newRow("valor vazio") << "a(nome)b" << "" << 1 << "ab";
+        QTest::newRow("ausente") << "sem marcadores" << "X" << 0 << "sem marcadores";
+        QTest::newRow("entre parágrafos não") << "(no\nme)" << "X" << 0 << "(no\nme)";
+    }
+    void substituirMarcador()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, valor);
+        QFETCH(int, substituidos);
+        QFETCH(QString, resultado);
+        QTextDocument doc;
+        doc.setPlainText(texto);
+        QCOMPARE(SubstituirMarcador(&doc, QStringLiteral("(nome)"), valor), substituidos);
+        QCOMPARE(doc.toPlainText(), resultado);
+    }
+
+    void substituirMantemFormatacao()
+    {
+        // "(nome)" bold and italic in the middle of plain text, its last
+        // characters in another format: the value takes the first one's.
+        QTextDocument doc;
+        QTextCursor c(&doc);
+        QTextCharFormat normal, negrito;
+        negrito.setFontWeight(QFont::Bold);
+        negrito.setFontItalic(true);
+        c.insertText(QStringLiteral("Da "), normal);
+        c.insertText(QStringLiteral("(no"), negrito);
+        c.insertText(QStringLiteral("me)"), normal);
+        c.insertText(QStringLiteral(", inscrita"), normal);
+        QCOMPARE(SubstituirMarcador(&doc, QStringLiteral("(nome)"), QStringLiteral("FUNDAÇÃO X")), 1);
+        QCOMPARE(doc.toPlainText(), QStringLiteral("Da FUNDAÇÃO X, inscrita"));
+        QTextCursor v(&doc);
+        v.setPosition(4);
+        QCOMPARE(v.charFormat().fontWeight(), int(QFont::Bold));
+        QVERIFY(v.charFormat().fontItalic());
+        v.setPosition(13);   // after the value's last character
+        QCOMPARE(v.charFormat().fontWeight(), int(QFont::Bold));
+        v.setPosition(14);   // the comma after it
+        QVERIFY(v.charFormat().fontWeight() != int(QFont::Bold));
+    }
+
+    void textoData_data()
+    {
+        QTest::addColumn<QDate>("data");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("janeiro") << QDate(2025, 1, 1) << "Cuiabá, 1 de Janeiro de 2025";
+        QTest::newRow("março") << QDate(2026, 3, 5) << "Cuiabá, 5 de Março de 2026";
+        QTest::newRow("dezembro") << QDate(2024, 12, 31) << "Cuiabá, 31 de Dezembro de 2024";
+    }
+    void textoData()
+    {
+        QFETCH(QDate, data);
+        QFETCH(QString, texto);
+        QCOMPARE(TextoDataCarta(QStringLiteral("Cuiabá"), data), texto);
+    }
+
+    void modeloDaPastaDoProgramaPrimeiro()
+    {
+        // A model in the program folder wins over the shipped one; a
+        // placeholder it has 12 times is replaced 10 times.
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        const int id = criarPrestacao(b, 2015, QStringLiteral("33"), QStringLiteral("3304557"));
+        QVERIFY(id > 0);
+        QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 Modelo local:";
+        for (int i = 0; i < 12; ++i)
+            rtf += i % 2 ? " {\\b (nome)}" : " (nome)";
+        rtf += "\\par}";
+        QVERIFY(Gravar(b.pasta.filePath(QStringLiteral("Representacao.rtf")), rtf));
+
+        TCartaRepresentacao carta;
+        QString erro;
+        QVERIFY2(carta.Preparar(b.db(), id, QStringLiteral("654321"), &erro), qPrintable(erro));
+        const QString texto = carta.Carta()->toPlainText();
+        QVERIFY(texto.startsWith(QStringLiteral("Modelo local:")));
+        QCOMPARE(texto.count(QStringLiteral("FUNDAÇÃO ESPERANÇA DO AMANHÃ")), 10);
+        QCOMPARE(texto.count(QStringLiteral("(nome)")), 2);
+        // The bold ones stayed bold.
+        QTextCursor c = carta.Carta()->find(QStringLiteral("FUNDAÇÃO ESPERANÇA DO AMANHÃ"), 20);
+        QVERIFY(!c.isNull());
+        QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+
+        // Without it, the shipped model.
+        QVERIFY(QFile::remove(b.pasta.filePath(QStringLiteral("Representacao.rtf"))));
+        QVERIFY2(carta.Preparar(b.db(), id, QStringLiteral("654321"), &erro), qPrintable(erro));
+        QVERIFY(carta.Carta()->toPlainText().contains(QStringLiteral("CARTA DE REPRESENTAÇÃO DA ADMINISTRAÇÃO")));
+    }
+
+    void modeloShippedTemTodosOsMarcadores()
+    {
+        const QString arquivo = qEnvironmentVariable("ZELPA_TESTE_DADOS") + QStringLiteral("/Representacao.rtf");
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(EhRtf(bytes));
+        QVERIFY(bytes.contains("\\ansicpg1252"));
+        for (char c : bytes)   // Windows-1252 through escapes only
+            QVERIFY(uchar(c) < 0x80);
+        const QString texto = TextoSimplesRtf(bytes);
+        for (const QString &m : kMarcadores)
+            QVERIFY2(texto.contains(m), qPrintable(m));
+    }
+
+    void modeloComProblema_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("ausente") << "ausente" << "não foi encontrado";
+        QTest::newRow("pasta") << "pasta" << "Não foi possível ler";
+        QTest::newRow("binário") << "binario" << "vazio ou danificado";
+        QTest::newRow("vazio") << "vazio" << "vazio ou danificado";
+    }
+    void modeloComProblema()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, mensagem);
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        const int id = criarPrestacao(b, 2015, QStringLiteral("33"), QStringLiteral("3304557"));
+        QVERIFY(id > 0);
+        const QString modelo = b.pasta.filePath(QStringLiteral("modelo.rtf"));
+        if (caso == QLatin1String("pasta"))
+            QVERIFY(QDir().mkpath(modelo));
+        else if (caso == QLatin1String("binario"))
+            QVERIFY(Gravar(modelo, QByteArray("\x00\x01\x02\xff\xfe\x00\x13\x37", 8).repeated(64)));
+        else if (caso == QLatin1String("vazio"))
+            QVERIFY(Gravar(modelo, QByteArray()));
+
+        const QString pdf = b.pasta.filePath(QStringLiteral("carta.pdf"));
+        QString erro;
+        QVERIFY(!GravarCartaPdf(b.db(), id, QStringLiteral("123456"), pdf, &erro, modelo));
+        QVERIFY2(erro.contains(mensagem), qPrintable(erro));
+        QVERIFY2(erro.contains(QStringLiteral("não foram impressos")), qPrintable(erro));
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    void prestacaoInexistente()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        QString erro;
+        QVERIFY(!GravarCartaPdf(b.db(), 999, QStringLiteral("123456"), b.pasta.filePath(QStringLiteral("x.pdf")), &erro));
+        QCOMPARE(erro, QStringLiteral("Prestação não encontrada."));
+    }
+
+    void ressalvas()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        const int id = criarPrestacao(b, 2015, QStringLiteral("33"), QStringLiteral("3304557"));
+        QVERIFY(id > 0);
+        TCartaRepresentacao carta;
+        QString erro;
+        QVERIFY2(carta.Preparar(b.db(), id, QStringLiteral("111111"), &erro), qPrintable(erro));
+        QCOMPARE(TextoSimplesRtf(carta.Informacoes().Ressalvas).trimmed(), QStringLiteral("Saldo bancário em conciliação."));
+
+        // Stored.
+        const QByteArray primeira = RtfDeTextoSimples(QStringLiteral("Primeira ressalva."));
+        QVERIFY2(carta.GravarRessalvas(primeira, &erro), qPrintable(erro));
+        QCOMPARE(b.valor(QStringLiteral("SELECT Ressalvas FROM DadosOutros WHERE IdPrestacao = %1").arg(id)).toByteArray(),
+                 primeira);
+
+        // A report that lost its row gets one back.
+        QVERIFY(b.exec(QStringLiteral("DELETE FROM DadosOutros WHERE IdPrestacao = %1").arg(id)));
+        QVERIFY2(carta.GravarRessalvas(primeira, &erro), qPrintable(erro));
+        QCOMPARE(b.contar(QStringLiteral("FROM DadosOutros WHERE IdPrestacao = %1").arg(id)), 1);
+
+        // A failed write is reported, and the letter still prints what was typed.
+        QVERIFY(b.exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON DadosOutros "
+                                      "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END")));
+        const QByteArray segunda = RtfDeTextoSimples(QStringLiteral("Segunda ressalva, não gravada."));
+        QVERIFY(!carta.GravarRessalvas(segunda, &erro));
+        QVERIFY2(erro.contains(QStringLiteral("Não foi possível gravar as ressalvas")), qPrintable(erro));
+        QVERIFY2(erro.contains(QStringLiteral("disco cheio")), qPrintable(erro));
+        QCOMPARE(b.valor(QStringLiteral("SELECT Ressalvas FROM DadosOutros WHERE IdPrestacao = %1").arg(id)).toByteArray(),
+                 primeira);
+        const QString pdf = saida.filePath(QStringLiteral("ressalvas.pdf"));
+        QVERIFY2(carta.GravarPdf(pdf, &erro), qPrintable(erro));
+        QVERIFY(Corrido(LerPdf(pdf).carta).contains(QStringLiteral("Segunda ressalva, não gravada.")));
+
+        // A report that does not exist gets no row.
+        QVERIFY(!GravarRessalvas(b.db(), 999, primeira, &erro));
+        QCOMPARE(b.contar(QStringLiteral("FROM DadosOutros WHERE IdPrestacao = 999")), 0);
+    }
+
+    void cartaLongaContinuaNaPagina()
+    {
+        // A letter longer than a page flows on, its lines whole, and the
+        // signatures stay together.
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        const int id = criarPrestacao(b, 2015, QStringLiteral("33"), QStringLiteral("3304557"));
+        QVERIFY(id > 0);
+        QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 ";
+        for (int i = 1; i <= 150; ++i)
+            rtf += "Linha " + QByteArray::number(i) + " da carta de (nome).\\par ";
+        rtf += "}";
+        const QString modelo = b.pasta.filePath(QStringLiteral("longa.rtf"));
+        QVERIFY(Gravar(modelo, rtf));
+        const QString pdf = saida.filePath(QStringLiteral("longa.pdf"));
+        QString erro;
+        QVERIFY2(GravarCartaPdf(b.db(), id, QStringLiteral("222222"), pdf, &erro, modelo), qPrintable(erro));
+        const Pdf r = LerPdf(pdf);
+        QVERIFY(r.paginas.size() >= 4);
+        int proxima = 1;
+        for (const QString &linha : r.carta.split(QLatin1Char('\n'))) {
+            if (!linha.startsWith(QStringLiteral("Linha ")))
+                continue;
+            const QString nome = proxima <= 10 ? QStringLiteral("FUNDAÇÃO ESPERANÇA DO AMANHÃ") : QStringLiteral("(nome)");
+            QCOMPARE(linha, QStringLiteral("Linha %1 da carta de %2.").arg(proxima).arg(nome));
+            ++proxima;
+        }
+        QCOMPARE(proxima, 151);
+        // "Atenciosamente" and the three signatures on one page.
+        for (const QString &p : r.paginas)
+            if (p.contains(QStringLiteral("Atenciosamente")))
+                QVERIFY(p.contains(QStringLiteral("Conselho Deliberativo")) && p.contains(QStringLiteral("JOSÉ DA SILVA")));
+    }
+};
+
+QTEST_MAIN(TstCarta)
+#include "tst_carta.moc"

@@ -1,0 +1,286 @@
+// The page writer: pagination of bands and groups, growing text, page
+// numbering, fonts and the PDF document information.
+
+#include "pdf_teste.h"
+#include "print/pagina.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QFont fonte() { return FonteImpressao(QStringLiteral("Arial"), 10); }
+
+TBanda banda(const QString &texto, double altura = 10)
+{
+    TBanda b(altura);
+    b.Texto(QRectF(0, 1, 150, 5), texto, fonte());
+    return b;
+}
+
+// A4 with 10 mm margins and a 10 mm footer "Página x de y": 267 mm of bands.
+std::unique_ptr<TRelatorio> relatorio()
+{
+    auto r = std::make_unique<TRelatorio>();
+    r->DefinirPropriedades({QStringLiteral("Teste"), QStringLiteral("Autor de teste"), QStringLiteral("Assunto ção")});
+    r->DefinirRodapePagina([](int p, int t) { return banda(QStringLiteral("Página %1 de %2").arg(p).arg(t)); });
+    return r;
+}
+
+// Page (1-based) on which each marked text appears, from the PDF's text.
+QMap<QString, QList<int>> paginasDe(const QString &arquivo, int paginas)
+{
+    QMap<QString, QList<int>> r;
+    static const QRegularExpression re(QStringLiteral("\\b([A-Z]+-\\d+)\\b"));
+    for (int p = 1; p <= paginas; ++p)
+        for (auto it = re.globalMatch(TextoPdf(arquivo, p, p)); it.hasNext();)
+            r[it.next().captured(1)].append(p);
+    return r;
+}
+
+} // namespace
+
+class TstPagina : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir pasta;
+
+    int gravar(TRelatorio &r, const QString &nome, QString *arquivo = nullptr)
+    {
+        const QString a = pasta.filePath(nome);
+        QString erro;
+        if (!GravarPdf({&r}, a, &erro)) {
+            qWarning("%s", qPrintable(erro));
+            return -1;
+        }
+        if (arquivo)
+            *arquivo = a;
+        return InfoPdf(a).value(QStringLiteral("Pages")).toInt();
+    }
+
+private slots:
+    void grupoMantidoJunto_data()
+    {
+        QTest::addColumn<bool>("manterJunto");
+        QTest::addColumn<int>("paginaDoInicio");
+        QTest::newRow("junto") << true << 2;
+        QTest::newRow("livre") << false << 1;
+    }
+    void grupoMantidoJunto()
+    {
+        QFETCH(bool, manterJunto);
+        QFETCH(int, paginaDoInicio);
+        auto r = relatorio();
+        for (int i = 0; i < 25; ++i)      // 250 of 267 mm
+            r->Adicionar(banda(QStringLiteral("ENCHE-%1").arg(i)));
+        const TBanda cab = banda(QStringLiteral("GRUPO-0"));
+        r->IniciarGrupo(manterJunto, &cab);
+        r->Adicionar(banda(QStringLiteral("ITEM-1")));
+        r->Adicionar(banda(QStringLiteral("ITEM-2")));
+        const TBanda rod = banda(QStringLiteral("FIM-0"));
+        r->TerminarGrupo(&rod);
+        QString arquivo;
+        QCOMPARE(gravar(*r, QStringLiteral("grupo.pdf"), &arquivo), 2);
+        const auto p = paginasDe(arquivo, 2);
+        QCOMPARE(p.value("ENCHE-24"), QList<int>{1});
+        QCOMPARE(p.value("GRUPO-0"), QList<int>{paginaDoInicio});
+        QCOMPARE(p.value("FIM-0"), QList<int>{2});
+    }
+
+    void grupoMaiorQueAPaginaNaoSalta()
+    {
+        // A group that cannot fit on any page flows from where it is.
+        auto r = relatorio();
+        r->Adicionar(banda(QStringLiteral("ANTES-0")));
+        r->IniciarGrupo(true);
+        for (int i = 0; i < 40; ++i)
+            r->Adicionar(banda(QStringLiteral("ITEM-%1").arg(i)));
+        r->TerminarGrupo();
+        QString arquivo;
+        QCOMPARE(gravar(*r, QStringLiteral("grupogrande.pdf"), &arquivo), 2);
+        const auto p = paginasDe(arquivo, 2);
+        QCOMPARE(p.value("ITEM-0"), QList<int>{1});
+        QCOMPARE(p.value("ITEM-24"), QList<int>{1});
+        QCOMPARE(p.value("ITEM-25"), QList<int>{2});
+    }
+
+    void subgruposComCabecalhoRepetido()
+    {
+        // Two parent rows, each with 30 child rows (a nested loop); the
+        // parent's header repeats on the pages its children continue on.
+        auto r = relatorio();
+        for (int pai = 1; pai <= 2; ++pai) {
+            const TBanda cab = banda(QStringLiteral("PAI-%1").arg(pai));
+            r->IniciarGrupo(false, &cab, true);
+            for (int filho = 1; filho <= 30; ++filho)
+                r->Adicionar(banda(QStringLiteral("FILHO-%1").arg(pai * 100 + filho), 9));
+            const TBanda rod = banda(QStringLiteral("TOTAL-%1").arg(pai));
+            r->TerminarGrupo(&rod);
+        }
+        r->DefinirResumo(banda(QStringLiteral("RESUMO-0")));
+        QString arquivo;
+        const int paginas = gravar(*r, QStringLiteral("sub.pdf"), &arquivo);
+        QCOMPARE(paginas, 3);
+        const auto p = paginasDe(arquivo, paginas);
+        // 267 mm a page: header 10 + 28 children of 9; then the header again,
+        // 2 children, the footer 10, the next header and 24 children.
+        QCOMPARE(p.value("PAI-1"), (QList<int>{1, 2}));
+        QCOMPARE(p.value("FILHO-128"), QList<int>{1});
+        QCOMPARE(p.value("FILHO-129"), QList<int>{2});
+        QCOMPARE(p.value("TOTAL-1"), QList<int>{2});
+        QCOMPARE(p.value("PAI-2"), (QList<int>{2, 3}));
+        QCOMPARE(p.value("FILHO-224"), QList<int>{2});
+        QCOMPARE(p.value("FILHO-225"), QList<int>{3});
+        QCOMPARE(p.value("TOTAL-2"), QList<int>{3});
+        QCOMPARE(p.value("RESUMO-0"), QList<int>{3});
+        for (int i = 1; i <= paginas; ++i)
+            QVERIFY(TextoPdf(arquivo, i, i).contains(QStringLiteral("Página %1 de %2").arg(i).arg(paginas)));
+    }
+
+    void quebraDePaginaETitulo()
+    {
+        auto r = relatorio();
+        r->DefinirTitulo(banda(QStringLiteral("TITULO-0")));
+        r->Adicionar(banda(QStringLiteral("A-1")));
+        r->QuebrarPagina();
+        r->QuebrarPagina();      // a second one on an empty page adds nothing
+        r->Adicionar(banda(QStringLiteral("B-1")));
+        r->QuebrarPagina();
+        r->Adicionar(banda(QStringLiteral("C-1")));
+        QString arquivo;
+        QCOMPARE(gravar(*r, QStringLiteral("quebra.pdf"), &arquivo), 3);
+        const auto p = paginasDe(arquivo, 3);
+        QCOMPARE(p.value("TITULO-0"), QList<int>{1});
+        QCOMPARE(p.value("B-1"), QList<int>{2});
+        QCOMPARE(p.value("C-1"), QList<int>{3});
+        QCOMPARE(TextoPdf(arquivo, 3, 3).count(QStringLiteral("Página 3 de 3")), 1);
+    }
+
+    void textoQueQuebraCresce()
+    {
+        QImage dispositivo(10, 10, QImage::Format_RGB32);
+        dispositivo.setDotsPerMeterX(11811);     // 300 dpi
+        dispositivo.setDotsPerMeterY(11811);
+        const QString curto = QStringLiteral("Uma linha.");
+        const QString longo = QString(QStringLiteral("palavra ")).repeated(200);
+        const double minima = TBanda(10).Texto(QRectF(0, 0, 100, 5), curto, fonte(), Qt::AlignLeft, Qt::black, true)
+                                  .Medir(&dispositivo).altura;
+        const double grande = TBanda(10).Texto(QRectF(0, 0, 100, 5), longo, fonte(), Qt::AlignLeft, Qt::black, true)
+                                  .Medir(&dispositivo).altura;
+        const double cortado = TBanda(10).Texto(QRectF(0, 0, 100, 5), longo, fonte()).Medir(&dispositivo).altura;
+        const double mm = 300 / 25.4;
+        QCOMPARE(qRound(minima), qRound(10 * mm));
+        QCOMPARE(qRound(cortado), qRound(10 * mm));
+        // 1600 characters of Arial 10 (about 1.75 mm each) on 100 mm: some 28 lines.
+        QVERIFY2(grande > 90 * mm && grande < 140 * mm, qPrintable(QString::number(grande / mm)));
+        // It may split between its lines, and only there.
+        const TBanda::Medida m = TBanda().Texto(QRectF(0, 0, 100, 5), longo, fonte(), Qt::AlignLeft, Qt::black, true)
+                                     .Medir(&dispositivo);
+        QVERIFY(m.quebras.size() > 10);
+        const double linha = m.quebras[1] - m.quebras[0];
+        for (size_t i = 1; i < m.quebras.size(); ++i)
+            QVERIFY(qAbs(m.quebras[i] - m.quebras[i - 1] - linha) < 1);
+        // A box around it forbids splitting.
+        const TBanda::Medida emCaixa = TBanda()
+                                           .Texto(QRectF(0, 0, 100, 5), longo, fonte(), Qt::AlignLeft, Qt::black, true)
+                                           .Caixa(QRectF(0, 0, 100, 150))
+                                           .Medir(&dispositivo);
+        QVERIFY(emCaixa.quebras.empty());
+    }
+
+    void bandaMaiorQueAPagina()
+    {
+        // Neither a loop nor a lost band: it is cut at the page's end.
+        auto r = relatorio();
+        TBanda enorme(400);
+        enorme.Texto(QRectF(0, 0, 100, 5), QStringLiteral("ENORME-0"), fonte());
+        r->Adicionar(std::move(enorme));
+        r->Adicionar(banda(QStringLiteral("DEPOIS-0")));
+        QString arquivo;
+        QCOMPARE(gravar(*r, QStringLiteral("enorme.pdf"), &arquivo), 2);
+        const auto p = paginasDe(arquivo, 2);
+        QCOMPARE(p.value("ENORME-0"), QList<int>{1});
+        QCOMPARE(p.value("DEPOIS-0"), QList<int>{2});
+    }
+
+    void rodapeCresceComPaginas()
+    {
+        // A footer that grows on later pages is measured per page.
+        auto r = std::make_unique<TRelatorio>();
+        r->DefinirRodapePagina([](int p, int t) {
+            TBanda b(p == t ? 60 : 10);
+            b.Texto(QRectF(0, 0, 100, 5), QStringLiteral("Página %1 de %2").arg(p).arg(t), fonte());
+            return b;
+        });
+        for (int i = 0; i < 30; ++i)
+            r->Adicionar(banda(QStringLiteral("L-%1").arg(i)));
+        QString arquivo;
+        const int paginas = gravar(*r, QStringLiteral("rodape.pdf"), &arquivo);
+        QCOMPARE(paginas, 2);
+        QVERIFY(TextoPdf(arquivo, 2, 2).contains(QStringLiteral("Página 2 de 2")));
+        QCOMPARE(paginasDe(arquivo, 2).value("L-29"), QList<int>{2});
+    }
+
+    void informacoesDoPdf()
+    {
+        auto r = relatorio();
+        r->Adicionar(banda(QStringLiteral("X-1")));
+        QString arquivo;
+        QCOMPARE(gravar(*r, QStringLiteral("info.pdf"), &arquivo), 1);
+        auto info = InfoPdf(arquivo);
+        QCOMPARE(info.value("Title"), QStringLiteral("Teste"));
+        QCOMPARE(info.value("Author"), QStringLiteral("Autor de teste"));
+        QCOMPARE(info.value("Subject"), QStringLiteral("Assunto ção"));
+        QCOMPARE(info.value("Creator"), QStringLiteral("Zelpa"));
+
+        // A second update over the first still reads.
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray pdf = f.readAll();
+        f.close();
+        const QByteArray original = pdf;
+        QVERIFY(GravarInformacoesPdf(pdf, {QStringLiteral("Outro (título) \\ ç"), QStringLiteral("Eu"), {}, {}}));
+        QVERIFY(pdf.startsWith(original));
+        const QString segundo = pasta.filePath(QStringLiteral("info2.pdf"));
+        QFile g(segundo);
+        QVERIFY(g.open(QIODevice::WriteOnly) && g.write(pdf) == pdf.size());
+        g.close();
+        info = InfoPdf(segundo);
+        QCOMPARE(info.value("Title"), QStringLiteral("Outro (título) \\ ç"));
+        QCOMPARE(info.value("Author"), QStringLiteral("Eu"));
+        QCOMPARE(info.value("Pages"), QStringLiteral("1"));
+        QVERIFY(TextoPdf(segundo).contains(QStringLiteral("X-1")));
+
+        // Anything else is left alone.
+        for (QByteArray estranho : {QByteArray("nada"), QByteArray("%PDF-1.4\nstartxref\n99999\n%%EOF"),
+                                    original.left(original.size() / 2)}) {
+            const QByteArray antes = estranho;
+            QVERIFY(!GravarInformacoesPdf(estranho, {QStringLiteral("T"), {}, {}, {}}));
+            QCOMPARE(estranho, antes);
+        }
+    }
+
+    void fontes_data()
+    {
+        QTest::addColumn<QString>("pedida");
+        QTest::addColumn<QString>("usada");
+        QTest::newRow("Arial") << "Arial" << "Liberation Sans";
+        QTest::newRow("Tahoma") << "Tahoma" << "DejaVu Sans";
+    }
+    void fontes()
+    {
+        QFETCH(QString, pedida);
+        QFETCH(QString, usada);
+        if (!QFontDatabase::families().contains(usada))
+            QSKIP("fonte não instalada");
+        QCOMPARE(QFontInfo(FonteImpressao(pedida, 10)).family(), usada);
+    }
+};
+
+QTEST_MAIN(TstPagina)
+#include "tst_pagina.moc"
