@@ -3,10 +3,18 @@
 // the main window's section host, and the registry of section classes by the
 // class names the report index uses.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+
+class QFrame;
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+class TabelaCache;
 
 // Base of every section (a panel filling the section host).
 class TCustomZelpaChildForm : public QWidget
@@ -30,11 +38,78 @@ public:
 
     QString Titulo() const;
 
+    // --- header strip ------------------------------------------------------
+    QFrame *Panel1 = nullptr;          // grey strip, 24 pixels high
+    QLabel *lbCaption = nullptr;       // the title; also the key of the section's notes
+    QToolButton *btObs = nullptr;      // "Observações"
+    QToolButton *btGravar = nullptr;   // "Gravar as informações desta tela"
+    QToolButton *btCancelar = nullptr; // "Descartar as alterações desta tela"
+    QToolButton *btAjuda = nullptr;    // hidden in every section
+    QLabel *lbHelpJumpId = nullptr;    // AjudaAtual; shown in administrator mode
+
+    void DefinirTitulo(const QString &titulo);
+    // Notes key: the title cut to its first 50 characters.
+    QString ChaveObservacoes() const;
+    // Area below the header where the section places its controls.
+    QWidget *Corpo() const { return corpo_; }
+    QVBoxLayout *LayoutCorpo() const;
+
+    // The section's main dataset ("MainDataSource"; nullptr for sections
+    // without data) and every dataset taking part in its save and cancel.
+    TabelaCache *MainDataSource() const { return principal_; }
+    const QList<TabelaCache *> &Conjuntos() const { return conjuntos_; }
+
+    // btGravar enabled exactly when HaAlteracoes; btCancelar follows it.
+    void AtualizarBotoes();
+
+    // Notes of the section (btObs): asks to create one when there is none
+    // ("Não há observações registradas para esta tela. Deseja criar?"),
+    // then shows the notes window.
+    void btObsClick();
+    // Shows the section's note when there is one (the registration
+    // sections' link label); never creates one.
+    void MostrarObservacoesExistentes();
+    bool TemObservacao() const { return idObservacao_ >= 0; }
+    // Reads the section's note again (key ChaveObservacoes()).
+    void RecarregarObservacoes();
+
+    // Message of the last save that failed; empty after a good one.
+    QString UltimoErro() const { return ultimoErro_; }
+
 Q_SIGNALS:
     void alteracoesMudaram(bool haAlteracoes);
     // Something the report index depends on changed (classification, seat state...).
     void reconstruirIndice();
+    // The section wrote its changes (the main window refreshes the report summary).
+    void dadosGravados();
+
+protected:
+    // The main dataset: opened by AbrirDados for the report; a single-row or
+    // list table without rows gets one row in memory (written only once
+    // something was typed in it). It is also the first dataset saved.
+    void DefinirMainDataSource(TabelaCache *tabela);
+    // A further dataset: part of HaAlteracoes, GravarDados and CancelarDados
+    // (the section opens it itself).
+    void AdicionarConjunto(TabelaCache *tabela);
+    // Opens a dataset for the report, swallowing failures (empty controls).
+    bool AbrirConjunto(TabelaCache *tabela, int idPrestacao, bool anexarSeVazia);
+
+private:
+    void aplicarModoAdministrador();
+    void mostrarJanelaObservacoes();
+
+    QWidget *corpo_ = nullptr;
+    TabelaCache *principal_ = nullptr;
+    QList<TabelaCache *> conjuntos_;
+    int idObservacao_ = -1;
+    int mostrarObservacao_ = 0;
+    QString ultimoErro_;
+    bool fechando_ = false;
 };
+
+inline constexpr const char *kPerguntaDescartar = "Deseja realmente descartar as alterações?";
+inline constexpr const char *kPerguntaCriarObservacao =
+    "Não há observações registradas para esta tela. Deseja criar?";
 
 // Section classes by name ("TscfCadastro"). Sections register themselves
 // through the explicit registration function of their library, called by

@@ -1,0 +1,327 @@
+#pragma once
+// Sections as data: the cached edit of a report table, the field tables that
+// describe a section's screen, the one factory of field editors and the
+// renderer that lays a field table out over a cached table.
+//
+// Cached edit: rows are read once when the section opens; what the user
+// types stays in memory and reaches the database only when the section is
+// saved (one transaction per save) or, in list sections, when a row is
+// posted. A row added in memory on opening (a report without its row) is
+// written only after the user typed something in it.
+
+#include "store/schema.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QTextEdit;
+
+// --- cached edit of one table --------------------------------------------------
+
+// Who changed a value: the user (counts as a pending change) or the program
+// (carried along, written only together with a change of the user).
+enum class OrigemValor { Usuario, Programa };
+
+class TabelaCache : public QObject
+{
+    Q_OBJECT
+public:
+    // `tabela`: a report table of the catalogue; `colunas`: the columns the
+    // section reads and writes (the row key and IdPrestacao are always read).
+    TabelaCache(const QString &tabela, const QStringList &colunas, QObject *parent = nullptr);
+
+    const Tabela &Definicao() const { return *tabela_; }
+    QStringList Colunas() const { return colunas_; }   // catalogue spelling
+    // Canonical (catalogue) spelling of a column; empty when not in the table.
+    QString NomeColuna(const QString &coluna) const;
+
+    // Reads the report's rows (ordered by the row key). Drops the cache.
+    bool Abrir(QSqlDatabase db, int idPrestacao, QString *erro = nullptr);
+    void Fechar();
+    bool Aberta() const { return aberta_; }
+    int IdPrestacao() const { return idPrestacao_; }
+    QSqlDatabase Banco() const { return db_; }
+
+    int Linhas() const { return int(linhas_.size()); }
+    int LinhaAtual() const { return atual_; }
+    void IrPara(int linha);
+
+    QVariant Valor(const QString &coluna) const { return Valor(atual_, coluna); }
+    QVariant Valor(int linha, const QString &coluna) const;
+    QVariant ValorOriginal(int linha, const QString &coluna) const;
+    // Sets a value of the current row (normalised as it would be stored).
+    // Returns true when the value changed.
+    bool DefinirValor(const QString &coluna, const QVariant &valor,
+                      OrigemValor origem = OrigemValor::Usuario);
+    bool DefinirValor(int linha, const QString &coluna, const QVariant &valor,
+                      OrigemValor origem = OrigemValor::Usuario);
+
+    // Adds a row in memory (IdPrestacao set) and makes it current. It is
+    // written only after the user changed something in it.
+    int Anexar();
+    bool LinhaNova(int linha) const;
+    // Drops a row: a row not yet written just goes; a stored row is deleted
+    // at the next write.
+    void Excluir(int linha);
+
+    bool HaAlteracoes() const;
+    bool LinhaPendente(int linha) const;
+
+    // Writes every pending change inside the caller's transaction; the cache
+    // is cleared only by ConfirmarEscrita after the commit.
+    bool Escrever(QString *erro);
+    void ConfirmarEscrita();
+    void DesfazerEscrita();
+    // Escrever + commit in one transaction of its own.
+    bool Gravar(QString *erro = nullptr);
+    // Writes one row at once (list sections post row by row).
+    bool GravarLinha(int linha, QString *erro = nullptr);
+    // Drops every cached change: values back to what was read.
+    void Descartar();
+    void DescartarLinha(int linha);
+
+Q_SIGNALS:
+    void valorMudou(const QString &coluna, const QVariant &valor, OrigemValor origem);
+    void alteracoesMudaram();            // HaAlteracoes may have changed
+    void linhaAtualMudou(int linha);
+    void recarregada();                  // rows replaced (open, discard)
+
+private:
+    struct Linha {
+        QVariantMap original;
+        QVariantMap atual;
+        bool nova = false;       // not in the database yet
+        bool tocada = false;     // the user changed something in it
+        qint64 chaveEscrita = 0; // key given by the insert of the write in progress
+    };
+    bool precisaGravar(const Linha &l) const;
+    bool escreverLinha(Linha &l, QString *erro);
+    QVariant normalizar(const QString &coluna, const QVariant &v) const;
+
+    const Tabela *tabela_ = nullptr;
+    QStringList colunas_;
+    QSqlDatabase db_;
+    int idPrestacao_ = -1;
+    bool aberta_ = false;
+    QList<Linha> linhas_;
+    QList<QVariant> excluidas_;       // keys to delete on the next write
+    int atual_ = -1;
+};
+
+// --- field tables ------------------------------------------------------------------
+
+enum class TipoCampo {
+    Texto,        // one line; case from `caixa`; width from the catalogue
+    Cnpj,         // "99.999.999/9999-99", check digits, blank allowed, stored with the mask
+    Cpf,          // "999.999.999-99", same rules
+    Cep,          // "99999-999"
+    Telefone,     // "(99)99999-9999"
+    Data,         // dd/mm/aaaa, stored ISO
+    Moeda,        // two decimals, thousands with points
+    Inteiro,      // whole number, thousands with points
+    Opcoes,       // radio choice with item values (yes/no: OpcoesSimNao())
+    Combo,        // drop-down list with item values
+    ComboTexto,   // free text offered from a list; the text itself is stored
+    Lookup,       // drop-down over a reference query (value, shown text)
+    Memo,         // multi-line text
+    MemoRtf,      // rich text stored as RTF bytes, with a formatting bar
+    Marcador,     // tick box storing 1 (ticked) / 2
+};
+
+enum class Caixa { Mista, Alta, Baixa };
+
+struct OpcaoCampo {
+    QString texto;
+    QVariant valor;
+};
+
+struct DefCampo {
+    QString coluna;               // column of the section's table
+    QString nome;                 // name of the editor when two edit one column; empty: the column
+    QString rotulo;               // caption beside/above the editor
+    TipoCampo tipo = TipoCampo::Texto;
+    Caixa caixa = Caixa::Mista;
+    QList<OpcaoCampo> opcoes;     // Opcoes, Combo, ComboTexto
+    QString consulta;             // Lookup: SQL whose first column is the value, second the text
+    QString parametro;            // Lookup: column whose value fills the query's parameter
+    bool quebra = false;          // starts a new line of the group
+    int largura = 0;              // width in characters; 0: from the catalogue
+    bool vertical = false;        // Opcoes: one choice per line
+    int linhasMemo = 4;           // Memo/MemoRtf height in lines
+
+    QString Chave() const { return nome.isEmpty() ? coluna : nome; }
+};
+
+struct DefGrupo {
+    QString nome;                 // name used by the rules
+    QString titulo;               // group box caption; empty: no frame
+    QList<DefCampo> campos;
+};
+
+// Shows/hides (or enables/disables) fields or groups from another field's value.
+struct RegraCampo {
+    QString campo;                // column whose value decides
+    std::function<bool(const QVariant &)> condicao;
+    QStringList alvos;            // editor names (Chave()) or group names
+    bool habilitar = false;       // false: visible/hidden; true: enabled/disabled
+};
+
+QList<OpcaoCampo> OpcoesSimNao();          // "Sim" 1, "Não" 2
+// Whole number of a stored value (0 when empty or not a number).
+int InteiroDe(const QVariant &v);
+
+// Lookup queries shared by the address blocks.
+inline constexpr const char *kConsultaUF = "SELECT idUF, Sigla FROM UF ORDER BY UF COLLATE PTBR";
+inline constexpr const char *kConsultaMunicipios =
+    "SELECT IdMunicipio, NomeMunicipio FROM Municipios WHERE IdUF = :IdUF "
+    "ORDER BY NomeMunicipio COLLATE PTBR";
+
+// --- editors ----------------------------------------------------------------------
+
+// The contract of every field editor: a value in (silent), a value out, and
+// `alterado` only when the user changed it.
+class EditorCampo : public QObject
+{
+    Q_OBJECT
+public:
+    EditorCampo(const DefCampo &def, QObject *parent) : QObject(parent), def_(def) {}
+    const DefCampo &Def() const { return def_; }
+    virtual QWidget *Widget() const = 0;
+    virtual void DefinirValor(const QVariant &valor) = 0;   // never emits `alterado`
+    virtual QVariant Valor() const = 0;
+    virtual void DefinirSomenteLeitura(bool sim);
+    // Lookup lists: reload with the parameter value.
+    virtual void Recarregar(const QVariant &parametro) { Q_UNUSED(parametro); }
+    virtual int ItensLista() const { return -1; }
+
+Q_SIGNALS:
+    void alterado();
+    // A value typed that the editor refuses (message shown, value restored).
+    void recusado(const QString &mensagem);
+
+protected:
+    DefCampo def_;
+};
+
+// The one factory. `coluna` gives the width for text fields (may be null).
+EditorCampo *CriarEditor(const DefCampo &def, const Coluna *coluna, QSqlDatabase db, QWidget *parent);
+
+// Message shown by editors refusing a value; replaceable (tests record it).
+using AvisoCampo = std::function<void(QWidget *origem, const QString &texto)>;
+void DefinirAvisoCampo(AvisoCampo aviso);   // empty: the default message box
+void AvisarCampo(QWidget *origem, const QString &texto);
+
+// Messages of the editors.
+inline constexpr const char *kCnpjInvalido = "CNPJ Inválido!";
+inline constexpr const char *kCpfInvalido = "CPF Inválido!";
+inline constexpr const char *kDataInvalida = "Data inválida!";
+
+// --- renderer ---------------------------------------------------------------------
+
+// Lays a field table out over a cached table and keeps both in step: loads
+// the current row into the editors (silently), sends the user's changes to
+// the cache, reloads dependent lookups and applies the rules.
+class FormularioCampos : public QWidget
+{
+    Q_OBJECT
+public:
+    FormularioCampos(const QList<DefGrupo> &grupos, TabelaCache *tabela,
+                     const QList<RegraCampo> &regras = {}, QWidget *parent = nullptr);
+
+    // The editor by its name (DefCampo::Chave(), case-insensitive).
+    EditorCampo *Editor(const QString &chave) const;
+    QWidget *Grupo(const QString &nome) const;
+    TabelaCache *Tabela() const { return tabela_; }
+
+    // Loads the editors from the current row (also done on the cache's signals).
+    void Carregar();
+    void AplicarRegras();
+    void DefinirSomenteLeitura(bool sim);
+
+Q_SIGNALS:
+    // The user changed a field (after the cache took it): the editor's name.
+    void campoAlterado(const QString &chave, const QVariant &valor);
+
+private:
+    void aoValorMudou(const QString &coluna, const QVariant &valor, OrigemValor origem);
+    void recarregarDependentes(const QString &coluna);
+    void mostrar(const QString &alvo, bool sim, bool habilitar);
+
+    TabelaCache *tabela_;
+    QList<RegraCampo> regras_;
+    QList<EditorCampo *> editoresDaColuna(const QString &coluna) const;
+
+    QHash<QString, EditorCampo *> editores_;     // by lower-case name
+    QHash<QString, QWidget *> caixas_;           // label+editor holder by lower-case name
+    QHash<QString, QWidget *> grupos_;
+    bool carregando_ = false;
+};
+
+// --- list ---------------------------------------------------------------------------
+
+struct ColunaGrade {
+    QString coluna;
+    QString titulo;
+    // Shown text of a value; empty: the value as text.
+    std::function<QString(const QVariant &)> texto;
+};
+
+// A list section's body: buttons "Novo Registro"/"Excluir Registro", a
+// read-only grid of the rows and a detail panel editing the current row.
+// A row is written as soon as it is posted: when another row is chosen,
+// a new one is added, or the section saves.
+class GradeLista : public QWidget
+{
+    Q_OBJECT
+public:
+    GradeLista(const QList<DefGrupo> &detalhe, const QList<ColunaGrade> &colunas,
+               TabelaCache *tabela, const QList<RegraCampo> &regras = {}, QWidget *parent = nullptr);
+
+    FormularioCampos *Detalhe() const { return detalhe_; }
+    QTableWidget *Grade() const { return grade_; }
+    QPushButton *BotaoNovo() const { return btNovo_; }
+    QPushButton *BotaoExcluir() const { return btExcluir_; }
+
+    // Posts the current row; false (message shown, row's edit dropped) on failure.
+    bool PostarLinha();
+    void NovoRegistro();
+    void ExcluirRegistro();       // asks first
+    void AtualizarGrade();
+
+Q_SIGNALS:
+    void linhaGravada();
+
+private:
+    void aoEscolherLinha(int linha);
+
+    TabelaCache *tabela_;
+    QList<ColunaGrade> colunas_;
+    FormularioCampos *detalhe_ = nullptr;
+    QTableWidget *grade_ = nullptr;
+    QPushButton *btNovo_ = nullptr;
+    QPushButton *btExcluir_ = nullptr;
+    bool movendo_ = false;
+};
+
+inline constexpr const char *kFalhaGravarRegistro = "Falha ao gravar este registro. Por favor, tente novamente.";
+inline constexpr const char *kPerguntaExcluirRegistro = "Deseja realmente excluir este registro?";

@@ -1,0 +1,69 @@
+#pragma once
+// The report index: the fixed list of entries, the per-report conditions
+// that leave entries out, and the nesting of the list into a tree. Kept free
+// of widgets so the index of any report can be computed and checked alone.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What the entry conditions read about the open report.
+struct CondicoesIndice {
+    int Ano = 0;                 // base year
+    QString UFSede;              // head-office state code (DadosCadastrais.SedeUF)
+    QString IdUFEstado = QStringLiteral("00");   // code of the configured state
+    int Classificacao = 0;       // 2 = association
+    int Empregados = 0;
+    int Voluntarios = 0;         // 1 = has volunteers
+
+    // From the report context and the data module.
+    static CondicoesIndice Atuais();
+};
+
+// One entry: a line "<blanks>code ;caption;class;icon;help" of the list.
+struct EntradaIndice {
+    int Nivel = 0;         // leading blanks of the line
+    QString Codigo;        // informative only
+    QString Titulo;        // caption as in the line (may carry blanks)
+    QString Classe;        // section class; empty for a group
+    QString Icone;         // "0" group, "1" page; may be empty
+    QString Ajuda;         // help keyword, trailing blanks removed
+
+    QString Texto() const { return Titulo.trimmed(); }   // node text
+    bool Grupo() const { return Classe.isEmpty(); }
+    int Imagem() const;                 // icon number, -2 when the field is empty
+    int ImagemSelecionada() const;      // 3 when the image is not 0, else 2
+};
+
+// Every line of the list, whatever the report.
+const QStringList &LinhasIndiceCompleto();
+// The lines for a report: entries whose condition fails are not in it.
+QStringList GerarLinhasIndice(const CondicoesIndice &c);
+
+EntradaIndice LerEntradaIndice(const QString &linha);
+QList<EntradaIndice> LerEntradasIndice(const QStringList &linhas);
+
+// The entry with this caption (surrounding blanks ignored) in the complete
+// list; false when there is none.
+bool ProcurarEntradaIndice(const QString &titulo, EntradaIndice *entrada);
+// Section classes the index knows, in list order, without repetition.
+QStringList ClassesDoIndice();
+// The class the factory creates for an index class name (the index spells
+// one of them differently from its class).
+QString ClasseCriada(const QString &classeIndice);
+
+// A node of the built tree.
+struct NoIndice {
+    EntradaIndice Entrada;
+    QList<NoIndice> Filhos;
+};
+
+// Nests the list: the level of a run is the depth of its first entry; an
+// entry of that depth is added under the run's parent; when the entry right
+// after an added one is deeper, a nested run starting there adds the
+// following entries under it; a deeper entry that does not follow an added
+// one is passed over; a shallower one ends the run.
+QList<NoIndice> MontarArvoreIndice(const QList<EntradaIndice> &entradas);
+
+// Node texts depth-first, each prefixed by two blanks per depth (for checks).
+QStringList DescreverArvore(const QList<NoIndice> &nos);

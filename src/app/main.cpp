@@ -1,0 +1,132 @@
+// zelpa: the program's windows.
+
+#include "app/principal.h"
+#include "app/splash.h"
+#include "app/tela_inicial.h"
+#include "app/utilitarios_ui.h"
+#include "sections/registration/secoes_cadastro.h"
+#include "store/configuracao.h"
+#include "store/dados.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// Failures of an operation that cannot go on reach the user as a message
+// instead of ending the program.
+class TAplicacao : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receptor, QEvent *evento) override
+    {
+        try {
+            return QApplication::notify(receptor, evento);
+        } catch (const std::exception &e) {
+            QMessageBox::critical(activeWindow(), QString::fromUtf8(kTituloAplicacao), QString::fromUtf8(e.what()));
+        } catch (...) {
+            QMessageBox::critical(activeWindow(), QString::fromUtf8(kTituloAplicacao),
+                                  QStringLiteral("Ocorreu um erro inesperado."));
+        }
+        return false;
+    }
+};
+
+void Uso(FILE *f)
+{
+    std::fputs("uso: zelpa [--pasta PASTA]\n"
+               "  --pasta PASTA   pasta do programa (Zelpa.cfg e, por padrão, os dados);\n"
+               "                  sem ela, $ZELPA_PASTA ou a pasta do usuário\n", f);
+}
+
+int Erro(const QString &texto)
+{
+    QMessageBox::critical(nullptr, QString::fromUtf8(kTituloAplicacao), texto);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    TAplicacao app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zelpa"));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(kTituloAplicacao));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+    // Standard dialogs and buttons in Portuguese.
+    QTranslator traducaoQt;
+    if (traducaoQt.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traducaoQt);
+
+    QString pasta;
+    const QStringList args = QApplication::arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--pasta") && i + 1 < args.size()) {
+            pasta = args[++i];
+        } else if (a.startsWith(QLatin1String("--pasta="))) {
+            pasta = a.mid(8);
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            Uso(stdout);
+            return 0;
+        } else {
+            Uso(stderr);
+            return 2;
+        }
+    }
+
+    RegistrarSecoesCadastro();
+
+    bool criada = false;
+    QString erro;
+    if (!PrepararConfiguracao(pasta.isEmpty() ? PastaProgramaPadrao() : pasta, &criada, &erro))
+        return Erro(erro);
+    if (criada)
+        QMessageBox::critical(nullptr, QStringLiteral("ZelpaAdm"), QString::fromUtf8(kMensagemConfigAusente));
+
+    {
+        TfTelaInicial inicial(Programa().Config.Valor(QStringLiteral("Estado")));
+        inicial.exec();
+        if (!GravarEstado(inicial.Sigla(), &erro))
+            return Erro(erro);
+    }
+    if (!AjustarPastaDados(&erro))
+        return Erro(erro);
+    RemoverTemporarios(Programa().PastaDados);
+
+    auto *principal = new TfMain;
+    if (!Dados().AbrirBanco(&erro)) {
+        delete principal;
+        return Erro(QStringLiteral("Não foi possível abrir o banco de dados do programa.\n") + erro);
+    }
+    if (!Dados().VersaoCorreta()) {
+        delete principal;
+        Dados().FecharBanco();
+        QMessageBox::critical(nullptr, QString::fromUtf8(kTituloAplicacao),
+                              QStringLiteral("A versão do banco de dados está incorreta!"));
+        return 1;
+    }
+
+    {
+        auto *splash = new TfSplash;
+        splash->show();
+        splash->repaint();
+        QApplication::processEvents();
+        splash->close();
+    }
+
+    principal->showMaximized();
+    const int r = QApplication::exec();
+    delete principal;
+    LiberarAguarde();
+    Dados().FecharBanco();
+    return r;
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The main window: toolbar and actions, the background, the report index
+// and the section host, and the operations on the open report.
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TCustomZelpaChildForm;
+
+class TfMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TfMain(QWidget *parent = nullptr);
+    ~TfMain() override;
+
+    static TfMain *Instancia();      // the main window, nullptr when none
+
+    // Opens a report: saves and closes the section shown, fills the report
+    // context, shows the work area and builds the index. False (and a
+    // message) when the report does not exist.
+    bool AbrirPrestacao(int idPrestacao);
+    // Rebuilds the index for the open report and re-selects the entry shown;
+    // the section shown stays open.
+    void ReconstruirIndice();
+    // Saves the section shown and unbinds the edit actions.
+    void SalvarTelaAtual();
+    // The section factory: closes the section shown and shows the one of the
+    // index entry with this caption (none for a group entry).
+    void MostrarTela(const QString &titulo);
+    // Closes the open report (its sections save their pending changes).
+    void FecharPrestacao();
+    // The entry change procedure for a node about to be selected; false when
+    // the change must be refused.
+    bool MudarEntrada(QTreeWidgetItem *novo);
+    // After a report was created or opened from the toolbar: the entry
+    // "Apresentação do ZELPA" selected and its section shown.
+    void MostrarApresentacao();
+
+    int PrestacaoAberta() const { return prestacaoAberta_; }
+    QString Legenda() const;                 // "ZELPA/RJ (2026 Compilação 1)"
+    QStringList TextosIndice() const;        // nodes depth-first, two blanks per level
+    QTreeWidgetItem *ItemDoIndice(const QString &texto) const;
+
+    // Actions by their names ("actNovaPC"); nullptr when unknown.
+    QAction *Acao(const QString &nome) const;
+    // Gives an action whose operation is built elsewhere its effect; until
+    // then the action stays disabled whatever the window asks of it.
+    void DefinirEfeito(const QString &nome, std::function<void()> efeito);
+
+    // Widgets other parts of the program and the tests reach.
+    QWidget *fundo;                 // background shown while no report is open
+    QLabel *lbTitulo, *lbNomeMP, *lbNomePGJ, *lbNomePF, *lbNomeCAO;
+    QLabel *lbCriando;              // "Criando prestação de contas..."
+    QWidget *areaTrabalho;
+    QSplitter *divisor;
+    QTreeWidget *tvIndice;
+    QWidget *hostSecao;
+    QLabel *painel0, *painel1;      // status bar panels
+    QToolButton *iniciarBtn, *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *btAdmin;
+    QMenu *menuIniciar, *menuEditar, *menuPC, *menuImpressao, *menuUtilitarios, *menuAdmin;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    QAction *CriarAcao(const QString &nome, const QString &legenda, const QString &dica, bool habilitada,
+                       bool pendente = false);
+    void CriarAcoes();
+    void CriarBarra();
+    void CriarFundo();
+    void CriarAreaTrabalho();
+    void AbrirMenu(QToolButton *botao, QMenu *menu, int deslocamento);
+    void Habilitar(QAction *a, bool habilitada);
+    void ConstruirArvore();
+    void AoMudarItem(QTreeWidgetItem *atual, QTreeWidgetItem *anterior);
+    void FecharSecao(TCustomZelpaChildForm *secao);
+    void ExecutarSalvar();
+    void ExecutarCancelar();
+    void Vincular(TCustomZelpaChildForm *secao);
+    void Desvincular();
+    void AtualizarTextosFundo();
+    void AtualizarNomeEntidade();      // status panel 1 after a section wrote
+    void EditarAreaTransferencia(const char *metodo);
+    void AbrirManual(const QString &arquivo, const QString &titulo);
+
+    void actNovaPCExecute();
+    void actAbrirPCExecute();
+    void actExcluirPCExecute();
+
+    QHash<QString, QAction *> acoes_;
+    QSet<QAction *> semEfeito_;             // operations not built yet
+    QHash<QAction *, bool> desejado_;       // enabling the window asked for
+    QPointer<TCustomZelpaChildForm> vinculada_;
+    int prestacaoAberta_ = -1;
+    bool revertendo_ = false;
+};
+
+// The main window's operations for the rest of the program (they do nothing
+// when there is no main window).
+TfMain *JanelaPrincipal();
+bool AbrirPrestacao(int idPrestacao);
+void ReconstruirIndice();
+void SalvarTelaAtual();

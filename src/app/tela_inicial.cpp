@@ -1,0 +1,160 @@
+#include "app/tela_inicial.h"
+
+#include "app/utilitarios_ui.h"
+
+#include "store/configuracao.h"
+#include "text/texto.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfTelaInicial::TfTelaInicial(const QString &estado, bool somenteLeitura, QWidget *parent)
+    : QDialog(parent), somenteLeitura_(somenteLeitura)
+{
+    setObjectName(QStringLiteral("fTelaInicial"));
+    setWindowTitle(QStringLiteral("Avisos"));
+    setModal(true);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(20, 16, 20, 16);
+
+    auto *titulo = new QLabel(QString::fromUtf8(kTituloAplicacao));
+    QFont ft = titulo->font();
+    ft.setPointSizeF(ft.pointSizeF() * 1.5);
+    ft.setBold(true);
+    titulo->setFont(ft);
+    titulo->setAlignment(Qt::AlignCenter);
+    v->addWidget(titulo);
+
+    auto *avisos = new QLabel(QStringLiteral(
+        "Para o correto funcionamento do programa:\n"
+        "\u2022 utilize uma tela de no mínimo 800x600 pixels, com fontes pequenas;\n"
+        "\u2022 configure as datas no formato dd/MM/aaaa;\n"
+        "\u2022 leia os manuais de preenchimento antes de começar."));
+    avisos->setObjectName(QStringLiteral("lbAvisos"));
+    avisos->setWordWrap(true);
+    v->addWidget(avisos);
+
+    lbVersao = new QLabel(QStringLiteral("Versão: ") + Programa().VersaoPrograma);
+    lbVersao->setObjectName(QStringLiteral("lbVersao"));
+    v->addWidget(lbVersao);
+
+    lbSite = new QLabel(QStringLiteral(
+        "<a href=\"%1\">Verifique no site de suporte se esta é a compilação mais recente do programa.</a>")
+        .arg(QString::fromLatin1(kSiteSuporte)));
+    lbSite->setObjectName(QStringLiteral("lbSite"));
+    lbSite->setOpenExternalLinks(true);
+    lbSite->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    lbSite->setWordWrap(true);
+    v->addWidget(lbSite);
+
+    v->addSpacing(8);
+    lbPrompt = new QLabel(QStringLiteral("Selecione a sigla do Estado da sua Instituição"));
+    lbPrompt->setObjectName(QStringLiteral("lbPrompt"));
+    v->addWidget(lbPrompt);
+
+    auto *linha = new QHBoxLayout;
+    linha->addWidget(new QLabel(QStringLiteral("Sigla da UF:")));
+    cbEstado = new QComboBox;
+    cbEstado->setObjectName(QStringLiteral("cbEstado"));
+    cbEstado->setEditable(true);
+    cbEstado->setInsertPolicy(QComboBox::NoInsert);
+    cbEstado->addItems(SiglasEstados());
+    cbEstado->setEditText(estado);
+    cbEstado->lineEdit()->setMaxLength(10);
+    cbEstado->lineEdit()->installEventFilter(this);
+    cbEstado->installEventFilter(this);
+    linha->addWidget(cbEstado);
+    linha->addStretch();
+    btOk = new QPushButton(QStringLiteral("Ok"));
+    btOk->setObjectName(QStringLiteral("btOk"));
+    btOk->setAutoDefault(false);
+    linha->addWidget(btOk);
+    v->addLayout(linha);
+    connect(btOk, &QPushButton::clicked, this, &TfTelaInicial::Ok);
+
+    if (somenteLeitura_) {
+        cbEstado->setEnabled(false);
+        lbPrompt->hide();
+        btOk->setFocus();
+    } else {
+        cbEstado->setFocus();
+        cbEstado->lineEdit()->selectAll();
+    }
+}
+
+QStringList TfTelaInicial::SiglasEstados()
+{
+    return {QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AM"), QStringLiteral("AP"),
+            QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"),
+            QStringLiteral("GO"), QStringLiteral("MA"), QStringLiteral("MG"), QStringLiteral("MS"),
+            QStringLiteral("MT"), QStringLiteral("PA"), QStringLiteral("PB"), QStringLiteral("PE"),
+            QStringLiteral("PI"), QStringLiteral("PR"), QStringLiteral("RJ"), QStringLiteral("RN"),
+            QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("RS"), QStringLiteral("SC"),
+            QStringLiteral("SE"), QStringLiteral("SP"), QStringLiteral("TO")};
+}
+
+QString TfTelaInicial::Sigla() const
+{
+    return cbEstado->currentText();
+}
+
+bool TfTelaInicial::Normalizar()
+{
+    const QString s = MaiusculasAscii(cbEstado->currentText()).trimmed();
+    cbEstado->setEditText(s);
+    if (s.size() == 2 && s.at(0).isLetter() && s.at(1).isLetter()
+        && s.at(0).unicode() < 128 && s.at(1).unicode() < 128)
+        return true;
+    QMessageBox::warning(this, QStringLiteral("Avisos"),
+                         QStringLiteral("Informe a sigla do Estado com duas letras, por exemplo RJ."));
+    cbEstado->setFocus();
+    return false;
+}
+
+void TfTelaInicial::Ok()
+{
+    if (somenteLeitura_) {
+        accept();
+        return;
+    }
+    if (Normalizar())
+        accept();
+}
+
+bool TfTelaInicial::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            Ok();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TfTelaInicial::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        Ok();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape && !somenteLeitura_)
+        return;        // the state must be chosen
+    QDialog::keyPressEvent(e);
+}
+
+void TfTelaInicial::closeEvent(QCloseEvent *e)
+{
+    // Closing the window chooses the state in the box, as "Ok" does.
+    e->ignore();
+    if (somenteLeitura_ || Normalizar())
+        accept();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The initial screen ("Avisos"): notices, the version, and the state box.
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+class TfTelaInicial : public QDialog
+{
+    Q_OBJECT
+public:
+    // `somenteLeitura`: the state box disabled and the prompt hidden (the
+    // main window's "Abrir Tela Inicial").
+    explicit TfTelaInicial(const QString &estado, bool somenteLeitura = false, QWidget *parent = nullptr);
+
+    QString Sigla() const;          // the box text as it stands
+    static QStringList SiglasEstados();
+
+    QComboBox *cbEstado;
+    QLabel *lbVersao;
+    QLabel *lbPrompt;
+    QLabel *lbSite;
+    QPushButton *btOk;
+
+    void Ok();                     // upper-case and trim the box, then close
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    bool Normalizar();
+    bool somenteLeitura_;
+};
+
+inline constexpr const char *kSiteSuporte = "https://www.zelpa.org.br";

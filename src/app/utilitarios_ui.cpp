@@ -1,0 +1,330 @@
+#include "app/utilitarios_ui.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+// ---- Confirmar ----------------------------------------------------------------
+
+class TdlgConfirmar : public QDialog
+{
+public:
+    TdlgConfirmar()
+    {
+        setObjectName(QStringLiteral("dlgConfirmar"));
+        setWindowTitle(QStringLiteral("Confirmação"));
+        setModal(true);
+        auto *v = new QVBoxLayout(this);
+        auto *topo = new QHBoxLayout;
+        auto *icone = new QLabel;
+        icone->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+        icone->setAlignment(Qt::AlignTop);
+        topo->addWidget(icone);
+        texto = new QLabel;
+        texto->setObjectName(QStringLiteral("lbTexto"));
+        texto->setWordWrap(true);
+        texto->setAlignment(Qt::AlignCenter);
+        texto->setMinimumWidth(320);
+        topo->addWidget(texto, 1);
+        v->addLayout(topo);
+        auto *botoes = new QHBoxLayout;
+        botoes->addStretch();
+        sim = new QPushButton(QStringLiteral("Sim"));
+        sim->setObjectName(QStringLiteral("btSim"));
+        nao = new QPushButton(QStringLiteral("Não"));
+        nao->setObjectName(QStringLiteral("btNao"));
+        botoes->addWidget(sim);
+        botoes->addWidget(nao);
+        botoes->addStretch();
+        v->addLayout(botoes);
+        connect(sim, &QPushButton::clicked, this, &QDialog::accept);
+        connect(nao, &QPushButton::clicked, this, &QDialog::reject);
+    }
+
+    bool Perguntar(const QString &t)
+    {
+        texto->setText(t);
+        adjustSize();
+        // Enter alone never confirms: the questions are about destroying
+        // or discarding data.
+        nao->setDefault(true);
+        nao->setFocus();
+        return exec() == QDialog::Accepted;
+    }
+
+    QLabel *texto;
+    QPushButton *sim;
+    QPushButton *nao;
+};
+
+QPointer<TdlgConfirmar> gConfirmar;
+
+// ---- MostrarMensagem --------------------------------------------------------
+
+class TfMensagem : public QWidget
+{
+public:
+    TfMensagem()
+        : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+    {
+        setObjectName(QStringLiteral("fMensagem"));
+        setCursor(Qt::WaitCursor);
+        setAutoFillBackground(true);
+        auto *v = new QVBoxLayout(this);
+        v->setContentsMargins(24, 18, 24, 18);
+        texto = new QLabel;
+        texto->setObjectName(QStringLiteral("lbTexto"));
+        texto->setAlignment(Qt::AlignCenter);
+        texto->setWordWrap(true);
+        texto->setMinimumWidth(300);
+        auto *aguarde = new QLabel(QStringLiteral("Aguarde..."));
+        aguarde->setAlignment(Qt::AlignCenter);
+        QFont f = aguarde->font();
+        f.setBold(true);
+        aguarde->setFont(f);
+        v->addWidget(texto);
+        v->addWidget(aguarde);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    QLabel *texto;
+};
+
+QPointer<TfMensagem> gMensagem;
+
+void Centralizar(QWidget *w)
+{
+    w->adjustSize();
+    QScreen *tela = QGuiApplication::primaryScreen();
+    if (QWidget *ativa = QApplication::activeWindow())
+        tela = ativa->screen();
+    if (tela) {
+        const QRect r = tela->availableGeometry();
+        w->move(r.center() - QPoint(w->width() / 2, w->height() / 2));
+    }
+}
+
+// ---- wait window --------------------------------------------------------------
+
+// A turning wheel, moved one step each time progress is reported.
+class TAnimacao : public QWidget
+{
+public:
+    TAnimacao() { setFixedSize(40, 40); }
+    void Avancar() { passo = (passo + 1) % 12; update(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(width() / 2.0, height() / 2.0);
+        for (int i = 0; i < 12; ++i) {
+            QColor c = palette().color(QPalette::Highlight);
+            c.setAlphaF(((i - passo + 12) % 12 + 1) / 12.0);
+            p.setPen(QPen(c, 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(0, 9), QPointF(0, 17));
+            p.rotate(30);
+        }
+    }
+    int passo = 0;
+};
+
+class TfAguarde : public QDialog
+{
+public:
+    TfAguarde()
+    {
+        setObjectName(QStringLiteral("fAguarde"));
+        setWindowModality(Qt::ApplicationModal);
+        setWindowFlag(Qt::WindowCloseButtonHint, false);
+        auto *v = new QVBoxLayout(this);
+        auto *topo = new QHBoxLayout;
+        animacao = new TAnimacao;
+        topo->addWidget(animacao);
+        detalhe = new QLabel;
+        detalhe->setObjectName(QStringLiteral("lbDetalhe"));
+        detalhe->setMinimumWidth(320);
+        detalhe->setWordWrap(true);
+        topo->addWidget(detalhe, 1);
+        v->addLayout(topo);
+        barra = new QProgressBar;
+        barra->setObjectName(QStringLiteral("pbProgresso"));
+        barra->setRange(0, 100);
+        barra->setTextVisible(false);
+        v->addWidget(barra);
+        auto *baixo = new QHBoxLayout;
+        percentual = new QLabel;
+        percentual->setObjectName(QStringLiteral("lbPercentual"));
+        auto *completo = new QLabel(QStringLiteral("% Completo"));
+        baixo->addWidget(percentual);
+        baixo->addWidget(completo);
+        baixo->addStretch();
+        parar = new QPushButton(QStringLiteral("Parar"));
+        parar->setObjectName(QStringLiteral("btParar"));
+        baixo->addWidget(parar);
+        v->addLayout(baixo);
+        connect(parar, &QPushButton::clicked, this, [this] { pararPedido = true; });
+    }
+
+    void Reiniciar()
+    {
+        progresso = 0;
+        pararPedido = false;
+        barra->setRange(0, 100);
+        barra->setValue(0);
+        percentual->setText(QStringLiteral("0"));
+        detalhe->clear();
+    }
+
+    // The window cannot be dismissed by the user while work is running.
+    void reject() override {}
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Escape)
+            return;
+        QDialog::keyPressEvent(e);
+    }
+
+    TAnimacao *animacao;
+    QLabel *detalhe;
+    QProgressBar *barra;
+    QLabel *percentual;
+    QPushButton *parar;
+    double progresso = 0;
+    bool pararPedido = false;
+};
+
+QPointer<TfAguarde> gAguarde;
+
+TfAguarde *Aguarde()
+{
+    if (!gAguarde)
+        gAguarde = new TfAguarde;
+    return gAguarde;
+}
+
+} // namespace
+
+bool Confirmar(const QString &texto)
+{
+    DialogoConfirmar();
+    return gConfirmar->Perguntar(texto);
+}
+
+QDialog *DialogoConfirmar()
+{
+    if (!gConfirmar)
+        gConfirmar = new TdlgConfirmar;
+    return gConfirmar;
+}
+
+void MostrarMensagem(const QString &texto)
+{
+    if (!gMensagem)
+        gMensagem = new TfMensagem;
+    gMensagem->texto->setText(texto);
+    Centralizar(gMensagem);
+    gMensagem->show();
+    gMensagem->raise();
+    gMensagem->repaint();
+}
+
+void EsconderMensagem()
+{
+    if (gMensagem)
+        gMensagem->hide();
+}
+
+QWidget *JanelaMensagem()
+{
+    return gMensagem;
+}
+
+void MostrarAguarde()
+{
+    MostrarAguardeTexto(QStringLiteral("Aguarde..."));
+}
+
+void MostrarAguardeTexto(const QString &titulo)
+{
+    TfAguarde *a = Aguarde();
+    a->setWindowTitle(titulo);
+    a->Reiniciar();
+    if (!a->isVisible())
+        Centralizar(a);
+    a->show();
+    a->raise();
+    a->activateWindow();
+    a->repaint();
+}
+
+void AguardeMaximo(double n)
+{
+    Aguarde()->barra->setMaximum(qMax(0, int(qRound64(n))));
+}
+
+void AguardeAvanca(double passo)
+{
+    TfAguarde *a = gAguarde;
+    // Progress counts while the window is up, whether or not another
+    // application has the focus meanwhile.
+    if (!a || !a->isVisible())
+        return;
+    a->progresso += passo;
+    if (a->progresso > 100)
+        a->progresso = 100;
+    const int inteiro = int(qRound64(a->progresso));
+    a->percentual->setText(QStringLiteral("%1").arg(inteiro, 3));
+    a->barra->setValue(qMin(inteiro, a->barra->maximum()));
+    a->animacao->Avancar();
+    a->repaint();
+    QCoreApplication::processEvents();
+}
+
+void AguardeDetalhe(const QString &texto)
+{
+    Aguarde()->detalhe->setText(texto);
+}
+
+void FecharAguarde()
+{
+    if (gAguarde)
+        gAguarde->hide();
+}
+
+void LiberarAguarde()
+{
+    if (gAguarde) {
+        gAguarde->hide();
+        delete gAguarde;
+    }
+}
+
+bool AguardePararPedido()
+{
+    return gAguarde && gAguarde->pararPedido;
+}
+
+QWidget *JanelaAguarde()
+{
+    return gAguarde;
+}
+
+double AguardeProgresso()
+{
+    return gAguarde ? gAguarde->progresso : 0.0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Windows shared by the whole program: the yes/no confirmation, the message
+// window, and the wait window with its progress bar.
+
+#include <QString>
+
+class QWidget;
+class QDialog;
+
+inline constexpr const char *kTituloAplicacao = "Zelpa - Prestação de Contas";
+
+// Modal "Confirmação" with "Sim" and "Não"; Escape and closing the window
+// answer Não. True only for Sim. One dialog, created on first use.
+bool Confirmar(const QString &texto);
+QDialog *DialogoConfirmar();          // the instance (created when needed)
+
+// Borderless window on top, centred, with the busy cursor, the text and
+// "Aguarde..." below it. Left open: the caller hides it (EsconderMensagem).
+void MostrarMensagem(const QString &texto);
+void EsconderMensagem();
+QWidget *JanelaMensagem();            // nullptr before first use
+
+// The wait window. While it is shown it blocks input to every other window
+// of the program, so no second operation can start in the middle of one.
+void MostrarAguarde();                           // progress back to 0, text cleared
+void MostrarAguardeTexto(const QString &titulo); // the same, with the caption
+void AguardeMaximo(double n);                    // bar maximum, rounded
+void AguardeAvanca(double passo);                // progress += passo, at most 100
+void AguardeDetalhe(const QString &texto);       // the text line
+void FecharAguarde();
+void LiberarAguarde();
+bool AguardePararPedido();                       // "Parar" pressed since shown
+QWidget *JanelaAguarde();                        // nullptr before first use / after LiberarAguarde
+double AguardeProgresso();                       // accumulated progress

@@ -1,0 +1,591 @@
+#include "sections/registration/cadastro.h"
+
+#include "store/configuracao.h"
+#include "store/dados.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QStringList colunasDe(const QList<DefGrupo> &grupos, const QStringList &extras = {})
+{
+    QStringList r;
+    for (const DefGrupo &g : grupos)
+        for (const DefCampo &c : g.campos)
+            if (!r.contains(c.coluna, Qt::CaseInsensitive))
+                r << c.coluna;
+    for (const QString &e : extras)
+        if (!r.contains(e, Qt::CaseInsensitive))
+            r << e;
+    return r;
+}
+
+DefCampo texto(const QString &coluna, const QString &rotulo, Caixa caixa = Caixa::Alta, bool quebra = false)
+{
+    DefCampo c;
+    c.coluna = coluna;
+    c.rotulo = rotulo;
+    c.caixa = caixa;
+    c.quebra = quebra;
+    return c;
+}
+
+DefCampo campo(const QString &coluna, const QString &rotulo, TipoCampo tipo, bool quebra = false)
+{
+    DefCampo c;
+    c.coluna = coluna;
+    c.rotulo = rotulo;
+    c.tipo = tipo;
+    c.quebra = quebra;
+    return c;
+}
+
+DefCampo opcoes(const QString &coluna, const QString &rotulo, const QList<OpcaoCampo> &itens, bool quebra = true)
+{
+    DefCampo c = campo(coluna, rotulo, TipoCampo::Opcoes, quebra);
+    c.opcoes = itens;
+    return c;
+}
+
+DefCampo uf(const QString &coluna, const QString &rotulo)
+{
+    DefCampo c = campo(coluna, rotulo, TipoCampo::Lookup);
+    c.consulta = QString::fromUtf8(kConsultaUF);
+    c.largura = 4;
+    return c;
+}
+
+bool ehIgual(const QVariant &v, int n)
+{
+    return InteiroDe(v) == n;
+}
+
+} // namespace
+
+// --- family base ---------------------------------------------------------------------
+
+TSecaoCadastro::TSecaoCadastro(const QString &titulo, const QString &tabela, const QList<DefGrupo> &grupos,
+                               const QList<RegraCampo> &regras, bool comLinkObservacoes, QWidget *parent,
+                               const QStringList &colunasLidas)
+    : TCustomZelpaChildForm(parent)
+{
+    DefinirTitulo(titulo);
+    tabela_ = new TabelaCache(tabela, colunasDe(grupos, colunasLidas), this);
+    DefinirMainDataSource(tabela_);
+    if (comLinkObservacoes) {
+        lbLinkObservacoes = new QLabel(
+            QStringLiteral("<a href=\"#\">Veja na tela observações erros comuns de preenchimento do ZELPA</a>"), Corpo());
+        lbLinkObservacoes->setObjectName(QStringLiteral("lbLinkObservacoes"));
+        connect(lbLinkObservacoes, &QLabel::linkActivated, this,
+                [this] { MostrarObservacoesExistentes(); });
+        LayoutCorpo()->addWidget(lbLinkObservacoes);
+    }
+    formulario_ = new FormularioCampos(grupos, tabela_, regras, Corpo());
+    LayoutCorpo()->addWidget(formulario_);
+    LayoutCorpo()->addStretch();
+}
+
+QList<DefCampo> CamposEndereco(const ColunasEndereco &c)
+{
+    DefCampo municipio = campo(c.municipio, QStringLiteral("Município"), TipoCampo::Lookup);
+    municipio.consulta = QString::fromUtf8(kConsultaMunicipios);
+    municipio.parametro = c.uf;
+    municipio.caixa = Caixa::Alta;
+    municipio.largura = 32;
+    DefCampo caixaPostal = texto(c.caixaPostal, QStringLiteral("Caixa Postal"), Caixa::Alta, false);
+    return {
+        texto(c.logradouro, QStringLiteral("Logradouro")),
+        texto(c.numero, QStringLiteral("Número")),
+        texto(c.complemento, QStringLiteral("Complemento")),
+        texto(c.bairro, QStringLiteral("Bairro"), Caixa::Alta, true),
+        uf(c.uf, QStringLiteral("UF")),
+        municipio,
+        campo(c.cep, QStringLiteral("Cep"), TipoCampo::Cep, true),
+        campo(c.telefone, QStringLiteral("Telefone"), TipoCampo::Telefone),
+        campo(c.fax, QStringLiteral("Fax"), TipoCampo::Telefone),
+        [&] { DefCampo d = caixaPostal; d.quebra = true; return d; }(),
+        campo(c.cepCaixaPostal, QStringLiteral("Cep Cx.Postal"), TipoCampo::Cep),
+        uf(c.ufCaixaPostal, QStringLiteral("UF CP")),
+    };
+}
+
+RegraCampo RegraMunicipio(const ColunasEndereco &c)
+{
+    return RegraCampo{c.uf, [](const QVariant &v) { return !v.toString().trimmed().isEmpty(); }, {c.municipio}, true};
+}
+
+// --- TscfCadastro ----------------------------------------------------------------------
+
+namespace {
+
+const ColunasEndereco kSede{QStringLiteral("SedeLogradouro"), QStringLiteral("SedeNumero"),
+                            QStringLiteral("SedeComplemento"), QStringLiteral("SedeBairro"),
+                            QStringLiteral("SedeUF"), QStringLiteral("SedeMunicipio"),
+                            QStringLiteral("SedeCep"), QStringLiteral("SedeTelefone"),
+                            QStringLiteral("SedeFax"), QStringLiteral("SedeCaixaPostal"),
+                            QStringLiteral("SedeCepCaixaPostal"), QStringLiteral("SedeUFCaixaPostal")};
+
+QList<DefGrupo> gruposCadastro()
+{
+    QList<DefCampo> sede = CamposEndereco(kSede);
+    sede << texto(QStringLiteral("PaginaInternet"), QStringLiteral("Página na Internet"), Caixa::Baixa, true)
+         << texto(QStringLiteral("CorreioEletronico"), QStringLiteral("Correio Eletrônico"), Caixa::Baixa)
+         << opcoes(QStringLiteral("MUDANCA_ENDER"), QStringLiteral("Houve mudança de Endereço da Sede? "),
+                   {{QStringLiteral("Sim"), QStringLiteral("S")}, {QStringLiteral("Não"), QStringLiteral("N")}});
+
+    DefCampo natureza = opcoes(QStringLiteral("Direito"), QStringLiteral(" Natureza jurídica "),
+                               {{QStringLiteral("Direito público interno"), 1}, {QStringLiteral("Direito privado"), 2}});
+    natureza.nome = QStringLiteral("NaturezaJuridica");
+    DefCampo privada = opcoes(QStringLiteral("ClassificacaoSociedade"), QStringLiteral(" Classificação "),
+                              {{QStringLiteral("Fundação "), 1},
+                               {QStringLiteral("Organização Religiosa"), 3},
+                               {QStringLiteral("Associação "), 2}},
+                              false);
+    privada.nome = QStringLiteral("ClassificacaoPrivada");
+    privada.vertical = true;
+    DefCampo publica = opcoes(QStringLiteral("ClassificacaoSociedade"), QStringLiteral(" Classificação "),
+                              {{QStringLiteral("Autarquias, inclusive as associações públicas"), 4},
+                               {QStringLiteral("Demais entidades de caráter público criadas por lei"), 5}},
+                              false);
+    publica.nome = QStringLiteral("ClassificacaoPublica");
+    publica.vertical = true;
+    natureza.vertical = true;
+
+    return {
+        {QStringLiteral("gbIdentificacao"), QString(),
+         {texto(QStringLiteral("NomeEntidade"), QStringLiteral("Nome Empresarial")),
+          texto(QStringLiteral("Sigla"),
+                QStringLiteral("Nome Fantasia / Sigla / Nome pelo qual a Organização é mais conhecida"), Caixa::Alta,
+                true)}},
+        {QStringLiteral("gbSede"), QStringLiteral(" Endereço da Sede/Matriz da Organização "), sede},
+        {QStringLiteral("gbClassificacao"),
+         QStringLiteral(" Classificação da Organização (Lei 10.406 de 10/01/2002 - Código Civil) "),
+         {natureza, privada, publica}},
+    };
+}
+
+QList<RegraCampo> regrasCadastro()
+{
+    return {
+        RegraMunicipio(kSede),
+        {QStringLiteral("Direito"), [](const QVariant &v) { return ehIgual(v, 2); },
+         {QStringLiteral("ClassificacaoPrivada")}, false},
+        {QStringLiteral("Direito"), [](const QVariant &v) { return ehIgual(v, 1); },
+         {QStringLiteral("ClassificacaoPublica")}, false},
+    };
+}
+
+} // namespace
+
+TscfCadastro::TscfCadastro(QWidget *parent)
+    : TSecaoCadastro(QStringLiteral("Cadastro"), QStringLiteral("DadosCadastrais"), gruposCadastro(),
+                     regrasCadastro(), true, parent, {QStringLiteral("ClassificacaoAntiga")})
+{
+    setObjectName(QStringLiteral("scfCadastro"));
+    connect(formulario_, &FormularioCampos::campoAlterado, this, &TscfCadastro::aoAlterar);
+    if (EditorCampo *e = formulario_->Editor(QStringLiteral("PaginaInternet")))
+        e->Widget()->installEventFilter(this);
+}
+
+void TscfCadastro::AbrirDados(int idPrestacao)
+{
+    TCustomZelpaChildForm::AbrirDados(idPrestacao);
+    TabelaCache *t = tabela_;
+    if (t->Linhas() != 1 || t->LinhaNova(0)) {
+        AvisarCampo(this, QString::fromUtf8(kFalhaDadosCadastrais));
+        return;
+    }
+    // A classification of an earlier scheme (above 3 while ClassificacaoAntiga
+    // was never recorded) is recorded and cleared. The conversion is kept in
+    // the cache and written together with the user's first change, never on
+    // opening alone; rows of public law (Direito = 1) carry the codes 4 and
+    // 5 of the current scheme and are left alone.
+    if (InteiroDe(t->Valor(QStringLiteral("ClassificacaoAntiga"))) == 0
+        && InteiroDe(t->Valor(QStringLiteral("Direito"))) != 1) {
+        const QVariant atual = t->Valor(QStringLiteral("ClassificacaoSociedade"));
+        t->DefinirValor(QStringLiteral("ClassificacaoAntiga"), atual, OrigemValor::Programa);
+        if (InteiroDe(atual) > 3)
+            t->DefinirValor(QStringLiteral("ClassificacaoSociedade"), 0, OrigemValor::Programa);
+    }
+    formulario_->AplicarRegras();
+}
+
+void TscfCadastro::GravarDados()
+{
+    const bool havia = HaAlteracoes();
+    TCustomZelpaChildForm::GravarDados();
+    if (!havia || !UltimoErro().isEmpty())
+        return;
+    Prestacao().NomeEntidadePrestacao = tabela_->Valor(QStringLiteral("NomeEntidade")).toString();
+    ResumoPrestacao resumo;
+    ::Dados().qPrestacoesView(Prestacao().PrestacaoAtual, resumo);
+}
+
+void TscfCadastro::aoAlterar(const QString &campo, const QVariant &)
+{
+    if (campo.compare(u"NaturezaJuridica", Qt::CaseInsensitive) == 0)
+        naturezaMudou();
+    else if (campo.compare(u"ClassificacaoPrivada", Qt::CaseInsensitive) == 0)
+        classificacaoPrivadaMudou();
+    else if (campo.compare(u"SedeUF", Qt::CaseInsensitive) == 0)
+        sedeMudou();
+}
+
+void TscfCadastro::naturezaMudou()
+{
+    const int direito = InteiroDe(tabela_->Valor(QStringLiteral("Direito")));
+    const bool privada = direito == 2;
+    const bool publica = direito == 1;
+    int &k = Prestacao().ClassificacaoPrestacao;
+    const int p = InteiroDe(tabela_->Valor(QStringLiteral("ClassificacaoSociedade")));
+    const bool reconstruir = (privada && ((k == 2) != (p == 2))) || (publica && k == 2);
+    k = (publica && k == 2) ? 0 : p;
+    if (reconstruir)
+        Q_EMIT reconstruirIndice();
+}
+
+void TscfCadastro::classificacaoPrivadaMudou()
+{
+    const int p = InteiroDe(tabela_->Valor(QStringLiteral("ClassificacaoSociedade")));
+    if (p == Prestacao().ClassificacaoPrestacao)
+        return;
+    Prestacao().ClassificacaoPrestacao = p;
+    Q_EMIT reconstruirIndice();
+}
+
+void TscfCadastro::sedeMudou()
+{
+    // A state whose municipality list is empty cannot hold the seat: the
+    // state is cleared (a change of the user's like the choice itself).
+    const QString sede = tabela_->Valor(QStringLiteral("SedeUF")).toString();
+    EditorCampo *municipio = formulario_->Editor(QStringLiteral("SedeMunicipio"));
+    if (!sede.isEmpty() && municipio && municipio->ItensLista() == 0)
+        tabela_->DefinirValor(QStringLiteral("SedeUF"), QVariant(), OrigemValor::Usuario);
+    const QString novo = tabela_->Valor(QStringLiteral("SedeUF")).toString();
+    if (novo == Prestacao().UFSedePrestacao)
+        return;
+    Prestacao().UFSedePrestacao = novo;
+    Q_EMIT reconstruirIndice();
+}
+
+bool TscfCadastro::eventFilter(QObject *alvo, QEvent *ev)
+{
+    if (ev->type() == QEvent::MouseButtonDblClick) {
+        QString endereco = tabela_->Valor(QStringLiteral("PaginaInternet")).toString().trimmed();
+        if (!endereco.isEmpty()) {
+            if (!endereco.contains(QLatin1String("://")))
+                endereco.prepend(QStringLiteral("http://"));
+            QDesktopServices::openUrl(QUrl::fromUserInput(endereco));
+        }
+        return true;
+    }
+    return TSecaoCadastro::eventFilter(alvo, ev);
+}
+
+// --- TscfEnderecoPrincipalUF -------------------------------------------------------------
+
+namespace {
+
+const ColunasEndereco kEPUF{QStringLiteral("EPUFLogradouro"), QStringLiteral("EPUFNumero"),
+                            QStringLiteral("EPUFComplemento"), QStringLiteral("EPUFBairro"),
+                            QStringLiteral("EPUFUF"), QStringLiteral("EPUFMunicipio"),
+                            QStringLiteral("EPUFCep"), QStringLiteral("EPUFTelefone"),
+                            QStringLiteral("EPUFFax"), QStringLiteral("EPUFCaixaPostal"),
+                            QStringLiteral("EPUFCEPCaixaPostal"), QStringLiteral("EPUFUFCaixaPostal")};
+
+QList<DefGrupo> gruposEPUF()
+{
+    QList<DefCampo> campos = CamposEndereco(kEPUF);
+    campos << campo(QStringLiteral("EPUFCNPJ"), QStringLiteral("CNPJ (deste endereço)"), TipoCampo::Cnpj, true);
+    return {{QStringLiteral("gbEndereco"), QStringLiteral(" Endereço Principal neste Estado "), campos}};
+}
+
+} // namespace
+
+TscfEnderecoPrincipalUF::TscfEnderecoPrincipalUF(QWidget *parent)
+    : TSecaoCadastro(QStringLiteral("Endereço Principal neste Estado"), QStringLiteral("DadosCadastrais"),
+                     gruposEPUF(), {RegraMunicipio(kEPUF)}, true, parent, {QStringLiteral("SedeUF")})
+{
+    setObjectName(QStringLiteral("scfEnderecoPrincipalUF"));
+    lbMensagem = new QLabel(Corpo());
+    lbMensagem->setObjectName(QStringLiteral("lbMensagem"));
+    lbMensagem->setWordWrap(true);
+    lbMensagem->setVisible(false);
+    LayoutCorpo()->insertWidget(LayoutCorpo()->count() - 1, lbMensagem);
+}
+
+void TscfEnderecoPrincipalUF::AbrirDados(int idPrestacao)
+{
+    TCustomZelpaChildForm::AbrirDados(idPrestacao);
+    const QString estado = ::Dados().IdUFEstado;
+    const bool sedeNoEstado = tabela_->Valor(QStringLiteral("SedeUF")).toString() == estado;
+    formulario_->Grupo(QStringLiteral("gbEndereco"))->setVisible(!sedeNoEstado);
+    lbMensagem->setVisible(sedeNoEstado);
+    lbMensagem->setText(QStringLiteral("Esta tela só é aberta para alteração quando o endereço da sede se situa em "
+                                       "uma unidade federativa diferente de %1.")
+                            .arg(Programa().SiglaEstado));
+    // The main address in this state lies in the configured state: shown so,
+    // and stored so together with what the user types.
+    if (!sedeNoEstado && tabela_->LinhaAtual() >= 0
+        && tabela_->Valor(QStringLiteral("EPUFUF")).toString() != estado)
+        tabela_->DefinirValor(QStringLiteral("EPUFUF"), estado, OrigemValor::Programa);
+}
+
+// --- TscfOutrosEnderecos -------------------------------------------------------------------
+
+namespace {
+
+const ColunasEndereco kOutro{QStringLiteral("Logradouro"), QStringLiteral("Numero"),
+                             QStringLiteral("Complemento"), QStringLiteral("Bairro"),
+                             QStringLiteral("UF"), QStringLiteral("Municipio"),
+                             QStringLiteral("CEP"), QStringLiteral("Telefone"),
+                             QStringLiteral("Fax"), QStringLiteral("CaixaPostal"),
+                             QStringLiteral("CPCEP"), QStringLiteral("CPUF")};
+
+QList<DefGrupo> gruposOutroEndereco()
+{
+    QList<DefCampo> campos = CamposEndereco(kOutro);
+    campos << campo(QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), TipoCampo::Cnpj, true);
+    return {{QStringLiteral("gbEndereco"), QString(), campos}};
+}
+
+QList<DefGrupo> gruposPerguntasEnderecos()
+{
+    return {{QStringLiteral("gbPerguntas"), QString(),
+             {opcoes(QStringLiteral("OutrosEnderecosPais"),
+                     QStringLiteral("A Organização possui outros endereços na Cidade-sede, neste Estado ou em outro "
+                                    "lugar do Brasil?"),
+                     OpcoesSimNao()),
+              opcoes(QStringLiteral("OutrosEnderecosExterior"),
+                     QStringLiteral("Possui outros endereços no exterior?"), OpcoesSimNao())}}};
+}
+
+// Texts shown in the list for stored codes.
+QString textoDe(const QString &sql, const QVariant &codigo)
+{
+    if (codigo.isNull() || codigo.toString().isEmpty())
+        return {};
+    const auto linhas = LerLinhas(::Dados().db(), sql, {{QStringLiteral("c"), codigo}});
+    return linhas.isEmpty() ? QString() : linhas.first().value(0).toString();
+}
+
+} // namespace
+
+TscfOutrosEnderecos::TscfOutrosEnderecos(QWidget *parent) : TCustomZelpaChildForm(parent)
+{
+    setObjectName(QStringLiteral("scfOutrosEnderecos"));
+    DefinirTitulo(QStringLiteral("Outros Endereços"));
+    enderecos_ = new TabelaCache(QStringLiteral("OutrosEnderecos"), colunasDe(gruposOutroEndereco()), this);
+    respostas_ = new TabelaCache(QStringLiteral("DadosCadastrais"), colunasDe(gruposPerguntasEnderecos()), this);
+    // The address rows are saved first, then the answers.
+    DefinirMainDataSource(enderecos_);
+    AdicionarConjunto(respostas_);
+
+    lbLinkObservacoes = new QLabel(
+        QStringLiteral("<a href=\"#\">Veja na tela observações erros comuns de preenchimento do ZELPA</a>"), Corpo());
+    lbLinkObservacoes->setObjectName(QStringLiteral("lbLinkObservacoes"));
+    connect(lbLinkObservacoes, &QLabel::linkActivated, this, [this] { MostrarObservacoesExistentes(); });
+    LayoutCorpo()->addWidget(lbLinkObservacoes);
+
+    perguntas_ = new FormularioCampos(gruposPerguntasEnderecos(), respostas_, {}, Corpo());
+    LayoutCorpo()->addWidget(perguntas_);
+    auto *nota = new QLabel(QStringLiteral("(Não relacionar os endereços no exterior)"), Corpo());
+    nota->setObjectName(QStringLiteral("lbNotaExterior"));
+    LayoutCorpo()->addWidget(nota);
+
+    const QString sqlUF = QStringLiteral("SELECT Sigla FROM UF WHERE idUF = :c");
+    const QString sqlMunicipio = QStringLiteral("SELECT NomeMunicipio FROM Municipios WHERE IdMunicipio = :c");
+    const QList<ColunaGrade> colunas = {
+        {QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), {}},
+        {QStringLiteral("UF"), QStringLiteral("UF"), [sqlUF](const QVariant &v) { return textoDe(sqlUF, v); }},
+        {QStringLiteral("Municipio"), QStringLiteral("Município"),
+         [sqlMunicipio](const QVariant &v) { return textoDe(sqlMunicipio, v).toUpper(); }},
+        {QStringLiteral("Logradouro"), QStringLiteral("Logradouro"), {}},
+        {QStringLiteral("Numero"), QStringLiteral("Número"), {}},
+    };
+    lista_ = new GradeLista(gruposOutroEndereco(), colunas, enderecos_, {RegraMunicipio(kOutro)}, Corpo());
+    lista_->setObjectName(QStringLiteral("lista"));
+    LayoutCorpo()->addWidget(lista_, 1);
+
+    connect(perguntas_, &FormularioCampos::campoAlterado, this, [this] { mostrarLista(); });
+    connect(respostas_, &TabelaCache::recarregada, this, [this] { mostrarLista(); });
+    mostrarLista();
+}
+
+void TscfOutrosEnderecos::mostrarLista()
+{
+    lista_->setVisible(InteiroDe(respostas_->Valor(QStringLiteral("OutrosEnderecosPais"))) == 1);
+}
+
+void TscfOutrosEnderecos::AbrirDados(int idPrestacao)
+{
+    TCustomZelpaChildForm::AbrirDados(idPrestacao);
+    AbrirConjunto(respostas_, idPrestacao, false);
+    lista_->AtualizarGrade();
+    mostrarLista();
+    AtualizarBotoes();
+}
+
+void TscfOutrosEnderecos::GravarDados()
+{
+    TCustomZelpaChildForm::GravarDados();
+    lista_->AtualizarGrade();
+}
+
+// --- TscfQuadroAssociativo ---------------------------------------------------------------
+
+namespace {
+
+QList<DefGrupo> gruposQuadro()
+{
+    DefCampo periodicidade = campo(QStringLiteral("CAPeriodicidade"), QStringLiteral("Periodicidade da contribuição"),
+                                   TipoCampo::ComboTexto);
+    periodicidade.caixa = Caixa::Alta;
+    for (const char *t : {"MENSAL", "BIMESTRAL", "TRIMESTRAL", "SEMESTRAL", "ANUAL", "[outra - especificar]"})
+        periodicidade.opcoes << OpcaoCampo{QString::fromUtf8(t), QString::fromUtf8(t)};
+    return {
+        {QStringLiteral("gbMembros"), QStringLiteral(" Associados "),
+         {campo(QStringLiteral("MembrosRegistrados"), QStringLiteral("Número de associados registrados"),
+                TipoCampo::Inteiro),
+          campo(QStringLiteral("MembrosEmDia"), QStringLiteral("Associados em dia"), TipoCampo::Inteiro),
+          campo(QStringLiteral("MembrosEmAtraso"), QStringLiteral("Associados em atraso"), TipoCampo::Inteiro),
+          campo(QStringLiteral("MembrosSemContato"), QStringLiteral("Associados sem contato"), TipoCampo::Inteiro),
+          campo(QStringLiteral("DataUltimaAssembleia"), QStringLiteral("Data da última assembleia"), TipoCampo::Data,
+                true),
+          campo(QStringLiteral("DataUltimaEleicao"), QStringLiteral("Data da última eleição"), TipoCampo::Data)}},
+        {QStringLiteral("gbContribuicao"), QString(),
+         {opcoes(QStringLiteral("ContribuicaoAssociativa"),
+                 QStringLiteral("A Organização recebe contribuições monetárias de seus associados para a sua "
+                                "manutenção?"),
+                 OpcoesSimNao())}},
+        {QStringLiteral("pnContribuicao"), QString(),
+         {campo(QStringLiteral("CAValor"), QStringLiteral("Valor da contribuição"), TipoCampo::Moeda),
+          periodicidade}},
+    };
+}
+
+} // namespace
+
+TscfQuadroAssociativo::TscfQuadroAssociativo(QWidget *parent)
+    : TSecaoCadastro(QStringLiteral("Quadro Associativo"), QStringLiteral("DadosOutros"), gruposQuadro(),
+                     {{QStringLiteral("ContribuicaoAssociativa"), [](const QVariant &v) { return ehIgual(v, 1); },
+                       {QStringLiteral("pnContribuicao")}, false}},
+                     false, parent)
+{
+    setObjectName(QStringLiteral("scfQuadroAssociativo"));
+}
+
+// --- TscfEstatutosRegimento ----------------------------------------------------------------
+
+namespace {
+
+QList<DefGrupo> gruposEstatuto()
+{
+    DefCampo transcricao = campo(QStringLiteral("EstatutoTranscricao"),
+                                 QStringLiteral("Transcrição das alterações da última reforma"), TipoCampo::Memo, true);
+    DefCampo riTranscricao = campo(QStringLiteral("RITranscricao"),
+                                   QStringLiteral("Transcrição das alterações da última reforma"), TipoCampo::Memo, true);
+    return {
+        {QStringLiteral("gbEstatuto"), QStringLiteral(" Estatuto "),
+         {campo(QStringLiteral("EstatutoNumeroReformas"), QStringLiteral("Número de reformas"), TipoCampo::Inteiro),
+          campo(QStringLiteral("EstatutoDataUltimaReforma"), QStringLiteral("Data da última reforma"),
+                TipoCampo::Data),
+          transcricao}},
+        {QStringLiteral("gbRegimento"), QStringLiteral(" Regimento Interno "),
+         {opcoes(QStringLiteral("RegimentoInterno"), QStringLiteral("Possui Regimento Interno?"), OpcoesSimNao()),
+          campo(QStringLiteral("RINumeroReformas"), QStringLiteral("Número de reformas"), TipoCampo::Inteiro, true),
+          campo(QStringLiteral("RIDataUltimaReforma"), QStringLiteral("Data da última reforma"), TipoCampo::Data),
+          riTranscricao}},
+    };
+}
+
+} // namespace
+
+TscfEstatutosRegimento::TscfEstatutosRegimento(QWidget *parent)
+    : TSecaoCadastro(QStringLiteral("Estatuto e Regimento Interno"), QStringLiteral("DadosCadastrais"),
+                     gruposEstatuto(),
+                     {{QStringLiteral("RegimentoInterno"), [](const QVariant &v) { return ehIgual(v, 1); },
+                       {QStringLiteral("RINumeroReformas"), QStringLiteral("RIDataUltimaReforma"),
+                        QStringLiteral("RITranscricao")},
+                       true}},
+                     true, parent, {QStringLiteral("EstatutoAdaptado")})
+{
+    setObjectName(QStringLiteral("scfEstatutosRegimento"));
+}
+
+// --- TscfRepresentanteLegal ----------------------------------------------------------------
+
+namespace {
+
+const ColunasEndereco kRL{QStringLiteral("RLLogradouro"), QStringLiteral("RLNumero"),
+                          QStringLiteral("RLComplemento"), QStringLiteral("RLBairro"),
+                          QStringLiteral("RLUF"), QStringLiteral("RLMunicipio"),
+                          QStringLiteral("RLCep"), QStringLiteral("RLTelefone"),
+                          QStringLiteral("RLFax"), QStringLiteral("RLCaixaPostal"),
+                          QStringLiteral("RLCEPCaixaPostal"), QStringLiteral("RLUFCaixaPostal")};
+
+QList<DefGrupo> gruposRepresentante()
+{
+    QList<DefCampo> endereco = CamposEndereco(kRL);
+    endereco << texto(QStringLiteral("RLCorreioEletronico"), QStringLiteral("Correio Eletrônico"), Caixa::Baixa, true);
+    return {
+        {QStringLiteral("gbRepresentante"), QString(),
+         {texto(QStringLiteral("NomeRepresentanteLegal"), QStringLiteral("Nome")),
+          texto(QStringLiteral("RLCargo"), QStringLiteral("Cargo"), Caixa::Alta, true)}},
+        {QStringLiteral("gbEndereco"), QStringLiteral(" Endereço "), endereco},
+    };
+}
+
+} // namespace
+
+TscfRepresentanteLegal::TscfRepresentanteLegal(QWidget *parent)
+    : TSecaoCadastro(QStringLiteral("Representante Legal da Organização"), QStringLiteral("DadosCadastrais"),
+                     gruposRepresentante(), {RegraMunicipio(kRL)}, false, parent)
+{
+    setObjectName(QStringLiteral("scfRepresentanteLegal"));
+}
+
+// --- TscfCaracteristica ----------------------------------------------------------------------
+
+namespace {
+
+QList<DefGrupo> gruposCaracteristica()
+{
+    DefCampo c = opcoes(QStringLiteral("Caracteristica"), QStringLiteral("Característica da Organização"),
+                        {{QStringLiteral("Comunitária"), 1},
+                         {QStringLiteral("De Apoio"), 2},
+                         {QStringLiteral("Empresarial"), 3},
+                         {QStringLiteral("Familiar com gestão profissional"), 4},
+                         {QStringLiteral("Familiar com gestão familiar"), 5},
+                         {QStringLiteral("Gestora de fundo patrimonial"), 6},
+                         {QStringLiteral("Independente"), 7},
+                         {QStringLiteral("Pública de direito privado"), 8},
+                         {QStringLiteral("Outra"), 9}});
+    c.vertical = true;
+    return {{QStringLiteral("gbCaracteristica"), QString(),
+             {c, texto(QStringLiteral("CaracteristicaOutro"), QStringLiteral("Especifique"), Caixa::Alta, true)}}};
+}
+
+} // namespace
+
+TscfCaracteristica::TscfCaracteristica(QWidget *parent)
+    : TSecaoCadastro(QStringLiteral("Característica"), QStringLiteral("DadosCadastrais"), gruposCaracteristica(),
+                     {{QStringLiteral("Caracteristica"), [](const QVariant &v) { return ehIgual(v, 9); },
+                       {QStringLiteral("CaracteristicaOutro")}, false}},
+                     false, parent)
+{
+    setObjectName(QStringLiteral("scfCaracteristica"));
+}
+
+void TscfCaracteristica::GravarDados()
+{
+    // The "other" text goes with "Outra" only.
+    if (HaAlteracoes() && InteiroDe(tabela_->Valor(QStringLiteral("Caracteristica"))) != 9)
+        tabela_->DefinirValor(QStringLiteral("CaracteristicaOutro"), QVariant(), OrigemValor::Programa);
+    TSecaoCadastro::GravarDados();
+}
