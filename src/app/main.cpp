@@ -1,6 +1,7 @@
 // zelpa: the program's windows.
 
 #include "app/principal.h"
+#include "app/transferencias.h"
 #include "app/splash.h"
 #include "app/tela_inicial.h"
 #include "app/utilitarios_ui.h"
@@ -103,6 +104,7 @@ int main(int argc, char **argv)
     RemoverTemporarios(Programa().PastaDados);
 
     auto *principal = new TfMain;
+    RegistrarTransferencias(principal);
     if (!Dados().AbrirBanco(&erro)) {
         delete principal;
         return Erro(QStringLiteral("Não foi possível abrir o banco de dados do programa.\n") + erro);

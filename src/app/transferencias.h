@@ -1,0 +1,15 @@
+#pragma once
+// The main window's transfer actions: backup, restore, previous-year
+// recovery and clearing of statements.
+
+#include <QString>
+
+class TfMain;
+
+void RegistrarTransferencias(TfMain *janela);
+
+// The operations behind the actions, with the place already chosen (tests
+// and the actions share them).
+int RestaurarArquivo(TfMain *janela, int modo, const QString &arquivo);
+bool GravarBackup(TfMain *janela, int idPrestacao, const QString &pasta);
+bool ApagarContasDaPrestacao(TfMain *janela, int idPrestacao);

@@ -1,0 +1,172 @@
+// The main window's transfer actions over the copy engine.
+
+#include "apoio/banco_teste.h"
+#include "app/principal.h"
+#include "app/transferencias.h"
+#include "modais.h"
+#include "sections/registration/secoes_cadastro.h"
+#include "store/amostra.h"
+#include "store/prestacoes.h"
+#include "transfer/copia.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+
+// Answers the next message box (the wait window, also modal, is let be) and
+// keeps its text. Gives up after thirty seconds.
+void ResponderMensagem(QString *texto)
+{
+    auto *t = new QTimer;
+    auto *relogio = new QElapsedTimer;
+    relogio->start();
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, [t, relogio, texto] {
+        auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if ((m && m->isVisible()) || relogio->elapsed() > 30000) {
+            t->stop();
+            t->deleteLater();
+            delete relogio;
+            if (m) {
+                *texto = m->text();
+                m->accept();
+            }
+        }
+    });
+    t->start();
+}
+
+// Counts (and closes) the message boxes that show while it lives.
+struct VigiaMensagens {
+    QTimer timer;
+    int vistas = 0;
+    VigiaMensagens()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); m && m->isVisible()) {
+                ++vistas;
+                m->accept();
+            }
+        });
+        timer.start();
+    }
+};
+
+} // namespace
+
+class TstTransferencias : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void acoesHabilitadas();
+    void backupRestauracaoERecuperacao();
+    void arquivoRuimAvisaENaoCria();
+    void apagarContasPerguntaDuasVezes();
+    void cleanupTestCase();
+
+private:
+    BancoTeste *banco = nullptr;
+    TfMain *janela = nullptr;
+};
+
+void TstTransferencias::initTestCase()
+{
+    RegistrarSecoesCadastro();
+    banco = new BancoTeste(QStringLiteral("RJ"));
+    VERIFICAR_BANCO(*banco);
+    janela = new TfMain;
+    RegistrarTransferencias(janela);
+    janela->show();
+}
+
+void TstTransferencias::cleanupTestCase()
+{
+    delete janela;
+    delete banco;
+}
+
+void TstTransferencias::acoesHabilitadas()
+{
+    for (const char *nome : {"actGravarBackup", "actRestaurarBackup", "actRecAnoAnt"})
+        QVERIFY2(janela->Acao(QString::fromLatin1(nome))->isEnabled(), nome);
+}
+
+void TstTransferencias::backupRestauracaoERecuperacao()
+{
+    QString erro;
+    const int id = CriarPrestacaoExemplo(banco->db(), 2021, false, &erro);
+    QVERIFY2(id > 0, qPrintable(erro));
+    QVERIFY(janela->AbrirPrestacao(id));
+    QTemporaryDir pasta;
+    QVERIFY(GravarBackup(janela, id, pasta.path()));
+    const QStringList arquivos = QDir(pasta.path()).entryList({"bk2021*.dpc"});
+    QCOMPARE(arquivos.size(), 1);
+    const QString arquivo = QDir(pasta.path()).filePath(arquivos.first());
+
+    QString mensagem;
+    ResponderMensagem(&mensagem);
+    const int restaurada = RestaurarArquivo(janela, ModoRestauracao, arquivo);
+    QVERIFY(restaurada > id);
+    QCOMPARE(mensagem, QStringLiteral("Gravação dos dados realizada."));
+    QCOMPARE(janela->PrestacaoAberta(), restaurada);
+    QCOMPARE(Prestacao().PrestacaoAtual, restaurada);
+
+    int recuperada = -1;
+    {
+        VigiaMensagens vigia;      // recovery tells nothing on success
+        recuperada = RestaurarArquivo(janela, ModoRecuperacao, arquivo);
+        QCOMPARE(vigia.vistas, 0);
+    }
+    QVERIFY(recuperada > restaurada);
+    QCOMPARE(janela->PrestacaoAberta(), recuperada);
+    QCOMPARE(Prestacao().AnoPrestacao, 2022);
+}
+
+void TstTransferencias::arquivoRuimAvisaENaoCria()
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("ruim.dpc");
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("isto não é um arquivo de prestação de contas");
+    f.close();
+    const int antes = banco->contar("FROM Prestacoes");
+    QString mensagem;
+    ResponderMensagem(&mensagem);
+    QCOMPARE(RestaurarArquivo(janela, ModoRestauracao, arquivo), -1);
+    QVERIFY2(mensagem.startsWith("Houve um problema na extração dos dados."), qPrintable(mensagem));
+    QCOMPARE(banco->contar("FROM Prestacoes"), antes);
+}
+
+void TstTransferencias::apagarContasPerguntaDuasVezes()
+{
+    QString erro;
+    const int id = CriarPrestacao(banco->db(), 2022, &erro);
+    QVERIFY(banco->exec(QStringLiteral("UPDATE ContasDemonstrativos SET Valor = 5 WHERE IdPrestacao = %1").arg(id)));
+    QVERIFY(janela->AbrirPrestacao(id));
+    // Não to the second question: nothing changes.
+    AoAbrirModal([](QWidget *w) {
+        ClicarBotao(w, "Sim");
+        AoAbrirModal([](QWidget *w2) { ClicarBotao(w2, "Não"); });
+    });
+    QVERIFY(!ApagarContasDaPrestacao(janela, id));
+    QVERIFY(banco->contar(QStringLiteral("FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND Valor = 5").arg(id)) > 0);
+    AoAbrirModal([](QWidget *w) {
+        ClicarBotao(w, "Sim");
+        AoAbrirModal([](QWidget *w2) { ClicarBotao(w2, "Sim"); });
+    });
+    QVERIFY(ApagarContasDaPrestacao(janela, id));
+    QCOMPARE(banco->contar(QStringLiteral("FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND Valor <> 0").arg(id)), 0);
+    QCOMPARE(banco->contar(QStringLiteral("FROM ContasDemonstrativos WHERE IdPrestacao = %1").arg(id)),
+             banco->contar("FROM PlanoDemonstrativos WHERE Ano = 2017"));
+}
+
+QTEST_MAIN(TstTransferencias)
+#include "tst_transferencias.moc"
