@@ -413,11 +413,13 @@ QVariant ValorLido(const Coluna &coluna, const QVariant &valor)
     }
 }
 
-bool InserirLinha(QSqlDatabase db, const Tabela &tabela, const QVariantMap &valores,
-                  qint64 *novaChave, QString *erro)
+namespace {
+
+// Columns of `valores` as the table names them, with their values as stored;
+// false for a column the table does not have.
+bool colunasEValores(const Tabela &tabela, const QVariantMap &valores, QStringList &nomes,
+                     QVariantList &binds, QString *erro)
 {
-    QStringList nomes, marcas;
-    QVariantList binds;
     for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
         const Coluna *c = tabela.coluna(it.key());
         if (!c) {
@@ -426,26 +428,45 @@ bool InserirLinha(QSqlDatabase db, const Tabela &tabela, const QVariantMap &valo
             return false;
         }
         nomes << QLatin1Char('"') + c->nome + QLatin1Char('"');
-        marcas << QStringLiteral("?");
         binds << ValorParaGravar(*c, it.value());
     }
-    const QString sql = nomes.isEmpty()
-                            ? QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(tabela.nome)
-                            : QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                  .arg(tabela.nome, nomes.join(u','), marcas.join(u','));
-    QSqlQuery q(db);
+    return true;
+}
+
+bool executarPosicional(QSqlQuery &q, const QString &sql, const QVariantList &binds, QString *erro)
+{
     if (!q.prepare(sql)) {
         if (erro)
             *erro = q.lastError().text() + QLatin1Char('\n') + sql;
         return false;
     }
-    for (const QVariant &b : std::as_const(binds))
+    for (const QVariant &b : binds)
         q.addBindValue(b);
     if (!q.exec()) {
         if (erro)
             *erro = q.lastError().text() + QLatin1Char('\n') + sql;
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool InserirLinha(QSqlDatabase db, const Tabela &tabela, const QVariantMap &valores,
+                  qint64 *novaChave, QString *erro)
+{
+    QStringList nomes;
+    QVariantList binds;
+    if (!colunasEValores(tabela, valores, nomes, binds, erro))
+        return false;
+    const QString sql = nomes.isEmpty()
+                            ? QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(tabela.nome)
+                            : QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                  .arg(tabela.nome, nomes.join(u','),
+                                       QStringList(nomes.size(), QStringLiteral("?")).join(u','));
+    QSqlQuery q(db);
+    if (!executarPosicional(q, sql, binds, erro))
+        return false;
     if (novaChave)
         *novaChave = q.lastInsertId().toLongLong();
     return true;
@@ -461,35 +482,15 @@ bool AtualizarLinha(QSqlDatabase db, const Tabela &tabela, const QVariant &chave
     }
     if (valores.isEmpty())
         return true;
-    QStringList sets;
+    QStringList nomes;
     QVariantList binds;
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
-        const Coluna *c = tabela.coluna(it.key());
-        if (!c) {
-            if (erro)
-                *erro = QStringLiteral("Coluna desconhecida: %1.%2").arg(tabela.nome, it.key());
-            return false;
-        }
-        sets << QLatin1Char('"') + c->nome + QStringLiteral("\" = ?");
-        binds << ValorParaGravar(*c, it.value());
-    }
-    const QString sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\" = ?")
-                            .arg(tabela.nome, sets.join(QStringLiteral(", ")), tabela.chave);
+    if (!colunasEValores(tabela, valores, nomes, binds, erro))
+        return false;
+    binds << chave;
+    const QString sql = QStringLiteral("UPDATE \"%1\" SET %2 = ? WHERE \"%3\" = ?")
+                            .arg(tabela.nome, nomes.join(QStringLiteral(" = ?, ")), tabela.chave);
     QSqlQuery q(db);
-    if (!q.prepare(sql)) {
-        if (erro)
-            *erro = q.lastError().text() + QLatin1Char('\n') + sql;
-        return false;
-    }
-    for (const QVariant &b : std::as_const(binds))
-        q.addBindValue(b);
-    q.addBindValue(chave);
-    if (!q.exec()) {
-        if (erro)
-            *erro = q.lastError().text() + QLatin1Char('\n') + sql;
-        return false;
-    }
-    return true;
+    return executarPosicional(q, sql, binds, erro);
 }
 
 // --- emblem -------------------------------------------------------------------

@@ -9,20 +9,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "apoio/cli_teste.h"
+
 namespace {
 
-struct Saida {
-    int codigo = -1;
-    QString out, err;
-};
+using Saida = SaidaCli;
 
 Saida rodar(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(ZELPA_CLI), args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    Saida s = RodarCli(args);
+    return s;
 }
 
 QString sqlite3(const QString &arquivo, const QString &sql)

@@ -8,20 +8,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "apoio/cli_teste.h"
+
 namespace {
 
-struct Saida {
-    int codigo = -1;
-    QString out, err;
-};
+using Saida = SaidaCli;
 
 Saida rodar(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(ZELPA_CLI), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QString::fromUtf8(p.readAllStandardError())};
+    Saida s = RodarCli(args);
+    s.out = s.out.trimmed();
+    return s;
 }
 
 } // namespace
