@@ -338,20 +338,23 @@ bool TabelaCache::Escrever(QString *erro)
     return true;
 }
 
+void TabelaCache::confirmarLinha(Linha &l) const
+{
+    if (l.nova) {
+        l.atual.insert(tabela_->chave, l.chaveEscrita);
+        l.nova = false;
+    }
+    l.original = l.atual;
+    l.tocada = false;
+    l.chaveEscrita = 0;
+}
+
 void TabelaCache::ConfirmarEscrita()
 {
     excluidas_.clear();
-    for (Linha &l : linhas_) {
-        if (!precisaGravar(l))
-            continue;
-        if (l.nova) {
-            l.atual.insert(tabela_->chave, l.chaveEscrita);
-            l.nova = false;
-        }
-        l.original = l.atual;
-        l.tocada = false;
-        l.chaveEscrita = 0;
-    }
+    for (Linha &l : linhas_)
+        if (precisaGravar(l))
+            confirmarLinha(l);
     Q_EMIT alteracoesMudaram();
 }
 
@@ -379,15 +382,10 @@ bool TabelaCache::GravarLinha(int linha, QString *erro)
         return true;
     Linha &l = linhas_[linha];
     const bool ok = EmTransacao(db_, [this, &l](QString *e) { return escreverLinha(l, e); }, erro);
-    if (ok) {
-        if (l.nova) {
-            l.atual.insert(tabela_->chave, l.chaveEscrita);
-            l.nova = false;
-        }
-        l.original = l.atual;
-        l.tocada = false;
-    }
-    l.chaveEscrita = 0;
+    if (ok)
+        confirmarLinha(l);
+    else
+        l.chaveEscrita = 0;
     Q_EMIT alteracoesMudaram();
     return ok;
 }

@@ -116,6 +116,7 @@ private:
     };
     bool precisaGravar(const Linha &l) const;
     bool escreverLinha(Linha &l, QString *erro);
+    void confirmarLinha(Linha &l) const;     // a written row becomes its stored state
     QVariant normalizar(const QString &coluna, const QVariant &v) const;
 
     const Tabela *tabela_ = nullptr;

@@ -20,6 +20,25 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+namespace {
+
+// The "OK" (default) and "Cancelar" buttons at the bottom right of a dialog.
+void BotoesOkCancelar(QVBoxLayout *v, QPushButton *&btOk, QPushButton *&btCancelar)
+{
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    btOk = new QPushButton(QStringLiteral("OK"));
+    btOk->setObjectName(QStringLiteral("btOk"));
+    btOk->setDefault(true);
+    btCancelar = new QPushButton(QStringLiteral("Cancelar"));
+    btCancelar->setObjectName(QStringLiteral("btCancelar"));
+    botoes->addWidget(btOk);
+    botoes->addWidget(btCancelar);
+    v->addLayout(botoes);
+}
+
+} // namespace
+
 // ---- TdlgNovaPC ----------------------------------------------------------------
 
 TdlgNovaPC::TdlgNovaPC(QWidget *parent)
@@ -39,16 +58,7 @@ TdlgNovaPC::TdlgNovaPC(QWidget *parent)
     lbExercicio->setObjectName(QStringLiteral("lbExercicio"));
     g->addWidget(lbExercicio, 1, 1);
     v->addLayout(g);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    btOk = new QPushButton(QStringLiteral("OK"));
-    btOk->setObjectName(QStringLiteral("btOk"));
-    btOk->setDefault(true);
-    btCancelar = new QPushButton(QStringLiteral("Cancelar"));
-    btCancelar->setObjectName(QStringLiteral("btCancelar"));
-    botoes->addWidget(btOk);
-    botoes->addWidget(btCancelar);
-    v->addLayout(botoes);
+    BotoesOkCancelar(v, btOk, btCancelar);
     connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(edAno, &QSpinBox::valueChanged, this, &TdlgNovaPC::AtualizarExercicio);
@@ -174,16 +184,7 @@ TdlgSelecionarPC::TdlgSelecionarPC(const QString &titulo, QWidget *parent)
     }
     v->addLayout(baixo);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    btOk = new QPushButton(QStringLiteral("OK"));
-    btOk->setObjectName(QStringLiteral("btOk"));
-    btOk->setDefault(true);
-    btCancelar = new QPushButton(QStringLiteral("Cancelar"));
-    btCancelar->setObjectName(QStringLiteral("btCancelar"));
-    botoes->addWidget(btOk);
-    botoes->addWidget(btCancelar);
-    v->addLayout(botoes);
+    BotoesOkCancelar(v, btOk, btCancelar);
 
     connect(btOk, &QPushButton::clicked, this, [this] {
         Postar();
