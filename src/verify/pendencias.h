@@ -1,0 +1,41 @@
+#pragma once
+// The pendency list of a verification: rows in the order the rules add them,
+// each text cut to its width when added.
+
+#include "print/lista_pendencias.h"   // struct Pendencia {Tipo, Campo, Mensagem, Problema}
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// Widths of the four texts of a pendency.
+inline constexpr int kLarguraTipo = 30;
+inline constexpr int kLarguraCampo = 50;
+inline constexpr int kLarguraMensagem = 60;
+inline constexpr int kLarguraProblema = 5;
+
+// The two kinds of pendency. An "Erro" blocks delivery; an "Aviso" does not.
+inline const QString kErro = QStringLiteral("Erro");
+inline const QString kAviso = QStringLiteral("Aviso");
+
+class ListaPendencias
+{
+public:
+    // Appends one row, each text cut to its width, then calls `aoAdicionar`
+    // (the window shows the row and lets the interface breathe).
+    void Adicionar(const QString &tipo, const QString &campo, const QString &mensagem,
+                   const QString &problema);
+    void Limpar() { itens_.clear(); }
+
+    const QList<Pendencia> &Itens() const { return itens_; }
+    qsizetype Tamanho() const { return itens_.size(); }
+    bool Vazia() const { return itens_.isEmpty(); }
+    bool TemErro() const;
+
+    // Called after every row added (may be empty).
+    std::function<void(const Pendencia &)> aoAdicionar;
+
+private:
+    QList<Pendencia> itens_;
+};
