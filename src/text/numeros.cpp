@@ -8,8 +8,9 @@
 // Number helpers. Decimal texts are produced from the exact binary value of
 // the double, rounded to nearest with ties to even (std::to_chars), so that
 // 0.125 -> "0,12", 0.375 -> "0,38" and 1234.565 (stored as
-// 1234.56500000000005...) -> "1234,57". Centavos rounds the same way, so a
-// formatted amount always shows the cents the totals work with.
+// 1234.56500000000005...) -> "1234,57". Centavos rounds the floating
+// product value x 100 instead, so the two differ only where that product
+// falls exactly on half a cent.
 
 namespace {
 
@@ -138,22 +139,14 @@ qint64 Centavos(double reais)
 {
     if (!std::isfinite(reais))
         return 0;
-    // reais * 100 rounded to nearest, ties to even, judged on the exact
-    // product: the floating product p may land on a .5 that the exact
-    // product only approaches (1234.565 * 100 gives 123456.5 although the
-    // stored 1234.565 is slightly above it); fma gives the exact error.
+    // The floating product reais * 100 rounded to nearest, ties to even: the
+    // cents every comparison of amounts is defined on. A product that lands
+    // on .5 is a tie even when the stored value is a hair away from it
+    // (1234.565 gives 123456).
     const double p = reais * 100.0;
     if (std::fabs(p) >= 9.2e18)
         return reais < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-    double r = std::nearbyint(p);
-    if (std::fabs(p - r) == 0.5) {
-        const double erro = std::fma(reais, 100.0, -p);   // exact: reais*100 - p
-        if (erro > 0)
-            r = std::floor(p) + 1;
-        else if (erro < 0)
-            r = std::floor(p);
-    }
-    return qint64(r);
+    return qint64(std::nearbyint(p));
 }
 
 double ArredondarCentavos(double reais)

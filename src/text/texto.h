@@ -32,8 +32,8 @@ QString FormatarNumero(int largura, int decimais, double valor);
 qint64 ValorInteiro(const QString &texto);               // rounded, ties to even; 0 when not a number
 // Like FormatarNumero with thousands grouped by blanks: "1 234 567,89".
 QString FormatarValor(int largura, int decimais, double valor);
-// Money in whole cents: the exact binary value rounded, ties to even
-// (0.125 -> 12, 0.375 -> 38, 1234.565 -> 123457 as it is stored a bit above).
+// Money in whole cents: the floating product value x 100 rounded, ties to
+// even (0.125 -> 12, 0.375 -> 38, 1234.565 -> 123456, 2.675 -> 268).
 qint64 Centavos(double reais);
 double ArredondarCentavos(double reais);
 // "1.234.567,89" (thousands with points, two decimals, "-" for negatives).

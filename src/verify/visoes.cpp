@@ -291,6 +291,14 @@ QStringList DadosTabelas::NomesVisoes()
     return r;
 }
 
+int DadosTabelas::TotalPassos()
+{
+    int n = 1;
+    for (const DefVisao &d : DefinicoesVisoes())
+        n += d.passos;
+    return n;
+}
+
 void DadosTabelas::Fechar()
 {
     visoes_.clear();

@@ -131,6 +131,8 @@ public:
 
     // Names of every view, in opening order.
     static QStringList NomesVisoes();
+    // Progress steps of one opening.
+    static int TotalPassos();
 
 private:
     friend struct AberturaVisoes;

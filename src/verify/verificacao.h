@@ -1,0 +1,48 @@
+#pragma once
+// A whole verification of one report, without windows: recompute the
+// statement totals, open the data views, run the catalogue into a pendency
+// list. The window and zelpa-cli hook in through the callbacks.
+
+#include "verify/pendencias.h"
+#include "verify/visoes.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+enum class ResultadoVerificacao {
+    SemPendencias,   // nothing found
+    SoAvisos,        // warnings only: the report can be delivered
+    ComErros,        // at least one "Erro": delivery is blocked
+    NaoExecutada,    // verification could not run or was stopped; see the message
+};
+
+struct EtapasVerificacao {
+    // Before the views open: the wait window's text and its number of steps.
+    std::function<void(const QString &texto, int passos)> abrindo;
+    std::function<void()> passo;           // after each step of the opening
+    std::function<void()> aberto;          // views open: hide the wait window
+    std::function<void()> antesDasRegras;  // show the pendency window
+};
+
+// The data views of the program, kept between verifications (the reference
+// views are read once).
+DadosTabelas &DadosVerificacao();
+
+// Runs the verification of report `idPrestacao` of `db` into `lista`
+// (emptied first). `idUFEstado` is the configured state's code. Totals are
+// recomputed and written first; a failure there is ignored. A rule that
+// stops the run (an amount that is not a number) leaves the rows added so
+// far and gives NaoExecutada with the message in *erro.
+ResultadoVerificacao ExecutarVerificacao(QSqlDatabase db, int idPrestacao, const QString &idUFEstado,
+                                         ListaPendencias &lista, QString *erro,
+                                         const EtapasVerificacao &etapas = {});
+
+// The message shown after "Verificar prestação de contas" (empty: none).
+QString MensagemVerificacao(ResultadoVerificacao r);
+
+// Verifies a backup or delivery archive without adding it to the working
+// database: the archive is read into a temporary working database that is
+// thrown away afterwards. Uses the program's configured state.
+ResultadoVerificacao VerificarArquivoDpc(const QString &arquivo, ListaPendencias &lista, QString *erro);
