@@ -66,6 +66,7 @@ private slots:
     void entradasExistemNoIndice();
     void imprimir();
     void exemploSemErro();
+    void interfaceRespondeDuranteAExecucao();
 };
 
 // An error: the window stays open with the list, no message box.
@@ -184,6 +185,31 @@ void TstJanelaPendencias::exemploSemErro()
         QCOMPARE(mensagem, QStringLiteral("Não há pendências nesta prestação de contas. "
                                           "Estes avisos não impedem sua entrega pelo ZELPA."));
     }
+}
+
+// The interface keeps processing events while the views open and the rules
+// run; a second run asked for meanwhile is refused, not nested.
+void TstJanelaPendencias::interfaceRespondeDuranteAExecucao()
+{
+    QString erro;
+    const int id = CriarPrestacaoExemplo(f->db(), 2016, false, &erro);
+    QVERIFY2(id > 0, qPrintable(erro));
+    int batidas = 0;
+    ResultadoVerificacao aninhada = ResultadoVerificacao::SemPendencias;
+    QTimer relogio;
+    relogio.setInterval(0);
+    connect(&relogio, &QTimer::timeout, this, [&] {
+        if (++batidas == 1) {
+            QString e;
+            aninhada = JanelaPendencias()->Verificar(id, &e);
+        }
+    });
+    relogio.start();
+    JanelaPendencias()->Verificar(id, &erro);
+    relogio.stop();
+    QVERIFY(batidas > 0);
+    QCOMPARE(aninhada, ResultadoVerificacao::NaoExecutada);
+    QVERIFY(!JanelaPendencias()->Verificando());
 }
 
 QTEST_MAIN(TstJanelaPendencias)
