@@ -77,7 +77,7 @@ using Acao = std::function<void(Verificacao &)>;
 struct Regra {
     QString id;              // "V-A01"
     Portao portao;           // empty: always applies
-    QString visao;           // the view whose row the condition reads
+    QString visao;           // the view whose row the condition reads (empty: qDadosCadastrais)
     bool cadaLinha = false;  // false: its first row; true: every row in order
     QString grupo;           // consecutive per-row rules of one group run row by row together
     Condicao condicao;
