@@ -42,21 +42,19 @@ struct VigiaMensagens {
 class TstJanelaPendencias : public QObject
 {
     Q_OBJECT
-    FixtureVerificacao *f = nullptr;
+    FixtureVerificacao f;
     TfMain *janela = nullptr;
 
 private slots:
     void initTestCase()
     {
-        f = new FixtureVerificacao;
-        VERIFICAR_FIXTURE(*f);
+        VERIFICAR_FIXTURE(f);
         janela = new TfMain;
         janela->show();
     }
     void cleanupTestCase()
     {
         delete janela;
-        delete f;
     }
 
     void comErroSemMensagem();
@@ -72,8 +70,8 @@ private slots:
 // An error: the window stays open with the list, no message box.
 void TstJanelaPendencias::comErroSemMensagem()
 {
-    QVERIFY(f->NovaPrestacao(2015) > 0);
-    QVERIFY(janela->AbrirPrestacao(f->id));
+    QVERIFY(f.NovaPrestacao(2015) > 0);
+    QVERIFY(janela->AbrirPrestacao(f.id));
     QAction *a = janela->Acao("actVerificarPC");
     QVERIFY(a && a->isEnabled());
     VigiaMensagens vigia;
@@ -87,16 +85,16 @@ void TstJanelaPendencias::comErroSemMensagem()
              QStringList{"Cadastro|Classificação|Não selecionada|Erro"});
     QCOMPARE(p->grade->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Local do erro"));
     QCOMPARE(p->grade->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral(" "));
-    QVERIFY(VerificarPrestacao(f->id));   // delivery is blocked
+    QVERIFY(VerificarPrestacao(f.id));   // delivery is blocked
 }
 
 void TstJanelaPendencias::duasVezesMesmaLista()
 {
-    QVERIFY(f->NovaPrestacao(2012) > 0);
-    QVERIFY(janela->AbrirPrestacao(f->id));
-    VerificarPrestacao(f->id);
+    QVERIFY(f.NovaPrestacao(2012) > 0);
+    QVERIFY(janela->AbrirPrestacao(f.id));
+    VerificarPrestacao(f.id);
     const QStringList primeira = FixtureVerificacao::Linhas(JanelaPendencias()->Itens());
-    VerificarPrestacao(f->id);
+    VerificarPrestacao(f.id);
     QCOMPARE(FixtureVerificacao::Linhas(JanelaPendencias()->Itens()), primeira);
     QCOMPARE(JanelaPendencias()->grade->model()->rowCount(), primeira.size());
 }
@@ -121,8 +119,8 @@ void TstJanelaPendencias::coresEFiltro()
 // name opens the members entry.
 void TstJanelaPendencias::abrirLocal()
 {
-    QVERIFY(f->NovaPrestacao(2015) > 0);
-    QVERIFY(janela->AbrirPrestacao(f->id));
+    QVERIFY(f.NovaPrestacao(2015) > 0);
+    QVERIFY(janela->AbrirPrestacao(f.id));
     TfPendencias p;
     p.modelo->Acrescentar({"Cadastro", "Classificação", "Não selecionada", "Erro"});
     p.modelo->Acrescentar({"JOSÉ DA SILVA", "CPF", "Não informado", "Erro"});
@@ -147,7 +145,7 @@ void TstJanelaPendencias::entradasExistemNoIndice()
 
 void TstJanelaPendencias::imprimir()
 {
-    QVERIFY(f->NovaPrestacao(2015) > 0);
+    QVERIFY(f.NovaPrestacao(2015) > 0);
     TfPendencias p;
     int paginas = -1;
     p.visualizar = [&paginas](TRelatorio &r) {
@@ -167,7 +165,7 @@ void TstJanelaPendencias::imprimir()
 void TstJanelaPendencias::exemploSemErro()
 {
     QString erro;
-    const int id = CriarPrestacaoExemplo(f->db(), 2022, false, &erro);
+    const int id = CriarPrestacaoExemplo(f.db(), 2022, false, &erro);
     QVERIFY2(id > 0, qPrintable(erro));
     QVERIFY(janela->AbrirPrestacao(id));
     VigiaMensagens vigia;
@@ -192,7 +190,7 @@ void TstJanelaPendencias::exemploSemErro()
 void TstJanelaPendencias::interfaceRespondeDuranteAExecucao()
 {
     QString erro;
-    const int id = CriarPrestacaoExemplo(f->db(), 2016, false, &erro);
+    const int id = CriarPrestacaoExemplo(f.db(), 2016, false, &erro);
     QVERIFY2(id > 0, qPrintable(erro));
     int batidas = 0;
     ResultadoVerificacao aninhada = ResultadoVerificacao::SemPendencias;
