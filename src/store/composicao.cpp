@@ -90,21 +90,29 @@ bool lerValor(const QString &bruto, double &valor)
     s.reserve(size_t(t.size()) + 1);
     if (negativo)
         s.push_back('-');
-    bool viuDecimal = false, temDigito = false;
+    // Digits after a thousands mark come in groups of three.
+    bool viuDecimal = false, temDigito = false, agrupado = false;
+    int grupo = 0;
     for (QChar c : t) {
         if (c.isDigit() && c.unicode() < 128) {
             s.push_back(char(c.unicode()));
             temDigito = true;
+            ++grupo;
         } else if (c == decimal && !viuDecimal) {
+            if (agrupado && grupo != 3)
+                return false;
             s.push_back('.');
             viuDecimal = true;
-        } else if ((c == u'.' || c == u',') && c != decimal && !viuDecimal) {
-            continue;   // thousands mark
+        } else if ((c == u'.' || c == u',') && c != decimal && !viuDecimal && temDigito) {
+            if (agrupado && grupo != 3)
+                return false;
+            agrupado = true;
+            grupo = 0;
         } else {
             return false;
         }
     }
-    if (!temDigito)
+    if (!temDigito || (agrupado && !viuDecimal && grupo != 3))
         return false;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), valor);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(valor);
