@@ -8,9 +8,7 @@
 //
 //   bench_demonstrativos [repeticoes] [empregados]   (defaults 200 and 20000)
 
-#include "store/amostra.h"
-#include "store/configuracao.h"
-#include "store/dados.h"
+#include "apoio_bench.h"
 #include "store/demonstrativos.h"
 
 #include <QCoreApplication>
@@ -24,12 +22,6 @@
 #include <vector>
 
 namespace {
-
-[[noreturn]] void Falhar(const QString &erro)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(erro));
-    std::exit(1);
-}
 
 struct Medida {
     std::vector<double> ms;
@@ -73,15 +65,9 @@ int main(int argc, char **argv)
         opcoes.funcionarios = std::max(0, std::atoi(argv[2]));
 
     QTemporaryDir pasta;
-    QString erro;
-    bool criada = false;
-    if (!pasta.isValid() || !PrepararConfiguracao(pasta.path(), &criada, &erro)
-        || !GravarEstado(QStringLiteral("RJ"), &erro) || !AjustarPastaDados(&erro) || !Dados().AbrirBanco(&erro))
-        Falhar(erro);
+    const int id = PrestacaoDeBench(pasta, opcoes);
     QSqlDatabase db = Dados().db();
-    const int id = CriarPrestacaoExemplo(db, 2022, opcoes, &erro);
-    if (id < 0)
-        Falhar(erro);
+    QString erro;
 
     const MembroDemonstrativo &ativo = *MembroPorClasse(QStringLiteral("TscfDemonstrativoAtivo"));
     const QString sql = ConsultaDemonstrativo(&ativo);
@@ -106,7 +92,7 @@ int main(int argc, char **argv)
     ContasDemonstrativos contas;
     const Medida abrir = Medir(repeticoes, [&](int) {
         if (!LerContas(db, id, &ativo, contas, &erro))
-            Falhar(erro);
+            FalharBench(erro);
         CalcularTotais(ativo, contas, MomentoTotais::Abertura);
     });
 
@@ -127,12 +113,12 @@ int main(int argc, char **argv)
         for (int k : r.alteradas)
             alteradas.append(contas[k]);
         if (!GravarContas(db, id, alteradas, r.espelhos, &erro))
-            Falhar(erro);
+            FalharBench(erro);
     });
 
     const Medida recalcular = Medir(std::max(10, repeticoes / 10), [&](int) {
         if (!RecalcularDemonstrativos(db, id, &erro))
-            Falhar(erro);
+            FalharBench(erro);
     });
 
     std::printf("Ativo do plano 2017 na prestação de exemplo grande: %d linhas, %d repetições\n", linhas,
