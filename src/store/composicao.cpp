@@ -12,17 +12,24 @@ namespace {
 
 QString escapar(const QString &descricao)
 {
+    // Blanks at the ends are escaped too: the stored text is trimmed when read.
+    qsizetype inicio = 0, fim = descricao.size();
+    while (inicio < fim && descricao[inicio].isSpace())
+        ++inicio;
+    while (fim > inicio && descricao[fim - 1].isSpace())
+        --fim;
     QString s;
     s.reserve(descricao.size());
-    for (QChar c : descricao) {
-        if (c == u'|')
-            s += u"\\x7C"_s;
-        else if (c == u'#')
-            s += u"\\x23"_s;
-        else if (c == u'\\')
-            s += u"\\x5C"_s;
-        else
+    for (qsizetype i = 0; i < descricao.size(); ++i) {
+        const QChar c = descricao[i];
+        if (c == u'|' || c == u'#' || c == u'\\' || ((i < inicio || i >= fim) && c.unicode() < 256)) {
+            static const char hexa[] = "0123456789ABCDEF";
+            s += u"\\x"_s;
+            s += QLatin1Char(hexa[c.unicode() >> 4]);
+            s += QLatin1Char(hexa[c.unicode() & 15]);
+        } else {
             s += c;
+        }
     }
     return s;
 }

@@ -6,8 +6,9 @@
 // "Aluguel|10,5#Diversos|3#". Amounts are plain decimal text with a decimal
 // comma and no thousands separators. Within a description the characters
 // that delimit lines are escaped so that any description survives:
-// "|" -> "\x7C", "#" -> "\x23", "\" -> "\x5C" (points and commas are kept as
-// typed). Text written so is still summed correctly by readers that only
+// "|" -> "\x7C", "#" -> "\x23", "\" -> "\x5C", and blanks at its ends (the
+// stored text is trimmed when read) likewise; points and commas are kept as
+// typed. Text written so is still summed correctly by readers that only
 // know the plain format (they never see a delimiter inside a description).
 //
 // Reading accepts what older files hold as well: amounts with a decimal

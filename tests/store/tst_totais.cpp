@@ -6,6 +6,7 @@
 #include "store/totais.h"
 #include "text/texto.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
@@ -97,6 +98,7 @@ private slots:
     void composicaoIdaEVolta_data();
     void composicaoIdaEVolta();
     void composicaoConfere();
+    void composicaoAleatoria();
 };
 
 void TstTotais::caminhadas_data()
@@ -327,6 +329,35 @@ void TstTotais::composicaoConfere()
     QVERIFY(!ComposicaoConfere(13.51, itens));
     QVERIFY(ComposicaoConfere(0, {}));
     QCOMPARE(EscreverComposicao({{u"Aluguel"_s, 10.5}, {u"Diversos"_s, 3}}), u"Aluguel|10,5#Diversos|3#"_s);
+}
+
+// Random lines over the characters that matter (delimiters, escapes, hex
+// digits, blanks, points, commas, accents): every text written reads back
+// as written, and a plain reader adds up the same cents. Bounded, fixed seed.
+void TstTotais::composicaoAleatoria()
+{
+    const QString alfabeto = u"|#\\x7C23 .,-()aZ\u00e7\u00c3\u00a0\t"_s;
+    QRandomGenerator g(20261213);
+    for (int n = 0; n < 3000; ++n) {
+        QList<ItemComposicao> itens;
+        const int linhas = g.bounded(1, 5);
+        for (int l = 0; l < linhas; ++l) {
+            QString d;
+            const int tamanho = g.bounded(0, 12);
+            for (int k = 0; k < tamanho; ++k)
+                d += alfabeto[g.bounded(int(alfabeto.size()))];
+            const double valor = double(g.bounded(-10000000, 10000000)) / (g.bounded(2) ? 100.0 : 1000.0);
+            itens.append({d, valor});
+        }
+        const QString texto = EscreverComposicao(itens);
+        QList<ItemComposicao> lidos;
+        QString erro;
+        QVERIFY2(LerComposicao(texto, lidos, &erro), qPrintable(texto + u": "_s + erro));
+        QVERIFY2(lidos == itens, qPrintable(texto));
+        bool ok = false;
+        QCOMPARE(Centavos(SomaSimples(texto, &ok)), CentavosComposicao(itens));
+        QVERIFY2(ok, qPrintable(texto));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstTotais)
