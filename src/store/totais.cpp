@@ -448,3 +448,16 @@ bool ExigeComposicao(const ContaDemonstrativo &conta)
 {
     return conta.Generica() && conta.Perc && *conta.Perc >= kLimiteComposicao;
 }
+
+QString NomeExibido(const ContaDemonstrativo &conta)
+{
+    static const int recuo[] = {0, 1, 3, 5, 7, 7};
+    if (conta.Multiplicador < 1 || conta.Multiplicador > 5)
+        return conta.NomeConta;
+    return QString(recuo[conta.Multiplicador], u' ') + conta.NomeConta;
+}
+
+bool ValorEmVermelho(const ContaDemonstrativo &conta, double valor)
+{
+    return valor < 0 || (conta.Dedutora() && valor > 0);
+}

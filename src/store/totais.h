@@ -204,6 +204,12 @@ void Totalizar(ContasDemonstrativos &contas, const DemonstrativoContas &demonstr
 // Every statement (CalcularTotaisPrestacao).
 void TotalizarTodos(ContasDemonstrativos &contas);
 
+// --- how a row is shown ----------------------------------------------------------------
+// The name column: kinds 1 to 5 indented by 1, 3, 5, 7 and 7 blanks.
+QString NomeExibido(const ContaDemonstrativo &conta);
+// A value cell in red: below 0, or above 0 in a deducting account.
+bool ValorEmVermelho(const ContaDemonstrativo &conta, double valor);
+
 // --- generic accounts ----------------------------------------------------------------
 // Share (percent, signed) from which a generic account must be itemised: the
 // composition panel opens, the row is shown in red and verification demands

@@ -99,6 +99,8 @@ private slots:
     void composicaoIdaEVolta();
     void composicaoConfere();
     void composicaoAleatoria();
+    void exibicao_data();
+    void exibicao();
 };
 
 void TstTotais::caminhadas_data()
@@ -358,6 +360,38 @@ void TstTotais::composicaoAleatoria()
         QCOMPARE(Centavos(SomaSimples(texto, &ok)), CentavosComposicao(itens));
         QVERIFY2(ok, qPrintable(texto));
     }
+}
+
+void TstTotais::exibicao_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<QString>("exibido");
+    QTest::addColumn<bool>("vermelho");
+    QTest::newRow("título") << 0 << u"ATIVO"_s << 5.0 << u"ATIVO"_s << false;
+    QTest::newRow("nível 1") << 1 << u"Total"_s << -1.0 << u" Total"_s << true;
+    QTest::newRow("nível 2") << 2 << u"Grupo"_s << 0.0 << u"   Grupo"_s << false;
+    QTest::newRow("nível 3") << 3 << u"Sub"_s << 1.0 << u"     Sub"_s << false;
+    QTest::newRow("conta") << 4 << u"Caixa"_s << 1.0 << u"       Caixa"_s << false;
+    QTest::newRow("dedutora positiva") << 4 << u"(-) Perdas"_s << 1.0 << u"       (-) Perdas"_s << true;
+    QTest::newRow("dedutora negativa") << 4 << u"(-) Perdas"_s << -1.0 << u"       (-) Perdas"_s << true;
+    QTest::newRow("dedutora zero") << 4 << u"(-) Perdas"_s << 0.0 << u"       (-) Perdas"_s << false;
+    QTest::newRow("genérica") << 5 << u"Outros"_s << 2.0 << u"       Outros"_s << false;
+}
+
+void TstTotais::exibicao()
+{
+    QFETCH(int, tipo);
+    QFETCH(QString, nome);
+    QFETCH(double, valor);
+    QFETCH(QString, exibido);
+    QFETCH(bool, vermelho);
+    ContaDemonstrativo c;
+    c.Multiplicador = tipo;
+    c.NomeConta = nome;
+    QCOMPARE(NomeExibido(c), exibido);
+    QCOMPARE(ValorEmVermelho(c, valor), vermelho);
 }
 
 QTEST_GUILESS_MAIN(TstTotais)
