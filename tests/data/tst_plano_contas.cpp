@@ -4,6 +4,7 @@
 // read) and that the statements, filled with the sample report's amounts and
 // totalled by the program's own totalling walks, balance.
 
+#include "apoio/contas_teste.h"
 #include "store/amostra.h"
 #include "store/totais.h"
 #include "text/csv.h"
@@ -530,16 +531,7 @@ void TstPlanoContas::caminhadaDeTotais()
     QFETCH(QStringList, linhas);
     QFETCH(QString, conta);
     QFETCH(double, esperado);
-    Plano p;
-    for (const QString &l : linhas) {
-        const QStringList f = l.split(u';');
-        Conta c;
-        c.IdConta = c.Sequencia = f[0];
-        c.Multiplicador = f[1].toInt();
-        c.NomeConta = f[2];
-        c.Valor = f[3].toDouble();
-        p.Anexar(c);
-    }
+    Plano p = ContasDeTeste(linhas);
     TotalizarBalancoReceitasDespesas(p);
     QCOMPARE(Vlr(p, qPrintable(conta)), C(esperado));
 }

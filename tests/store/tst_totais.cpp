@@ -2,6 +2,7 @@
 // generic accounts, and the composition lines of a generic account (reading
 // what is stored, writing so that any description survives).
 
+#include "apoio/contas_teste.h"
 #include "store/composicao.h"
 #include "store/totais.h"
 #include "text/texto.h"
@@ -14,24 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// "code;kind;name;valor[;anterior]" per row, in plan order.
-ContasDemonstrativos Linhas(const QStringList &linhas)
-{
-    ContasDemonstrativos p;
-    for (const QString &l : linhas) {
-        const QStringList f = l.split(u';');
-        ContaDemonstrativo c;
-        c.IdConta = c.Sequencia = f[0];
-        c.Multiplicador = f[1].toInt();
-        c.NomeConta = f[2];
-        c.Valor = f[3].toDouble();
-        if (f.size() > 4)
-            c.ValorAnterior = f[4].toDouble();
-        p.Anexar(c);
-    }
-    return p;
-}
 
 // "code=valor", "code=valor/anterior", "code=-" (no value).
 QString Conferir(const ContasDemonstrativos &p, const QStringList &esperado)
@@ -177,7 +160,7 @@ void TstTotais::caminhadas()
     QFETCH(bool, recuperada);
     QFETCH(QStringList, linhas);
     QFETCH(QStringList, esperado);
-    ContasDemonstrativos p = Linhas(linhas);
+    ContasDemonstrativos p = ContasDeTeste(linhas);
     OpcoesTotais o;
     o.prestacaoRecuperada = recuperada;
     CalcularTotais(*MembroPorClasse(classe), p, MomentoTotais(momento), 0, o);
@@ -208,7 +191,7 @@ void TstTotais::participacoes()
     QFETCH(double, perc);
     QFETCH(bool, exige);
     const double outra = total - generica;
-    ContasDemonstrativos p = Linhas({u"01.;1;A;0"_s, u"01.01.;3;G;0"_s,
+    ContasDemonstrativos p = ContasDeTeste({u"01.;1;A;0"_s, u"01.01.;3;G;0"_s,
                                      u"01.01.01;4;C;"_s + QString::number(outra, 'f', 2),
                                      u"01.01.02;5;Outros;"_s + QString::number(generica, 'f', 2)});
     CalcularTotais(*MembroPorClasse(u"TscfDemonstrativoAtivo"_s), p, MomentoTotais::Abertura);
@@ -227,7 +210,7 @@ void TstTotais::participacoes()
 // the rows is updated there, one outside is returned; DIRF updates none.
 void TstTotais::espelhoDaLinhaEditada()
 {
-    ContasDemonstrativos p = Linhas({u"01.;1;A;0"_s, u"01.01.;3;G;0"_s, u"01.01.01;4;C;40"_s});
+    ContasDemonstrativos p = ContasDeTeste({u"01.;1;A;0"_s, u"01.01.;3;G;0"_s, u"01.01.01;4;C;40"_s});
     p[0].IdContaIgual = u"22.04.01.01"_s;
     p[2].IdContaIgual = u"01.01.02"_s;      // absent: returned
     const ResultadoTotais r = CalcularTotais(*MembroPorClasse(u"TscfDemonstrativoAtivo"_s), p,
@@ -238,7 +221,7 @@ void TstTotais::espelhoDaLinhaEditada()
     QCOMPARE(r.espelhos[1].IdConta, u"01.01.02"_s);
     QCOMPARE(r.alteradas, (QList<int>{0, 1, 2}));   // totals and shares
 
-    ContasDemonstrativos d = Linhas({u"21.02.01.;1;R;0"_s, u"21.02.01.01;4;a;4"_s});
+    ContasDemonstrativos d = ContasDeTeste({u"21.02.01.;1;R;0"_s, u"21.02.01.01;4;a;4"_s});
     d[1].IdContaIgual = u"21.02.01.02"_s;
     QVERIFY(!CalcularTotais(*MembroPorClasse(u"TscfDIPJDIRF"_s), d, MomentoTotais::AposEdicao, 1).mudou());
 }
