@@ -7,6 +7,8 @@
 
 #include "text/texto.h"
 
+#include <array>
+
 namespace {
 
 const QString kCadastro = QStringLiteral("qDadosCadastrais");
@@ -368,16 +370,32 @@ QList<Regra> identificacaoEstatutoFinalidade()
     };
 }
 
+// A qualification granted by the three spheres of government: when its flag
+// is "Sim", a warning for each sphere left unanswered and an error when all
+// three are answered "Não" (their codes add up to 6).
+struct Esfera {
+    const char *id, *coluna, *campo;
+};
+
+QList<Regra> esferas(const char *flag, const std::array<Esfera, 3> &esfera, const char *idTodas,
+                     const char *campoTodas)
+{
+    const Portao sim = cadastroSim(flag);
+    QList<Regra> r;
+    for (const Esfera &e : esfera)
+        r.append(regra(e.id, kCadastro, zero(e.coluna), "Registros", e.campo, "Não Informado", kAviso, sim));
+    r.append(regra(idTodas, kCadastro, somaSeis(esfera[0].coluna, esfera[1].coluna, esfera[2].coluna), "Registros",
+                   campoTodas, "Não Informado", kErro, sim));
+    return r;
+}
+
 QList<Regra> registros()
 {
     const QString &c = kCadastro;
     const char *reg = "Registros";
     const char *ni = "Não Informado";
     const Portao cebas = cadastroSim("CertificadoFilantropia");
-    const Portao dup = cadastroSim("DUP");
-    const Portao oscip = cadastroSim("OSCIP");
-    const Portao os = cadastroSim("OrgSocial");
-    return {
+    QList<Regra> r{
         regra("V-A64", c, zero("Caracteristica"), reg, "Caracterização", "Não Informada", kErro, anoDepoisDe(2018)),
         regra("V-A65", c,
               [](const Verificacao &, const Linha &l) {
@@ -400,29 +418,27 @@ QList<Regra> registros()
         regra("V-A73", c, somaSeis("CFAssSocial", "CFSaude", "CFEducacao"), reg,
               "CEBAS: Ass.Social, Saúde, Educação", ni, kErro, cebas),
         regra("V-A74", c, naoRespondida("DUP"), reg, "Declaração de Utilidade Pública", ni, kErro),
-        regra("V-A75", c, zero("DUPMunicipal"), reg, "Decl. UTil. Públ. Municipal", ni, kAviso, dup),
-        regra("V-A76", c, zero("DUPEstadual"), reg, "Decl. UTil. Públ. Estadual", ni, kAviso, dup),
-        regra("V-A77", c, zero("DUPFederal"), reg, "Decl. UTil. Públ. Federal", ni, kAviso, dup),
-        regra("V-A78", c, somaSeis("DUPMunicipal", "DUPEstadual", "DUPFederal"), reg,
-              "Utilidade Pública Federal: Estadual, Municipal", ni, kErro, dup),
         regra("V-A79", c, naoRespondida("OSCIP"), reg, "OSCIP", ni, kErro),
-        regra("V-A80", c, zero("OSCIPLegMunicipal"), reg, "OSCIP Municipal", ni, kAviso, oscip),
-        regra("V-A81", c, zero("OSCIPLegEstadual"), reg, "OSCIP Estadual", ni, kAviso, oscip),
-        regra("V-A82", c, zero("OSCIPLegFederal"), reg, "OSCIP Federal", ni, kAviso, oscip),
-        regra("V-A83", c, somaSeis("OSCIPLegMunicipal", "OSCIPLegEstadual", "OSCIPLegFederal"), reg,
-              "OSCIP Federal: Estadual, Municipal", ni, kErro, oscip),
         regra("V-A84", c, naoRespondida("OrgSocial"), reg, "OS", ni, kErro),
         regra("V-A85", c, naoRespondida("IncentivoFiscal"), reg, "captação de recursos via incentivo fiscal", ni,
               kErro),
-        regra("V-A86", c, zero("OSLegMunicipal"), reg, "OS Municipal", ni, kAviso, os),
-        regra("V-A87", c, zero("OSLegEstadual"), reg, "OS Estadual", ni, kAviso, os),
-        regra("V-A88", c, zero("OSLegFederal"), reg, "OS Federal", ni, kAviso, os),
-        regra("V-A89", c, somaSeis("OSLegMunicipal", "OSLegEstadual", "OSLegFederal"), reg,
-              "Organização Social: Federal, Estadual, Municipal", ni, kErro, os),
         regra("V-A90", c, naoRespondida("OutrosReg"), reg, "Outros Registros", ni, kErro),
         regra("V-A91", QStringLiteral("qRegistros"), semLinhas(), reg, "Outros Registros",
               "Nenhum registro informado", kErro, cadastroSim("OutrosReg")),
     };
+    r += esferas("DUP", {{{"V-A75", "DUPMunicipal", "Decl. UTil. Públ. Municipal"},
+                          {"V-A76", "DUPEstadual", "Decl. UTil. Públ. Estadual"},
+                          {"V-A77", "DUPFederal", "Decl. UTil. Públ. Federal"}}},
+                 "V-A78", "Utilidade Pública Federal: Estadual, Municipal");
+    r += esferas("OSCIP", {{{"V-A80", "OSCIPLegMunicipal", "OSCIP Municipal"},
+                            {"V-A81", "OSCIPLegEstadual", "OSCIP Estadual"},
+                            {"V-A82", "OSCIPLegFederal", "OSCIP Federal"}}},
+                 "V-A83", "OSCIP Federal: Estadual, Municipal");
+    r += esferas("OrgSocial", {{{"V-A86", "OSLegMunicipal", "OS Municipal"},
+                                {"V-A87", "OSLegEstadual", "OS Estadual"},
+                                {"V-A88", "OSLegFederal", "OS Federal"}}},
+                 "V-A89", "Organização Social: Federal, Estadual, Municipal");
+    return r;
 }
 
 QList<Regra> representanteEOrgaos()
