@@ -11,7 +11,9 @@
 // Rodar opens the views for the report and runs the given rules (the whole
 // catalogue when none is named), returning each pendency as
 // "Tipo|Campo|Mensagem|Problema". The configured state is RJ (IDUF "33")
-// unless the constructor says otherwise.
+// unless the constructor says otherwise. Rodar does not recompute the
+// statement totals (the whole verification does): the amounts set with Conta
+// are what the rules read.
 
 #include "../apoio/banco_teste.h"
 
