@@ -110,6 +110,8 @@ private slots:
     void contagemMembros_data();
     void contagemMembros() { rodar(); }
 
+    void enderecoPrincipalNoEstadoConfigurado();
+
     void prestacaoNovaEExemplo_data();
     void prestacaoNovaEExemplo();
 };
@@ -903,6 +905,24 @@ void TstRegrasA::contagemMembros_data()
     // With no member listed the counts are still compared, after V-A108.
     caso("V-A108 e contagem sem integrantes", 2015, {orgaos(com(conselho, kDiretoria))}, ids(108, 133),
          {erro(integrantes, "Integrantes da Instituição", "Não Informados"), delibMenor, gestorMenor});
+}
+
+// The main address in the state is asked according to the configured state.
+void TstRegrasA::enderecoPrincipalNoEstadoConfigurado()
+{
+    // One working database at a time: this one replaces the class's for the test.
+    delete f;
+    f = new FixtureVerificacao(QStringLiteral("SP"));
+    VERIFICAR_FIXTURE(*f);
+    const QStringList regras = ids(9, 14);
+    QVERIFY(f->NovaPrestacao(2015) > 0);
+    QVERIFY(f->Definir("DadosCadastrais", {{"SedeUF", "35"}}));
+    QCOMPARE(f->Rodar(regras), QStringList{});
+    QVERIFY(f->Definir("DadosCadastrais", {{"SedeUF", "33"}}));
+    QCOMPARE(f->Rodar(regras).size(), 6);
+    delete f;
+    f = new FixtureVerificacao;
+    VERIFICAR_FIXTURE(*f);
 }
 
 // A new report and the sample report: every rule runs (no misspelt field),
