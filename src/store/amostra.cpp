@@ -620,6 +620,17 @@ QString memoExemplo(const QString &assunto, int linha)
         .arg(assunto).arg(linha + 1);
 }
 
+// The statute's transcription: long enough to be taken as transcribed.
+QString estatutoExemplo()
+{
+    return QStringLiteral(
+        "ESTATUTO SOCIAL. CAPÍTULO I - DA DENOMINAÇÃO, SEDE E FINS. Art. 1º A ASSOCIAÇÃO EXEMPLO DE ASSISTÊNCIA "
+        "SOCIAL é pessoa jurídica de direito privado, sem fins lucrativos, com prazo de duração indeterminado. "
+        "Art. 2º A associação tem por finalidade promover a assistência social, a educação e a cidadania de "
+        "crianças, adolescentes e famílias em situação de vulnerabilidade. Art. 3º Para cumprir suas finalidades "
+        "a associação manterá oficinas, cursos e atendimentos, podendo firmar convênios com órgãos públicos.");
+}
+
 // A value for any column of a list table, believable by name, with NULLs
 // in some rows.
 QVariant valorLista(const Tabela &t, int coluna, int linha, int ano, const Local &l)
@@ -775,6 +786,11 @@ bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString
         {u"CertificadoFilantropia"_s, 2}, {u"CredenciamentoMEC"_s, 2}, {u"CredenciamentoMCT"_s, 2},
         {u"AssembleiaData"_s, QDate(ano, 3, 30)}, {u"AssembleiaMembros"_s, 58}, {u"EstatutoAdaptado"_s, 1},
         {u"OrgSocial"_s, 2},
+        {u"InscricaoEstadual"_s, u"ISENTO"_s},
+        {u"EstatutoTranscricao"_s, estatutoExemplo()},
+        {u"ReuniaoOrgaoSuperior"_s, u"ASSEMBLEIA GERAL ORDINÁRIA UMA VEZ POR ANO, EM MARÇO"_s},
+        {u"ReuniaoConsSuperior"_s, u"REUNIÕES ORDINÁRIAS TRIMESTRAIS DO CONSELHO DELIBERATIVO"_s},
+        {u"ReuniaoDiretoria"_s, u"REUNIÕES MENSAIS DA DIRETORIA EXECUTIVA"_s},
     };
     // The sections with lists: answered "yes" exactly when the list is filled.
     for (const char *c : {"TemAuxilios", "TemContratosGestao", "TemConvenios", "TemParcerias", "TemContratos",
@@ -789,11 +805,11 @@ bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString
                               erro))
         return false;
     if (!atualizarDaPrestacao(db, u"DadosOrgaosGestao"_s, id,
-                              {{u"ODDenominacao"_s, u"CONSELHO DELIBERATIVO"_s}, {u"ODNumeroMembros"_s, 7},
+                              {{u"ODDenominacao"_s, u"CONSELHO DELIBERATIVO"_s}, {u"ODNumeroMembros"_s, 1},
                                {u"ODFormaEleicao"_s, u"ELEITO PELA ASSEMBLEIA GERAL"_s},
                                {u"OGDenominacao"_s, u"DIRETORIA EXECUTIVA"_s}, {u"OGNumeroMembros"_s, 3},
                                {u"OGFormaEleicao"_s, u"ELEITA PELO CONSELHO DELIBERATIVO"_s},
-                               {u"OCIDenominacao"_s, u"CONSELHO FISCAL"_s}, {u"OCINumeroMembros"_s, 3},
+                               {u"OCIDenominacao"_s, u"CONSELHO FISCAL"_s}, {u"OCINumeroMembros"_s, 2},
                                {u"OCIFormaEleicao"_s, u"ELEITO PELA ASSEMBLEIA GERAL"_s},
                                {u"OrgaoSuperior"_s, u"ASSEMBLÉIA GERAL"_s}},
                               erro))
