@@ -9,6 +9,8 @@
 
 #include "fixture_verificacao.h"
 
+#include "store/amostra.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -131,10 +133,13 @@ private slots:
     void totais() { conferir(); }
     void composicao_data();
     void composicao();
+    void composicaoVariasContas();
     void balanco_data();
     void balanco() { conferir(); }
     void auditorias_data();
     void auditorias() { conferir(); }
+    void amostraSemErros_data();
+    void amostraSemErros();
 };
 
 bool TstRegrasB::preparar(int ano, const QVariantMap &valores, const QStringList &ausentes)
@@ -427,6 +432,44 @@ void TstRegrasB::composicao()
     QCOMPARE(r, esperado);
 }
 
+// Every examined account adds its own pendency, in the order of the
+// report's rows; an amount that is not a number stops the walk there,
+// keeping what came before it.
+void TstRegrasB::composicaoVariasContas()
+{
+    QVERIFY(f->NovaPrestacao(2015) > 0);
+    const struct {
+        const char *conta;
+        double valor;
+        const char *nota;
+    } contas[] = {
+        {"01.01.02.08", 7.0, ""},
+        {"02.01.01.03", 4.0, "A|4#"},
+        {"03.05.03", 2.0, "A|1#"},
+        {"04.07.04", 1.0, "A|x#"},
+        {"08.01.05", 1.0, ""},
+    };
+    for (const auto &c : contas) {
+        QVERIFY(f->Conta(QString::fromLatin1(c.conta), c.valor, QString::fromLatin1(c.nota)));
+        QVERIFY(Executar(f->db(), QStringLiteral("UPDATE ContasDemonstrativos SET Perc = 50 "
+                                                 "WHERE IdPrestacao = :i AND IdConta = :c"),
+                         {{QStringLiteral("i"), f->id}, {QStringLiteral("c"), QString::fromLatin1(c.conta)}},
+                         &f->erro));
+    }
+    const QStringList r = f->Rodar({QStringLiteral("V-B19")});
+    QCOMPARE(r.size(), 3);
+    QCOMPARE(r.mid(0, 2), QStringList({"Demonstrativos|ATIVO|Detalhar Outros créditos|Erro",
+                                       "Demonstrativos|RECEITAS|Detalhar Outras receitas|Erro"}));
+    QVERIFY2(r[2].startsWith(QLatin1String("ERRO: ")) && r[2].contains(QLatin1String("04.07.04")), qPrintable(r[2]));
+
+    // With the amount mended the walk reaches the last account.
+    QVERIFY(f->Conta(QStringLiteral("04.07.04"), 1.0, QStringLiteral("A|1#")));
+    QCOMPARE(f->Rodar({QStringLiteral("V-B19")}),
+             QStringList({"Demonstrativos|ATIVO|Detalhar Outros créditos|Erro",
+                          "Demonstrativos|RECEITAS|Detalhar Outras receitas|Erro",
+                          "Demonstrativos|FONTE RECURSOS|Detalhar Outros recursos próprios|Erro"}));
+}
+
 // The accountant, notes, employment, opinions, registration and
 // publication of the balance sheet.
 void TstRegrasB::balanco_data()
@@ -605,6 +648,31 @@ void TstRegrasB::auditorias_data()
     QTest::newRow("B63 não respondidos") << 2015 << tribunal(1, QVariant(), QVariant(), QVariant()) << nada << tc
                                          << nada;
     QTest::newRow("B63 sem auditoria do tribunal") << 2015 << tribunal(2, 2, 2, 2) << nada << tc << nada;
+}
+
+// The sample report, whose statements balance and whose accounting
+// information is filled in, gets no error from these rules in any layout
+// of the chart of accounts.
+void TstRegrasB::amostraSemErros_data()
+{
+    QTest::addColumn<int>("ano");
+    for (int ano : {2003, 2008, 2010, 2013, 2014, 2015, 2016, 2022})
+        QTest::addRow("%d", ano) << ano;
+}
+
+void TstRegrasB::amostraSemErros()
+{
+    QFETCH(int, ano);
+    f->id = CriarPrestacaoExemplo(f->db(), ano, false, &f->erro);
+    QVERIFY2(f->id > 0, qPrintable(f->erro));
+    QStringList ids;
+    for (const Regra &r : RegrasB())
+        ids.append(r.id);
+    QStringList erros;
+    for (const QString &p : f->Rodar(ids))
+        if (!p.endsWith(QLatin1String("|Aviso")))
+            erros.append(p);
+    QCOMPARE(erros, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TstRegrasB)
