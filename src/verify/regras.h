@@ -135,3 +135,7 @@ QList<Regra> RegrasDoCatalogo(const QStringList &ids);
 // Runs rules over opened views, in the order given. A per-row group runs
 // row by row. ErroVerificacao thrown by a rule goes to the caller.
 void ExecutarRegras(Verificacao &v, const QList<Regra> &regras);
+// The same, calling `depois(feitas, total)` after each entry or per-row
+// group (progress; the window lets the interface breathe there).
+void ExecutarRegras(Verificacao &v, const QList<Regra> &regras,
+                    const std::function<void(qsizetype feitas, qsizetype total)> &depois);
