@@ -119,6 +119,14 @@ class TstRegrasB : public QObject
     bool preparar(int ano, const QVariantMap &valores, const QStringList &ausentes = {});
     void colunas();
     void conferir();
+    // The share of an account in its group, in percent.
+    bool definirPerc(const QString &conta, double perc)
+    {
+        return Executar(f->db(),
+                        QStringLiteral("UPDATE ContasDemonstrativos SET Perc = :p WHERE IdPrestacao = :i AND IdConta = :c"),
+                        {{QStringLiteral("p"), perc}, {QStringLiteral("i"), f->id}, {QStringLiteral("c"), conta}},
+                        &f->erro);
+    }
 
 private slots:
     void initTestCase()
@@ -417,10 +425,7 @@ void TstRegrasB::composicao()
     QFETCH(QStringList, esperado);
     QVERIFY(f->NovaPrestacao(ano) > 0);
     QVERIFY(f->Conta(conta, valor, nota));
-    QVERIFY(Executar(f->db(),
-                     QStringLiteral("UPDATE ContasDemonstrativos SET Perc = :p WHERE IdPrestacao = :i AND IdConta = :c"),
-                     {{QStringLiteral("p"), perc}, {QStringLiteral("i"), f->id}, {QStringLiteral("c"), conta}},
-                     &f->erro));
+    QVERIFY(definirPerc(conta, perc));
     const QStringList r = f->Rodar({QStringLiteral("V-B19")});
     if (!esperado.isEmpty() && esperado.first().startsWith(QLatin1String("ERRO: "))) {
         QCOMPARE(r.size(), 1);
@@ -451,10 +456,7 @@ void TstRegrasB::composicaoVariasContas()
     };
     for (const auto &c : contas) {
         QVERIFY(f->Conta(QString::fromLatin1(c.conta), c.valor, QString::fromLatin1(c.nota)));
-        QVERIFY(Executar(f->db(), QStringLiteral("UPDATE ContasDemonstrativos SET Perc = 50 "
-                                                 "WHERE IdPrestacao = :i AND IdConta = :c"),
-                         {{QStringLiteral("i"), f->id}, {QStringLiteral("c"), QString::fromLatin1(c.conta)}},
-                         &f->erro));
+        QVERIFY(definirPerc(QString::fromLatin1(c.conta), 50));
     }
     const QStringList r = f->Rodar({QStringLiteral("V-B19")});
     QCOMPARE(r.size(), 3);
