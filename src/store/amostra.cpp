@@ -826,6 +826,20 @@ bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString
                               erro))
         return false;
 
+    // Bookkeeping and audits: not obliged to SPED, the notes of the base
+    // year, the books registered at a notary, no digital bookkeeping, no
+    // external audit nor audit by a court of accounts, and the internal
+    // control body's signed opinion attached.
+    if (!atualizarDaPrestacao(db, u"DadosBalanco"_s, id,
+                              {{u"AdotaSped"_s, 2}, {u"AnoNotasExpl"_s, ano}, {u"FormaRegistro"_s, 1},
+                               {u"NumeroRegistroDiario"_s, u"A-1234"_s},
+                               {u"CartorioRegistroBalanco"_s, u"CARTÓRIO DO 1º OFÍCIO DE REGISTRO CIVIL"_s},
+                               {u"DataRegistroBalanco"_s, QDate(ano + 1, 3, 20)}, {u"EscrituracaoDigital"_s, 2},
+                               {u"ParecerOCIpdf"_s, PdfExemplo(2048, 77)}},
+                              erro)
+        || !atualizarDaPrestacao(db, u"DadosOutros"_s, id, {{u"Auditoria"_s, 2}, {u"AuditoriaTC"_s, 2}}, erro))
+        return false;
+
     Insercao membros(db, u"DadosMembros"_s);
     for (int i = 0; i < int(std::size(kMembros)); ++i) {
         const Membro &m = kMembros[i];
