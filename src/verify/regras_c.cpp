@@ -8,6 +8,8 @@
 
 #include "verify/regras.h"
 
+#include <functional>
+
 namespace {
 
 using Teste = std::function<bool(const Linha &)>;
@@ -123,10 +125,11 @@ Regra financiamento(const char *id, const char *lista, const char *flagSecao, Te
 QString numeroLinha(const Verificacao &v, const char *lista, const Linha &l)
 {
     const QList<Linha> &linhas = v.Visao(lista).Linhas();
-    for (qsizetype i = 0; i < linhas.size(); ++i)
-        if (&linhas[i] == &l)
-            return QString::number(i + 1);
-    return {};
+    const Linha *inicio = linhas.constData();
+    const std::less<const Linha *> antes;
+    if (antes(&l, inicio) || !antes(&l, inicio + linhas.size()))
+        return {};
+    return QString::number(&l - inicio + 1);
 }
 
 Regra acao(const char *id, const char *lista, const Portao &portao, Teste teste, const char *campo,

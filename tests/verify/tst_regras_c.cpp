@@ -512,6 +512,8 @@ void TstRegrasC::rais_data()
                                               << QStringList{c121};
     QTest::newRow("sem vínculos, menos de meio centavo") << rais(2016, kNulo, 0, kNulo).Conta(salarios, 0.004)
                                                          << regras << QStringList{};
+    QTest::newRow("sem vínculos, meio centavo arredonda a zero")
+        << rais(2016, kNulo, 0, kNulo).Conta(salarios, 0.005) << regras << QStringList{};
     QTest::newRow("vínculos conferem") << rais(2018, "S", 2, 2).Conta(salarios, 1000.0) << regras << QStringList{};
     QTest::newRow("vínculos diferem") << rais(2019, kNulo, 2, 3).Conta(salarios, 1000.0) << regras
                                       << QStringList{c122};
