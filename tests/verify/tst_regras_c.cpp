@@ -372,6 +372,24 @@ void TstRegrasC::acoesJudiciais_data()
     QTest::newRow("não, linhas em branco") << flags(2, 2).Inserir(desf, {{"VALOR", 0.0}}).Inserir(fav, {{"VALOR", 0.0}})
                                            << regras << QStringList{};
 
+    // Each list has its own flag: a blank row of the list answered "no" is not checked.
+    const QVariantMap branca{{"VALOR", 0.0}};
+    QStringList desfavoraveis, favoraveis;
+    for (const char *campo : {"Natureza de Ações Judiciais %1|Não informada linha 1",
+                              "Situação Ações Judiciais %1|Não informada linha 1",
+                              "Risco Ações Judiciais %1|Não informado linha 1",
+                              "Valor Ações Judiciais %1|Não informado linha 1", "UF Judiciais %1|Não informado linha 1",
+                              "VARA Judiciais %1|Não informado linha 1", "PROCESSO Judiciais %1|Não informado linha 1",
+                              "Data Autuação Judiciais %1|Não informado linha 1"}) {
+        const QString t = QStringLiteral("Demonstrativos Financeiros|") + QString::fromUtf8(campo) + QStringLiteral("|Erro");
+        desfavoraveis.append(t.arg(QStringLiteral("Desfavoráveis")));
+        favoraveis.append(t.arg(QStringLiteral("Favoráveis")));
+    }
+    QTest::newRow("só desfavoráveis, linhas em branco") << flags(1, 2).Inserir(desf, branca).Inserir(fav, branca)
+                                                        << regras << desfavoraveis;
+    QTest::newRow("só favoráveis, linhas em branco") << flags(2, 1).Inserir(desf, branca).Inserir(fav, branca)
+                                                     << regras << favoraveis;
+
     struct Campo {
         const char *coluna;
         QVariant valor;
