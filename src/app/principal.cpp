@@ -1,4 +1,5 @@
 #include "app/principal.h"
+#include "app/pendencias.h"
 
 #include "app/dialogos_prestacao.h"
 #include "app/indice.h"
@@ -154,6 +155,7 @@ TfMain::TfMain(QWidget *parent)
 
     setWindowTitle(Legenda());
     resize(1024, 720);
+    RegistrarVerificacao(this);
 }
 
 TfMain::~TfMain()

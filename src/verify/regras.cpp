@@ -95,7 +95,14 @@ void avaliar(const Regra &r, Verificacao &v, const Linha &linha)
 
 void ExecutarRegras(Verificacao &v, const QList<Regra> &regras)
 {
-    for (qsizetype i = 0; i < regras.size();) {
+    ExecutarRegras(v, regras, {});
+}
+
+void ExecutarRegras(Verificacao &v, const QList<Regra> &regras,
+                    const std::function<void(qsizetype feitas, qsizetype total)> &depois)
+{
+    const qsizetype total = regras.size();
+    for (qsizetype i = 0; i < total; depois ? depois(i, total) : void()) {
         const Regra &r = regras[i];
         if (r.acao) {
             if (aplica(r, v))

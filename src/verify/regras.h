@@ -77,7 +77,7 @@ using Acao = std::function<void(Verificacao &)>;
 struct Regra {
     QString id;              // "V-A01"
     Portao portao;           // empty: always applies
-    QString visao;           // the view whose row the condition reads
+    QString visao;           // the view whose row the condition reads (empty: qDadosCadastrais)
     bool cadaLinha = false;  // false: its first row; true: every row in order
     QString grupo;           // consecutive per-row rules of one group run row by row together
     Condicao condicao;
@@ -135,3 +135,7 @@ QList<Regra> RegrasDoCatalogo(const QStringList &ids);
 // Runs rules over opened views, in the order given. A per-row group runs
 // row by row. ErroVerificacao thrown by a rule goes to the caller.
 void ExecutarRegras(Verificacao &v, const QList<Regra> &regras);
+// The same, calling `depois(feitas, total)` after each entry or per-row
+// group (progress; the window lets the interface breathe there).
+void ExecutarRegras(Verificacao &v, const QList<Regra> &regras,
+                    const std::function<void(qsizetype feitas, qsizetype total)> &depois);

@@ -24,6 +24,7 @@ struct EtapasVerificacao {
     std::function<void()> passo;           // after each step of the opening
     std::function<void()> aberto;          // views open: hide the wait window
     std::function<void()> antesDasRegras;  // show the pendency window
+    std::function<void(qsizetype feitas, qsizetype total)> regra;   // after each rule
 };
 
 // The data views of the program, kept between verifications (the reference
