@@ -24,6 +24,18 @@ QString semSeparadores(QString t)
     return t;
 }
 
+} // namespace
+
+void EscreverPendencias(const ListaPendencias &lista)
+{
+    for (const Pendencia &p : lista.Itens())
+        Escrever(stdout, QStringList{semSeparadores(p.Tipo), semSeparadores(p.Campo), semSeparadores(p.Mensagem),
+                                     p.Problema}
+                             .join(QLatin1Char('\t')));
+}
+
+namespace {
+
 int verificar(const QStringList &args)
 {
     if (args.size() != 1)
@@ -42,10 +54,7 @@ int verificar(const QStringList &args)
     }
     if (r == ResultadoVerificacao::NaoExecutada)
         return Falhar(QStringLiteral("Não foi possível verificar a prestação de contas.\n") + erro);
-    for (const Pendencia &p : lista.Itens())
-        Escrever(stdout, QStringList{semSeparadores(p.Tipo), semSeparadores(p.Campo), semSeparadores(p.Mensagem),
-                                     p.Problema}
-                             .join(QLatin1Char('\t')));
+    EscreverPendencias(lista);
     return r == ResultadoVerificacao::ComErros ? kSaidaComErros : SaidaOk;
 }
 

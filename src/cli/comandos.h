@@ -32,3 +32,7 @@ int Falhar(const QString &mensagem);             // message on stderr, exit 1
 int Uso(const QString &mensagem = {});            // usage on stderr, exit 2
 QString CampoTsv(const QVariant &valor);         // NULL empty, tabs/newlines escaped
 bool LerInteiro(const QString &texto, int &n);
+
+class ListaPendencias;
+// One pendency per line: Tipo, Campo, Mensagem, Problema separated by tabs.
+void EscreverPendencias(const ListaPendencias &lista);

@@ -740,6 +740,52 @@ bool gravarDemonstrativos(QSqlDatabase db, int id, int anoBase, QString *erro)
     return EscreverContas(db, id, contas.Contas(), {}, erro);
 }
 
+// RAIS: declarations (the organisation first, then branches), the employees
+// spread over them.
+bool gravarRais(QSqlDatabase db, int id, int ano, const Local &l, const QString &cnpj, int nDecl, int funcionarios,
+                QString *erro)
+{
+    const auto cbos = LerLinhas(db, u"SELECT CBO FROM CBO ORDER BY CBO LIMIT 200"_s);
+    const Tabela &rais1 = Esquema::Obter(u"DadosRAIS1");
+    const Tabela &rais2 = Esquema::Obter(u"DadosRAIS2");
+    Insercao declaracoes(db, rais1.nome), empregados(db, rais2.nome);
+    for (int d = 0; d < nDecl; ++d) {
+        QVariantMap m = linhaLista(rais1, id, d % 3, ano, l);
+        const QString cnpjDecl = d == 0 ? SoDigitos(cnpj) : SoDigitos(CnpjExemplo(500 + d));
+        m.insert(u"CNPJ"_s, cnpjDecl);
+        m.insert(u"AnoBase"_s, QString::number(ano));
+        m.insert(u"TipoRais"_s, 0);
+        m.insert(u"SequencialArquivo"_s, QStringLiteral("%1").arg(d + 1, 6, 10, QLatin1Char('0')));
+        qint64 chave = -1;
+        if (!declaracoes.inserir(m, &chave, erro))
+            return false;
+        const int ate = int(qint64(funcionarios) * (d + 1) / nDecl), de = int(qint64(funcionarios) * d / nDecl);
+        for (int e = de; e < ate; ++e) {
+            QVariantMap f = linhaLista(rais2, id, e, ano, l);
+            f.insert(u"IdRAIS"_s, chave);
+            f.insert(u"CNPJ"_s, cnpjDecl);
+            f.insert(u"NomeEmpregado"_s, nomePessoa(e).left(30));
+            f.insert(u"CPF"_s, SoDigitos(CpfExemplo(1000 + e)));
+            f.insert(u"PISPasep"_s, QStringLiteral("%1").arg(12000000000LL + qint64(e) * 13));
+            f.insert(u"DataNascimento"_s, QDate(1960, 1, 1).addDays((e * 97) % 14000));
+            f.insert(u"DataAdmissao"_s, QDate(2000, 1, 1).addDays((e * 31) % 7000));
+            if (!cbos.isEmpty())
+                f.insert(u"CBO"_s, cbos[e % cbos.size()].value(0));
+            f.insert(u"Sexo"_s, 1 + e % 2);
+            const double salario = ArredondarCentavos(1412.0 + (e % 40) * 137.25);
+            for (const char *mes : {"SalJaneiro", "SalFevereiro", "SalMarco", "SalAbril", "SalMaio", "SalJunho",
+                                    "SalJulho", "SalAgosto", "SalSetembro", "SalOutubro", "SalNovembro",
+                                    "SalDezembro", "SalContratual"})
+                f.insert(QString::fromLatin1(mes), salario);
+            f.insert(u"Horas"_s, 40.0);
+            if (!empregados.inserir(f, nullptr, erro))
+                return false;
+        }
+    }
+
+    return true;
+}
+
 bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString *erro)
 {
     const Local l = localDoEstado(db);
@@ -859,12 +905,37 @@ bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString
 
     if (!gravarDemonstrativos(db, id, ano, erro))
         return false;
+    // Members, activities report, next year's budget, governance practices
+    // and the taxes the immunity spares; one RAIS declaration with the
+    // year's employees.
+    if (!atualizarDaPrestacao(db, u"DadosOutros"_s, id,
+                              {{u"MembrosRegistrados"_s, 120}, {u"MembrosEmDia"_s, 96}, {u"MembrosEmAtraso"_s, 18},
+                               {u"MembrosSemContato"_s, 6}, {u"DataUltimaAssembleia"_s, QDate(ano, 3, 30)},
+                               {u"DataUltimaEleicao"_s, QDate(ano - 1, 3, 28)}, {u"ContribuicaoAssociativa"_s, 1},
+                               {u"CAValor"_s, 30.0}, {u"CAPeriodicidade"_s, u"MENSAL"_s},
+                               {u"AnoRelativ"_s, ano}, {u"AtividadesPdf"_s, PdfExemplo(4096, 31)},
+                               {u"Atividades"_s, memoExemplo(u"Atividades"_s, 1)},
+                               {u"ReceitasPrevistasProx"_s, 1480000.0}, {u"DespesasPrevistasProx"_s, 1465000.0}},
+                              erro)
+        || !atualizarDaPrestacao(db, u"DadosOutros2"_s, id,
+                                 {{u"PrevConselho"_s, 1}, {u"AuditoriaInterna"_s, 2}, {u"Compliance"_s, 2},
+                                  {u"Anticorrupcao"_s, 1}, {u"EticaRespSoc"_s, 1}, {u"ManualCompras"_s, 1},
+                                  {u"RecHumanos"_s, 1}, {u"CondutaForn"_s, 2}, {u"IRPJ_V"_s, 0.0},
+                                  {u"IR_APLIC_FIN_V"_s, 1210.55}, {u"IOF_V"_s, 0.0}, {u"ITR_V"_s, 0.0},
+                                  {u"II_V"_s, 0.0}, {u"IE_V"_s, 0.0}, {u"IPI_V"_s, 0.0}, {u"ICMS_V"_s, 0.0},
+                                  {u"ITCMD_V"_s, 0.0}, {u"IPVA_V"_s, 0.0}, {u"IPTU_V"_s, 4850.0}, {u"ISS_V"_s, 0.0},
+                                  {u"ITBI_V"_s, 0.0}, {u"INSSPATRONAL_V"_s, 0.0}, {u"CSLL_N"_s, 0.0},
+                                  {u"PIS_V"_s, 0.0}, {u"COFINS_V"_s, 0.0}},
+                                 erro))
+        return false;
+    if (!o.grande && !gravarRais(db, id, ano, l, cnpj, 1, 38, erro))
+        return false;
+
     if (!o.grande)
         return true;
 
     // --- large mode: every list table, employees and attachments ---------------
     const auto areas = LerLinhas(db, u"SELECT idConta FROM PlanoAreas ORDER BY idConta LIMIT 20"_s);
-    const auto cbos = LerLinhas(db, u"SELECT CBO FROM CBO ORDER BY CBO LIMIT 200"_s);
     for (const Tabela &t : Esquema::Tabelas()) {
         if (t.tipo != TipoTabela::Lista)
             continue;
@@ -888,45 +959,8 @@ bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString
         }
     }
 
-    // RAIS: a few declarations (the organisation and branches), the employees
-    // spread over them.
-    const Tabela &rais1 = Esquema::Obter(u"DadosRAIS1");
-    const Tabela &rais2 = Esquema::Obter(u"DadosRAIS2");
-    Insercao declaracoes(db, rais1.nome), empregados(db, rais2.nome);
-    const int nDecl = std::max(1, o.declaracoesRais);
-    for (int d = 0; d < nDecl; ++d) {
-        QVariantMap m = linhaLista(rais1, id, d % 3, ano, l);
-        const QString cnpjDecl = d == 0 ? SoDigitos(cnpj) : SoDigitos(CnpjExemplo(500 + d));
-        m.insert(u"CNPJ"_s, cnpjDecl);
-        m.insert(u"AnoBase"_s, QString::number(ano));
-        m.insert(u"TipoRais"_s, 0);
-        m.insert(u"SequencialArquivo"_s, QStringLiteral("%1").arg(d + 1, 6, 10, QLatin1Char('0')));
-        qint64 chave = -1;
-        if (!declaracoes.inserir(m, &chave, erro))
-            return false;
-        const int ate = int(qint64(o.funcionarios) * (d + 1) / nDecl), de = int(qint64(o.funcionarios) * d / nDecl);
-        for (int e = de; e < ate; ++e) {
-            QVariantMap f = linhaLista(rais2, id, e, ano, l);
-            f.insert(u"IdRAIS"_s, chave);
-            f.insert(u"CNPJ"_s, cnpjDecl);
-            f.insert(u"NomeEmpregado"_s, nomePessoa(e).left(30));
-            f.insert(u"CPF"_s, SoDigitos(CpfExemplo(1000 + e)));
-            f.insert(u"PISPasep"_s, QStringLiteral("%1").arg(12000000000LL + qint64(e) * 13));
-            f.insert(u"DataNascimento"_s, QDate(1960, 1, 1).addDays((e * 97) % 14000));
-            f.insert(u"DataAdmissao"_s, QDate(2000, 1, 1).addDays((e * 31) % 7000));
-            if (!cbos.isEmpty())
-                f.insert(u"CBO"_s, cbos[e % cbos.size()].value(0));
-            f.insert(u"Sexo"_s, 1 + e % 2);
-            const double salario = ArredondarCentavos(1412.0 + (e % 40) * 137.25);
-            for (const char *mes : {"SalJaneiro", "SalFevereiro", "SalMarco", "SalAbril", "SalMaio", "SalJunho",
-                                    "SalJulho", "SalAgosto", "SalSetembro", "SalOutubro", "SalNovembro",
-                                    "SalDezembro", "SalContratual"})
-                f.insert(QString::fromLatin1(mes), salario);
-            f.insert(u"Horas"_s, 40.0);
-            if (!empregados.inserir(f, nullptr, erro))
-                return false;
-        }
-    }
+    if (!gravarRais(db, id, ano, l, cnpj, std::max(1, o.declaracoesRais), o.funcionarios, erro))
+        return false;
 
     // Attachments: the PDF columns share the PDF bytes; the other formatted
     // memos and the memos of the single-row tables get text.
