@@ -1,5 +1,7 @@
 #include "app/principal.h"
 #include "app/pendencias.h"
+#include "app/entrega_ui.h"
+#include "app/impressao_dados_ui.h"
 
 #include "app/dialogos_prestacao.h"
 #include "app/indice.h"
@@ -156,6 +158,8 @@ TfMain::TfMain(QWidget *parent)
     setWindowTitle(Legenda());
     resize(1024, 720);
     RegistrarVerificacao(this);
+    RegistrarImpressaoDados(this);
+    RegistrarEntrega(this);
 }
 
 TfMain::~TfMain()

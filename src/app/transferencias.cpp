@@ -167,3 +167,13 @@ void RegistrarTransferencias(TfMain *janela)
             ApagarContasDaPrestacao(janela, id);
     });
 }
+
+ProgressoTransferencia ProgressoNaJanelaAguarde()
+{
+    return progressoNaJanela();
+}
+
+void LembrarPasta(const QString &pasta)
+{
+    lembrarPasta(pasta);
+}

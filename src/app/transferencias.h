@@ -13,3 +13,9 @@ void RegistrarTransferencias(TfMain *janela);
 int RestaurarArquivo(TfMain *janela, int modo, const QString &arquivo);
 bool GravarBackup(TfMain *janela, int idPrestacao, const QString &pasta);
 bool ApagarContasDaPrestacao(TfMain *janela, int idPrestacao);
+
+// Shared with the delivery action: progress of a transfer in the wait
+// window, and the chosen place remembered as UltimoDir.
+struct ProgressoTransferencia;
+ProgressoTransferencia ProgressoNaJanelaAguarde();
+void LembrarPasta(const QString &pasta);

@@ -20,7 +20,7 @@ MapaTexto mapa(std::initializer_list<std::pair<const char *, const char *>> pare
 }
 
 using C = CampoBloco;
-using T = TipoCampo;
+using T = TipoCampoImpresso;
 
 C tx(const char *legenda, const char *coluna) { return {QString::fromUtf8(legenda), QString::fromLatin1(coluna)}; }
 C vl(const char *legenda, const char *coluna)

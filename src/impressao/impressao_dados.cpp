@@ -138,19 +138,19 @@ QString inteiroAgrupado(qint64 n)
 QString textoCampo(const Linha &l, const CampoBloco &c)
 {
     switch (c.tipo) {
-    case TipoCampo::Valor:
+    case TipoCampoImpresso::Valor:
         return l.Nulo(c.coluna) ? QString() : FormatarMoeda(l.Valor(c.coluna));
-    case TipoCampo::Imposto:
+    case TipoCampoImpresso::Imposto:
         if (l.Nulo(c.coluna))
             return {};
         return Centavos(l.Valor(c.coluna)) == -100 ? QStringLiteral("Isenta") : FormatarMoeda(l.Valor(c.coluna));
-    case TipoCampo::Inteiro:
+    case TipoCampoImpresso::Inteiro:
         return l.Nulo(c.coluna) ? QString() : inteiroAgrupado(l.Inteiro(c.coluna));
-    case TipoCampo::Mapa:
+    case TipoCampoImpresso::Mapa:
         // An unanswered question reads as 0.
         return c.mapa->Traduzir(l.Nulo(c.coluna) ? QStringLiteral("0") : l.Texto(c.coluna));
-    case TipoCampo::Texto:
-    case TipoCampo::Rico:
+    case TipoCampoImpresso::Texto:
+    case TipoCampoImpresso::Rico:
         break;
     }
     return l.Texto(c.coluna);
@@ -242,7 +242,7 @@ struct Montagem {
         if (!cb.legenda.isEmpty())
             b.Texto(QRectF(0, 0, kLegenda - 2, kLinha), cb.legenda + QLatin1Char(':'), f.legenda,
                     Qt::AlignLeft | Qt::AlignTop, kCinza, true);
-        if (cb.tipo == TipoCampo::Rico)
+        if (cb.tipo == TipoCampoImpresso::Rico)
             b.TextoRico(QRectF(x, 0, largura - x, kLinha), documentoRico(l.Bruto(cb.coluna), f.normal));
         else
             b.Texto(QRectF(x, 0, largura - x, kLinha), textoCampo(l, cb), f.normal, Qt::AlignLeft | Qt::AlignTop,

@@ -39,7 +39,7 @@ ContextoImpressao ContextoDaPrestacao(const DadosTabelas &d);
 // --- the block catalogue ------------------------------------------------------------
 
 // Imposto: an amount, or "Isenta" for the stored -1.
-enum class TipoCampo { Texto, Valor, Inteiro, Mapa, Rico, Imposto };
+enum class TipoCampoImpresso { Texto, Valor, Inteiro, Mapa, Rico, Imposto };
 
 // A code-to-text mapping: codes as text; `padrao` for codes not listed
 // (null: print the code unchanged).
@@ -53,7 +53,7 @@ struct MapaTexto {
 struct CampoBloco {
     QString legenda;
     QString coluna;
-    TipoCampo tipo = TipoCampo::Texto;
+    TipoCampoImpresso tipo = TipoCampoImpresso::Texto;
     const MapaTexto *mapa = nullptr;
 };
 

@@ -1,0 +1,29 @@
+#pragma once
+// The main window's action "Gravar prestação de contas para entrega": the
+// reminder, the report, verification (errors stop it, warnings do not), the
+// folder, the amending question, the checked archive, then the letter and
+// the protocol with the archive's code.
+
+#include <QString>
+
+#include <functional>
+
+class TfMain;
+
+// Questions and choices of one delivery; tests replace them.
+struct EscolhasEntrega {
+    std::function<bool(const QString &pergunta)> confirmar;   // Sim/Não
+    std::function<QString()> pasta;                          // empty: cancelled
+    std::function<void(int idPrestacao, const QString &codigo)> imprimirCartas;
+};
+EscolhasEntrega EscolhasEntregaPadrao(TfMain *janela);
+
+// The delivery of a report of the working database (verification included).
+// Returns the archive written, or empty.
+QString EntregarComJanelas(TfMain *janela, int idPrestacao, const EscolhasEntrega &escolhas);
+
+// Gives the main window's delivery action its effect.
+void RegistrarEntrega(TfMain *janela);
+
+// The reminder asked before a delivery.
+QString LembreteVersao();

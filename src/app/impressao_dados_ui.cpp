@@ -1,0 +1,158 @@
+#include "app/impressao_dados_ui.h"
+
+#include "app/carta_representacao.h"
+#include "app/principal.h"
+#include "app/utilitarios_ui.h"
+#include "store/configuracao.h"
+#include "store/dados.h"
+#include "verify/verificacao.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+bool abrirVisoes(int idPrestacao, QString *erro)
+{
+    MostrarAguardeTexto(QStringLiteral("Abrindo os arquivos"));
+    const double passo = 100.0 / std::max(1, DadosTabelas::TotalPassos());
+    const bool ok = DadosVerificacao().AbrirConsultas(Dados().db(), idPrestacao, erro, [passo] {
+        AguardeAvanca(passo);
+        QApplication::processEvents();
+    });
+    FecharAguarde();
+    return ok;
+}
+
+} // namespace
+
+TrDados::TrDados(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Impressão de dados para conferência de digitação"));
+    resize(560, 600);
+    arvore_ = new QTreeWidget(this);
+    arvore_->setHeaderHidden(true);
+    arvore_->setExpandsOnDoubleClick(false);
+    btImprimir_ = new QPushButton(QStringLiteral("Imprimir"), this);
+    btPdf_ = new QPushButton(QStringLiteral("Gravar PDF..."), this);
+    auto *fechar = new QPushButton(QStringLiteral("Fechar"), this);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btImprimir_);
+    botoes->addWidget(btPdf_);
+    botoes->addWidget(fechar);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(arvore_);
+    l->addLayout(botoes);
+    connect(btImprimir_, &QPushButton::clicked, this, &TrDados::Imprimir);
+    connect(btPdf_, &QPushButton::clicked, this, &TrDados::GravarPdf);
+    connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(arvore_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *item) { Marcar(int(itens_.indexOf(item))); });
+
+    visualizar = [this](TRelatorio &r) {
+        TfCartaRepresentacao::Visualizar(this, r, QStringLiteral("Relatório de informações digitadas para conferência"));
+    };
+    escolherPdf = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Gravar impressão de dados"),
+                                            QDir(Programa().UltimoDir).filePath(QStringLiteral("Conferencia.pdf")),
+                                            QStringLiteral("Documento PDF (*.pdf)"));
+    };
+
+    // The index of the open report: its reference values come from the
+    // report's registration rows.
+    const int id = Prestacao().PrestacaoAtual;
+    ContextoImpressao c;
+    if (id >= 0) {
+        QString erro;
+        if (abrirVisoes(id, &erro))
+            c = ContextoDaPrestacao(DadosVerificacao());
+    }
+    indice_ = std::make_unique<ArvoreImpressao>(c);
+    for (const ArvoreImpressao::No &n : indice_->Nos()) {
+        auto *item = n.pai < 0 ? new QTreeWidgetItem(arvore_) : new QTreeWidgetItem(itens_[n.pai]);
+        item->setText(0, n.entrada->codigo + QLatin1Char(' ') + n.entrada->legenda);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        itens_.append(item);
+    }
+    atualizar();
+    arvore_->collapseAll();
+    if (!itens_.isEmpty()) {
+        arvore_->setCurrentItem(itens_.first());
+        itens_.first()->setExpanded(true);
+    }
+}
+
+void TrDados::atualizar()
+{
+    static const Qt::CheckState estados[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
+    const auto &nos = indice_->Nos();
+    for (int i = 0; i < nos.size(); ++i)
+        itens_[i]->setData(0, Qt::CheckStateRole, estados[std::clamp(nos[i].estado, 0, 2)]);
+}
+
+void TrDados::Marcar(int no)
+{
+    indice_->Marcar(no);
+    atualizar();
+}
+
+std::unique_ptr<TRelatorio> TrDados::Montar()
+{
+    const int id = Prestacao().PrestacaoAtual;
+    if (id < 0)
+        return nullptr;
+    if (indice_->NadaEscolhido()) {
+        QMessageBox::information(this, QString::fromUtf8(kTituloAplicacao), MensagemNadaEscolhido());
+        return nullptr;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString erro;
+    std::unique_ptr<TRelatorio> r;
+    if (abrirVisoes(id, &erro))
+        r = RelatorioDados(DadosVerificacao(), ContextoDaPrestacao(DadosVerificacao()), indice_->Escolhidos());
+    QApplication::restoreOverrideCursor();
+    if (!r)
+        QMessageBox::warning(this, QString::fromUtf8(kTituloAplicacao),
+                             QStringLiteral("Não foi possível abrir os dados da prestação de contas.\n") + erro);
+    return r;
+}
+
+void TrDados::Imprimir()
+{
+    std::unique_ptr<TRelatorio> r = Montar();
+    if (r && visualizar)
+        visualizar(*r);
+    accept();
+}
+
+void TrDados::GravarPdf()
+{
+    std::unique_ptr<TRelatorio> r = Montar();
+    if (!r)
+        return;
+    const QString arquivo = escolherPdf ? escolherPdf() : QString();
+    if (arquivo.isEmpty())
+        return;
+    QString erro;
+    if (!::GravarPdf({r.get()}, arquivo, &erro))
+        QMessageBox::warning(this, QString::fromUtf8(kTituloAplicacao), erro);
+}
+
+void RegistrarImpressaoDados(TfMain *janela)
+{
+    janela->DefinirEfeito(QStringLiteral("ActImprimir"), [janela] {
+        janela->SalvarTelaAtual();
+        if (Prestacao().PrestacaoAtual < 0)
+            return;
+        TrDados dlg(janela);
+        dlg.exec();
+    });
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The window "Impressão de dados para conferência de digitação": the print
+// index, ticked by double-clicking (chosen, partly chosen, not chosen), and
+// "Imprimir", which lays out the chosen blocks and shows them in the print
+// preview (or writes them to a PDF file).
+
+#include "impressao/impressao_dados.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QPushButton;
+
+class TrDados : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TrDados(QWidget *parent = nullptr);
+
+    QTreeWidget *Arvore() const { return arvore_; }
+    const ArvoreImpressao *Indice() const { return indice_.get(); }
+    QPushButton *BotaoImprimir() const { return btImprimir_; }
+    QPushButton *BotaoPdf() const { return btPdf_; }
+
+    // A double-click on a node (by its index in the tree's order).
+    void Marcar(int no);
+
+    // How the report is shown: by default the print preview. Tests replace it.
+    std::function<void(TRelatorio &)> visualizar;
+    // Where the PDF goes: by default a file dialog. Tests replace it.
+    std::function<QString()> escolherPdf;
+
+    // Lays out the chosen blocks; nullptr after telling the user why.
+    std::unique_ptr<TRelatorio> Montar();
+
+public slots:
+    void Imprimir();
+    void GravarPdf();
+
+private:
+    void atualizar();
+    QTreeWidget *arvore_ = nullptr;
+    QPushButton *btImprimir_ = nullptr, *btPdf_ = nullptr;
+    std::unique_ptr<ArvoreImpressao> indice_;
+    QList<QTreeWidgetItem *> itens_;
+};
+
+class TfMain;
+// Gives the main window's print action its effect.
+void RegistrarImpressaoDados(TfMain *janela);
