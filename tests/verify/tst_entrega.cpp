@@ -1,0 +1,195 @@
+// The delivery archive: errors write nothing, warnings do not stop it; the
+// archive carries the amending answer in Zelpa.sgn and in its catalogue row,
+// its code stays with the report, and it reads back as the report it came
+// from (verification and restore).
+
+#include "apoio/banco_teste.h"
+#include "apoio/cli_teste.h"
+#include "store/amostra.h"
+#include "store/banco.h"
+#include "store/schema.h"
+#include "text/lista_ini.h"
+#include "transfer/arquivo_dpc.h"
+#include "verify/entrega.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QStringList descrever(const ListaPendencias &l)
+{
+    QStringList s;
+    for (const Pendencia &p : l.Itens())
+        s << p.Tipo + QLatin1Char('|') + p.Campo + QLatin1Char('|') + p.Mensagem + QLatin1Char('|') + p.Problema;
+    return s;
+}
+
+QList<QSqlRecord> linhasDe(const Tabela &t, int id)
+{
+    const QString ordem = t.chave.isEmpty() ? QStringLiteral("rowid") : t.chave;
+    return LerLinhas(Dados().db(),
+                     QStringLiteral("SELECT * FROM \"%1\" WHERE IdPrestacao = :id ORDER BY \"%2\"").arg(t.nome, ordem),
+                     {{QStringLiteral("id"), id}});
+}
+
+} // namespace
+
+class TstEntrega : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void comErroNadaEGravado();
+    void soAvisosGravaArquivoConferido_data();
+    void soAvisosGravaArquivoConferido();
+    void arquivoAdulteradoRecusadoNaConferencia();
+    void linhaDeComando();
+
+private:
+    std::unique_ptr<BancoTeste> b;
+    std::unique_ptr<QTemporaryDir> destino;
+};
+
+void TstEntrega::init()
+{
+    // The old database closes before the new one opens.
+    b.reset();
+    b = std::make_unique<BancoTeste>();
+    VERIFICAR_BANCO(*b);
+    destino = std::make_unique<QTemporaryDir>();
+}
+
+void TstEntrega::comErroNadaEGravado()
+{
+    QString erro;
+    const int id = CriarPrestacaoExemplo(b->db(), 2022, false, &erro);
+    QVERIFY2(id > 0, qPrintable(erro));
+    // The person responsible for the information is required.
+    QVERIFY(b->exec(QStringLiteral("UPDATE DadosCadastrais SET NomeResponsavelInformacao = NULL WHERE IdPrestacao = %1").arg(id)));
+    ListaPendencias lista;
+    const ResultadoEntrega r = EntregarPrestacao(b->db(), id, Dados().IdUFEstado, destino->path(), 1, lista, &erro);
+    QCOMPARE(r.situacao, SituacaoEntrega::ComErros);
+    QVERIFY(lista.TemErro());
+    QVERIFY(QDir(destino->path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(CodigoUltimaEntrega(b->db(), id).isEmpty());
+    QCOMPARE(b->valor(QStringLiteral("SELECT RETIFICADORA FROM Prestacoes WHERE IdPrestacao = %1").arg(id)).toInt(), 0);
+}
+
+void TstEntrega::soAvisosGravaArquivoConferido_data()
+{
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("retificadora");
+    QTest::newRow("2010 regular") << 2010 << 0;
+    QTest::newRow("2022 retificadora") << 2022 << 1;
+}
+
+void TstEntrega::soAvisosGravaArquivoConferido()
+{
+    QFETCH(int, ano);
+    QFETCH(int, retificadora);
+    QString erro;
+    const int id = CriarPrestacaoExemplo(b->db(), ano, false, &erro);
+    QVERIFY2(id > 0, qPrintable(erro));
+    ListaPendencias lista;
+    const ResultadoEntrega r = EntregarPrestacao(b->db(), id, Dados().IdUFEstado, destino->path(), retificadora,
+                                                 lista, &erro);
+    QVERIFY2(r.situacao == SituacaoEntrega::Gravada, qPrintable(erro + descrever(lista).join('\n')));
+    QVERIFY(!lista.TemErro());
+    QVERIFY(!lista.Vazia());   // the sample carries warnings: they do not stop the delivery
+    const QFileInfo arquivo(r.arquivo.arquivo);
+    QVERIFY(arquivo.isFile());
+    QVERIFY(arquivo.fileName().startsWith(QStringLiteral("pc%1").arg(ano)));
+    QVERIFY(arquivo.fileName().endsWith(r.arquivo.codigo + QStringLiteral(".dpc")));
+
+    // Amending answer in the catalogue, the code kept with the report.
+    QCOMPARE(b->valor(QStringLiteral("SELECT RETIFICADORA FROM Prestacoes WHERE IdPrestacao = %1").arg(id)).toInt(),
+             retificadora);
+    QCOMPARE(CodigoUltimaEntrega(b->db(), id), r.arquivo.codigo);
+
+    // Zelpa.sgn.
+    QTemporaryDir extraido;
+    QVERIFY2(ExtrairArquivoDpc(arquivo.filePath(), SenhaArquivos(), extraido.path(), NomesArquivoPrestacao(), nullptr,
+                               &erro),
+             qPrintable(erro));
+    QStringList sgn;
+    QVERIFY(LerArquivoLista(QDir(extraido.path()).filePath(QStringLiteral("Zelpa.sgn")), &sgn, &erro));
+    QCOMPARE(ValorLista(sgn, QStringLiteral("Retificadora")), QString::number(retificadora));
+    QCOMPARE(ValorLista(sgn, QStringLiteral("Assinatura")), r.arquivo.codigo);
+    QCOMPARE(ValorLista(sgn, QStringLiteral("Arquivo")), QStringLiteral("Prestação de Contas"));
+
+    // The archive verifies as the report does.
+    ListaPendencias doArquivo;
+    QCOMPARE(VerificarArquivoDpc(arquivo.filePath(), doArquivo, &erro), ResultadoVerificacao::SoAvisos);
+    QCOMPARE(descrever(doArquivo), descrever(lista));
+
+    // A restore gives the report back, value for value.
+    const int novo = LerArquivo(ModoRestauracao, arquivo.filePath(), &erro);
+    QVERIFY2(novo > id, qPrintable(erro));
+    QCOMPARE(b->valor(QStringLiteral("SELECT RETIFICADORA FROM Prestacoes WHERE IdPrestacao = %1").arg(novo)).toInt(),
+             retificadora);
+    for (const Tabela &t : Esquema::Tabelas()) {
+        if (!t.transferida || t.tipo == TipoTabela::Catalogo)
+            continue;
+        const auto a = linhasDe(t, id), c = linhasDe(t, novo);
+        QVERIFY2(a.size() == c.size(), qPrintable(QStringLiteral("%1: %2 x %3").arg(t.nome).arg(a.size()).arg(c.size())));
+        for (int i = 0; i < a.size(); ++i)
+            for (const Coluna &col : t.colunas) {
+                if (col.tipo == TipoColuna::AutoInc || col.nome.compare(QLatin1String("IdPrestacao"), Qt::CaseInsensitive) == 0
+                    || col.nome.compare(QLatin1String("IdRAIS"), Qt::CaseInsensitive) == 0)
+                    continue;
+                QVERIFY2(a[i].value(col.nome) == c[i].value(col.nome),
+                         qPrintable(QStringLiteral("%1.%2 linha %3").arg(t.nome, col.nome).arg(i)));
+            }
+    }
+}
+
+void TstEntrega::arquivoAdulteradoRecusadoNaConferencia()
+{
+    QString erro;
+    const int id = CriarPrestacaoExemplo(b->db(), 2022, false, &erro);
+    QVERIFY2(id > 0, qPrintable(erro));
+    ResultadoGravacao r;
+    QVERIFY2(GravarArquivoEntrega(id, destino->path(), 0, &r, &erro), qPrintable(erro));
+    QVERIFY(ConferirArquivoEntrega(b->db(), id, r.arquivo, r.codigo, 0, &erro));
+    // A row added after the archive was written, a wrong code or a wrong
+    // amending answer: the archive no longer matches.
+    QVERIFY(!ConferirArquivoEntrega(b->db(), id, r.arquivo, QStringLiteral("000001"), 0, &erro));
+    QVERIFY(!ConferirArquivoEntrega(b->db(), id, r.arquivo, r.codigo, 1, &erro));
+    QVERIFY(b->exec(QStringLiteral("INSERT INTO DadosMembros (IdPrestacao, Nome) VALUES (%1, 'NOVO')").arg(id)));
+    QVERIFY(!ConferirArquivoEntrega(b->db(), id, r.arquivo, r.codigo, 0, &erro));
+    QVERIFY(erro.contains(QStringLiteral("DadosMembros")));
+}
+
+// zelpa-cli entregar: 3 and the pendencies as `verificar` lists them when
+// an "Erro" exists; otherwise the archive and the letter beside it.
+void TstEntrega::linhaDeComando()
+{
+    QString erro;
+    const int id = CriarPrestacaoExemplo(b->db(), 2022, false, &erro);
+    QVERIFY2(id > 0, qPrintable(erro));
+    QVERIFY(b->exec(QStringLiteral("UPDATE DadosCadastrais SET NomeResponsavelInformacao = NULL WHERE IdPrestacao = %1").arg(id)));
+    const QString pasta = b->pasta.path();
+    const QStringList entregar{"--pasta", pasta, "entregar", QString::number(id), destino->path()};
+    SaidaCli s = RodarCli(entregar);
+    QCOMPARE(s.codigo, 3);
+    QCOMPARE(s.out, RodarCli({"--pasta", pasta, "verificar", QString::number(id)}).out);
+    QVERIFY(s.out.contains(QStringLiteral("\tErro\n")));
+    QVERIFY(QDir(destino->path()).entryList(QDir::Files).isEmpty());
+
+    QVERIFY(b->exec(QStringLiteral("UPDATE DadosCadastrais SET NomeResponsavelInformacao = 'ANA' WHERE IdPrestacao = %1").arg(id)));
+    s = RodarCli(entregar + QStringList{"--retificadora"});
+    QVERIFY2(s.codigo == 0, qPrintable(s.err));
+    const QStringList linhas = s.out.trimmed().split('\n');
+    QCOMPARE(linhas.size(), 2);
+    QVERIFY(linhas[0].endsWith(".dpc") && QFileInfo(linhas[0]).isFile());
+    QVERIFY(linhas[1].endsWith(".pdf") && QFileInfo(linhas[1]).size() > 0);
+    QCOMPARE(b->valor(QStringLiteral("SELECT RETIFICADORA FROM Prestacoes WHERE IdPrestacao = %1").arg(id)).toInt(), 1);
+    QVERIFY(linhas[0].endsWith(CodigoUltimaEntrega(b->db(), id) + ".dpc"));
+
+    QCOMPARE(RodarCli({"--pasta", pasta, "entregar", QString::number(id), destino->path(), "--x"}).codigo, 2);
+}
+
+QTEST_GUILESS_MAIN(TstEntrega)
+#include "tst_entrega.moc"
