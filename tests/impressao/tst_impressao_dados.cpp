@@ -1,0 +1,285 @@
+// The data print: the index tree's ticks and conditional entries, every
+// field of the block catalogue present in its view, and the PDF of the
+// sample report read back with pdftotext.
+
+#include "apoio/banco_teste.h"
+#include "impressao/impressao_dados.h"
+#include "print/pdf_teste.h"
+#include "store/amostra.h"
+#include "store/banco.h"
+#include "verify/verificacao.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// An association in the configured state, without employees.
+ContextoImpressao contexto(int classificacao = 2, int empregados = 0, const QString &sede = QStringLiteral("33"))
+{
+    ContextoImpressao c;
+    c.Classificacao = classificacao;
+    c.Empregados = empregados;
+    c.UFSede = sede;
+    c.IdUFEstado = QStringLiteral("33");
+    return c;
+}
+
+int estado(const ArvoreImpressao &a, const QString &codigo)
+{
+    const int no = a.Procurar(codigo);
+    return no < 0 ? -1 : a.Nos()[no].estado;
+}
+
+} // namespace
+
+class TstImpressaoDados : public QObject
+{
+    Q_OBJECT
+private slots:
+    void marcar_data();
+    void marcar();
+    void entradasCondicionais_data();
+    void entradasCondicionais();
+
+    void colunasDoCatalogo_data();
+    void colunasDoCatalogo();
+    void impressaoCompleta_data();
+    void impressaoCompleta();
+    void blocoEscolhidoEMapeamentos();
+    void blocoDesconhecido();
+};
+
+// Ticks (double-clicks, in order) and the states they leave.
+void TstImpressaoDados::marcar_data()
+{
+    QTest::addColumn<QStringList>("cliques");
+    QTest::addColumn<QStringList>("esperado");   // "código=estado"
+    QTest::newRow("4.2.3 sozinho") << QStringList{"4.2.3."}
+                                   << QStringList{"4.2.3.=1", "4.2.=2", "4.=2", "0.=2", "4.2.4.=0", "4.1.=0", "1.=0"};
+    QTest::newRow("raiz, depois sem 2.2")
+        << QStringList{"0.", "2.2."} << QStringList{"2.2.=0", "2.=2", "0.=2", "2.1.=1", "9.=1", "3.1.1.=1"};
+    QTest::newRow("marcar e desmarcar") << QStringList{"4.2.3.", "4.2.3."}
+                                        << QStringList{"4.2.3.=0", "4.2.=0", "4.=0", "0.=0"};
+    QTest::newRow("grupo parcial volta a inteiro")
+        << QStringList{"4.2.", "4.2.3.", "4.2."} << QStringList{"4.2.=1", "4.2.3.=1", "4.=2"};
+    QTest::newRow("todos os filhos marcam o pai")
+        << QStringList{"3.5.1.", "3.5.2."} << QStringList{"3.5.=1", "3.=2", "0.=2"};
+    QTest::newRow("desmarcar o último filho desmarca o pai")
+        << QStringList{"3.6.1", "3.6.1"} << QStringList{"3.6.=0", "3.=0"};
+    QTest::newRow("raiz desmarcada limpa tudo") << QStringList{"0.", "0."} << QStringList{"0.=0", "5.3.2=0"};
+}
+
+void TstImpressaoDados::marcar()
+{
+    QFETCH(QStringList, cliques);
+    QFETCH(QStringList, esperado);
+    ArvoreImpressao a(contexto());
+    QVERIFY(a.NadaEscolhido());
+    for (const QString &c : cliques) {
+        QVERIFY2(a.Procurar(c) >= 0, qPrintable(c));
+        a.Marcar(a.Procurar(c));
+    }
+    for (const QString &e : esperado) {
+        const QString codigo = e.section('=', 0, 0);
+        QCOMPARE(QStringLiteral("%1=%2").arg(codigo).arg(estado(a, codigo)), e);
+    }
+}
+
+void TstImpressaoDados::entradasCondicionais_data()
+{
+    QTest::addColumn<int>("classificacao");
+    QTest::addColumn<int>("empregados");
+    QTest::addColumn<QString>("sede");
+    QTest::addColumn<QStringList>("listadas");
+    QTest::addColumn<QStringList>("omitidas");
+    QTest::newRow("associação no estado, sem empregados")
+        << 2 << 0 << "33" << QStringList{"1.5.", "1.4."} << QStringList{"1.2.", "6.", "6.1."};
+    QTest::newRow("fundação de outro estado, com empregados")
+        << 1 << 12 << "35" << QStringList{"1.2.", "6.", "6.1."} << QStringList{"1.5."};
+    QTest::newRow("organização religiosa") << 3 << 1 << "33" << QStringList{"1.5.", "6.1."} << QStringList{"1.2."};
+}
+
+void TstImpressaoDados::entradasCondicionais()
+{
+    QFETCH(int, classificacao);
+    QFETCH(int, empregados);
+    QFETCH(QString, sede);
+    QFETCH(QStringList, listadas);
+    QFETCH(QStringList, omitidas);
+    const ArvoreImpressao a(contexto(classificacao, empregados, sede));
+    for (const QString &c : listadas)
+        QVERIFY2(a.Procurar(c) >= 0, qPrintable(c));
+    for (const QString &c : omitidas)
+        QVERIFY2(a.Procurar(c) < 0, qPrintable(c));
+    // Grouping: every node hangs under the last entry of a smaller level.
+    for (const ArvoreImpressao::No &n : a.Nos())
+        if (n.pai >= 0)
+            QVERIFY(a.Nos()[n.pai].entrada->nivel < n.entrada->nivel);
+    // A whole print of a report without the entry leaves its block out too.
+    QSet<QString> todos;
+    for (const EntradaImpressao &e : CatalogoImpressao())
+        todos.insert(e.codigo);
+    QCOMPARE(a.Nos().size() + omitidas.size(), CatalogoImpressao().size());
+}
+
+void TstImpressaoDados::colunasDoCatalogo_data()
+{
+    QTest::addColumn<int>("ano");
+    QTest::newRow("2010") << 2010;
+    QTest::newRow("2022") << 2022;
+}
+
+// A misspelt column would print as an empty field: every name the
+// catalogue uses must be a column of its view.
+void TstImpressaoDados::colunasDoCatalogo()
+{
+    QFETCH(int, ano);
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    QString erro;
+    const int id = CriarPrestacaoExemplo(b.db(), ano, false, &erro);
+    QVERIFY2(id > 0, qPrintable(erro));
+    DadosTabelas d;
+    QVERIFY2(d.AbrirConsultas(b.db(), id, &erro), qPrintable(erro));
+    QStringList faltando;
+    for (const EntradaImpressao &e : CatalogoImpressao())
+        for (const ParteBloco &p : e.partes) {
+            if (p.visao.isEmpty())
+                continue;
+            if (!d.TemVisao(p.visao)) {
+                faltando << e.codigo + QLatin1Char(' ') + p.visao;
+                continue;
+            }
+            for (const CampoBloco &c : p.campos + p.alternativos)
+                if (d.Visao(p.visao).Coluna(c.coluna) < 0)
+                    faltando << e.codigo + QLatin1Char(' ') + p.visao + QLatin1Char('.') + c.coluna;
+        }
+    QVERIFY2(faltando.isEmpty(), qPrintable(faltando.join(QStringLiteral(", "))));
+}
+
+void TstImpressaoDados::impressaoCompleta_data()
+{
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<QStringList>("textos");
+    QTest::newRow("2010") << 2010
+                          << QStringList{"Ano-base: 2010", "Demonstrativo de Origens e Aplicações de Recursos - DOAR",
+                                         // the DOAR's second half (group 13) under the same heading
+                                         "VARIAÇÃO DO CAPITAL CIRCULANTE LÍQUIDO", "Espelho da DIPJ - Ativo"};
+    QTest::newRow("2022") << 2022
+                          << QStringList{"Ano-base: 2022", "Demonstração dos Fluxos de Caixa",
+                                         "Conselho independente: Sim", "Auditoria interna: Não"};
+}
+
+// Every listed entry, in index order, with the sample's data.
+void TstImpressaoDados::impressaoCompleta()
+{
+    QFETCH(int, ano);
+    QFETCH(QStringList, textos);
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    QString erro;
+    const int id = CriarPrestacaoExemplo(b.db(), ano, false, &erro);
+    QVERIFY2(id > 0, qPrintable(erro));
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("dados.pdf"));
+    DadosTabelas d;
+    QVERIFY2(GravarImpressaoDados(d, b.db(), id, pdf, {}, &erro), qPrintable(erro));
+    const QString texto = Simplificado(TextoPdf(pdf));
+    QVERIFY(!texto.isEmpty());
+
+    const ArvoreImpressao arvore(ContextoDaPrestacao(d));
+    qsizetype pos = 0;
+    for (const ArvoreImpressao::No &n : arvore.Nos()) {
+        if (n.entrada->nivel == 0)
+            continue;
+        const QString titulo = n.entrada->titulo.isEmpty() ? n.entrada->codigo + QLatin1Char(' ') + n.entrada->legenda
+                                                           : n.entrada->titulo;
+        // pdftotext joins "fi" into a ligature.
+        const qsizetype achou = texto.indexOf(QString(titulo).replace(QStringLiteral("fi"), QStringLiteral("ﬁ")), pos);
+        const qsizetype semLigadura = texto.indexOf(titulo, pos);
+        const qsizetype p = achou >= 0 ? achou : semLigadura;
+        QVERIFY2(p >= 0, qPrintable(QStringLiteral("fora de ordem ou ausente: ") + titulo));
+        pos = p;
+    }
+    const int paginas = InfoPdf(pdf).value(QStringLiteral("Pages")).toInt();
+    QVERIFY(paginas > 5);
+    QVERIFY(texto.contains(QStringLiteral("Página 1 de %1").arg(paginas)));
+    QVERIFY(texto.contains(QStringLiteral("Página %1 de %1").arg(paginas)));
+    QVERIFY(texto.contains(QStringLiteral("Relatório de informações digitadas para conferência")));
+    // Sample data through the mappings.
+    for (const QString &t : textos + QStringList{"ASSOCIAÇÃO EXEMPLO DE ASSISTÊNCIA SOCIAL", "Classificação: Associação",
+                                                  "Dedicação: Integral", "Contribuição associativa: Sim",
+                                                  "Associados registrados: 120", "MARIA JOSÉ DA CONCEIÇÃO",
+                                                  "Ativo", "Passivo e Patrimônio Líquido"})
+        QVERIFY2(texto.contains(t), qPrintable(t));
+    // Associations print no foundation-only parts.
+    QVERIFY(!texto.contains(QStringLiteral("Aprovação do Ministério Público")));
+    QVERIFY(!texto.contains(QStringLiteral("Instituidores")));
+}
+
+// One block chosen: its group titles and itself only. The import tax "-1"
+// prints "Isenta", a benefits question answered "Não" prints no details.
+void TstImpressaoDados::blocoEscolhidoEMapeamentos()
+{
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    QString erro;
+    const int id = CriarPrestacaoExemplo(b.db(), 2022, false, &erro);
+    QVERIFY2(id > 0, qPrintable(erro));
+    QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET TemImportacoes = 1, TemConvenios = 1 WHERE IdPrestacao = %1").arg(id)));
+    QVERIFY(b.exec(QStringLiteral("INSERT INTO OutrasImportacoes (IdPrestacao, Discriminacao, Imposto, Valor) "
+                                  "VALUES (%1, 'MÁQUINA DE COSTURA', -1, 1234.5)").arg(id)));
+    QVERIFY(b.exec(QStringLiteral("INSERT INTO FinanciamentoConvenio (IdPrestacao, Orgao, Valor, Objeto) "
+                                  "VALUES (%1, 'SECRETARIA DE ASSISTÊNCIA', 98765.43, 'OFICINAS')").arg(id)));
+    // The first question with both details, answered "Não".
+    const QVariant questao = b.valor(QStringLiteral("SELECT IdQuestao FROM PlanoRecursosHumanos WHERE Titulo = 'F' "
+                                                    "AND Resposta1 = 'T' AND Resposta2 = 'T' ORDER BY IdQuestao LIMIT 1"));
+    const QString pergunta1 = b.valor(QStringLiteral("SELECT Pergunta1 FROM PlanoRecursosHumanos WHERE IdQuestao = %1")
+                                          .arg(questao.toInt())).toString();
+    const QString textoQuestao = b.valor(QStringLiteral("SELECT Texto FROM PlanoRecursosHumanos WHERE IdQuestao = %1")
+                                             .arg(questao.toInt())).toString();
+    QVERIFY(b.exec(QStringLiteral("UPDATE ContasRecursosHumanos SET ValorLogico = 2, ValorPercentual = 12 "
+                                  "WHERE IdPrestacao = %1 AND IdQuestao = %2").arg(id).arg(questao.toInt())));
+    QVERIFY(b.exec(QStringLiteral("UPDATE ContasRecursosHumanos SET ValorLogico = 1, ValorPercentual = 37.5 "
+                                  "WHERE IdPrestacao = %1 AND IdQuestao <> %2").arg(id).arg(questao.toInt())));
+
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("parte.pdf"));
+    DadosTabelas d;
+    QVERIFY2(GravarImpressaoDados(d, b.db(), id, pdf, {"4.2.3", "7.1", "6.1."}, &erro), qPrintable(erro));
+    const QString texto = Simplificado(TextoPdf(pdf));
+    for (const char *t : {"4. Fontes de Recursos", "4.2. Financiamento com Recursos do Orçamento Público",
+                          "4.2.3. Convênios, Acordos ou Ajustes", "SECRETARIA DE ASSISTÊNCIA", "98.765,43",
+                          "7.1. Importações", "Imposto (R$): Isenta", "1.234,50", "6.1. Benefícios"})
+        QVERIFY2(texto.contains(QString::fromUtf8(t)), t);
+    for (const char *t : {"4.1.", "4.2.4.", "7.2.", "1.1. Cadastro", "Gestão"})
+        QVERIFY2(!texto.contains(QString::fromUtf8(t)), t);
+    const qsizetype q = texto.indexOf(textoQuestao + QStringLiteral("? Não"));
+    QVERIFY2(q >= 0, qPrintable(textoQuestao));
+    // Its detail is not printed; the others' are.
+    const QString depois = texto.mid(q, texto.indexOf(QLatin1Char('\n'), q) - q + 1 + pergunta1.size() + 8);
+    QVERIFY(!depois.contains(QStringLiteral("12,00")));
+    QVERIFY(texto.contains(QStringLiteral("37,50%")));
+}
+
+void TstImpressaoDados::blocoDesconhecido()
+{
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    QString erro;
+    const int id = CriarPrestacaoExemplo(b.db(), 2022, false, &erro);
+    QVERIFY(id > 0);
+    QTemporaryDir pasta;
+    DadosTabelas d;
+    QVERIFY(!GravarImpressaoDados(d, b.db(), id, pasta.filePath("x.pdf"), {"4.2.99"}, &erro));
+    QVERIFY(erro.contains(QStringLiteral("Bloco desconhecido")));
+    // Listed for some reports only: the sample is an association in the configured state.
+    QVERIFY(!GravarImpressaoDados(d, b.db(), id, pasta.filePath("x.pdf"), {"1.2"}, &erro));
+    QVERIFY(erro.contains(QStringLiteral("não faz parte do índice")));
+    QVERIFY(!QFile::exists(pasta.filePath("x.pdf")));
+}
+
+QTEST_MAIN(TstImpressaoDados)
+#include "tst_impressao_dados.moc"
