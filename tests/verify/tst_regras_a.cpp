@@ -6,10 +6,15 @@
 class TstRegrasA : public QObject
 {
     Q_OBJECT
-    FixtureVerificacao f;
+    FixtureVerificacao *f = nullptr;
 
 private slots:
-    void initTestCase() { VERIFICAR_FIXTURE(f); }
+    void initTestCase()
+    {
+        f = new FixtureVerificacao;
+        VERIFICAR_FIXTURE(*f);
+    }
+    void cleanupTestCase() { delete f; }
 
     void cadastro_data();
     void cadastro();
@@ -42,9 +47,9 @@ void TstRegrasA::cadastro()
     QFETCH(QVariantMap, valores);
     QFETCH(QString, regra);
     QFETCH(QStringList, esperado);
-    QVERIFY(f.NovaPrestacao(ano) > 0);
-    QVERIFY(f.Definir(tabela, valores));
-    QCOMPARE(f.Rodar({regra}), esperado);
+    QVERIFY(f->NovaPrestacao(ano) > 0);
+    QVERIFY(f->Definir(tabela, valores));
+    QCOMPARE(f->Rodar({regra}), esperado);
 }
 
 QTEST_GUILESS_MAIN(TstRegrasA)
