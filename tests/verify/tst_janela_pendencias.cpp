@@ -39,24 +39,24 @@ struct VigiaMensagens {
     }
 };
 
+Q_DECLARE_METATYPE(QList<Regra>)
+
 class TstJanelaPendencias : public QObject
 {
     Q_OBJECT
-    FixtureVerificacao *f = nullptr;
+    FixtureVerificacao f;
     TfMain *janela = nullptr;
 
 private slots:
     void initTestCase()
     {
-        f = new FixtureVerificacao;
-        VERIFICAR_FIXTURE(*f);
+        VERIFICAR_FIXTURE(f);
         janela = new TfMain;
         janela->show();
     }
     void cleanupTestCase()
     {
         delete janela;
-        delete f;
     }
 
     void comErroSemMensagem();
@@ -67,13 +67,15 @@ private slots:
     void imprimir();
     void exemploSemErro();
     void interfaceRespondeDuranteAExecucao();
+    void desfechos_data();
+    void desfechos();
 };
 
 // An error: the window stays open with the list, no message box.
 void TstJanelaPendencias::comErroSemMensagem()
 {
-    QVERIFY(f->NovaPrestacao(2015) > 0);
-    QVERIFY(janela->AbrirPrestacao(f->id));
+    QVERIFY(f.NovaPrestacao(2015) > 0);
+    QVERIFY(janela->AbrirPrestacao(f.id));
     QAction *a = janela->Acao("actVerificarPC");
     QVERIFY(a && a->isEnabled());
     VigiaMensagens vigia;
@@ -87,16 +89,16 @@ void TstJanelaPendencias::comErroSemMensagem()
              QStringList{"Cadastro|Classificação|Não selecionada|Erro"});
     QCOMPARE(p->grade->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Local do erro"));
     QCOMPARE(p->grade->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral(" "));
-    QVERIFY(VerificarPrestacao(f->id));   // delivery is blocked
+    QVERIFY(VerificarPrestacao(f.id));   // delivery is blocked
 }
 
 void TstJanelaPendencias::duasVezesMesmaLista()
 {
-    QVERIFY(f->NovaPrestacao(2012) > 0);
-    QVERIFY(janela->AbrirPrestacao(f->id));
-    VerificarPrestacao(f->id);
+    QVERIFY(f.NovaPrestacao(2012) > 0);
+    QVERIFY(janela->AbrirPrestacao(f.id));
+    VerificarPrestacao(f.id);
     const QStringList primeira = FixtureVerificacao::Linhas(JanelaPendencias()->Itens());
-    VerificarPrestacao(f->id);
+    VerificarPrestacao(f.id);
     QCOMPARE(FixtureVerificacao::Linhas(JanelaPendencias()->Itens()), primeira);
     QCOMPARE(JanelaPendencias()->grade->model()->rowCount(), primeira.size());
 }
@@ -121,8 +123,8 @@ void TstJanelaPendencias::coresEFiltro()
 // name opens the members entry.
 void TstJanelaPendencias::abrirLocal()
 {
-    QVERIFY(f->NovaPrestacao(2015) > 0);
-    QVERIFY(janela->AbrirPrestacao(f->id));
+    QVERIFY(f.NovaPrestacao(2015) > 0);
+    QVERIFY(janela->AbrirPrestacao(f.id));
     TfPendencias p;
     p.modelo->Acrescentar({"Cadastro", "Classificação", "Não selecionada", "Erro"});
     p.modelo->Acrescentar({"JOSÉ DA SILVA", "CPF", "Não informado", "Erro"});
@@ -147,7 +149,7 @@ void TstJanelaPendencias::entradasExistemNoIndice()
 
 void TstJanelaPendencias::imprimir()
 {
-    QVERIFY(f->NovaPrestacao(2015) > 0);
+    QVERIFY(f.NovaPrestacao(2015) > 0);
     TfPendencias p;
     int paginas = -1;
     p.visualizar = [&paginas](TRelatorio &r) {
@@ -167,7 +169,7 @@ void TstJanelaPendencias::imprimir()
 void TstJanelaPendencias::exemploSemErro()
 {
     QString erro;
-    const int id = CriarPrestacaoExemplo(f->db(), 2022, false, &erro);
+    const int id = CriarPrestacaoExemplo(f.db(), 2022, false, &erro);
     QVERIFY2(id > 0, qPrintable(erro));
     QVERIFY(janela->AbrirPrestacao(id));
     VigiaMensagens vigia;
@@ -192,7 +194,7 @@ void TstJanelaPendencias::exemploSemErro()
 void TstJanelaPendencias::interfaceRespondeDuranteAExecucao()
 {
     QString erro;
-    const int id = CriarPrestacaoExemplo(f->db(), 2016, false, &erro);
+    const int id = CriarPrestacaoExemplo(f.db(), 2016, false, &erro);
     QVERIFY2(id > 0, qPrintable(erro));
     int batidas = 0;
     ResultadoVerificacao aninhada = ResultadoVerificacao::SemPendencias;
@@ -210,6 +212,60 @@ void TstJanelaPendencias::interfaceRespondeDuranteAExecucao()
     QVERIFY(batidas > 0);
     QCOMPARE(aninhada, ResultadoVerificacao::NaoExecutada);
     QVERIFY(!JanelaPendencias()->Verificando());
+}
+
+namespace {
+
+Regra sempre(const char *id, const char *tipo, const QString &problema)
+{
+    return {.id = id, .condicao = [](const Verificacao &, const Linha &) { return true; }, .tipo = tipo,
+            .campo = "C", .mensagem = "M", .problema = problema};
+}
+
+} // namespace
+
+// What the verify action and the delivery see for each kind of list.
+void TstJanelaPendencias::desfechos_data()
+{
+    QTest::addColumn<QList<Regra>>("regras");
+    QTest::addColumn<bool>("janelaAberta");
+    QTest::addColumn<QStringList>("mensagens");
+    QTest::addColumn<bool>("bloqueiaEntrega");
+    QTest::newRow("nenhuma") << QList<Regra>{} << false
+                             << QStringList{"Não há pendências nesta prestação de contas"} << false;
+    QTest::newRow("só avisos") << QList<Regra>{sempre("V-A01", "A", kAviso), sempre("V-A02", "B", kAviso)} << true
+                               << QStringList{"Não há pendências nesta prestação de contas. Estes avisos não "
+                                              "impedem sua entrega pelo ZELPA."}
+                               << false;
+    QTest::newRow("um erro entre avisos")
+        << QList<Regra>{sempre("V-A01", "A", kAviso), sempre("V-A02", "B", kErro), sempre("V-A03", "C", kAviso)}
+        << true << QStringList{} << true;
+    Regra para{.id = "V-B01", .acao = [](Verificacao &) {
+                   throw ErroVerificacao{QStringLiteral("Valor inválido na composição da conta 01.01.")};
+               }};
+    QTest::newRow("interrompida") << QList<Regra>{sempre("V-A01", "A", kAviso), para} << true
+                                  << QStringList{"Valor inválido na composição da conta 01.01."} << true;
+}
+
+void TstJanelaPendencias::desfechos()
+{
+    QFETCH(QList<Regra>, regras);
+    QFETCH(bool, janelaAberta);
+    QFETCH(QStringList, mensagens);
+    QFETCH(bool, bloqueiaEntrega);
+    QVERIFY(f.NovaPrestacao(2015) > 0);
+    QVERIFY(janela->AbrirPrestacao(f.id));
+    TfPendencias *p = JanelaPendencias();
+    p->regras = &regras;
+    {
+        VigiaMensagens vigia;
+        VerificarPrestacaoAtual();
+        QCOMPARE(vigia.textos, mensagens);
+        QCOMPARE(p->isVisible(), janelaAberta);
+    }
+    VigiaMensagens vigia;
+    QCOMPARE(VerificarPrestacao(f.id), bloqueiaEntrega);
+    p->regras = nullptr;
 }
 
 QTEST_MAIN(TstJanelaPendencias)

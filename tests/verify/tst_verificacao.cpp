@@ -8,15 +8,10 @@
 class TstVerificacao : public QObject
 {
     Q_OBJECT
-    FixtureVerificacao *f = nullptr;
+    FixtureVerificacao f;
 
 private slots:
-    void initTestCase()
-    {
-        f = new FixtureVerificacao;
-        VERIFICAR_FIXTURE(*f);
-    }
-    void cleanupTestCase() { delete f; }
+    void initTestCase() { VERIFICAR_FIXTURE(f); }
 
     void totaisRecalculadosAntes();
     void etapasEContexto();
@@ -29,19 +24,19 @@ private slots:
 // total rows held before.
 void TstVerificacao::totaisRecalculadosAntes()
 {
-    QVERIFY(f->NovaPrestacao(2015) > 0);
-    const QString conta = f->banco.valor(QStringLiteral(
+    QVERIFY(f.NovaPrestacao(2015) > 0);
+    const QString conta = f.banco.valor(QStringLiteral(
         "SELECT c.IdConta FROM ContasDemonstrativos c JOIN PlanoDemonstrativos p ON p.IdConta = c.IdConta "
         "AND p.Ano = 2016 WHERE c.IdPrestacao = %1 AND p.Multiplicador = 4 AND c.IdConta LIKE '01.%' "
-        "AND p.NomeConta NOT LIKE '(-)%' ORDER BY p.Sequencia LIMIT 1").arg(f->id)).toString();
+        "AND p.NomeConta NOT LIKE '(-)%' ORDER BY p.Sequencia LIMIT 1").arg(f.id)).toString();
     QVERIFY(!conta.isEmpty());
-    QVERIFY(f->Conta(conta, 250.75));
-    QVERIFY(f->Conta("01.", 1.0));
+    QVERIFY(f.Conta(conta, 250.75));
+    QVERIFY(f.Conta("01.", 1.0));
     ListaPendencias lista;
     QString erro;
-    QVERIFY(ExecutarVerificacao(f->db(), f->id, "33", lista, &erro) != ResultadoVerificacao::NaoExecutada);
-    QCOMPARE(f->banco.valor(QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 "
-                                           "AND IdConta = '01.'").arg(f->id)).toDouble(), 250.75);
+    QVERIFY(ExecutarVerificacao(f.db(), f.id, "33", lista, &erro) != ResultadoVerificacao::NaoExecutada);
+    QCOMPARE(f.banco.valor(QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 "
+                                           "AND IdConta = '01.'").arg(f.id)).toDouble(), 250.75);
     ListaPendencias p;
     Verificacao v(DadosVerificacao(), p, "33");
     QCOMPARE(v.CentavosConta("01."), 25075);
@@ -49,10 +44,10 @@ void TstVerificacao::totaisRecalculadosAntes()
 
 void TstVerificacao::etapasEContexto()
 {
-    QVERIFY(f->NovaPrestacao(2020) > 0);
-    QVERIFY(f->Definir("DadosCadastrais", {{"ClassificacaoSociedade", 2}, {"TemVoluntarios", 1}}));
-    QVERIFY(f->Definir("DadosBalanco", {{"NumeroEmpregados", 12}}));
-    Prestacao().PrestacaoAtual = f->id;
+    QVERIFY(f.NovaPrestacao(2020) > 0);
+    QVERIFY(f.Definir("DadosCadastrais", {{"ClassificacaoSociedade", 2}, {"TemVoluntarios", 1}}));
+    QVERIFY(f.Definir("DadosBalanco", {{"NumeroEmpregados", 12}}));
+    Prestacao().PrestacaoAtual = f.id;
     int passos = 0, anunciados = 0, regras = 0;
     QStringList ordem;
     EtapasVerificacao e;
@@ -69,7 +64,7 @@ void TstVerificacao::etapasEContexto()
     };
     ListaPendencias lista;
     QString erro;
-    ExecutarVerificacao(f->db(), f->id, "33", lista, &erro, e);
+    ExecutarVerificacao(f.db(), f.id, "33", lista, &erro, e);
     QCOMPARE(ordem, (QStringList{"Abrindo os arquivos", "aberto", "regras"}));
     QCOMPARE(passos, anunciados);
     QCOMPARE(passos, DadosTabelas::TotalPassos());
@@ -103,15 +98,15 @@ void TstVerificacao::mensagens()
 // Each run starts from an empty list; an unknown report leaves it empty.
 void TstVerificacao::listaRecomecaVazia()
 {
-    QVERIFY(f->NovaPrestacao(2015) > 0);
+    QVERIFY(f.NovaPrestacao(2015) > 0);
     ListaPendencias lista;
     QString erro;
-    QCOMPARE(ExecutarVerificacao(f->db(), f->id, "33", lista, &erro), ResultadoVerificacao::ComErros);
+    QCOMPARE(ExecutarVerificacao(f.db(), f.id, "33", lista, &erro), ResultadoVerificacao::ComErros);
     const qsizetype n = lista.Tamanho();
     QVERIFY(n > 0);
-    ExecutarVerificacao(f->db(), f->id, "33", lista, &erro);
+    ExecutarVerificacao(f.db(), f.id, "33", lista, &erro);
     QCOMPARE(lista.Tamanho(), n);
-    QCOMPARE(ExecutarVerificacao(f->db(), 424242, "33", lista, &erro), ResultadoVerificacao::NaoExecutada);
+    QCOMPARE(ExecutarVerificacao(f.db(), 424242, "33", lista, &erro), ResultadoVerificacao::NaoExecutada);
     QVERIFY(lista.Vazia());
     QCOMPARE(erro, QStringLiteral("Prestação de contas não encontrada."));
 }
