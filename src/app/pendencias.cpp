@@ -269,11 +269,16 @@ void TfPendencias::Imprimir()
         visualizar(*relatorio);
 }
 
+// Not a child of the main window: closing that window in the middle of a
+// run must not delete the list the run is still adding to. It does not keep
+// the program open either.
 TfPendencias *JanelaPendencias()
 {
     static QPointer<TfPendencias> janela;
-    if (!janela)
-        janela = new TfPendencias(JanelaPrincipal());
+    if (!janela) {
+        janela = new TfPendencias;
+        janela->setAttribute(Qt::WA_QuitOnClose, false);
+    }
     return janela;
 }
 

@@ -26,39 +26,39 @@ DefVisao daPrestacao(const char *nome, const QString &tabela, int passos = 1,
             {tabela}, AnoVisao::Nenhum, false, passos, std::move(calculados)};
 }
 
-// The account statement of one or more code patterns, in plan order.
-DefVisao contas(const char *nome, const QStringList &padroes, int passos = 1)
+// Statement accounts of the report whose codes match the patterns, joined
+// with the plan of the view's year, in plan order.
+DefVisao contasDoPlano(const char *nome, const QString &colunas, const QStringList &padroes, AnoVisao ano,
+                       int passos)
 {
     QStringList cond;
     for (const QString &p : padroes)
         cond.append(QStringLiteral("c.IdConta LIKE '%1'").arg(p));
     return {nome,
-            QStringLiteral("SELECT c.*, p.NomeConta, p.Multiplicador, p.Sequencia, p.idConta "
-                           "FROM ContasDemonstrativos c JOIN PlanoDemonstrativos p "
+            QStringLiteral("SELECT %1 FROM ContasDemonstrativos c JOIN PlanoDemonstrativos p "
                            "ON (p.IdConta = c.IdConta AND p.Ano = :Ano) "
-                           "WHERE c.IdPrestacao = :IdPrestacao AND (%1) "
+                           "WHERE c.IdPrestacao = :IdPrestacao AND (%2) "
                            "ORDER BY p.Sequencia, p.idConta, c.IdDemonstrativo")
-                .arg(cond.join(QLatin1String(" OR "))),
+                .arg(colunas, cond.join(QLatin1String(" OR "))),
             {QStringLiteral("ContasDemonstrativos"), QStringLiteral("PlanoDemonstrativos")},
-            AnoVisao::PlanoContas, false, passos, {}};
+            ano, false, passos, {}};
+}
+
+// The account statement (every account column plus the plan's).
+DefVisao contas(const char *nome, const QStringList &padroes, int passos = 1)
+{
+    return contasDoPlano(nome, QStringLiteral("c.*, p.NomeConta, p.Multiplicador, p.Sequencia, p.idConta"),
+                         padroes, AnoVisao::PlanoContas, passos);
 }
 
 // The mirror-style statement (qDIPJ, qDemonstrativos).
 DefVisao espelho(const char *nome, const QStringList &padroes, AnoVisao ano, int passos)
 {
-    QStringList cond;
-    for (const QString &p : padroes)
-        cond.append(QStringLiteral("(c.IdConta LIKE '%1')").arg(p));
-    return {nome,
-            QStringLiteral("SELECT c.IdPrestacao, c.Valor, c.ValorAnterior, c.IdConta, "
-                           "substr(c.IdConta, 1, 2) AS TipoConta, p.NomeConta, p.Multiplicador, "
-                           "p.Sequencia, p.idConta FROM ContasDemonstrativos c JOIN PlanoDemonstrativos p "
-                           "ON (c.IdConta = p.IdConta AND p.Ano = :Ano) "
-                           "WHERE c.IdPrestacao = :IdPrestacao AND (%1) "
-                           "ORDER BY p.Sequencia, p.idConta, c.IdDemonstrativo")
-                .arg(cond.join(QLatin1String(" OR "))),
-            {QStringLiteral("ContasDemonstrativos"), QStringLiteral("PlanoDemonstrativos")},
-            ano, false, passos, {}};
+    return contasDoPlano(nome,
+                         QStringLiteral("c.IdPrestacao, c.Valor, c.ValorAnterior, c.IdConta, "
+                                        "substr(c.IdConta, 1, 2) AS TipoConta, p.NomeConta, p.Multiplicador, "
+                                        "p.Sequencia, p.idConta"),
+                         padroes, ano, passos);
 }
 
 // --- lookups for the calculated fields ---------------------------------------------

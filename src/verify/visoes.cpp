@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cmath>
 
 // --- values --------------------------------------------------------------------
@@ -198,15 +199,10 @@ const Linha *Visao::Procurar(QAnyStringView coluna, const QString &valor) const
 
 // --- year rules ----------------------------------------------------------------
 
+// The mirror follows the plan year up to its last plan, 2015.
 int AnoEspelhoDipj(int anoBase)
 {
-    if (anoBase <= 2008)
-        return 2009;
-    if (anoBase <= 2011)
-        return 2010;
-    if (anoBase <= 2013)
-        return 2013;
-    return 2015;
+    return std::min(AnoPlanoContas(anoBase), 2015);
 }
 
 // The legal-nature and activity-code versions follow the identification

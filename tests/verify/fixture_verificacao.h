@@ -1,7 +1,8 @@
 #pragma once
 // A small report to verify, for the rule tests.
 //
-//     FixtureVerificacao f;                       // once per test class (initTestCase)
+//     FixtureVerificacao f;                       // a member of the test class;
+//                                                 // initTestCase: VERIFICAR_FIXTURE(f);
 //     f.NovaPrestacao(2015);                      // a fresh report, as created by the program
 //     f.Definir("DadosCadastrais", {{"ClassificacaoSociedade", 1}});
 //     f.Inserir("DadosMembros", {{"Nome", "MARIA"}, {"Cpf", "111.111.111-11"}});
@@ -11,7 +12,9 @@
 // Rodar opens the views for the report and runs the given rules (the whole
 // catalogue when none is named), returning each pendency as
 // "Tipo|Campo|Mensagem|Problema". The configured state is RJ (IDUF "33")
-// unless the constructor says otherwise.
+// unless the constructor says otherwise. Rodar does not recompute the
+// statement totals (the whole verification does): the amounts set with Conta
+// are what the rules read.
 
 #include "../apoio/banco_teste.h"
 

@@ -42,21 +42,19 @@ struct VigiaMensagens {
 class TstJanelaPendencias : public QObject
 {
     Q_OBJECT
-    FixtureVerificacao *f = nullptr;
+    FixtureVerificacao f;
     TfMain *janela = nullptr;
 
 private slots:
     void initTestCase()
     {
-        f = new FixtureVerificacao;
-        VERIFICAR_FIXTURE(*f);
+        VERIFICAR_FIXTURE(f);
         janela = new TfMain;
         janela->show();
     }
     void cleanupTestCase()
     {
         delete janela;
-        delete f;
     }
 
     void comErroSemMensagem();
@@ -66,13 +64,14 @@ private slots:
     void entradasExistemNoIndice();
     void imprimir();
     void exemploSemErro();
+    void interfaceRespondeDuranteAExecucao();
 };
 
 // An error: the window stays open with the list, no message box.
 void TstJanelaPendencias::comErroSemMensagem()
 {
-    QVERIFY(f->NovaPrestacao(2015) > 0);
-    QVERIFY(janela->AbrirPrestacao(f->id));
+    QVERIFY(f.NovaPrestacao(2015) > 0);
+    QVERIFY(janela->AbrirPrestacao(f.id));
     QAction *a = janela->Acao("actVerificarPC");
     QVERIFY(a && a->isEnabled());
     VigiaMensagens vigia;
@@ -86,16 +85,16 @@ void TstJanelaPendencias::comErroSemMensagem()
              QStringList{"Cadastro|Classificação|Não selecionada|Erro"});
     QCOMPARE(p->grade->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Local do erro"));
     QCOMPARE(p->grade->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral(" "));
-    QVERIFY(VerificarPrestacao(f->id));   // delivery is blocked
+    QVERIFY(VerificarPrestacao(f.id));   // delivery is blocked
 }
 
 void TstJanelaPendencias::duasVezesMesmaLista()
 {
-    QVERIFY(f->NovaPrestacao(2012) > 0);
-    QVERIFY(janela->AbrirPrestacao(f->id));
-    VerificarPrestacao(f->id);
+    QVERIFY(f.NovaPrestacao(2012) > 0);
+    QVERIFY(janela->AbrirPrestacao(f.id));
+    VerificarPrestacao(f.id);
     const QStringList primeira = FixtureVerificacao::Linhas(JanelaPendencias()->Itens());
-    VerificarPrestacao(f->id);
+    VerificarPrestacao(f.id);
     QCOMPARE(FixtureVerificacao::Linhas(JanelaPendencias()->Itens()), primeira);
     QCOMPARE(JanelaPendencias()->grade->model()->rowCount(), primeira.size());
 }
@@ -120,8 +119,8 @@ void TstJanelaPendencias::coresEFiltro()
 // name opens the members entry.
 void TstJanelaPendencias::abrirLocal()
 {
-    QVERIFY(f->NovaPrestacao(2015) > 0);
-    QVERIFY(janela->AbrirPrestacao(f->id));
+    QVERIFY(f.NovaPrestacao(2015) > 0);
+    QVERIFY(janela->AbrirPrestacao(f.id));
     TfPendencias p;
     p.modelo->Acrescentar({"Cadastro", "Classificação", "Não selecionada", "Erro"});
     p.modelo->Acrescentar({"JOSÉ DA SILVA", "CPF", "Não informado", "Erro"});
@@ -146,7 +145,7 @@ void TstJanelaPendencias::entradasExistemNoIndice()
 
 void TstJanelaPendencias::imprimir()
 {
-    QVERIFY(f->NovaPrestacao(2015) > 0);
+    QVERIFY(f.NovaPrestacao(2015) > 0);
     TfPendencias p;
     int paginas = -1;
     p.visualizar = [&paginas](TRelatorio &r) {
@@ -166,7 +165,7 @@ void TstJanelaPendencias::imprimir()
 void TstJanelaPendencias::exemploSemErro()
 {
     QString erro;
-    const int id = CriarPrestacaoExemplo(f->db(), 2022, false, &erro);
+    const int id = CriarPrestacaoExemplo(f.db(), 2022, false, &erro);
     QVERIFY2(id > 0, qPrintable(erro));
     QVERIFY(janela->AbrirPrestacao(id));
     VigiaMensagens vigia;
@@ -184,6 +183,31 @@ void TstJanelaPendencias::exemploSemErro()
         QCOMPARE(mensagem, QStringLiteral("Não há pendências nesta prestação de contas. "
                                           "Estes avisos não impedem sua entrega pelo ZELPA."));
     }
+}
+
+// The interface keeps processing events while the views open and the rules
+// run; a second run asked for meanwhile is refused, not nested.
+void TstJanelaPendencias::interfaceRespondeDuranteAExecucao()
+{
+    QString erro;
+    const int id = CriarPrestacaoExemplo(f.db(), 2016, false, &erro);
+    QVERIFY2(id > 0, qPrintable(erro));
+    int batidas = 0;
+    ResultadoVerificacao aninhada = ResultadoVerificacao::SemPendencias;
+    QTimer relogio;
+    relogio.setInterval(0);
+    connect(&relogio, &QTimer::timeout, this, [&] {
+        if (++batidas == 1) {
+            QString e;
+            aninhada = JanelaPendencias()->Verificar(id, &e);
+        }
+    });
+    relogio.start();
+    JanelaPendencias()->Verificar(id, &erro);
+    relogio.stop();
+    QVERIFY(batidas > 0);
+    QCOMPARE(aninhada, ResultadoVerificacao::NaoExecutada);
+    QVERIFY(!JanelaPendencias()->Verificando());
 }
 
 QTEST_MAIN(TstJanelaPendencias)

@@ -6,15 +6,10 @@
 class TstRegrasA : public QObject
 {
     Q_OBJECT
-    FixtureVerificacao *f = nullptr;
+    FixtureVerificacao f;
 
 private slots:
-    void initTestCase()
-    {
-        f = new FixtureVerificacao;
-        VERIFICAR_FIXTURE(*f);
-    }
-    void cleanupTestCase() { delete f; }
+    void initTestCase() { VERIFICAR_FIXTURE(f); }
 
     void cadastro_data();
     void cadastro();
@@ -47,9 +42,9 @@ void TstRegrasA::cadastro()
     QFETCH(QVariantMap, valores);
     QFETCH(QString, regra);
     QFETCH(QStringList, esperado);
-    QVERIFY(f->NovaPrestacao(ano) > 0);
-    QVERIFY(f->Definir(tabela, valores));
-    QCOMPARE(f->Rodar({regra}), esperado);
+    QVERIFY(f.NovaPrestacao(ano) > 0);
+    QVERIFY(f.Definir(tabela, valores));
+    QCOMPARE(f.Rodar({regra}), esperado);
 }
 
 QTEST_GUILESS_MAIN(TstRegrasA)

@@ -9,19 +9,17 @@
 class TstRegrasMotor : public QObject
 {
     Q_OBJECT
-    FixtureVerificacao *f = nullptr;
+    FixtureVerificacao f;
 
 private slots:
     void initTestCase()
     {
-        f = new FixtureVerificacao;
-        VERIFICAR_FIXTURE(*f);
-        QVERIFY(f->NovaPrestacao(2015) > 0);
-        QVERIFY(f->Inserir("DadosMembros", {{"Nome", "ANA"}, {"Cargo", "PRESIDENTE"}}) > 0);
-        QVERIFY(f->Inserir("DadosMembros", {{"Nome", QString(40, QLatin1Char('B'))}, {"Cargo", QVariant()}}) > 0);
-        QVERIFY(f->Abrir());
+        VERIFICAR_FIXTURE(f);
+        QVERIFY(f.NovaPrestacao(2015) > 0);
+        QVERIFY(f.Inserir("DadosMembros", {{"Nome", "ANA"}, {"Cargo", "PRESIDENTE"}}) > 0);
+        QVERIFY(f.Inserir("DadosMembros", {{"Nome", QString(40, QLatin1Char('B'))}, {"Cargo", QVariant()}}) > 0);
+        QVERIFY(f.Abrir());
     }
-    void cleanupTestCase() { delete f; }
 
     void ordemDoCatalogo();
     void catalogoBemFormado();
@@ -89,12 +87,12 @@ void TstRegrasMotor::grupoPorLinha()
 {
     auto sempre = [](const Verificacao &, const Linha &) { return true; };
     const QString b30(30, QLatin1Char('B'));
-    QCOMPARE(rodar(*f, {porMembro("V-A01", "g", sempre, "1"), porMembro("V-A02", "g", sempre, "2")}),
+    QCOMPARE(rodar(f, {porMembro("V-A01", "g", sempre, "1"), porMembro("V-A02", "g", sempre, "2")}),
              (QStringList{"ANA|1|M|Aviso", "ANA|2|M|Aviso", b30 + "|1|M|Aviso", b30 + "|2|M|Aviso"}));
-    QCOMPARE(rodar(*f, {porMembro("V-A01", "", sempre, "1"), porMembro("V-A02", "", sempre, "2")}),
+    QCOMPARE(rodar(f, {porMembro("V-A01", "", sempre, "1"), porMembro("V-A02", "", sempre, "2")}),
              (QStringList{"ANA|1|M|Aviso", b30 + "|1|M|Aviso", "ANA|2|M|Aviso", b30 + "|2|M|Aviso"}));
     auto semCargo = [](const Verificacao &, const Linha &l) { return Curto(l, "Cargo"); };
-    QCOMPARE(rodar(*f, {porMembro("V-A01", "g", semCargo, "Cargo")}), QStringList{b30 + "|Cargo|M|Aviso"});
+    QCOMPARE(rodar(f, {porMembro("V-A01", "g", semCargo, "Cargo")}), QStringList{b30 + "|Cargo|M|Aviso"});
 }
 
 void TstRegrasMotor::portaoFechado()
@@ -105,7 +103,7 @@ void TstRegrasMotor::portaoFechado()
             .visao = "qDadosCadastrais", .condicao = [](const Verificacao &, const Linha &c) {
                 return Zero(c, "ClassificacaoSociedade"); },
             .tipo = "T", .campo = "C", .mensagem = "M", .problema = kErro};
-    QCOMPARE(rodar(*f, {r, s}), QStringList{"T|C|M|Erro"});
+    QCOMPARE(rodar(f, {r, s}), QStringList{"T|C|M|Erro"});
 }
 
 void TstRegrasMotor::acaoEInterrupcao()
@@ -116,7 +114,7 @@ void TstRegrasMotor::acaoEInterrupcao()
             }};
     Regra depois{.id = "V-B02", .acao = [](Verificacao &v) { v.AdicionaPendencia("N", "N", "N", kErro); }};
     ListaPendencias lista;
-    Verificacao v(f->dados, lista, Dados().IdUFEstado);
+    Verificacao v(f.dados, lista, Dados().IdUFEstado);
     bool parou = false;
     try {
         ExecutarRegras(v, {a, depois});
@@ -148,8 +146,8 @@ void TstRegrasMotor::campoDesconhecido()
     Regra r{.id = "V-A01", .visao = "qDadosCadastrais",
             .condicao = [](const Verificacao &, const Linha &c) { return Curto(c, "NomeEntidadeX"); },
             .tipo = "T", .campo = "C", .mensagem = "M", .problema = kErro};
-    QVERIFY_THROWS_EXCEPTION(ErroVerificacao, rodar(*f, {r}));
-    QVERIFY_THROWS_EXCEPTION(ErroVerificacao, f->dados.Visao("qNaoExiste"));
+    QVERIFY_THROWS_EXCEPTION(ErroVerificacao, rodar(f, {r}));
+    QVERIFY_THROWS_EXCEPTION(ErroVerificacao, f.dados.Visao("qNaoExiste"));
 }
 
 QTEST_GUILESS_MAIN(TstRegrasMotor)

@@ -15,17 +15,12 @@
 class TstVerificarCli : public QObject
 {
     Q_OBJECT
-    FixtureVerificacao *f = nullptr;
-    QString pasta() const { return f->banco.pasta.path(); }
+    FixtureVerificacao f;
+    QString pasta() const { return f.banco.pasta.path(); }
     SaidaCli verificar(const QString &alvo) { return RodarCli({"--pasta", pasta(), "verificar", alvo}); }
 
 private slots:
-    void initTestCase()
-    {
-        f = new FixtureVerificacao;
-        VERIFICAR_FIXTURE(*f);
-    }
-    void cleanupTestCase() { delete f; }
+    void initTestCase() { VERIFICAR_FIXTURE(f); }
 
     void codigosDeSaida();
     void formatoIgualAoMotor();
@@ -52,8 +47,8 @@ void TstVerificarCli::codigosDeSaida()
     QVERIFY(!s.err.trimmed().isEmpty());
 
     // A new report has no classification: an error, so 3, and that line first.
-    QVERIFY(f->NovaPrestacao(2015) > 0);
-    s = verificar(QString::number(f->id));
+    QVERIFY(f.NovaPrestacao(2015) > 0);
+    s = verificar(QString::number(f.id));
     QCOMPARE(s.codigo, 3);
     QCOMPARE(s.out.section('\n', 0, 0), QStringLiteral("Cadastro\tClassificação\tNão selecionada\tErro"));
 }
@@ -63,12 +58,12 @@ void TstVerificarCli::codigosDeSaida()
 void TstVerificarCli::formatoIgualAoMotor()
 {
     QString erro;
-    const int id = CriarPrestacaoExemplo(f->db(), 2022, false, &erro);
+    const int id = CriarPrestacaoExemplo(f.db(), 2022, false, &erro);
     QVERIFY2(id > 0, qPrintable(erro));
-    QVERIFY(Executar(f->db(), QStringLiteral("UPDATE DadosMembros SET Nome = :n WHERE IdPrestacao = :id"),
+    QVERIFY(Executar(f.db(), QStringLiteral("UPDATE DadosMembros SET Nome = :n WHERE IdPrestacao = :id"),
                      {{"n", QString(45, QLatin1Char('M')) + QStringLiteral("\tX")}, {"id", id}}));
     ListaPendencias lista;
-    const ResultadoVerificacao r = ExecutarVerificacao(f->db(), id, Dados().IdUFEstado, lista, &erro);
+    const ResultadoVerificacao r = ExecutarVerificacao(f.db(), id, Dados().IdUFEstado, lista, &erro);
     QVERIFY2(r != ResultadoVerificacao::NaoExecutada, qPrintable(erro));
     const SaidaCli s = verificar(QString::number(id));
     QCOMPARE(s.codigo, r == ResultadoVerificacao::ComErros ? 3 : 0);
@@ -90,25 +85,25 @@ void TstVerificarCli::formatoIgualAoMotor()
 // came from, and the working database file is not changed.
 void TstVerificarCli::arquivoSemTocarNoBanco()
 {
-    QVERIFY(f->NovaPrestacao(2019) > 0);
-    QVERIFY(f->Definir("DadosCadastrais", {{"ClassificacaoSociedade", 1}, {"CNPJ", CnpjExemplo(7)}}));
-    const SaidaCli direto = verificar(QString::number(f->id));
+    QVERIFY(f.NovaPrestacao(2019) > 0);
+    QVERIFY(f.Definir("DadosCadastrais", {{"ClassificacaoSociedade", 1}, {"CNPJ", CnpjExemplo(7)}}));
+    const SaidaCli direto = verificar(QString::number(f.id));
     QVERIFY(direto.codigo == 0 || direto.codigo == 3);
     ResultadoGravacao g;
     QString erro;
-    QVERIFY2(GravarArquivo(ModoBackup, f->id, pasta(), 0, &g, &erro), qPrintable(erro));
+    QVERIFY2(GravarArquivo(ModoBackup, f.id, pasta(), 0, &g, &erro), qPrintable(erro));
 
     // Changes committed by another connection show in data_version. (The
     // file itself is not read here: opening and closing it in this process
     // would drop this connection's locks.)
-    auto versao = [&] { return f->banco.valor("PRAGMA data_version").toLongLong(); };
-    const int prestacoes = f->banco.contar("FROM Prestacoes");
+    auto versao = [&] { return f.banco.valor("PRAGMA data_version").toLongLong(); };
+    const int prestacoes = f.banco.contar("FROM Prestacoes");
     const qint64 antes = versao();
     const SaidaCli s = verificar(g.arquivo);
     QCOMPARE(s.codigo, direto.codigo);
     QCOMPARE(s.out, direto.out);
     QCOMPARE(versao(), antes);
-    QCOMPARE(f->banco.contar("FROM Prestacoes"), prestacoes);
+    QCOMPARE(f.banco.contar("FROM Prestacoes"), prestacoes);
 }
 
 namespace {
@@ -163,7 +158,7 @@ void TstVerificarCli::prestacoesAleatorias()
 {
     QRandomGenerator g(20261213);
     for (int ano = 2000; ano <= 2025; ++ano) {
-        QVERIFY(f->NovaPrestacao(ano) > 0);
+        QVERIFY(f.NovaPrestacao(ano) > 0);
         for (const Tabela &t : Esquema::Tabelas()) {
             if (!t.ehDaPrestacao() || t.tipo == TipoTabela::Catalogo)
                 continue;
@@ -179,30 +174,30 @@ void TstVerificarCli::prestacoesAleatorias()
                 return v;
             };
             if (t.tipo == TipoTabela::LinhaUnica) {
-                QVERIFY(f->Definir(t.nome, valores(false)));
+                QVERIFY(f.Definir(t.nome, valores(false)));
             } else if (t.tipo == TipoTabela::Lista && t.nome != "DadosRAIS2") {
                 for (int i = int(g.bounded(4)); i > 0; --i) {
-                    const qint64 k = f->Inserir(t.nome, valores(true));
+                    const qint64 k = f.Inserir(t.nome, valores(true));
                     QVERIFY(k > 0);
                     if (t.nome == "DadosRAIS1")
                         for (int e = int(g.bounded(3)); e > 0; --e)
-                            QVERIFY(f->Inserir("DadosRAIS2", {{"IdRais", k}}) > 0);
+                            QVERIFY(f.Inserir("DadosRAIS2", {{"IdRais", k}}) > 0);
                 }
             }
         }
-        QSqlQuery q(f->db());
-        QVERIFY(q.exec(QStringLiteral("SELECT IdConta FROM ContasDemonstrativos WHERE IdPrestacao = %1").arg(f->id)));
+        QSqlQuery q(f.db());
+        QVERIFY(q.exec(QStringLiteral("SELECT IdConta FROM ContasDemonstrativos WHERE IdPrestacao = %1").arg(f.id)));
         QStringList contas;
         while (q.next())
             contas.append(q.value(0).toString());
-        QVERIFY(EmTransacao(f->db(), [&](QString *) {
+        QVERIFY(EmTransacao(f.db(), [&](QString *) {
             for (const QString &c : contas)
-                if (g.bounded(3) == 0 && !f->Conta(c, double(qint64(g.bounded(200000000)) - 50000000) / 100.0,
+                if (g.bounded(3) == 0 && !f.Conta(c, double(qint64(g.bounded(200000000)) - 50000000) / 100.0,
                                                     composicaoAleatoria(g)))
                     return false;
             return true;
         }, nullptr));
-        const SaidaCli s = verificar(QString::number(f->id));
+        const SaidaCli s = verificar(QString::number(f.id));
         QVERIFY2(s.codigo == 0 || s.codigo == 3, qPrintable(QStringLiteral("%1: %2 %3").arg(ano).arg(s.codigo).arg(s.err)));
         for (const QString &l : s.out.split('\n', Qt::SkipEmptyParts))
             QVERIFY2(l.count('\t') == 3 && (l.endsWith("\tErro") || l.endsWith("\tAviso")), qPrintable(l));

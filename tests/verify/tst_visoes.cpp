@@ -8,15 +8,10 @@
 class TstVisoes : public QObject
 {
     Q_OBJECT
-    FixtureVerificacao *f = nullptr;
+    FixtureVerificacao f;
 
 private slots:
-    void initTestCase()
-    {
-        f = new FixtureVerificacao;
-        VERIFICAR_FIXTURE(*f);
-    }
-    void cleanupTestCase() { delete f; }
+    void initTestCase() { VERIFICAR_FIXTURE(f); }
 
     void anos_data();
     void anos();
@@ -63,39 +58,39 @@ void TstVisoes::anos()
     QFETCH(int, natureza);
     QFETCH(int, cnae);
     QCOMPARE(AnoEspelhoDipj(ano), espelho);
-    QVERIFY(f->NovaPrestacao(ano) > 0);
-    QVERIFY(f->Abrir());
+    QVERIFY(f.NovaPrestacao(ano) > 0);
+    QVERIFY(f.Abrir());
     for (const QString &nome : DadosTabelas::NomesVisoes())
-        QVERIFY2(f->dados.TemVisao(nome), qPrintable(nome));
-    QCOMPARE(f->dados.Ano(), ano);
+        QVERIFY2(f.dados.TemVisao(nome), qPrintable(nome));
+    QCOMPARE(f.dados.Ano(), ano);
 
     // Every account row of the report is read, joined with its own plan year.
-    const int contas = f->banco.contar(QStringLiteral("FROM ContasDemonstrativos WHERE IdPrestacao = %1").arg(f->id));
+    const int contas = f.banco.contar(QStringLiteral("FROM ContasDemonstrativos WHERE IdPrestacao = %1").arg(f.id));
     QVERIFY(contas > 0);
-    QCOMPARE(f->dados.Visao("qDemonstrativosTodos").Tamanho(), contas);
-    QCOMPARE(contas, f->banco.contar(QStringLiteral("FROM PlanoDemonstrativos WHERE Ano = %1").arg(plano)));
-    const int espelhos = f->banco.contar(
+    QCOMPARE(f.dados.Visao("qDemonstrativosTodos").Tamanho(), contas);
+    QCOMPARE(contas, f.banco.contar(QStringLiteral("FROM PlanoDemonstrativos WHERE Ano = %1").arg(plano)));
+    const int espelhos = f.banco.contar(
         QStringLiteral("FROM PlanoDemonstrativos p JOIN ContasDemonstrativos c ON c.IdConta = p.IdConta "
                        "WHERE p.Ano = %1 AND c.IdPrestacao = %2 AND substr(p.IdConta, 1, 3) IN ('18.', '19.', '20.')")
-            .arg(espelho).arg(f->id));
-    QCOMPARE(f->dados.Visao("qDIPJ").Tamanho(), espelhos);
-    for (const Linha &l : f->dados.Visao("qDIPJ"))
+            .arg(espelho).arg(f.id));
+    QCOMPARE(f.dados.Visao("qDIPJ").Tamanho(), espelhos);
+    for (const Linha &l : f.dados.Visao("qDIPJ"))
         QVERIFY(QStringList({"18", "19", "20"}).contains(l.Texto("TipoConta")));
 
-    const Visao &n = f->dados.Visao("qNaturezaJuridica");
+    const Visao &n = f.dados.Visao("qNaturezaJuridica");
     QVERIFY(!n.Vazia());
     for (const Linha &l : n)
         QCOMPARE(l.Inteiro("Exercicio"), natureza);
-    const Visao &c = f->dados.Visao("qCNAE");
+    const Visao &c = f.dados.Visao("qCNAE");
     QVERIFY(!c.Vazia());
     QCOMPARE(c.Primeira().Inteiro("Exercicio"), cnae);
     QCOMPARE(c.Primeira().Texto("Descricao"), c.Primeira().Texto("NoCnae"));
 
     // Single-row views hold the report's row; a view with no row reads nulls.
-    QCOMPARE(f->dados.Visao("qDadosCadastrais").Tamanho(), 1);
-    QVERIFY(f->dados.Visao("qDadosMembros").Vazia());
-    QVERIFY(f->dados.Visao("qDadosMembros").Primeira().Nulo("Nome"));
-    QCOMPARE(f->dados.Visao("qVinculos").Primeira().Inteiro("Vinculos"), 0);
+    QCOMPARE(f.dados.Visao("qDadosCadastrais").Tamanho(), 1);
+    QVERIFY(f.dados.Visao("qDadosMembros").Vazia());
+    QVERIFY(f.dados.Visao("qDadosMembros").Primeira().Nulo("Nome"));
+    QCOMPARE(f.dados.Visao("qVinculos").Primeira().Inteiro("Vinculos"), 0);
 }
 
 void TstVisoes::formatoCnae_data()
@@ -125,14 +120,14 @@ void TstVisoes::formatoCnae()
 // Reference views follow the year of the report being opened.
 void TstVisoes::trocaDeAno()
 {
-    QVERIFY(f->NovaPrestacao(2002) > 0);
-    QVERIFY(f->Abrir());
-    QCOMPARE(f->dados.Visao("qNaturezaJuridica").Primeira().Inteiro("Exercicio"), 2002);
-    QCOMPARE(f->dados.Visao("qCNAE").Primeira().Texto("Codigo"), FormatarCnae(f->dados.Visao("qCNAE").Primeira().Texto("CoCnae"), 2002));
-    QVERIFY(f->NovaPrestacao(2010) > 0);
-    QVERIFY(f->Abrir());
-    QCOMPARE(f->dados.Visao("qNaturezaJuridica").Primeira().Inteiro("Exercicio"), 2003);
-    const Linha *c = f->dados.Visao("qCNAE").Procurar("CoCnae", QStringLiteral("9430800"));
+    QVERIFY(f.NovaPrestacao(2002) > 0);
+    QVERIFY(f.Abrir());
+    QCOMPARE(f.dados.Visao("qNaturezaJuridica").Primeira().Inteiro("Exercicio"), 2002);
+    QCOMPARE(f.dados.Visao("qCNAE").Primeira().Texto("Codigo"), FormatarCnae(f.dados.Visao("qCNAE").Primeira().Texto("CoCnae"), 2002));
+    QVERIFY(f.NovaPrestacao(2010) > 0);
+    QVERIFY(f.Abrir());
+    QCOMPARE(f.dados.Visao("qNaturezaJuridica").Primeira().Inteiro("Exercicio"), 2003);
+    const Linha *c = f.dados.Visao("qCNAE").Procurar("CoCnae", QStringLiteral("9430800"));
     QVERIFY(c);
     QCOMPARE(c->Texto("Codigo"), QStringLiteral("9430-8/00"));
 }
@@ -195,20 +190,20 @@ void TstVisoes::camposCalculados()
     QFETCH(QString, visao);
     QFETCH(QString, campo);
     QFETCH(QString, esperado);
-    QVERIFY(f->NovaPrestacao(ano) > 0);
-    QVERIFY(f->Definir(tabela, valores));
-    QVERIFY(f->Abrir());
-    QCOMPARE(f->dados.Visao(visao).Primeira().Texto(campo), esperado);
+    QVERIFY(f.NovaPrestacao(ano) > 0);
+    QVERIFY(f.Definir(tabela, valores));
+    QVERIFY(f.Abrir());
+    QCOMPARE(f.dados.Visao(visao).Primeira().Texto(campo), esperado);
 }
 
 void TstVisoes::membros()
 {
-    QVERIFY(f->NovaPrestacao(2015) > 0);
-    f->Inserir("DadosMembros", {{"Nome", "A"}, {"Estado", "33"}, {"Municipio", "3304557"}});
-    f->Inserir("DadosMembros", {{"Nome", "B"}, {"Estado", "X"}, {"Municipio", "LISBOA"}});
-    f->Inserir("DadosMembros", {{"Nome", "C"}, {"Estado", "33"}, {"Municipio", "NITEROI"}});
-    QVERIFY(f->Abrir());
-    const Visao &m = f->dados.Visao("qDadosMembros");
+    QVERIFY(f.NovaPrestacao(2015) > 0);
+    f.Inserir("DadosMembros", {{"Nome", "A"}, {"Estado", "33"}, {"Municipio", "3304557"}});
+    f.Inserir("DadosMembros", {{"Nome", "B"}, {"Estado", "X"}, {"Municipio", "LISBOA"}});
+    f.Inserir("DadosMembros", {{"Nome", "C"}, {"Estado", "33"}, {"Municipio", "NITEROI"}});
+    QVERIFY(f.Abrir());
+    const Visao &m = f.dados.Visao("qDadosMembros");
     QCOMPARE(m.Tamanho(), 3);
     QCOMPARE(m[0].Texto("Cidade"), QStringLiteral("Rio de Janeiro"));
     QCOMPARE(m[0].Texto("EstadoSigla"), QStringLiteral("RJ"));
@@ -220,12 +215,12 @@ void TstVisoes::membros()
 // An address with an empty or unknown municipality or state is listed too.
 void TstVisoes::outrosEnderecos()
 {
-    QVERIFY(f->NovaPrestacao(2015) > 0);
-    f->Inserir("OutrosEnderecos", {{"Logradouro", "RUA A"}, {"Municipio", "3304557"}, {"UF", "33"}, {"CPUF", "11"}});
-    f->Inserir("OutrosEnderecos", {{"Logradouro", "RUA B"}});
-    f->Inserir("OutrosEnderecos", {{"Logradouro", "RUA C"}, {"Municipio", "123"}, {"UF", "99"}});
-    QVERIFY(f->Abrir());
-    const Visao &e = f->dados.Visao("qOutrosEnderecos");
+    QVERIFY(f.NovaPrestacao(2015) > 0);
+    f.Inserir("OutrosEnderecos", {{"Logradouro", "RUA A"}, {"Municipio", "3304557"}, {"UF", "33"}, {"CPUF", "11"}});
+    f.Inserir("OutrosEnderecos", {{"Logradouro", "RUA B"}});
+    f.Inserir("OutrosEnderecos", {{"Logradouro", "RUA C"}, {"Municipio", "123"}, {"UF", "99"}});
+    QVERIFY(f.Abrir());
+    const Visao &e = f.dados.Visao("qOutrosEnderecos");
     QCOMPARE(e.Tamanho(), 3);
     QCOMPARE(e[0].Texto("NomeMunicipio"), QStringLiteral("Rio de Janeiro"));
     QCOMPARE(e[0].Texto("Sigla"), QStringLiteral("RJ"));
@@ -239,42 +234,42 @@ void TstVisoes::outrosEnderecos()
 // Lawsuits come ordered by case number and carry the state's abbreviation.
 void TstVisoes::acoesJudiciais()
 {
-    QVERIFY(f->NovaPrestacao(2015) > 0);
-    f->Inserir("OutrasAcoesJudiciais", {{"Processo", "200"}, {"UF", "33"}, {"Data_Autuacao", QDate(2014, 2, 1)}});
-    f->Inserir("OutrasAcoesJudiciais", {{"Processo", "100"}, {"UF", "11"}});
-    f->Inserir("OutrasAcoesJudiciais2", {{"Processo", "1"}, {"UF", "35"}});
-    QVERIFY(f->Abrir());
-    const Visao &a = f->dados.Visao("qAcoesJudiciais");
+    QVERIFY(f.NovaPrestacao(2015) > 0);
+    f.Inserir("OutrasAcoesJudiciais", {{"Processo", "200"}, {"UF", "33"}, {"Data_Autuacao", QDate(2014, 2, 1)}});
+    f.Inserir("OutrasAcoesJudiciais", {{"Processo", "100"}, {"UF", "11"}});
+    f.Inserir("OutrasAcoesJudiciais2", {{"Processo", "1"}, {"UF", "35"}});
+    QVERIFY(f.Abrir());
+    const Visao &a = f.dados.Visao("qAcoesJudiciais");
     QCOMPARE(a.Tamanho(), 2);
     QCOMPARE(a[0].Texto("Processo"), QStringLiteral("100"));
     QCOMPARE(a[0].Texto("Sigla"), QStringLiteral("RO"));
     QCOMPARE(a[1].Texto("Sigla"), QStringLiteral("RJ"));
     QCOMPARE(a[1].Texto("Data_Autuacao"), QStringLiteral("01/02/2014"));
     QCOMPARE(a[1].Data("Data_Autuacao"), QDate(2014, 2, 1));
-    QCOMPARE(f->dados.Visao("qAcoesJudiciais2").Primeira().Texto("Sigla"), QStringLiteral("SP"));
+    QCOMPARE(f.dados.Visao("qAcoesJudiciais2").Primeira().Texto("Sigla"), QStringLiteral("SP"));
 }
 
 // Rows without an order of their own come in the order they were written;
 // the employment links are counted; account values read in cents.
 void TstVisoes::ordemEContagem()
 {
-    QVERIFY(f->NovaPrestacao(2015) > 0);
+    QVERIFY(f.NovaPrestacao(2015) > 0);
     for (const char *n : {"ZECA", "ANA", "MARIA"})
-        f->Inserir("OutrasDoacoes", {{"Destinatario", n}});
-    const qint64 rais = f->Inserir("DadosRAIS1", {{"CNPJ", "11222333000181"}});
+        f.Inserir("OutrasDoacoes", {{"Destinatario", n}});
+    const qint64 rais = f.Inserir("DadosRAIS1", {{"CNPJ", "11222333000181"}});
     QVERIFY(rais > 0);
     for (int i = 0; i < 3; ++i)
-        QVERIFY(f->Inserir("DadosRAIS2", {{"IdRais", rais}}) > 0);
-    QVERIFY(f->Conta("01.", 1234.565));
-    QVERIFY(f->Abrir());
+        QVERIFY(f.Inserir("DadosRAIS2", {{"IdRais", rais}}) > 0);
+    QVERIFY(f.Conta("01.", 1234.565));
+    QVERIFY(f.Abrir());
     QStringList nomes;
-    for (const Linha &l : f->dados.Visao("qDoacoes"))
+    for (const Linha &l : f.dados.Visao("qDoacoes"))
         nomes.append(l.Texto("Destinatario"));
     QCOMPARE(nomes, (QStringList{"ZECA", "ANA", "MARIA"}));
-    QCOMPARE(f->dados.Visao("qVinculos").Primeira().Inteiro("Vinculos"), 3);
-    QCOMPARE(f->dados.Visao("qDadosRAIS1").Tamanho(), 1);
+    QCOMPARE(f.dados.Visao("qVinculos").Primeira().Inteiro("Vinculos"), 3);
+    QCOMPARE(f.dados.Visao("qDadosRAIS1").Tamanho(), 1);
     ListaPendencias p;
-    Verificacao v(f->dados, p, QStringLiteral("33"));
+    Verificacao v(f.dados, p, QStringLiteral("33"));
     QVERIFY(v.Conta("01."));
     QVERIFY(!v.Conta("01"));
     QCOMPARE(v.CentavosConta("01."), Centavos(1234.565));
@@ -285,7 +280,7 @@ void TstVisoes::prestacaoInexistente()
 {
     DadosTabelas d;
     QString erro;
-    QVERIFY(!d.AbrirConsultas(f->db(), 999999, &erro));
+    QVERIFY(!d.AbrirConsultas(f.db(), 999999, &erro));
     QCOMPARE(erro, QStringLiteral("Prestação de contas não encontrada."));
     QVERIFY(!d.TemVisao("qDadosCadastrais"));
 }
