@@ -195,7 +195,7 @@ void TstRegrasB::conferir()
     QCOMPARE(f.Rodar(regras), esperado);
 }
 
-// Every rule of this part is in the catalogue once, in identifier order
+// Every rule over the statements and the accounting information is in the catalogue once, in identifier order
 // right after the registration rules.
 void TstRegrasB::catalogo()
 {
