@@ -203,6 +203,7 @@ ResultadoVerificacao TfPendencias::Verificar(int idPrestacao, QString *erro)
     relogio.start();
 
     EtapasVerificacao etapas;
+    etapas.regras = regras;
     etapas.abrindo = [aguardeJaAberto](const QString &texto, int passos) {
         if (!aguardeJaAberto)
             MostrarAguardeTexto(texto);

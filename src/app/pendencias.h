@@ -5,6 +5,7 @@
 // mended; the list can be narrowed to errors. Created once, never modal.
 
 #include "verify/pendencias.h"
+#include "verify/regras.h"
 #include "verify/verificacao.h"
 
 #include <QAbstractTableModel>
@@ -58,6 +59,8 @@ public:
 
     // How the printout is shown (the print preview; tests replace it).
     std::function<void(TRelatorio &)> visualizar;
+    // The rules run (nullptr: the catalogue; tests give their own).
+    const QList<Regra> *regras = nullptr;
 
     QLabel *lbTitulo, *lbAjuda, *lbProgresso;
     QToolButton *btImprimir;

@@ -903,6 +903,36 @@ bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString
             return false;
     }
 
+    // Activities report, next year's budget, governance practices and the
+    // taxes the immunity covers (amounts of 0 are answers too).
+    if (!atualizarDaPrestacao(db, u"DadosOutros"_s, id,
+                              {{u"AnoRelativ"_s, ano}, {u"AtividadesPdf"_s, PdfExemplo(4096, 77)},
+                               {u"ReceitasPrevistasProx"_s, 1350000.0}, {u"DespesasPrevistasProx"_s, 1310000.0}},
+                              erro))
+        return false;
+    QVariantMap governanca{{u"PrevConselho"_s, sim}, {u"AuditoriaInterna"_s, nao}, {u"Compliance"_s, nao},
+                           {u"CondutaForn"_s, sim}, {u"Anticorrupcao"_s, sim}, {u"EticaRespSoc"_s, sim},
+                           {u"ManualCompras"_s, sim}, {u"RecHumanos"_s, sim}};
+    for (const char *c : {"IR_APLIC_FIN_V", "IOF_V", "ITR_V", "II_V", "IE_V", "IPI_V", "ICMS_V", "ITCMD_V",
+                          "IPVA_V", "ITBI_V", "PIS_V"})
+        governanca.insert(QString::fromLatin1(c), 0.0);
+    governanca.insert({{u"IRPJ_V"_s, 18500.0}, {u"CSLL_N"_s, 6660.0}, {u"ISS_V"_s, 9200.0},
+                       {u"COFINS_V"_s, 5400.0}, {u"INSSPATRONAL_V"_s, 152300.0}});
+    if (!atualizarDaPrestacao(db, u"DadosOutros2"_s, id, governanca, erro))
+        return false;
+    // The small report's employees: from 2019 declared through eSocial;
+    // before, one RAIS declaration of the organisation.
+    if (!o.grande && ano > 2018
+        && !atualizarDaPrestacao(db, u"DadosCadastrais"_s, id, {{u"TemEsocial"_s, u"S"_s}}, erro))
+        return false;
+    if (!o.grande && ano <= 2018
+        && !Insercao(db, u"DadosRAIS1"_s)
+                .inserir({{u"IdPrestacao"_s, id}, {u"CNPJ"_s, SoDigitos(cnpj)}, {u"AnoBase"_s, QString::number(ano)},
+                          {u"TipoRais"_s, 0}, {u"SequencialArquivo"_s, u"000001"_s},
+                          {u"RazaoSocial"_s, cad.value(u"NomeEntidade"_s).toString().left(52)}},
+                         nullptr, erro))
+        return false;
+
     if (!gravarDemonstrativos(db, id, ano, erro))
         return false;
     // Members, activities report, next year's budget, governance practices

@@ -36,7 +36,10 @@
 //  5. A rule whose pendencies cannot be put that way (a sum over several
 //     rows, a text built from several accounts) sets `acao` instead of
 //     `condicao`: it reads the views and calls v.AdicionaPendencia itself.
-//     Throw ErroVerificacao to stop the verification with a message.
+//     Throw ErroVerificacao to stop the verification with a message (a
+//     composition amount that is not a number: the message names the
+//     account); zelpa-cli then exits 1 and the window shows the message,
+//     keeping the rows added so far.
 //
 //  6. Test it in tests/verify/tst_regras_<x>.cpp with the fixture of
 //     tests/verify/fixture_verificacao.h: one table row per case (firing,

@@ -16,7 +16,15 @@ bool Vazio(const QString &texto) { return texto.isEmpty(); }
 
 bool Curto(const Linha &linha, QAnyStringView coluna) { return Curto(linha.Texto(coluna)); }
 bool Branco(const Linha &linha, QAnyStringView coluna) { return Branco(linha.Texto(coluna)); }
-bool Vazio(const Linha &linha, QAnyStringView coluna) { return Vazio(linha.Texto(coluna)); }
+bool Vazio(const Linha &linha, QAnyStringView coluna)
+{
+    // An attached file is stored as bytes, which render as no text: it is
+    // empty only when nothing or zero bytes are stored.
+    const QVariant bruto = linha.Bruto(coluna);
+    if (bruto.typeId() == QMetaType::QByteArray)
+        return bruto.toByteArray().isEmpty();
+    return Vazio(linha.Texto(coluna));
+}
 bool Zero(const Linha &linha, QAnyStringView coluna) { return linha.Valor(coluna) == 0.0; }
 int Escolha(const Linha &linha, QAnyStringView coluna) { return int(linha.Inteiro(coluna)); }
 

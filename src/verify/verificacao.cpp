@@ -60,7 +60,7 @@ ResultadoVerificacao ExecutarVerificacao(QSqlDatabase db, int idPrestacao, const
         etapas.antesDasRegras();
     Verificacao v(d, lista, idUFEstado);
     try {
-        ExecutarRegras(v, Catalogo(), etapas.regra);
+        ExecutarRegras(v, etapas.regras ? *etapas.regras : Catalogo(), etapas.regra);
     } catch (const ErroVerificacao &e) {
         if (erro)
             *erro = e.mensagem;

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+struct Regra;
+
 enum class ResultadoVerificacao {
     SemPendencias,   // nothing found
     SoAvisos,        // warnings only: the report can be delivered
@@ -25,6 +27,7 @@ struct EtapasVerificacao {
     std::function<void()> aberto;          // views open: hide the wait window
     std::function<void()> antesDasRegras;  // show the pendency window
     std::function<void(qsizetype feitas, qsizetype total)> regra;   // after each rule
+    const QList<Regra> *regras = nullptr;        // the rules to run; nullptr: the catalogue
 };
 
 // The data views of the program, kept between verifications (the reference

@@ -350,7 +350,7 @@ void TstPrincipal::abrirPrestacao()
     QVERIFY(janela->areaTrabalho->isVisible());
     QVERIFY(!janela->fundo->isVisible());
     QVERIFY(janela->Acao(QStringLiteral("actFecharPC"))->isEnabled());
-    QVERIFY(!janela->Acao(QStringLiteral("actVerificarPC"))->isEnabled());   // not built yet
+    QVERIFY(janela->Acao(QStringLiteral("actVerificarPC"))->isEnabled());
     // The window shows exactly the index computed for the report.
     CondicoesIndice c;
     c.Ano = ano;

@@ -1,8 +1,9 @@
 #pragma once
 // A small report to verify, for the rule tests.
 //
-//     FixtureVerificacao f;                       // a member of the test class;
-//                                                 // initTestCase: VERIFICAR_FIXTURE(f);
+//     FixtureVerificacao f;                       // a member of the test class (or one
+//                                                 // created in initTestCase); check it
+//                                                 // there with VERIFICAR_FIXTURE(f)
 //     f.NovaPrestacao(2015);                      // a fresh report, as created by the program
 //     f.Definir("DadosCadastrais", {{"ClassificacaoSociedade", 1}});
 //     f.Inserir("DadosMembros", {{"Nome", "MARIA"}, {"Cpf", "111.111.111-11"}});

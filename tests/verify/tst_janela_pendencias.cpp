@@ -39,6 +39,8 @@ struct VigiaMensagens {
     }
 };
 
+Q_DECLARE_METATYPE(QList<Regra>)
+
 class TstJanelaPendencias : public QObject
 {
     Q_OBJECT
@@ -65,6 +67,8 @@ private slots:
     void imprimir();
     void exemploSemErro();
     void interfaceRespondeDuranteAExecucao();
+    void desfechos_data();
+    void desfechos();
 };
 
 // An error: the window stays open with the list, no message box.
@@ -208,6 +212,60 @@ void TstJanelaPendencias::interfaceRespondeDuranteAExecucao()
     QVERIFY(batidas > 0);
     QCOMPARE(aninhada, ResultadoVerificacao::NaoExecutada);
     QVERIFY(!JanelaPendencias()->Verificando());
+}
+
+namespace {
+
+Regra sempre(const char *id, const char *tipo, const QString &problema)
+{
+    return {.id = id, .condicao = [](const Verificacao &, const Linha &) { return true; }, .tipo = tipo,
+            .campo = "C", .mensagem = "M", .problema = problema};
+}
+
+} // namespace
+
+// What the verify action and the delivery see for each kind of list.
+void TstJanelaPendencias::desfechos_data()
+{
+    QTest::addColumn<QList<Regra>>("regras");
+    QTest::addColumn<bool>("janelaAberta");
+    QTest::addColumn<QStringList>("mensagens");
+    QTest::addColumn<bool>("bloqueiaEntrega");
+    QTest::newRow("nenhuma") << QList<Regra>{} << false
+                             << QStringList{"Não há pendências nesta prestação de contas"} << false;
+    QTest::newRow("só avisos") << QList<Regra>{sempre("V-A01", "A", kAviso), sempre("V-A02", "B", kAviso)} << true
+                               << QStringList{"Não há pendências nesta prestação de contas. Estes avisos não "
+                                              "impedem sua entrega pelo ZELPA."}
+                               << false;
+    QTest::newRow("um erro entre avisos")
+        << QList<Regra>{sempre("V-A01", "A", kAviso), sempre("V-A02", "B", kErro), sempre("V-A03", "C", kAviso)}
+        << true << QStringList{} << true;
+    Regra para{.id = "V-B01", .acao = [](Verificacao &) {
+                   throw ErroVerificacao{QStringLiteral("Valor inválido na composição da conta 01.01.")};
+               }};
+    QTest::newRow("interrompida") << QList<Regra>{sempre("V-A01", "A", kAviso), para} << true
+                                  << QStringList{"Valor inválido na composição da conta 01.01."} << true;
+}
+
+void TstJanelaPendencias::desfechos()
+{
+    QFETCH(QList<Regra>, regras);
+    QFETCH(bool, janelaAberta);
+    QFETCH(QStringList, mensagens);
+    QFETCH(bool, bloqueiaEntrega);
+    QVERIFY(f.NovaPrestacao(2015) > 0);
+    QVERIFY(janela->AbrirPrestacao(f.id));
+    TfPendencias *p = JanelaPendencias();
+    p->regras = &regras;
+    {
+        VigiaMensagens vigia;
+        VerificarPrestacaoAtual();
+        QCOMPARE(vigia.textos, mensagens);
+        QCOMPARE(p->isVisible(), janelaAberta);
+    }
+    VigiaMensagens vigia;
+    QCOMPARE(VerificarPrestacao(f.id), bloqueiaEntrega);
+    p->regras = nullptr;
 }
 
 QTEST_MAIN(TstJanelaPendencias)

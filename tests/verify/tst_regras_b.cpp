@@ -113,7 +113,7 @@ const QByteArray kPdf("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
 class TstRegrasB : public QObject
 {
     Q_OBJECT
-    FixtureVerificacao *f = nullptr;
+    FixtureVerificacao f;
 
     // A fresh report of `ano` with `valores` set and `ausentes` removed.
     bool preparar(int ano, const QVariantMap &valores, const QStringList &ausentes = {});
@@ -122,19 +122,14 @@ class TstRegrasB : public QObject
     // The share of an account in its group, in percent.
     bool definirPerc(const QString &conta, double perc)
     {
-        return Executar(f->db(),
+        return Executar(f.db(),
                         QStringLiteral("UPDATE ContasDemonstrativos SET Perc = :p WHERE IdPrestacao = :i AND IdConta = :c"),
-                        {{QStringLiteral("p"), perc}, {QStringLiteral("i"), f->id}, {QStringLiteral("c"), conta}},
-                        &f->erro);
+                        {{QStringLiteral("p"), perc}, {QStringLiteral("i"), f.id}, {QStringLiteral("c"), conta}},
+                        &f.erro);
     }
 
 private slots:
-    void initTestCase()
-    {
-        f = new FixtureVerificacao;
-        VERIFICAR_FIXTURE(*f);
-    }
-    void cleanupTestCase() { delete f; }
+    void initTestCase() { VERIFICAR_FIXTURE(f); }
 
     void catalogo();
     void totais_data();
@@ -152,12 +147,12 @@ private slots:
 
 bool TstRegrasB::preparar(int ano, const QVariantMap &valores, const QStringList &ausentes)
 {
-    if (f->NovaPrestacao(ano) < 0)
+    if (f.NovaPrestacao(ano) < 0)
         return false;
     QHash<QString, QVariantMap> tabelas;
     for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
         if (it.key().front().isDigit()) {
-            if (!f->Conta(it.key(), it.value().toDouble()))
+            if (!f.Conta(it.key(), it.value().toDouble()))
                 return false;
             continue;
         }
@@ -165,12 +160,12 @@ bool TstRegrasB::preparar(int ano, const QVariantMap &valores, const QStringList
         tabelas[it.key().left(ponto)].insert(it.key().mid(ponto + 1), it.value());
     }
     for (auto it = tabelas.cbegin(); it != tabelas.cend(); ++it)
-        if (!f->Definir(it.key(), it.value()))
+        if (!f.Definir(it.key(), it.value()))
             return false;
     for (const QString &conta : ausentes) {
-        QSqlQuery q(f->db());
+        QSqlQuery q(f.db());
         q.prepare(QStringLiteral("DELETE FROM ContasDemonstrativos WHERE IdPrestacao = ? AND IdConta = ?"));
-        q.addBindValue(f->id);
+        q.addBindValue(f.id);
         q.addBindValue(conta);
         if (!q.exec() || q.numRowsAffected() != 1) {
             qWarning("conta %s não removida", qPrintable(conta));
@@ -197,10 +192,10 @@ void TstRegrasB::conferir()
     QFETCH(QStringList, regras);
     QFETCH(QStringList, esperado);
     QVERIFY(preparar(ano, valores, ausentes));
-    QCOMPARE(f->Rodar(regras), esperado);
+    QCOMPARE(f.Rodar(regras), esperado);
 }
 
-// Every rule of this part is in the catalogue once, in identifier order
+// Every rule over the statements and the accounting information is in the catalogue once, in identifier order
 // right after the registration rules.
 void TstRegrasB::catalogo()
 {
@@ -389,6 +384,8 @@ void TstRegrasB::composicao_data()
     QTest::newRow("detalhe difere um centavo") << 2015 << outros << 13.51 << 10.0 << "Aluguel|10,5#Diversos|3#"
                                                << ativo;
     QTest::newRow("detalhe entre brancos") << 2015 << outros << 2.25 << 10.0 << "  A| 2,25 #B|  #  " << nada;
+    QTest::newRow("descrição com números") << 2015 << outros << 5.0 << 10.0 << "Taxa 1.000,00 (2024)|5#" << nada;
+    QTest::newRow("valor sem descrição") << 2015 << outros << 5.0 << 10.0 << "5#" << nada;
     QTest::newRow("após o último # ignorado") << 2015 << outros << 5.0 << 10.0 << "A|5#B|7" << nada;
     QTest::newRow("meio centavo para o par") << 2015 << outros << 0.12 << 10.0 << "A|0,125#" << nada;
     QTest::newRow("negativo e expoente") << 2015 << outros << 1490.0 << 10.0 << "A|1,5E3#B|-10#" << nada;
@@ -423,10 +420,10 @@ void TstRegrasB::composicao()
     QFETCH(double, perc);
     QFETCH(QString, nota);
     QFETCH(QStringList, esperado);
-    QVERIFY(f->NovaPrestacao(ano) > 0);
-    QVERIFY(f->Conta(conta, valor, nota));
+    QVERIFY(f.NovaPrestacao(ano) > 0);
+    QVERIFY(f.Conta(conta, valor, nota));
     QVERIFY(definirPerc(conta, perc));
-    const QStringList r = f->Rodar({QStringLiteral("V-B19")});
+    const QStringList r = f.Rodar({QStringLiteral("V-B19")});
     if (!esperado.isEmpty() && esperado.first().startsWith(QLatin1String("ERRO: "))) {
         QCOMPARE(r.size(), 1);
         QVERIFY2(r.first().startsWith(QLatin1String("ERRO: ")), qPrintable(r.first()));
@@ -442,7 +439,7 @@ void TstRegrasB::composicao()
 // keeping what came before it.
 void TstRegrasB::composicaoVariasContas()
 {
-    QVERIFY(f->NovaPrestacao(2015) > 0);
+    QVERIFY(f.NovaPrestacao(2015) > 0);
     const struct {
         const char *conta;
         double valor;
@@ -455,18 +452,18 @@ void TstRegrasB::composicaoVariasContas()
         {"08.01.05", 1.0, ""},
     };
     for (const auto &c : contas) {
-        QVERIFY(f->Conta(QString::fromLatin1(c.conta), c.valor, QString::fromLatin1(c.nota)));
+        QVERIFY(f.Conta(QString::fromLatin1(c.conta), c.valor, QString::fromLatin1(c.nota)));
         QVERIFY(definirPerc(QString::fromLatin1(c.conta), 50));
     }
-    const QStringList r = f->Rodar({QStringLiteral("V-B19")});
+    const QStringList r = f.Rodar({QStringLiteral("V-B19")});
     QCOMPARE(r.size(), 3);
     QCOMPARE(r.mid(0, 2), QStringList({"Demonstrativos|ATIVO|Detalhar Outros créditos|Erro",
                                        "Demonstrativos|RECEITAS|Detalhar Outras receitas|Erro"}));
     QVERIFY2(r[2].startsWith(QLatin1String("ERRO: ")) && r[2].contains(QLatin1String("04.07.04")), qPrintable(r[2]));
 
     // With the amount mended the walk reaches the last account.
-    QVERIFY(f->Conta(QStringLiteral("04.07.04"), 1.0, QStringLiteral("A|1#")));
-    QCOMPARE(f->Rodar({QStringLiteral("V-B19")}),
+    QVERIFY(f.Conta(QStringLiteral("04.07.04"), 1.0, QStringLiteral("A|1#")));
+    QCOMPARE(f.Rodar({QStringLiteral("V-B19")}),
              QStringList({"Demonstrativos|ATIVO|Detalhar Outros créditos|Erro",
                           "Demonstrativos|RECEITAS|Detalhar Outras receitas|Erro",
                           "Demonstrativos|FONTE RECURSOS|Detalhar Outros recursos próprios|Erro"}));
@@ -665,13 +662,13 @@ void TstRegrasB::amostraSemErros_data()
 void TstRegrasB::amostraSemErros()
 {
     QFETCH(int, ano);
-    f->id = CriarPrestacaoExemplo(f->db(), ano, false, &f->erro);
-    QVERIFY2(f->id > 0, qPrintable(f->erro));
+    f.id = CriarPrestacaoExemplo(f.db(), ano, false, &f.erro);
+    QVERIFY2(f.id > 0, qPrintable(f.erro));
     QStringList ids;
     for (const Regra &r : RegrasB())
         ids.append(r.id);
     QStringList erros;
-    for (const QString &p : f->Rodar(ids))
+    for (const QString &p : f.Rodar(ids))
         if (!p.endsWith(QLatin1String("|Aviso")))
             erros.append(p);
     QCOMPARE(erros, QStringList());
