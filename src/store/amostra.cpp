@@ -925,40 +925,19 @@ bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString
     if (!o.grande && ano > 2018
         && !atualizarDaPrestacao(db, u"DadosCadastrais"_s, id, {{u"TemEsocial"_s, u"S"_s}}, erro))
         return false;
-    if (!o.grande && ano <= 2018
-        && !Insercao(db, u"DadosRAIS1"_s)
-                .inserir({{u"IdPrestacao"_s, id}, {u"CNPJ"_s, SoDigitos(cnpj)}, {u"AnoBase"_s, QString::number(ano)},
-                          {u"TipoRais"_s, 0}, {u"SequencialArquivo"_s, u"000001"_s},
-                          {u"RazaoSocial"_s, cad.value(u"NomeEntidade"_s).toString().left(52)}},
-                         nullptr, erro))
+    if (!o.grande && ano <= 2018 && !gravarRais(db, id, ano, l, cnpj, 1, 38, erro))
         return false;
 
     if (!gravarDemonstrativos(db, id, ano, erro))
         return false;
-    // Members, activities report, next year's budget, governance practices
-    // and the taxes the immunity spares; one RAIS declaration with the
-    // year's employees.
+    // The association's members and dues, and the free activities report.
     if (!atualizarDaPrestacao(db, u"DadosOutros"_s, id,
                               {{u"MembrosRegistrados"_s, 120}, {u"MembrosEmDia"_s, 96}, {u"MembrosEmAtraso"_s, 18},
                                {u"MembrosSemContato"_s, 6}, {u"DataUltimaAssembleia"_s, QDate(ano, 3, 30)},
                                {u"DataUltimaEleicao"_s, QDate(ano - 1, 3, 28)}, {u"ContribuicaoAssociativa"_s, 1},
                                {u"CAValor"_s, 30.0}, {u"CAPeriodicidade"_s, u"MENSAL"_s},
-                               {u"AnoRelativ"_s, ano}, {u"AtividadesPdf"_s, PdfExemplo(4096, 31)},
-                               {u"Atividades"_s, memoExemplo(u"Atividades"_s, 1)},
-                               {u"ReceitasPrevistasProx"_s, 1480000.0}, {u"DespesasPrevistasProx"_s, 1465000.0}},
-                              erro)
-        || !atualizarDaPrestacao(db, u"DadosOutros2"_s, id,
-                                 {{u"PrevConselho"_s, 1}, {u"AuditoriaInterna"_s, 2}, {u"Compliance"_s, 2},
-                                  {u"Anticorrupcao"_s, 1}, {u"EticaRespSoc"_s, 1}, {u"ManualCompras"_s, 1},
-                                  {u"RecHumanos"_s, 1}, {u"CondutaForn"_s, 2}, {u"IRPJ_V"_s, 0.0},
-                                  {u"IR_APLIC_FIN_V"_s, 1210.55}, {u"IOF_V"_s, 0.0}, {u"ITR_V"_s, 0.0},
-                                  {u"II_V"_s, 0.0}, {u"IE_V"_s, 0.0}, {u"IPI_V"_s, 0.0}, {u"ICMS_V"_s, 0.0},
-                                  {u"ITCMD_V"_s, 0.0}, {u"IPVA_V"_s, 0.0}, {u"IPTU_V"_s, 4850.0}, {u"ISS_V"_s, 0.0},
-                                  {u"ITBI_V"_s, 0.0}, {u"INSSPATRONAL_V"_s, 0.0}, {u"CSLL_N"_s, 0.0},
-                                  {u"PIS_V"_s, 0.0}, {u"COFINS_V"_s, 0.0}},
-                                 erro))
-        return false;
-    if (!o.grande && !gravarRais(db, id, ano, l, cnpj, 1, 38, erro))
+                               {u"Atividades"_s, memoExemplo(u"Atividades"_s, 1)}},
+                              erro))
         return false;
 
     if (!o.grande)

@@ -199,7 +199,7 @@ const QStringList &prefixosDe(const MembroDemonstrativo &m) { return m.prefixos;
 
 } // namespace
 
-const RegraCaminhada &Regra(RotinaTotal rotina)
+const RegraCaminhada &RegraDaRotina(RotinaTotal rotina)
 {
     using R = RegraCaminhada;
     static const R base{true, true, true,
@@ -360,7 +360,7 @@ ResultadoTotais CalcularTotais(const MembroDemonstrativo &membro, ContasDemonstr
                            || (momento == MomentoTotais::Abertura ? membro.totalAoAbrir : membro.totalAposEdicao);
     Registro reg(contas.Tamanho());
     if (totalizar)
-        reg.juntar(Caminhar(contas, contas.Linhas(prefixosDe(membro)), Regra(membro.rotina),
+        reg.juntar(Caminhar(contas, contas.Linhas(prefixosDe(membro)), RegraDaRotina(membro.rotina),
                             !(membro.anteriorFixoSeRecuperada && opcoes.prestacaoRecuperada),
                             membro.corteParticipacao));
     if (momento == MomentoTotais::AposEdicao && membro.espelhoAposEdicao && linhaEditada >= 0
@@ -382,7 +382,7 @@ ResultadoTotais CalcularTotaisPrestacao(ContasDemonstrativos &contas, const Opco
 
 void TotalizarBase(ContasDemonstrativos &contas, const QList<int> &linhas, bool calcularAnterior)
 {
-    Caminhar(contas, linhas, Regra(RotinaTotal::Base), calcularAnterior);
+    Caminhar(contas, linhas, RegraDaRotina(RotinaTotal::Base), calcularAnterior);
 }
 
 void TotalizarBalancoReceitasDespesas(ContasDemonstrativos &contas)
@@ -431,7 +431,7 @@ void Totalizar(ContasDemonstrativos &contas, const QStringList &prefixos, Rotina
     for (const MembroDemonstrativo &m : MembrosDemonstrativos())
         if (m.prefixos == prefixos && m.rotina == rotina)
             corte = m.corteParticipacao;
-    Caminhar(contas, contas.Linhas(prefixos), Regra(rotina), true, corte);
+    Caminhar(contas, contas.Linhas(prefixos), RegraDaRotina(rotina), true, corte);
 }
 
 void Totalizar(ContasDemonstrativos &contas, const DemonstrativoContas &demonstrativo)

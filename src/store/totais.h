@@ -110,7 +110,7 @@ struct RegraCaminhada {
     bool participacoes = false; // shares (PERC) computed after the totals
     PorTipo tipos[6];           // by Multiplicador; other kinds: nothing
 };
-const RegraCaminhada &Regra(RotinaTotal rotina);
+const RegraCaminhada &RegraDaRotina(RotinaTotal rotina);
 
 // --- the statement screens ----------------------------------------------------------
 struct MembroDemonstrativo {

@@ -3,6 +3,8 @@
 // its code stays with the report, and it reads back as the report it came
 // from (verification and restore).
 
+#include "verify/entrega.h"
+
 #include "apoio/banco_teste.h"
 #include "apoio/cli_teste.h"
 #include "store/amostra.h"
@@ -10,7 +12,6 @@
 #include "store/schema.h"
 #include "text/lista_ini.h"
 #include "transfer/arquivo_dpc.h"
-#include "verify/entrega.h"
 
 #include <QDir>
 #include <QTemporaryDir>
