@@ -650,6 +650,7 @@ QVariant valorLista(const Tabela &t, int coluna, int linha, int ano, const Local
                      + QStringLiteral(" %1").arg(linha + 1));
     case TipoColuna::Memo: return memoExemplo(t.nome, linha);
     case TipoColuna::MemoFormatado: return RtfDeTextoSimples(memoExemplo(t.nome, linha));
+    case TipoColuna::Anexo:
     case TipoColuna::Binario: return QByteArray();
     }
     return {};
@@ -888,7 +889,7 @@ bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString
     for (const char *nome : {"DadosCadastrais", "DadosBalanco", "DadosOutros"}) {
         const Tabela &t = Esquema::Obter(QString::fromLatin1(nome));
         for (const Coluna &c : t.colunas) {
-            if (c.tipo == TipoColuna::MemoFormatado && c.nome.endsWith(u"PDF", Qt::CaseInsensitive))
+            if (c.tipo == TipoColuna::Anexo)
                 colunasPdf.append({t.nome, c.nome});
             else if (c.tipo == TipoColuna::MemoFormatado)
                 textos[t.nome].insert(c.nome, RtfDeTextoSimples(memoExemplo(c.nome, 0)));

@@ -68,8 +68,9 @@ QString tipoSqlite(const Coluna &c)
     // Declared so that SQLite keeps ISO text as text (no numeric affinity surprises).
     case TipoColuna::Data: return QStringLiteral("DATE");
     case TipoColuna::DataHora: return QStringLiteral("DATETIME");
-    case TipoColuna::Memo: return QStringLiteral("TEXT");
-    case TipoColuna::MemoFormatado:
+    case TipoColuna::Memo:
+    case TipoColuna::MemoFormatado: return QStringLiteral("TEXT");
+    case TipoColuna::Anexo:
     case TipoColuna::Binario: return QStringLiteral("BLOB");
     }
     return QStringLiteral("TEXT");

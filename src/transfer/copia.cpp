@@ -65,7 +65,8 @@ QList<CampoParadox> camposCopia(const Tabela &t)
         case TipoColuna::Data: f.tipo = 'D'; break;
         case TipoColuna::DataHora: f.tipo = '@'; break;
         case TipoColuna::Memo: f.tipo = 'M'; break;
-        case TipoColuna::MemoFormatado: f.tipo = 'F'; break;
+        case TipoColuna::MemoFormatado:
+        case TipoColuna::Anexo: f.tipo = 'F'; break;
         case TipoColuna::Binario: f.tipo = 'B'; break;
         }
         campos.append(f);
@@ -73,88 +74,229 @@ QList<CampoParadox> camposCopia(const Tabela &t)
     return campos;
 }
 
-QVariant paraParadox(const Coluna &c, const QVariant &v)
+// --- values at the archive boundary ----------------------------------------------
+
+// Largest magnitude of a whole number in the archive column of a kind: the
+// lowest value of each Paradox integer type is its NULL marker.
+qint64 maiorInteiroArquivo(const Coluna &c)
 {
-    if (v.isNull())
-        return {};
-    switch (c.tipo) {
-    case TipoColuna::AutoInc:
-    case TipoColuna::Inteiro:
-    case TipoColuna::Pequeno: return v.toInt();
-    case TipoColuna::Real: return v.toDouble();
-    case TipoColuna::Data: return ValorLido(c, v).toDate();
-    case TipoColuna::DataHora: return ValorLido(c, v).toDateTime();
-    case TipoColuna::Texto:
-    case TipoColuna::Memo: return v.toString();
-    case TipoColuna::MemoFormatado:
-    case TipoColuna::Binario: return v.toByteArray();
-    }
-    return v;
+    return c.tipo == TipoColuna::Pequeno ? 32767 : 2147483647;
 }
 
-// A value read from an archive, as the working column takes it; false when
-// it cannot be (a text where a number belongs, a broken date...).
-bool doParadox(const Coluna &c, const QVariant &v, QVariant &saida)
+// Characters of an archive text column.
+int larguraArquivo(const Coluna &c)
 {
-    saida = QVariant();
+    return c.largura > 0 ? c.largura : 255;
+}
+
+QString trecho(const QString &s)
+{
+    constexpr int kMaximo = 60;
+    return s.size() <= kMaximo ? s : s.left(kMaximo) + QStringLiteral("…");
+}
+
+// A value as a message shows it.
+QString textoDoValor(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QByteArray: return QStringLiteral("%1 bytes").arg(v.toByteArray().size());
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 17);
+    default: return trecho(v.toString());
+    }
+}
+
+// The first character of `s` that Windows-1252 cannot carry; empty when none.
+QString caractereForaDoArquivo(const QString &s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (RepresentavelWin1252(s[i]))
+            continue;
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            return s.mid(i, 2);
+        return QString(s[i]);
+    }
+    return {};
+}
+
+bool inteiroDe(const QVariant &v, qint64 *n)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e18)
+            return false;
+        *n = qint64(d);
+        return true;
+    }
+    case QMetaType::Bool:
+        *n = v.toBool() ? 1 : 0;
+        return true;
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        bool ok = false;
+        *n = v.toString().trimmed().toLongLong(&ok);
+        return ok;
+    }
+    default: {
+        bool ok = false;
+        *n = v.toLongLong(&ok);
+        return ok;
+    }
+    }
+}
+
+// A stored value as the archive column takes it. A value the archive cannot
+// carry as it is refuses the whole archive, naming table, column and row:
+// nothing is wrapped, cut or replaced by "?".
+bool paraParadox(const Tabela &t, const Coluna &c, const QVariant &v, int linha, QVariant *saida, QString *erro)
+{
+    *saida = QVariant();
     if (v.isNull())
         return true;
-    const int tipo = v.metaType().id();
-    bool ok = true;
+    auto recusar = [&](const QString &motivo) {
+        if (erro)
+            *erro = QStringLiteral("Não é possível gravar o arquivo: na tabela %1, coluna %2, linha %3, %4")
+                        .arg(t.nome, c.nome).arg(linha).arg(motivo);
+        return false;
+    };
     switch (c.tipo) {
     case TipoColuna::AutoInc:
     case TipoColuna::Inteiro:
-    case TipoColuna::Pequeno:
-        if (tipo == QMetaType::Double) {
-            const double d = v.toDouble();
-            ok = std::isfinite(d) && d == std::floor(d);
-            saida = qint64(d);
-        } else if (tipo == QMetaType::Bool) {
-            saida = v.toBool() ? 1 : 0;
-        } else {
-            const qint64 n = v.toString().trimmed().toLongLong(&ok);
-            saida = n;
-        }
-        break;
+    case TipoColuna::Pequeno: {
+        qint64 n = 0;
+        if (!inteiroDe(v, &n))
+            return recusar(QStringLiteral("o valor \"%1\" não é um número inteiro. Corrija-o e grave o arquivo de novo.")
+                               .arg(textoDoValor(v)));
+        const qint64 maior = maiorInteiroArquivo(c);
+        if (n > maior || n < -maior)
+            return recusar(QStringLiteral("o número %1 está fora do que o arquivo comporta (de %2 a %3). "
+                                          "Corrija-o e grave o arquivo de novo.").arg(n).arg(-maior).arg(maior));
+        *saida = int(n);
+        return true;
+    }
     case TipoColuna::Real: {
+        bool ok = false;
         const double d = v.toDouble(&ok);
-        ok = ok && std::isfinite(d);
-        saida = d;
-        break;
+        if (!ok || !std::isfinite(d))
+            return recusar(QStringLiteral("o valor \"%1\" não é um número. Corrija-o e grave o arquivo de novo.")
+                               .arg(textoDoValor(v)));
+        *saida = d;
+        return true;
     }
     case TipoColuna::Data:
     case TipoColuna::DataHora: {
         const QVariant lido = ValorLido(c, v);
-        ok = !lido.isNull();
-        saida = ValorParaGravar(c, lido);
-        break;
+        const QDate d = c.tipo == TipoColuna::Data ? lido.toDate() : lido.toDateTime().date();
+        if (lido.isNull() || !d.isValid() || d.year() < 1 || d.year() > 9999)
+            return recusar(QStringLiteral("o valor \"%1\" não é uma data válida. Corrija-o e grave o arquivo de novo.")
+                               .arg(textoDoValor(v)));
+        *saida = lido;
+        return true;
     }
     case TipoColuna::Texto:
     case TipoColuna::Memo:
-        saida = ValorParaGravar(c, tipo == QMetaType::QByteArray ? DeWin1252(v.toByteArray()) : v.toString());
-        return true;
-    case TipoColuna::MemoFormatado:
-    case TipoColuna::Binario:
-        saida = ValorParaGravar(c, v);
+    case TipoColuna::MemoFormatado: {
+        if (v.metaType().id() == QMetaType::QByteArray && c.tipo == TipoColuna::MemoFormatado) {
+            *saida = v.toByteArray();    // RTF bytes of a database not yet converted
+            return true;
+        }
+        const QString s = v.toString();
+        const QString fora = caractereForaDoArquivo(s);
+        if (!fora.isEmpty())
+            return recusar(QStringLiteral("o texto \"%1\" tem o caractere \"%2\", que o arquivo não comporta "
+                                          "(só os caracteres do Windows-1252). Substitua-o e grave o arquivo de novo.")
+                               .arg(trecho(s), fora));
+        if (c.tipo == TipoColuna::Texto && s.size() > larguraArquivo(c))
+            return recusar(QStringLiteral("o texto \"%1\" tem %2 caracteres e a coluna comporta %3. "
+                                          "Encurte-o e grave o arquivo de novo.")
+                               .arg(trecho(s)).arg(s.size()).arg(larguraArquivo(c)));
+        *saida = c.tipo == TipoColuna::MemoFormatado ? QVariant(ParaWin1252(s)) : QVariant(s);
         return true;
     }
-    if (ok)
-        saida = ValorParaGravar(c, saida);
-    return ok;
+    case TipoColuna::Anexo:
+    case TipoColuna::Binario:
+        *saida = v.toByteArray();
+        return true;
+    }
+    return true;
+}
+
+// How a value read from an archive went into its working column.
+enum class Atribuicao { Feita, Cortada, Vazia };
+
+// A value read from an archive, as the working column takes it: Vazia when
+// it cannot be assigned (a text where a number belongs, a number the column
+// does not hold, a broken date...), Cortada when a text is longer than the
+// column.
+Atribuicao doParadox(const Coluna &c, const QVariant &v, QVariant &saida)
+{
+    saida = QVariant();
+    if (v.isNull())
+        return Atribuicao::Feita;
+    const int tipo = v.metaType().id();
+    switch (c.tipo) {
+    case TipoColuna::AutoInc:
+    case TipoColuna::Inteiro:
+    case TipoColuna::Pequeno: {
+        qint64 n = 0;
+        if (!inteiroDe(v, &n) || n > maiorInteiroArquivo(c) || n < -maiorInteiroArquivo(c))
+            return Atribuicao::Vazia;
+        saida = ValorParaGravar(c, n);
+        return Atribuicao::Feita;
+    }
+    case TipoColuna::Real: {
+        bool ok = false;
+        const double d = tipo == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            return Atribuicao::Vazia;
+        saida = d;
+        return Atribuicao::Feita;
+    }
+    case TipoColuna::Data:
+    case TipoColuna::DataHora: {
+        const QVariant lido = ValorLido(c, v);
+        if (lido.isNull())
+            return Atribuicao::Vazia;
+        saida = ValorParaGravar(c, lido);
+        return saida.isNull() ? Atribuicao::Vazia : Atribuicao::Feita;
+    }
+    case TipoColuna::Texto:
+    case TipoColuna::Memo: {
+        const QString s = tipo == QMetaType::QByteArray ? DeWin1252(v.toByteArray()) : v.toString();
+        saida = ValorParaGravar(c, s);
+        const bool cortada = c.tipo == TipoColuna::Texto && c.largura > 0 && s.size() > c.largura;
+        return cortada ? Atribuicao::Cortada : Atribuicao::Feita;
+    }
+    case TipoColuna::MemoFormatado:
+        saida = ValorParaGravar(c, v);
+        return Atribuicao::Feita;
+    case TipoColuna::Anexo:
+    case TipoColuna::Binario:
+        saida = ValorParaGravar(c, tipo == QMetaType::QString ? QVariant(ParaWin1252(v.toString())) : v);
+        return Atribuicao::Feita;
+    }
+    return Atribuicao::Feita;
 }
 
 // --- work folder ------------------------------------------------------------------
 
+// Empties the work folder: every file and folder in it (the leftovers of an
+// interrupted transfer too), then makes sure it exists.
 bool limparPastaTemporaria(QString *erro)
 {
     const QString pasta = PastaTemporaria();
     QDir d(pasta);
     if (d.exists()) {
-        const QStringList arquivos = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString &a : arquivos) {
-            if (!d.remove(a)) {
+        const QFileInfoList itens =
+            d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo &i : itens) {
+            const bool ok = i.isDir() && !i.isSymLink() ? QDir(i.absoluteFilePath()).removeRecursively()
+                                                        : QFile::remove(i.absoluteFilePath());
+            if (!ok) {
                 if (erro)
-                    *erro = QStringLiteral("Não foi possível apagar %1.").arg(d.filePath(a));
+                    *erro = QStringLiteral("Não foi possível apagar %1.").arg(QDir::toNativeSeparators(i.absoluteFilePath()));
                 return false;
             }
         }
@@ -167,6 +309,16 @@ bool limparPastaTemporaria(QString *erro)
     return true;
 }
 
+// On every end of a transfer: the work folder emptied, Resultado.txt written.
+struct FimTransferencia {
+    QStringList resultado;
+    ~FimTransferencia()
+    {
+        limparPastaTemporaria(nullptr);
+        GravarResultado(resultado);
+    }
+};
+
 QString colunasSql(const Tabela &t)
 {
     QStringList nomes;
@@ -175,23 +327,30 @@ QString colunasSql(const Tabela &t)
     return nomes.join(QStringLiteral(", "));
 }
 
-QList<QVariantList> lerLinhas(QSqlDatabase db, const Tabela &t, const QString &filtro,
-                              const QVariantMap &parametros, QString *erro, bool *ok)
+// The report's rows of a table as the archive columns take them. Row keys
+// and links (replaced by the copy) are kept as they are.
+bool lerLinhas(QSqlDatabase db, const Tabela &t, const QString &filtro, const QVariantMap &parametros,
+               QList<QVariantList> *linhas, QString *erro)
 {
-    QList<QVariantList> linhas;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    *ok = Executar(q, QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3 ORDER BY \"%4\"")
-                          .arg(colunasSql(t), t.nome, filtro, t.chave),
-                   parametros, erro);
-    while (*ok && q.next()) {
+    if (!Executar(q, QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3 ORDER BY \"%4\"")
+                         .arg(colunasSql(t), t.nome, filtro, t.chave),
+                  parametros, erro))
+        return false;
+    while (q.next()) {
         QVariantList l;
         l.reserve(t.colunas.size());
-        for (int i = 0; i < t.colunas.size(); ++i)
-            l.append(paraParadox(t.colunas[i], q.value(i)));
-        linhas.append(l);
+        for (int i = 0; i < t.colunas.size(); ++i) {
+            const Coluna &c = t.colunas[i];
+            QVariant v = q.value(i);
+            if (!nuncaCopiada(t, c) && !paraParadox(t, c, q.value(i), int(linhas->size() + 1), &v, erro))
+                return false;
+            l.append(v);
+        }
+        linhas->append(l);
     }
-    return linhas;
+    return true;
 }
 
 QSet<QString> contasDoPlano(QSqlDatabase db, int anoPlano)
@@ -286,11 +445,14 @@ QStringList NomesArquivoPrestacao()
     return NomesPermitidosDpc(tabelas);
 }
 
-void GravarResultado()
+void GravarResultado(const QStringList &linhas)
 {
     QFile f(QDir(Programa().PastaDados).filePath(QStringLiteral("Resultado.txt")));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.close();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    for (const QString &l : linhas)
+        f.write(l.toUtf8() + '\n');
+    f.close();
 }
 
 // --- writing ------------------------------------------------------------------------
@@ -308,10 +470,8 @@ struct Gravacao {
     // keys, the report key kept.
     bool copiarTabela(const Tabela &t, QList<QVariantList> &destino)
     {
-        bool ok = false;
-        const QList<QVariantList> origem =
-            lerLinhas(db, t, QStringLiteral("IdPrestacao = :id"), {{QStringLiteral("id"), id}}, erro, &ok);
-        if (!ok)
+        QList<QVariantList> origem;
+        if (!lerLinhas(db, t, QStringLiteral("IdPrestacao = :id"), {{QStringLiteral("id"), id}}, &origem, erro))
             return false;
         const bool rais1 = mesmoNome(t.nome, u"DadosRAIS1");
         const Tabela &rais2 = Esquema::Obter(u"DadosRAIS2");
@@ -327,10 +487,9 @@ struct Gravacao {
             progresso.passo(passo);
             if (rais1) {
                 // Employees go with their declaration and point to its new key.
-                QList<QVariantList> empregados =
-                    lerLinhas(db, rais2, QStringLiteral("IdPrestacao = :id AND IdRAIS = :rais"),
-                              {{QStringLiteral("id"), id}, {QStringLiteral("rais"), l[idxIdRais]}}, erro, &ok);
-                if (!ok)
+                QList<QVariantList> empregados;
+                if (!lerLinhas(db, rais2, QStringLiteral("IdPrestacao = :id AND IdRAIS = :rais"),
+                               {{QStringLiteral("id"), id}, {QStringLiteral("rais"), l[idxIdRais]}}, &empregados, erro))
                     return false;
                 QList<QVariantList> &lista = funcionarios;
                 const int idxLink = rais2.indice(u"IdRAIS");
@@ -397,6 +556,7 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     progresso.mostrar(QStringLiteral("Preparando os dados. Aguarde..."));
     if (!limparPastaTemporaria(erro))
         return false;
+    FimTransferencia fim;
     const QString pasta = PastaTemporaria();
 
     // Progress: every row copied and every plan account, 95 in all.
@@ -406,15 +566,15 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     total += contarLinhas(db, QStringLiteral("DadosRAIS2"), idPrestacao);
     Gravacao g{db, idPrestacao, progresso, 95.0 / total, erro, {}};
 
-    bool ok = true;
     progresso.mostrar(QStringLiteral("Copiando os dados. Aguarde..."));
     QHash<QString, QList<QVariantList>> linhas;
     {
         const Tabela &p = Esquema::Obter(u"Prestacoes");
-        QList<QVariantList> cat = lerLinhas(db, p, QStringLiteral("IdPrestacao = :id"),
-                                            {{QStringLiteral("id"), idPrestacao}}, erro, &ok);
-        if (!ok || cat.isEmpty()) {
-            if (ok && erro)
+        QList<QVariantList> cat;
+        if (!lerLinhas(db, p, QStringLiteral("IdPrestacao = :id"), {{QStringLiteral("id"), idPrestacao}}, &cat, erro))
+            return false;
+        if (cat.isEmpty()) {
+            if (erro)
                 *erro = QStringLiteral("Prestação não encontrada.");
             return false;
         }
@@ -453,6 +613,10 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     Dados().strAssinatura = TDados::ModeloAssinatura();
     if (!Dados().PreencherAssinatura(modo, codigo, idPrestacao, erro))
         return false;
+    // A backup carries the amending flag as the report holds it: empty while
+    // never answered, so that a restore keeps it empty.
+    if (modo == ModoBackup && r.Retificadora.isNull())
+        DefinirValorLista(&Dados().strAssinatura, QStringLiteral("Retificadora"), QString());
     if (!GravarArquivoLista(QDir(pasta).filePath(QStringLiteral("Zelpa.sgn")), Dados().strAssinatura, erro))
         return false;
     const QString temporario = QDir(pasta).filePath(QStringLiteral("temp.tmp"));
@@ -460,7 +624,6 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     if (!CompactarPastaDpc(pasta, temporario, SenhaArquivos(), &motivo)) {
         if (erro)
             *erro = kMsgGravacao + QLatin1Char('\n') + motivo;
-        limparPastaTemporaria(nullptr);
         return false;
     }
     progresso.passo(5);
@@ -472,7 +635,6 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     if (QFileInfo::exists(destino) || !moverArquivo(temporario, destino, &copiado)) {
         if (erro)
             *erro = msgDestino;
-        limparPastaTemporaria(nullptr);
         return false;
     }
     // The archive was read whole before the move; a copy to another disk is
@@ -481,12 +643,9 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
         QFile::remove(destino);
         if (erro)
             *erro = msgDestino + QLatin1Char('\n') + motivo;
-        limparPastaTemporaria(nullptr);
         return false;
     }
     progresso.passo(4);
-    limparPastaTemporaria(nullptr);
-    GravarResultado();
     if (resultado) {
         resultado->arquivo = destino;
         resultado->codigo = codigo;
@@ -498,6 +657,21 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
 
 namespace {
 
+// A value of the archive that its working column could not take as it was.
+struct ValorDescartado {
+    QString tabela, coluna;
+    int linha = 0;          // record of the archive table, from 1
+    QString original;
+    bool cortado = false;   // a text cut to the column's width; otherwise left empty
+
+    QString Texto() const
+    {
+        return QStringLiteral("%1, coluna %2, linha %3: \"%4\" (%5)")
+            .arg(tabela, coluna).arg(linha).arg(original,
+                 cortado ? QStringLiteral("cortado no tamanho da coluna") : QStringLiteral("ficou vazio"));
+    }
+};
+
 struct Leitura {
     QSqlDatabase db;
     int modo;
@@ -505,6 +679,17 @@ struct Leitura {
     QSet<QString> colunasAnoAnterior;
     const ProgressoTransferencia &progresso;
     double passo = 0;
+    QList<ValorDescartado> descartados;
+
+    // The working value of an archive value; what could not be kept is listed.
+    QVariant atribuir(const Tabela &t, const Coluna &c, const QVariant &v, int linha)
+    {
+        QVariant saida;
+        const Atribuicao a = doParadox(c, v, saida);
+        if (a != Atribuicao::Feita)
+            descartados.append({t.nome, c.nome, linha, textoDoValor(v), a == Atribuicao::Cortada});
+        return saida;
+    }
 
     bool colunaCopiada(const Tabela &t, const Coluna &c) const
     {
@@ -587,9 +772,9 @@ struct Leitura {
         return true;
     }
 
-    // Inserts one archive row through a prepared insert.
-    bool inserir(Insercao &ins, const TabelaParadox &arq, const QVariantList &linha, const QVariantMap &fixos,
-                 qint64 *chave, QString *erro) const
+    // Inserts one archive row (record `numero`, from 1) through a prepared insert.
+    bool inserir(Insercao &ins, const TabelaParadox &arq, const QVariantList &linha, int numero,
+                 const QVariantMap &fixos, qint64 *chave, QString *erro)
     {
         const Tabela &t = *ins.t;
         for (int k = 0; k < ins.colunas.size(); ++k) {
@@ -597,16 +782,12 @@ struct Leitura {
             QVariant v;
             const int i = ins.origem[k];
             if (i >= 0) {
-                if (i < linha.size() && !doParadox(c, linha[i], v)) {
-                    if (erro)
-                        *erro = QStringLiteral("Valor inválido no arquivo: tabela %1, coluna %2 (\"%3\").")
-                                    .arg(t.nome, c.nome, linha[i].toString().left(40));
-                    return false;
-                }
+                if (i < linha.size())
+                    v = atribuir(t, c, linha[i], numero);
             } else if (i == -2) {
                 const int j = ins.previsao[k];
                 if (j >= 0 && j < linha.size())
-                    doParadox(c, linha[j], v);
+                    v = atribuir(t, c, linha[j], numero);
             } else {
                 v = ValorParaGravar(c, fixos.value(ins.fixos[k]));
             }
@@ -685,9 +866,12 @@ bool ajustarContasAnoAnterior(QSqlDatabase db, int id, int anoBase, QString *err
 
 } // namespace
 
-int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoTransferencia &progresso)
+int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoTransferencia &progresso,
+               QStringList *avisos)
 {
     QSqlDatabase db = Dados().db();
+    if (avisos)
+        avisos->clear();
     if (!QFileInfo(arquivo).isFile()) {
         if (erro)
             *erro = QStringLiteral("Arquivo não encontrado: %1").arg(arquivo);
@@ -696,18 +880,16 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
     progresso.mostrar(QStringLiteral("Preparando os dados. Aguarde..."));
     if (!limparPastaTemporaria(erro))
         return -1;
+    FimTransferencia fim;
     const QString pasta = PastaTemporaria();
-    auto terminar = [&](int resultado) {
-        limparPastaTemporaria(nullptr);
-        GravarResultado();
-        return resultado;
-    };
 
     QString motivo;
-    if (!ExtrairArquivoDpc(arquivo, SenhaArquivos(), pasta, NomesArquivoPrestacao(), nullptr, &motivo)) {
+    QStringList ignorados;
+    if (!ExtrairArquivoDpc(arquivo, SenhaArquivos(), pasta, NomesArquivoPrestacao(), nullptr, &motivo, {},
+                           &ignorados)) {
         if (erro)
             *erro = kMsgExtracao + QLatin1Char('\n') + motivo;
-        return terminar(-1);
+        return -1;
     }
 
     // The signature of this archive only: nothing carried over from an earlier one.
@@ -726,18 +908,37 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
     bool existe = false;
     TabelaParadox catalogo;
     if (!lerTabelaArquivo(pasta, QStringLiteral("Prestacoes"), &catalogo, &existe, erro))
-        return terminar(-1);
+        return -1;
     if (!existe || catalogo.linhas.isEmpty()) {
         if (erro)
             *erro = kMsgExtracao;
-        return terminar(-1);
+        return -1;
     }
+    const QVariantList &linhaCat = catalogo.linhas.first();
+    const QVariant anoLido = campo(catalogo, linhaCat, u"ANO");
+    const int anoArquivo = anoLido.toInt();
+    const int anoNovo = modo == ModoRecuperacao ? anoArquivo + 1 : anoArquivo;
+    if (anoLido.isNull() || anoNovo < 2000 || anoNovo > AnoBaseMaximo()) {
+        if (erro) {
+            const QString aceitos = QStringLiteral("O programa aceita prestações de contas dos anos-base de 2000 a %1.")
+                                        .arg(AnoBaseMaximo());
+            if (anoLido.isNull())
+                *erro = kMsgExtracao + QStringLiteral("\nO arquivo não informa o ano-base da prestação de contas.");
+            else if (modo == ModoRecuperacao)
+                *erro = QStringLiteral("O arquivo é do ano-base %1; a recuperação criaria a prestação de contas "
+                                       "do ano-base %2. %3").arg(anoArquivo).arg(anoNovo).arg(aceitos);
+            else
+                *erro = QStringLiteral("O arquivo é do ano-base %1. %2").arg(anoArquivo).arg(aceitos);
+        }
+        return -1;
+    }
+
     QHash<QString, TabelaParadox> tabelas;
     int total = 1;
     for (const QString &nome : Esquema::OrdemCopia() + QStringList{QStringLiteral("DadosRAIS2")}) {
         TabelaParadox t;
         if (!lerTabelaArquivo(pasta, nome, &t, &existe, erro))
-            return terminar(-1);
+            return -1;
         if (existe) {
             total += t.linhas.size();
             tabelas.insert(nome.toUpper(), t);
@@ -745,20 +946,24 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
     }
 
     const Tabela &tp = Esquema::Obter(u"Prestacoes");
-    const QVariantList &linhaCat = catalogo.linhas.first();
-    const int anoArquivo = campo(catalogo, linhaCat, u"ANO").toInt();
-    const int anoNovo = modo == ModoRecuperacao ? anoArquivo + 1 : anoArquivo;
-    if (anoArquivo < 1900 || anoArquivo > 9999) {
-        if (erro)
-            *erro = kMsgExtracao;
-        return terminar(-1);
-    }
     const int anoPlano = AnoPlanoContas(anoNovo);
     const QSet<QString> plano = contasDoPlano(db, anoPlano);
 
-    Leitura l{db, modo, -1, {}, progresso, 95.0 / total};
+    Leitura l{db, modo, -1, {}, progresso, 95.0 / total, {}};
     for (const QString &c : ColunasAnoAnterior())
         l.colunasAnoAnterior.insert(c.toUpper());
+
+    // Employees by the declaration they belong to (its key, or its CNPJ in
+    // archives whose employees carry no key).
+    QHash<int, QList<int>> empregadosPorChave;
+    QHash<QString, QList<int>> empregadosPorCnpj;
+    const auto emp = tabelas.constFind(QStringLiteral("DADOSRAIS2"));
+    if (emp != tabelas.cend()) {
+        for (int i = 0; i < emp->linhas.size(); ++i) {
+            empregadosPorChave[campo(*emp, emp->linhas[i], u"IdRAIS").toInt()].append(i);
+            empregadosPorCnpj[campo(*emp, emp->linhas[i], u"CNPJ").toString()].append(i);
+        }
+    }
 
     progresso.mostrar(QStringLiteral("Copiando os dados. Aguarde..."));
     const bool ok = EmTransacao(db, [&](QString *e) {
@@ -768,19 +973,14 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
             const Coluna *c = tp.coluna(catalogo.campos[i].nome);
             if (!c || c->tipo == TipoColuna::AutoInc)
                 continue;
-            QVariant v;
-            if (!doParadox(*c, linhaCat[i], v)) {
-                if (e) *e = QStringLiteral("Valor inválido no arquivo: tabela Prestacoes, coluna %1.").arg(c->nome);
-                return false;
-            }
-            valores.insert(c->nome, v);
+            valores.insert(c->nome, l.atribuir(tp, *c, linhaCat[i], 1));
         }
         if (modo == ModoRecuperacao) {
             valores.insert(QStringLiteral("Recuperacao"), 1);
             valores.insert(QStringLiteral("ANO"), anoNovo);
             valores.insert(QStringLiteral("RETIFICADORA"), 0);
             valores.insert(QStringLiteral("ASSINATURA"), QVariant());
-        } else if (!retificadora.isEmpty()) {
+        } else if (bool inteiro = false; !retificadora.isEmpty() && (retificadora.toInt(&inteiro), inteiro)) {
             valores.insert(QStringLiteral("RETIFICADORA"), retificadora.toInt());
         }
         qint64 chave = -1;
@@ -803,32 +1003,27 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
             Leitura::Insercao ins, insEmpregados;
             if (!l.preparar(ins, t, arq, {QStringLiteral("IdPrestacao")}, e))
                 return false;
-            const auto emp = tabelas.constFind(QStringLiteral("DADOSRAIS2"));
             if (rais1 && emp != tabelas.cend()
                 && !l.preparar(insEmpregados, Esquema::Obter(u"DadosRAIS2"), *emp,
                                {QStringLiteral("IdPrestacao"), QStringLiteral("IdRAIS")}, e))
                 return false;
-            for (const QVariantList &linha : arq.linhas) {
+            for (int numero = 1; numero <= arq.linhas.size(); ++numero) {
+                const QVariantList &linha = arq.linhas[numero - 1];
                 if (contas && !plano.contains(campo(arq, linha, u"IDCONTA").toString().trimmed()))
                     continue;
                 qint64 nova = -1;
-                if (!l.inserir(ins, arq, linha, fixos, &nova, e))
+                if (!l.inserir(ins, arq, linha, numero, fixos, &nova, e))
                     return false;
-                if (rais1) {
-                    if (emp == tabelas.cend())
-                        continue;
-                    const QVariant idRais = campo(arq, linha, u"IdRais");
-                    const QString cnpj = campo(arq, linha, u"CNPJ").toString();
-                    const QVariantMap fixos2{{QStringLiteral("IdPrestacao"), l.idDestino},
-                                             {QStringLiteral("IdRAIS"), nova}};
-                    for (const QVariantList &f : emp->linhas) {
-                        const bool daDeclaracao = idRais.toInt() > 0
-                                                      ? campo(*emp, f, u"IdRAIS").toInt() == idRais.toInt()
-                                                      : campo(*emp, f, u"CNPJ").toString() == cnpj;
-                        if (daDeclaracao && !l.inserir(insEmpregados, *emp, f, fixos2, nullptr, e))
-                            return false;
-                    }
-                }
+                if (!rais1 || emp == tabelas.cend())
+                    continue;
+                const int idRais = campo(arq, linha, u"IdRais").toInt();
+                const QList<int> doDeclarante = idRais > 0
+                                                    ? empregadosPorChave.value(idRais)
+                                                    : empregadosPorCnpj.value(campo(arq, linha, u"CNPJ").toString());
+                const QVariantMap fixos2{{QStringLiteral("IdPrestacao"), l.idDestino}, {QStringLiteral("IdRAIS"), nova}};
+                for (int f : doDeclarante)
+                    if (!l.inserir(insEmpregados, *emp, emp->linhas[f], f + 1, fixos2, nullptr, e))
+                        return false;
             }
         }
         if (!completarGrades(db, l.idDestino, anoPlano, e))
@@ -836,7 +1031,24 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
         return modo != ModoRecuperacao || ajustarContasAnoAnterior(db, l.idDestino, anoNovo, e);
     }, erro);
     progresso.mostrar(QStringLiteral("Copiados os dados em uma pasta temporária."));
-    return terminar(ok ? l.idDestino : -1);
+    if (!ok)
+        return -1;
+
+    QStringList lista;
+    if (!l.descartados.isEmpty()) {
+        lista << QStringLiteral("Valores do arquivo que não cabem na coluna e ficaram vazios ou foram cortados:");
+        for (const ValorDescartado &d : std::as_const(l.descartados))
+            lista << QStringLiteral("  ") + d.Texto();
+    }
+    if (!ignorados.isEmpty()) {
+        lista << QStringLiteral("Arquivos de nome desconhecido, deixados de lado:");
+        for (const QString &n : std::as_const(ignorados))
+            lista << QStringLiteral("  ") + n;
+    }
+    fim.resultado = lista;
+    if (avisos)
+        *avisos = lista;
+    return l.idDestino;
 }
 
 // --- totals and clearing ----------------------------------------------------------------

@@ -47,8 +47,13 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
 
 // Reads an archive into a new report: mode 3 restores it as it is, mode 4
 // starts the next base year from it. Returns the new report's key, or -1.
+// A value that cannot be assigned to its column is left empty (a text longer
+// than its column is cut) and the restore goes on; `avisos` receives what
+// the user must know (each such value with table, column, row and original
+// text; entries of unknown names that were skipped), also written to
+// Resultado.txt.
 int LerArquivo(int modo, const QString &arquivo, QString *erro,
-               const ProgressoTransferencia &progresso = {});
+               const ProgressoTransferencia &progresso = {}, QStringList *avisos = nullptr);
 
 // Recomputes the total rows of the balance sheet, revenues and expenses
 // (accounts 01 to 04) of a report from its posting accounts, and the mirrors
@@ -67,5 +72,6 @@ const QStringList &ColunasAnoAnterior();
 // Names an archive may hold.
 QStringList NomesArquivoPrestacao();
 
-// The empty marker file every transfer leaves in the data path.
-void GravarResultado();
+// The file every transfer leaves in the data path: empty, or the warnings of
+// the last transfer, one per line.
+void GravarResultado(const QStringList &linhas = {});
