@@ -820,7 +820,8 @@ bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString
     const auto areas = LerLinhas(db, u"SELECT idConta FROM PlanoAreas ORDER BY idConta LIMIT 20"_s);
     const auto cbos = LerLinhas(db, u"SELECT CBO FROM CBO ORDER BY CBO LIMIT 200"_s);
     for (const Tabela &t : Esquema::Tabelas()) {
-        if (t.tipo != TipoTabela::Lista)
+        // Legacy tables that transfers do not carry are never written.
+        if (t.tipo != TipoTabela::Lista || !t.transferida)
             continue;
         const QString n = t.nome.toUpper();
         if (n == u"DADOSRAIS1" || n == u"DADOSRAIS2")

@@ -287,20 +287,8 @@ Atribuicao doParadox(const Coluna &c, const QVariant &v, QVariant &saida)
 bool limparPastaTemporaria(QString *erro)
 {
     const QString pasta = PastaTemporaria();
-    QDir d(pasta);
-    if (d.exists()) {
-        const QFileInfoList itens =
-            d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QFileInfo &i : itens) {
-            const bool ok = i.isDir() && !i.isSymLink() ? QDir(i.absoluteFilePath()).removeRecursively()
-                                                        : QFile::remove(i.absoluteFilePath());
-            if (!ok) {
-                if (erro)
-                    *erro = QStringLiteral("Não foi possível apagar %1.").arg(QDir::toNativeSeparators(i.absoluteFilePath()));
-                return false;
-            }
-        }
-    }
+    if (!EsvaziarPasta(pasta, erro))
+        return false;
     if (!QDir().mkpath(pasta)) {
         if (erro)
             *erro = QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta);

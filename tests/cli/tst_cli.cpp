@@ -129,12 +129,20 @@ void TstCli::consultaSomenteLeitura()
     Saida s = rodar({"--pasta", d.path(), "consulta", "SELECT Sigla, UF FROM UF WHERE Sigla = \"SP\""});
     QCOMPARE(s.codigo, 0);
     QCOMPARE(s.out, QStringLiteral("SIGLA\tUF\nSP\tSão Paulo\n"));
-    for (const char *sql : {"DELETE FROM Prestacoes", "DROP TABLE UF", "INSERT INTO Prestacoes (Ano) VALUES (1)",
-                            "SELECT * FROM TabelaInexistente"}) {
-        s = rodar({"--pasta", d.path(), "consulta", QString::fromLatin1(sql)});
+    const QString copia = d.filePath("copia.db");
+    for (const QString &sql : {QStringLiteral("DELETE FROM Prestacoes"), QStringLiteral("DROP TABLE UF"),
+                               QStringLiteral("INSERT INTO Prestacoes (Ano) VALUES (1)"),
+                               QStringLiteral("SELECT * FROM TabelaInexistente"), QStringLiteral("VACUUM INTO '%1'").arg(copia),
+                               QStringLiteral("ATTACH '%1' AS x").arg(copia)}) {
+        s = rodar({"--pasta", d.path(), "consulta", sql});
         QCOMPARE(s.codigo, 1);
         QVERIFY(s.err.startsWith("Consulta inválida"));
     }
+    QVERIFY(!QFile::exists(copia));
+    // Rich text is text: shown as such and found by LIKE.
+    s = rodar({"--pasta", d.path(), "consulta", "SELECT COUNT(*) FROM Observacoes WHERE Observacao LIKE '%rtf%'"});
+    QCOMPARE(s.codigo, 0);
+    QVERIFY2(s.out.split('\n').value(1).toInt() > 0, qPrintable(s.out));
     s = rodar({"--pasta", d.path(), "listar"});
     QCOMPARE(s.out.count('\n'), 1);
 }

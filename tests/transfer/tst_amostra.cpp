@@ -166,6 +166,10 @@ void TstAmostra::grandePreencheTudoEVoltaDoBackup()
         QVERIFY2(linhas[t] > 0, qPrintable(t));
     }
     QCOMPARE(linhas[u"DadosRAIS2"_s], 900);
+    // Tables that transfers do not carry get nothing: a backup would lose it.
+    for (const Tabela &t : Esquema::Tabelas())
+        if (t.ehDaPrestacao() && t.tipo != TipoTabela::Catalogo && !t.transferida)
+            QVERIFY2(b.contar(QStringLiteral("FROM %1 WHERE IdPrestacao = %2").arg(t.nome).arg(id)) == 0, qPrintable(t.nome));
     QVERIFY(linhas[u"DADOSRAIS1"_s] > 1);
     // Every employee belongs to one of the report's declarations.
     QCOMPARE(b.contar(QStringLiteral("FROM DadosRAIS2 f LEFT JOIN DadosRAIS1 d ON (d.IdRais = f.IdRAIS) "

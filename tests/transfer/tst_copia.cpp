@@ -2,6 +2,7 @@
 
 #include "apoio/banco_teste.h"
 #include "store/banco.h"
+#include "store/configuracao.h"
 #include "store/prestacoes.h"
 #include "store/schema.h"
 #include "text/texto.h"
@@ -161,6 +162,9 @@ private slots:
     void backupRecusaValorQueNaoCabe();
     void retificadoraVaziaFicaVazia();
     void nomeDesconhecidoIgnorado();
+    void anoBaseDoArquivo_data();
+    void anoBaseDoArquivo();
+    void sobrasRemovidasNaTransferencia();
     void restaurarDuasVezes();
     void retificadoraDaAssinatura();
     void entregaGravaRetificadora();
@@ -467,6 +471,73 @@ void TstCopia::nomeDesconhecidoIgnorado()
     QVERIFY2(novo > id, qPrintable(erro));
     QVERIFY2(avisos.join('\n').contains("Leiame.txt"), qPrintable(avisos.join('\n')));
     QVERIFY(QDir(PastaTemporaria()).isEmpty());
+}
+
+void TstCopia::anoBaseDoArquivo_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<QString>("mensagem");     // empty: accepted
+    const QString aceitos = QStringLiteral("anos-base de 2000 a %1").arg(AnoBaseMaximo());
+    QTest::newRow("restaurar 9999") << int(ModoRestauracao) << 9999 << "O arquivo é do ano-base 9999. O programa aceita "
+                                                                       "prestações de contas dos " + aceitos;
+    QTest::newRow("restaurar 1899") << int(ModoRestauracao) << 1899 << "ano-base 1899. O programa aceita prestações de "
+                                                                       "contas dos " + aceitos;
+    QTest::newRow("restaurar 2000") << int(ModoRestauracao) << 2000 << "";
+    QTest::newRow("recuperar o último ano") << int(ModoRecuperacao) << AnoBaseMaximo()
+                                            << QStringLiteral("a recuperação criaria a prestação de contas do ano-base %1")
+                                                   .arg(AnoBaseMaximo() + 1);
+    QTest::newRow("recuperar 1999") << int(ModoRecuperacao) << 1999 << "";
+}
+
+void TstCopia::anoBaseDoArquivo()
+{
+    QFETCH(int, modo);
+    QFETCH(int, ano);
+    QFETCH(QString, mensagem);
+    QString erro;
+    const int id = CriarPrestacao(b->db(), 2022, &erro);
+    QTemporaryDir x;
+    QVERIFY(ExtrairArquivoDpc(backup(id), kSenha, x.path(), NomesArquivoPrestacao(), nullptr, &erro));
+    TabelaParadox cat;
+    QVERIFY(LerTabelaParadox(x.filePath("Prestacoes.DB"), &cat, &erro));
+    cat.linhas[0][Esquema::Obter(u"Prestacoes").indice(u"ANO")] = ano;
+    QVERIFY(EscreverTabelaParadox(x.path(), "Prestacoes", cat.campos, cat.linhas, false, &erro));
+    const QString arquivo = destino->filePath("ano.dpc");
+    QVERIFY(CompactarPastaDpc(x.path(), arquivo, kSenha, &erro));
+    const int antes = b->contar("FROM Prestacoes");
+    const int novo = LerArquivo(modo, arquivo, &erro);
+    if (mensagem.isEmpty()) {
+        QVERIFY2(novo > id, qPrintable(erro));
+        QCOMPARE(b->valor(QStringLiteral("SELECT Ano FROM Prestacoes WHERE IdPrestacao = %1").arg(novo)).toInt(),
+                 modo == ModoRecuperacao ? ano + 1 : ano);
+    } else {
+        QCOMPARE(novo, -1);
+        QVERIFY2(erro.contains(mensagem), qPrintable(erro));
+        QCOMPARE(b->contar("FROM Prestacoes"), antes);
+    }
+}
+
+void TstCopia::sobrasRemovidasNaTransferencia()
+{
+    QString erro;
+    const int id = CriarPrestacao(b->db(), 2022, &erro);
+    const auto tudo = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (int modo : {int(ModoBackup), int(ModoRestauracao)}) {
+        // What an interrupted extraction leaves behind.
+        QVERIFY(QDir().mkpath(PastaTemporaria() + "/.extracao-Ab12Cd"));
+        QFile f(PastaTemporaria() + "/.extracao-Ab12Cd/DadosRAIS2.DB");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1000, 'x'));
+        f.close();
+        const QString arquivo = backup(id);
+        QVERIFY(!arquivo.isEmpty());
+        if (modo == ModoRestauracao) {
+            QVERIFY(QDir().mkpath(PastaTemporaria() + "/.extracao-Ab12Cd"));
+            QVERIFY(LerArquivo(ModoRestauracao, arquivo, &erro) > id);
+        }
+        QVERIFY(QDir(PastaTemporaria()).entryList(tudo).isEmpty());
+    }
 }
 
 void TstCopia::restaurarDuasVezes()
