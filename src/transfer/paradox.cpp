@@ -286,6 +286,21 @@ QByteArray BytesDeTexto(const QVariant &v)
     return ParaWin1252(v.toString());
 }
 
+// The first character of a text value that Windows-1252 cannot carry (it
+// would become "?"); empty when there is none or the value is bytes.
+QString ForaDoWin1252(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return {};
+    const QString s = v.toString();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (RepresentavelWin1252(s[i]))
+            continue;
+        return s[i].isHighSurrogate() && i + 1 < s.size() ? s.mid(i, 2) : QString(s[i]);
+    }
+    return {};
+}
+
 // Encodes one value into the record; blobs longer than their leader go to mb.
 bool CodificarValor(const QString &tabela, const CampoEscrita &c, const QVariant &v,
                     uchar *p, EscritorMb *mb, QString *erro)
@@ -301,6 +316,8 @@ bool CodificarValor(const QString &tabela, const CampoEscrita &c, const QVariant
     case 'A': {
         if (v.metaType().id() != QMetaType::QByteArray && !v.canConvert<QString>())
             return falha(QStringLiteral("valor não é texto."));
+        if (const QString fora = ForaDoWin1252(v); !fora.isEmpty())
+            return falha(QStringLiteral("o caractere \"%1\" não existe no Windows-1252.").arg(fora));
         const QByteArray b = BytesDeTexto(v);
         if (b.contains('\0'))
             return falha(QStringLiteral("texto com caractere nulo."));
@@ -354,6 +371,8 @@ bool CodificarValor(const QString &tabela, const CampoEscrita &c, const QVariant
         p[0] = v.toBool() ? 0x81 : 0x80;
         return true;
     case 'M': case 'F': case 'B': {
+        if (const QString fora = ForaDoWin1252(v); !fora.isEmpty())
+            return falha(QStringLiteral("o caractere \"%1\" não existe no Windows-1252.").arg(fora));
         const QByteArray b = BytesDeTexto(v);
         if (b.isEmpty())
             return true;

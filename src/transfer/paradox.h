@@ -57,9 +57,10 @@ struct ArquivosParadox {
 // replacing any earlier files of that table (whatever the case of their names).
 // With comChavePrimaria the first column is the key: rows are stored in key
 // order, a NULL or repeated key is refused. NULL values of an autoinc column
-// receive the next numbers after the largest one given. Nothing is truncated:
-// a text wider than its column, a number out of range or a value of the wrong
-// kind fails with a message naming table and column.
+// receive the next numbers after the largest one given. Nothing is truncated
+// or replaced: a text wider than its column or with a character Windows-1252
+// does not have, a number out of range or a value of the wrong kind fails
+// with a message naming table and column.
 bool EscreverTabelaParadox(const QString &pasta, const QString &tabela,
                            const QList<CampoParadox> &campos,
                            const QList<QVariantList> &linhas,

@@ -339,6 +339,11 @@ void TstParadox::gravacaoRecusada_data()
                                  << QStringLiteral("coluna Nome");
     QTest::newRow("texto largo em bytes") << basicos << linha(QStringLiteral("ççççç€"), 1, 1.0, QVariant()) << true
                                           << QStringLiteral("coluna Nome");
+    QTest::newRow("fora do Windows-1252") << basicos << linha(QStringLiteral("aΩ"), 1, 1.0, QVariant()) << true
+                                          << QStringLiteral("coluna Nome: o caractere \"Ω\"");
+    QTest::newRow("emoji em memorando") << QList<CampoParadox>{{QStringLiteral("M"), 'M', 0}}
+                                        << QList<QVariantList>{{QStringLiteral("ok 😀")}} << false
+                                        << QStringLiteral("coluna M: o caractere \"😀\"");
     QTest::newRow("menor inteiro") << basicos << linha(QVariant(), qint64(-2147483648LL), 1.0, QVariant()) << true
                                    << QStringLiteral("coluna Qtd");
     QTest::newRow("inteiro grande") << basicos << linha(QVariant(), qint64(1) << 40, 1.0, QVariant()) << true
