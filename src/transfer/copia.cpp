@@ -20,6 +20,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace {
 
 const QString kMsgExtracao = QStringLiteral(
@@ -803,19 +805,27 @@ QVariant campo(const TabelaParadox &t, const QVariantList &linha, QStringView no
     return {};
 }
 
-bool lerTabelaArquivo(const QString &pasta, const QString &nome, TabelaParadox *t, bool *existe, QString *erro)
+// A table of the unpacked archive read record by record (`receptor`), or
+// its header only (no receptor). *existe is false when the archive has no
+// such table. A damaged table gives the extraction message; a failure of the
+// receptor its own.
+bool lerTabelaArquivo(const QString &pasta, const QString &nome, TabelaParadox *t, bool *existe, QString *erro,
+                      const ReceptorLinhaParadox &receptor = {})
 {
     const QString arquivo = LocalizarArquivoTabela(pasta, nome, QStringLiteral(".DB"));
     *existe = !arquivo.isEmpty();
     if (!*existe)
         return true;
+    bool falhaReceptor = false;
+    const ReceptorLinhaParadox repasse = [&](const QVariantList &linha, QString *e) {
+        falhaReceptor = !receptor(linha, e);
+        return !falhaReceptor;
+    };
     QString e;
-    if (!LerTabelaParadox(arquivo, t, &e)) {
-        if (erro)
-            *erro = kMsgExtracao + QLatin1Char('\n') + e;
-        return false;
-    }
-    return true;
+    const bool ok = receptor ? LerTabelaParadoxPorLinha(arquivo, t, repasse, &e) : LerCabecalhoParadox(arquivo, t, &e);
+    if (!ok && erro)
+        *erro = falhaReceptor ? e : kMsgExtracao + QLatin1Char('\n') + e;
+    return ok;
 }
 
 bool completarGrades(QSqlDatabase db, int id, int anoPlano, QString *erro)
@@ -892,17 +902,25 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
         }
     }
 
-    // Everything is read and checked before anything is written.
+    // The catalogue's first row; the headers of every table (tables are read
+    // record by record while copying, never held whole).
     bool existe = false;
     TabelaParadox catalogo;
-    if (!lerTabelaArquivo(pasta, QStringLiteral("Prestacoes"), &catalogo, &existe, erro))
+    QVariantList linhaCat;
+    bool temLinha = false;
+    if (!lerTabelaArquivo(pasta, QStringLiteral("Prestacoes"), &catalogo, &existe, erro,
+                          [&](const QVariantList &linha, QString *) {
+                              if (!temLinha)
+                                  linhaCat = linha;
+                              temLinha = true;
+                              return true;
+                          }))
         return -1;
-    if (!existe || catalogo.linhas.isEmpty()) {
+    if (!existe || !temLinha) {
         if (erro)
             *erro = kMsgExtracao;
         return -1;
     }
-    const QVariantList &linhaCat = catalogo.linhas.first();
     const QVariant anoLido = campo(catalogo, linhaCat, u"ANO");
     const int anoArquivo = anoLido.toInt();
     const int anoNovo = modo == ModoRecuperacao ? anoArquivo + 1 : anoArquivo;
@@ -921,15 +939,15 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
         return -1;
     }
 
-    QHash<QString, TabelaParadox> tabelas;
-    int total = 1;
+    QHash<QString, TabelaParadox> cabecalhos;
+    qint64 total = 1;
     for (const QString &nome : Esquema::OrdemCopia() + QStringList{QStringLiteral("DadosRAIS2")}) {
         TabelaParadox t;
         if (!lerTabelaArquivo(pasta, nome, &t, &existe, erro))
             return -1;
         if (existe) {
-            total += t.linhas.size();
-            tabelas.insert(nome.toUpper(), t);
+            total += t.registros;
+            cabecalhos.insert(nome.toUpper(), t);
         }
     }
 
@@ -937,21 +955,9 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
     const int anoPlano = AnoPlanoContas(anoNovo);
     const QSet<QString> plano = contasDoPlano(db, anoPlano);
 
-    Leitura l{db, modo, -1, {}, progresso, 95.0 / total, {}};
+    Leitura l{db, modo, -1, {}, progresso, 95.0 / double(total), {}};
     for (const QString &c : ColunasAnoAnterior())
         l.colunasAnoAnterior.insert(c.toUpper());
-
-    // Employees by the declaration they belong to (its key, or its CNPJ in
-    // archives whose employees carry no key).
-    QHash<int, QList<int>> empregadosPorChave;
-    QHash<QString, QList<int>> empregadosPorCnpj;
-    const auto emp = tabelas.constFind(QStringLiteral("DADOSRAIS2"));
-    if (emp != tabelas.cend()) {
-        for (int i = 0; i < emp->linhas.size(); ++i) {
-            empregadosPorChave[campo(*emp, emp->linhas[i], u"IdRAIS").toInt()].append(i);
-            empregadosPorCnpj[campo(*emp, emp->linhas[i], u"CNPJ").toString()].append(i);
-        }
-    }
 
     progresso.mostrar(QStringLiteral("Copiando os dados. Aguarde..."));
     const bool ok = EmTransacao(db, [&](QString *e) {
@@ -977,9 +983,13 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
         l.idDestino = int(chave);
         const QVariantMap fixos{{QStringLiteral("IdPrestacao"), l.idDestino}};
 
+        // Declarations by their key in the archive, or by CNPJ when the
+        // archive gives them none: the employees follow them.
+        QHash<int, qint64> declaracaoPorChave;
+        QHash<QString, qint64> declaracaoPorCnpj;
         for (const QString &nome : Esquema::OrdemCopia()) {
-            const auto it = tabelas.constFind(nome.toUpper());
-            if (it == tabelas.cend())
+            const auto it = cabecalhos.constFind(nome.toUpper());
+            if (it == cabecalhos.cend())
                 continue;   // an archive of an older version without this table
             if (modo == ModoRecuperacao && !TabelasAnoAnterior().contains(nome, Qt::CaseInsensitive))
                 continue;
@@ -988,31 +998,64 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
             const TabelaParadox &arq = *it;
             const bool contas = mesmoNome(t.nome, u"ContasDemonstrativos");
             const bool rais1 = mesmoNome(t.nome, u"DadosRAIS1");
-            Leitura::Insercao ins, insEmpregados;
+            const bool unica = t.tipo == TipoTabela::LinhaUnica;
+            Leitura::Insercao ins;
             if (!l.preparar(ins, t, arq, {QStringLiteral("IdPrestacao")}, e))
                 return false;
-            if (rais1 && emp != tabelas.cend()
-                && !l.preparar(insEmpregados, Esquema::Obter(u"DadosRAIS2"), *emp,
-                               {QStringLiteral("IdPrestacao"), QStringLiteral("IdRAIS")}, e))
-                return false;
-            for (int numero = 1; numero <= arq.linhas.size(); ++numero) {
-                const QVariantList &linha = arq.linhas[numero - 1];
-                if (contas && !plano.contains(campo(arq, linha, u"IDCONTA").toString().trimmed()))
-                    continue;
-                qint64 nova = -1;
-                if (!l.inserir(ins, arq, linha, numero, fixos, &nova, e))
-                    return false;
-                if (!rais1 || emp == tabelas.cend())
-                    continue;
-                const int idRais = campo(arq, linha, u"IdRais").toInt();
-                const QList<int> doDeclarante = idRais > 0
-                                                    ? empregadosPorChave.value(idRais)
-                                                    : empregadosPorCnpj.value(campo(arq, linha, u"CNPJ").toString());
-                const QVariantMap fixos2{{QStringLiteral("IdPrestacao"), l.idDestino}, {QStringLiteral("IdRAIS"), nova}};
-                for (int f : doDeclarante)
-                    if (!l.inserir(insEmpregados, *emp, emp->linhas[f], f + 1, fixos2, nullptr, e))
+            // Rows with no column the program knows would add nothing but
+            // empty rows; a single-row table gets its row all the same.
+            if (!unica && std::all_of(ins.origem.cbegin(), ins.origem.cend(), [](int i) { return i == -1; }))
+                continue;
+            int numero = 0;
+            TabelaParadox lida;
+            bool lidaExiste = false;
+            if (!lerTabelaArquivo(pasta, nome, &lida, &lidaExiste, e, [&](const QVariantList &linha, QString *e2) {
+                    ++numero;
+                    if (unica && numero > 1)
+                        return true;   // one row per report
+                    if (contas && !plano.contains(campo(arq, linha, u"IDCONTA").toString().trimmed()))
+                        return true;
+                    qint64 nova = -1;
+                    if (!l.inserir(ins, arq, linha, numero, fixos, &nova, e2))
                         return false;
-            }
+                    if (rais1) {
+                        const int idRais = campo(arq, linha, u"IdRais").toInt();
+                        if (idRais > 0)
+                            declaracaoPorChave.insert(idRais, nova);
+                        else if (const QString cnpj = campo(arq, linha, u"CNPJ").toString();
+                                 !declaracaoPorCnpj.contains(cnpj))
+                            declaracaoPorCnpj.insert(cnpj, nova);
+                    }
+                    return true;
+                }))
+                return false;
+        }
+
+        // Employees, each to the new key of its declaration; one without a
+        // copied declaration is dropped.
+        const auto emp = cabecalhos.constFind(QStringLiteral("DADOSRAIS2"));
+        if (emp != cabecalhos.cend() && (!declaracaoPorChave.isEmpty() || !declaracaoPorCnpj.isEmpty())) {
+            progresso.mostrar(QStringLiteral("DadosRAIS2"));
+            Leitura::Insercao ins;
+            if (!l.preparar(ins, Esquema::Obter(u"DadosRAIS2"), *emp,
+                            {QStringLiteral("IdPrestacao"), QStringLiteral("IdRAIS")}, e))
+                return false;
+            int numero = 0;
+            TabelaParadox lida;
+            bool lidaExiste = false;
+            if (!lerTabelaArquivo(pasta, QStringLiteral("DadosRAIS2"), &lida, &lidaExiste, e,
+                                  [&](const QVariantList &linha, QString *e2) {
+                    ++numero;
+                    qint64 declaracao = declaracaoPorChave.value(campo(*emp, linha, u"IdRAIS").toInt(), -1);
+                    if (declaracao < 0)
+                        declaracao = declaracaoPorCnpj.value(campo(*emp, linha, u"CNPJ").toString(), -1);
+                    if (declaracao < 0)
+                        return true;
+                    const QVariantMap fixos2{{QStringLiteral("IdPrestacao"), l.idDestino},
+                                             {QStringLiteral("IdRAIS"), declaracao}};
+                    return l.inserir(ins, *emp, linha, numero, fixos2, nullptr, e2);
+                }))
+                return false;
         }
         if (!completarGrades(db, l.idDestino, anoPlano, e))
             return false;

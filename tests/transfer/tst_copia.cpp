@@ -165,6 +165,7 @@ private slots:
     void anoBaseDoArquivo_data();
     void anoBaseDoArquivo();
     void sobrasRemovidasNaTransferencia();
+    void linhasQueNadaAcrescentam();
     void restaurarDuasVezes();
     void retificadoraDaAssinatura();
     void entregaGravaRetificadora();
@@ -538,6 +539,28 @@ void TstCopia::sobrasRemovidasNaTransferencia()
         }
         QVERIFY(QDir(PastaTemporaria()).entryList(tudo).isEmpty());
     }
+}
+
+void TstCopia::linhasQueNadaAcrescentam()
+{
+    QString erro;
+    const int id = CriarPrestacao(b->db(), 2022, &erro);
+    QTemporaryDir x;
+    QVERIFY(ExtrairArquivoDpc(backup(id), kSenha, x.path(), NomesArquivoPrestacao(), nullptr, &erro));
+    // Many one-byte records of a column no table has, and a single-row table
+    // with three rows.
+    for (const QString &f : QDir(x.path()).entryList({"OutrasDoacoes.*", "DadosOutros2.*"}, QDir::Files))
+        QFile::remove(x.filePath(f));
+    QVERIFY(EscreverTabelaParadox(x.path(), "OutrasDoacoes", {{"X", 'A', 1}}, QList<QVariantList>(60000, {"a"}), false, &erro));
+    QVERIFY(EscreverTabelaParadox(x.path(), "DadosOutros2", {{"IDOUTRO", '+', 0}, {"IDPRESTACAO", 'I', 0}, {"IPI_V", 'N', 0}},
+                                  {{1, id, 1.0}, {2, id, 2.0}, {3, id, 3.0}}, true, &erro));
+    const QString arquivo = destino->filePath("x.dpc");
+    QVERIFY(CompactarPastaDpc(x.path(), arquivo, kSenha, &erro));
+    const int novo = LerArquivo(ModoRestauracao, arquivo, &erro);
+    QVERIFY2(novo > id, qPrintable(erro));
+    QCOMPARE(contar(*b, "OutrasDoacoes", novo), 0);
+    QCOMPARE(b->valor(QStringLiteral("SELECT group_concat(IPI_V) FROM DadosOutros2 WHERE IdPrestacao = %1").arg(novo)).toString(),
+             QStringLiteral("1.0"));
 }
 
 void TstCopia::restaurarDuasVezes()
