@@ -108,19 +108,6 @@ QString textoDoValor(const QVariant &v)
     }
 }
 
-// The first character of `s` that Windows-1252 cannot carry; empty when none.
-QString caractereForaDoArquivo(const QString &s)
-{
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (RepresentavelWin1252(s[i]))
-            continue;
-        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
-            return s.mid(i, 2);
-        return QString(s[i]);
-    }
-    return {};
-}
-
 bool inteiroDe(const QVariant &v, qint64 *n)
 {
     switch (v.metaType().id()) {
@@ -205,7 +192,7 @@ bool paraParadox(const Tabela &t, const Coluna &c, const QVariant &v, int linha,
             return true;
         }
         const QString s = v.toString();
-        const QString fora = caractereForaDoArquivo(s);
+        const QString fora = CaractereForaDoWin1252(s);
         if (!fora.isEmpty())
             return recusar(QStringLiteral("o texto \"%1\" tem o caractere \"%2\", que o arquivo não comporta "
                                           "(só os caracteres do Windows-1252). Substitua-o e grave o arquivo de novo.")

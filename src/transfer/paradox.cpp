@@ -289,15 +289,7 @@ QByteArray BytesDeTexto(const QVariant &v)
 // would become "?"); empty when there is none or the value is bytes.
 QString ForaDoWin1252(const QVariant &v)
 {
-    if (v.metaType().id() == QMetaType::QByteArray)
-        return {};
-    const QString s = v.toString();
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (RepresentavelWin1252(s[i]))
-            continue;
-        return s[i].isHighSurrogate() && i + 1 < s.size() ? s.mid(i, 2) : QString(s[i]);
-    }
-    return {};
+    return v.metaType().id() == QMetaType::QByteArray ? QString() : CaractereForaDoWin1252(v.toString());
 }
 
 // Encodes one value into the record; blobs longer than their leader go to mb.
@@ -1183,6 +1175,17 @@ bool LerArquivoInteiro(const QString &caminho, QByteArray *dados, QString *erro)
 }
 
 } // namespace
+
+QString CaractereForaDoWin1252(const QString &texto)
+{
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (RepresentavelWin1252(texto[i]))
+            continue;
+        const bool par = texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate();
+        return texto.mid(i, par ? 2 : 1);
+    }
+    return {};
+}
 
 bool LerTabelaParadoxDeBytes(const QByteArray &db, const QByteArray *mb,
                              TabelaParadox *tabela, QString *erro)

@@ -102,6 +102,10 @@ bool LerCabecalhoParadox(const QString &arquivoDb, TabelaParadox *cabecalho, QSt
 bool LerTabelaParadoxDeBytes(const QByteArray &db, const QByteArray *mb,
                              TabelaParadox *tabela, QString *erro);
 
+// The first character (a whole surrogate pair) of `texto` that Windows-1252
+// does not have; empty when every one is there.
+QString CaractereForaDoWin1252(const QString &texto);
+
 // `<pasta>/<tabela><extensao>` looked up without regard to case (extensao
 // such as ".DB"); empty when there is no such file.
 QString LocalizarArquivoTabela(const QString &pasta, const QString &tabela,
