@@ -1046,7 +1046,11 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
         }
         if (!completarGrades(db, l.idDestino, anoPlano, e))
             return false;
-        return modo != ModoRecuperacao || ajustarContasAnoAnterior(db, l.idDestino, anoNovo, e);
+        if (modo == ModoRecuperacao && !ajustarContasAnoAnterior(db, l.idDestino, anoNovo, e))
+            return false;
+        // Every row of the new report is in the working database (still
+        // inside the transaction).
+        return true;
     }, erro);
     progresso.mostrar(QStringLiteral("Copiados os dados em uma pasta temporária."));
     if (!ok)

@@ -198,6 +198,19 @@ void TstAmostra::grandePreencheTudoEVoltaDoBackup()
     for (auto it = linhas.cbegin(); it != linhas.cend(); ++it)
         QVERIFY2(b.contar(QStringLiteral("FROM %1 WHERE IdPrestacao = %2").arg(it.key()).arg(novo)) == it.value(),
                  qPrintable(it.key()));
+    // One storage per column kind, in the sample and in its restored copy.
+    for (const Tabela &t : Esquema::Tabelas()) {
+        if (!t.ehDaPrestacao())
+            continue;
+        for (const Coluna &c : t.colunas) {
+            if (!c.ehTexto() && !c.ehBytes())
+                continue;
+            const QString outro = c.ehTexto() ? u"blob"_s : u"text"_s;
+            QVERIFY2(b.contar(QStringLiteral("FROM \"%1\" WHERE IdPrestacao IN (%2, %3) AND typeof(\"%4\") = '%5'")
+                                  .arg(t.nome).arg(id).arg(novo).arg(c.nome, outro)) == 0,
+                     qPrintable(t.nome + u'.' + c.nome));
+        }
+    }
     const QString pdfs = u"SELECT hex(CNPJ_PDF) || hex(LeiPdf) FROM DadosCadastrais WHERE IdPrestacao = %1"_s;
     QCOMPARE(b.valor(pdfs.arg(novo)).toString(), b.valor(pdfs.arg(id)).toString());
     QVERIFY2(RecalcularTotais(b.db(), novo, &erro), qPrintable(erro));
