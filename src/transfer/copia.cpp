@@ -937,6 +937,14 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
             cabecalhos.insert(nome.toUpper(), t);
         }
     }
+    // The whole archive within what one table may hold: far above a real
+    // report, so that a crafted archive cannot fill the disk table by table.
+    if (total > kMaximoRegistrosParadox) {
+        if (erro)
+            *erro = kMsgExtracao + QStringLiteral("\nO arquivo tem %1 registros; o máximo aceito é %2.")
+                                       .arg(total - 1).arg(kMaximoRegistrosParadox);
+        return -1;
+    }
 
     const Tabela &tp = Esquema::Obter(u"Prestacoes");
     const int anoPlano = AnoPlanoContas(anoNovo);

@@ -561,6 +561,22 @@ void TstCopia::linhasQueNadaAcrescentam()
     QCOMPARE(contar(*b, "OutrasDoacoes", novo), 0);
     QCOMPARE(b->valor(QStringLiteral("SELECT group_concat(IPI_V) FROM DadosOutros2 WHERE IdPrestacao = %1").arg(novo)).toString(),
              QStringLiteral("1.0"));
+
+    // Tables each within their ceiling that add up to more than a report may hold.
+    const int metade = int(kMaximoRegistrosParadox / 2) + 1;
+    for (const char *t : {"OutrasDoacoes", "OutrasExportacoes"}) {
+        for (const QString &f : QDir(x.path()).entryList({QLatin1String(t) + ".*"}, QDir::Files))
+            QFile::remove(x.filePath(f));
+        QVERIFY(EscreverTabelaParadox(x.path(), QLatin1String(t), {{"Valor", 'A', 1}}, QList<QVariantList>(metade, {"a"}),
+                                      false, &erro));
+    }
+    const QString grande = destino->filePath("grande.dpc");
+    QVERIFY(CompactarPastaDpc(x.path(), grande, kSenha, &erro));
+    const int antes = b->contar("FROM Prestacoes");
+    QCOMPARE(LerArquivo(ModoRestauracao, grande, &erro), -1);
+    QVERIFY2(erro.contains("o máximo aceito é 1000000"), qPrintable(erro));
+    QCOMPARE(b->contar("FROM Prestacoes"), antes);
+    QVERIFY(QDir(PastaTemporaria()).isEmpty());
 }
 
 void TstCopia::restaurarDuasVezes()
