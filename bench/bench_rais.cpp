@@ -7,6 +7,7 @@
 //
 //   bench_rais [declaracoes] [empregados]     (defaults 1500 and 30000)
 
+#include "bench_apoio.h"
 #include "store/banco.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
@@ -133,9 +134,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir pasta;
     QString erro;
-    bool criada = false;
-    if (!pasta.isValid() || !PrepararConfiguracao(pasta.path(), &criada, &erro)
-        || !GravarEstado(QStringLiteral("RJ"), &erro) || !AjustarPastaDados(&erro) || !Dados().AbrirBanco(&erro))
+    if (!AbrirBancoDeBench(pasta, &erro))
         Falhar(erro);
     const QString saida = QDir(pasta.path()).filePath(QStringLiteral("saida"));
     QDir().mkpath(saida);
