@@ -784,12 +784,24 @@ struct Leitura {
     }
 };
 
+// A field of an archive table, looked up by name once.
+struct CampoArquivo {
+    int indice = -1;
+    CampoArquivo(const TabelaParadox &t, QStringView nome)
+    {
+        for (int i = 0; i < t.campos.size() && indice < 0; ++i)
+            if (mesmoNome(t.campos[i].nome, nome))
+                indice = i;
+    }
+    QVariant operator()(const QVariantList &linha) const
+    {
+        return indice >= 0 && indice < linha.size() ? linha[indice] : QVariant();
+    }
+};
+
 QVariant campo(const TabelaParadox &t, const QVariantList &linha, QStringView nome)
 {
-    for (int i = 0; i < t.campos.size() && i < linha.size(); ++i)
-        if (mesmoNome(t.campos[i].nome, nome))
-            return linha[i];
-    return {};
+    return CampoArquivo(t, nome)(linha);
 }
 
 // A table of the unpacked archive read record by record (`receptor`), or
@@ -1001,6 +1013,7 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
             // empty rows; a single-row table gets its row all the same.
             if (!unica && std::all_of(ins.origem.cbegin(), ins.origem.cend(), [](int i) { return i == -1; }))
                 continue;
+            const CampoArquivo idConta(arq, u"IDCONTA"), idRais(arq, u"IdRais"), cnpj(arq, u"CNPJ");
             int numero = 0;
             TabelaParadox lida;
             bool lidaExiste = false;
@@ -1008,18 +1021,17 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
                     ++numero;
                     if (unica && numero > 1)
                         return true;   // one row per report
-                    if (contas && !plano.contains(campo(arq, linha, u"IDCONTA").toString().trimmed()))
+                    if (contas && !plano.contains(idConta(linha).toString().trimmed()))
                         return true;
                     qint64 nova = -1;
                     if (!l.inserir(ins, arq, linha, numero, fixos, &nova, e2))
                         return false;
                     if (rais1) {
-                        const int idRais = campo(arq, linha, u"IdRais").toInt();
-                        if (idRais > 0)
-                            declaracaoPorChave.insert(idRais, nova);
-                        else if (const QString cnpj = campo(arq, linha, u"CNPJ").toString();
-                                 !declaracaoPorCnpj.contains(cnpj))
-                            declaracaoPorCnpj.insert(cnpj, nova);
+                        const int chaveAntiga = idRais(linha).toInt();
+                        if (chaveAntiga > 0)
+                            declaracaoPorChave.insert(chaveAntiga, nova);
+                        else if (const QString c = cnpj(linha).toString(); !declaracaoPorCnpj.contains(c))
+                            declaracaoPorCnpj.insert(c, nova);
                     }
                     return true;
                 }))
@@ -1035,15 +1047,16 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
             if (!l.preparar(ins, Esquema::Obter(u"DadosRAIS2"), *emp,
                             {QStringLiteral("IdPrestacao"), QStringLiteral("IdRAIS")}, e))
                 return false;
+            const CampoArquivo idRais(*emp, u"IdRAIS"), cnpj(*emp, u"CNPJ");
             int numero = 0;
             TabelaParadox lida;
             bool lidaExiste = false;
             if (!lerTabelaArquivo(pasta, QStringLiteral("DadosRAIS2"), &lida, &lidaExiste, e,
                                   [&](const QVariantList &linha, QString *e2) {
                     ++numero;
-                    qint64 declaracao = declaracaoPorChave.value(campo(*emp, linha, u"IdRAIS").toInt(), -1);
+                    qint64 declaracao = declaracaoPorChave.value(idRais(linha).toInt(), -1);
                     if (declaracao < 0)
-                        declaracao = declaracaoPorCnpj.value(campo(*emp, linha, u"CNPJ").toString(), -1);
+                        declaracao = declaracaoPorCnpj.value(cnpj(linha).toString(), -1);
                     if (declaracao < 0)
                         return true;
                     const QVariantMap fixos2{{QStringLiteral("IdPrestacao"), l.idDestino},
