@@ -315,13 +315,16 @@ bool lerLinhas(QSqlDatabase db, const Tabela &t, const QString &filtro, const QV
                          .arg(colunasSql(t), t.nome, filtro, t.chave),
                   parametros, erro))
         return false;
+    QList<bool> chaves;
+    for (const Coluna &c : t.colunas)
+        chaves << nuncaCopiada(t, c);
     while (q.next()) {
         QVariantList l;
         l.reserve(t.colunas.size());
         for (int i = 0; i < t.colunas.size(); ++i) {
             const Coluna &c = t.colunas[i];
             QVariant v = q.value(i);
-            if (!nuncaCopiada(t, c) && !paraParadox(t, c, q.value(i), int(linhas->size() + 1), &v, erro))
+            if (!chaves[i] && !paraParadox(t, c, q.value(i), int(linhas->size() + 1), &v, erro))
                 return false;
             l.append(v);
         }
