@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -40,6 +41,7 @@ private slots:
     void excluirNaoDeixaLinhas();
     void consultaSomenteLeitura();
     void versaoDoBancoIncorreta();
+    void backupERestauracaoComAvisos();
 };
 
 void TstCli::usoECodigos()
@@ -158,6 +160,40 @@ void TstCli::versaoDoBancoIncorreta()
     const Saida s = rodar({"--pasta", d.path(), "listar"});
     QCOMPARE(s.codigo, 1);
     QCOMPARE(s.err.trimmed(), QStringLiteral("A versão do banco de dados está incorreta!"));
+}
+
+void TstCli::backupERestauracaoComAvisos()
+{
+    QTemporaryDir d;
+    QCOMPARE(rodar({"--pasta", d.path(), "nova", "2022"}).codigo, 0);
+    // A new report without CNPJ is backed up all the same.
+    Saida s = rodar({"--pasta", d.path(), "backup", "1", d.path()});
+    QVERIFY2(s.codigo == 0, qPrintable(s.err));
+    const QString arquivo = s.out.trimmed();
+    QVERIFY2(QFileInfo(arquivo).fileName().startsWith("bk2022"), qPrintable(arquivo));
+    s = rodar({"--pasta", d.path(), "restaurar", arquivo});
+    QVERIFY2(s.codigo == 0, qPrintable(s.err));
+    QCOMPARE(s.out, QStringLiteral("2\n"));
+    QVERIFY(s.err.isEmpty());
+    const QString zip = QStandardPaths::findExecutable("zip");
+    if (zip.isEmpty())
+        QSKIP("zip não instalado");
+    // An entry of a name the program does not know: skipped and said.
+    QFile f(d.filePath("Leiame.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("de uma versão mais nova");
+    f.close();
+    QProcess p;
+    p.setWorkingDirectory(d.path());
+    p.start(zip, {"-q", "-P", "71.605.284/2317-92", arquivo, "Leiame.txt"});
+    QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
+    s = rodar({"--pasta", d.path(), "restaurar", arquivo});
+    QVERIFY2(s.codigo == 0, qPrintable(s.err));
+    QCOMPARE(s.out, QStringLiteral("3\n"));
+    QVERIFY2(s.err.contains("Leiame.txt"), qPrintable(s.err));
+    QFile r(d.filePath("Resultado.txt"));
+    QVERIFY(r.open(QIODevice::ReadOnly));
+    QVERIFY(r.readAll().contains("Leiame.txt"));
 }
 
 QTEST_GUILESS_MAIN(TstCli)
