@@ -41,6 +41,9 @@ struct Coluna {
         return tipo == TipoColuna::Texto || tipo == TipoColuna::Memo || tipo == TipoColuna::MemoFormatado;
     }
     bool ehBytes() const { return tipo == TipoColuna::Anexo || tipo == TipoColuna::Binario; }
+    // Largest magnitude of a whole-number column: what its archive type holds
+    // (the lowest value of each archive integer type is that format's NULL).
+    qint64 maiorInteiro() const { return tipo == TipoColuna::Pequeno ? 32767 : 2147483647; }
 };
 
 struct Tabela {

@@ -78,13 +78,6 @@ QList<CampoParadox> camposCopia(const Tabela &t)
 
 // --- values at the archive boundary ----------------------------------------------
 
-// Largest magnitude of a whole number in the archive column of a kind: the
-// lowest value of each Paradox integer type is its NULL marker.
-qint64 maiorInteiroArquivo(const Coluna &c)
-{
-    return c.tipo == TipoColuna::Pequeno ? 32767 : 2147483647;
-}
-
 // Characters of an archive text column.
 int larguraArquivo(const Coluna &c)
 {
@@ -158,7 +151,7 @@ bool paraParadox(const Tabela &t, const Coluna &c, const QVariant &v, int linha,
         if (!inteiroDe(v, &n))
             return recusar(QStringLiteral("o valor \"%1\" não é um número inteiro. Corrija-o e grave o arquivo de novo.")
                                .arg(textoDoValor(v)));
-        const qint64 maior = maiorInteiroArquivo(c);
+        const qint64 maior = c.maiorInteiro();
         if (n > maior || n < -maior)
             return recusar(QStringLiteral("o número %1 está fora do que o arquivo comporta (de %2 a %3). "
                                           "Corrija-o e grave o arquivo de novo.").arg(n).arg(-maior).arg(maior));
@@ -230,7 +223,7 @@ Atribuicao doParadox(const Coluna &c, const QVariant &v, QVariant &saida)
     case TipoColuna::Inteiro:
     case TipoColuna::Pequeno: {
         qint64 n = 0;
-        if (!inteiroDe(v, &n) || n > maiorInteiroArquivo(c) || n < -maiorInteiroArquivo(c))
+        if (!inteiroDe(v, &n) || n > c.maiorInteiro() || n < -c.maiorInteiro())
             return Atribuicao::Vazia;
         saida = ValorParaGravar(c, n);
         return Atribuicao::Feita;
