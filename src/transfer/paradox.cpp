@@ -1157,22 +1157,41 @@ private:
     QList<int> m_posicoes;
 };
 
-bool LerArquivoInteiro(const QString &caminho, QByteArray *dados, QString *erro)
+// A file's bytes for reading: mapped into memory (pages come from the file
+// as they are touched and can be dropped again, so a large table does not
+// fill the heap), or read whole when it cannot be mapped.
+class ArquivoLido
 {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) {
-        Definir(erro, QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                          .arg(QDir::toNativeSeparators(caminho), f.errorString()));
-        return false;
+public:
+    bool Abrir(const QString &caminho, QString *erro)
+    {
+        m_arquivo.setFileName(caminho);
+        if (!m_arquivo.open(QIODevice::ReadOnly)) {
+            Definir(erro, QStringLiteral("Não foi possível abrir o arquivo %1: %2")
+                              .arg(QDir::toNativeSeparators(caminho), m_arquivo.errorString()));
+            return false;
+        }
+        const qint64 tamanho = m_arquivo.size();
+        if (tamanho > 0) {
+            if (uchar *p = m_arquivo.map(0, tamanho)) {
+                m_dados = QByteArray::fromRawData(reinterpret_cast<const char *>(p), qsizetype(tamanho));
+                return true;
+            }
+        }
+        m_dados = m_arquivo.readAll();
+        if (m_arquivo.error() != QFileDevice::NoError) {
+            Definir(erro, QStringLiteral("Não foi possível ler o arquivo %1: %2")
+                              .arg(QDir::toNativeSeparators(caminho), m_arquivo.errorString()));
+            return false;
+        }
+        return true;
     }
-    *dados = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        Definir(erro, QStringLiteral("Não foi possível ler o arquivo %1: %2")
-                          .arg(QDir::toNativeSeparators(caminho), f.errorString()));
-        return false;
-    }
-    return true;
-}
+    const QByteArray &Dados() const { return m_dados; }
+
+private:
+    QFile m_arquivo;       // keeps the mapping alive
+    QByteArray m_dados;    // declared after it: released first
+};
 
 } // namespace
 
@@ -1223,17 +1242,17 @@ bool LerTabelaParadox(const QString &arquivoDb, TabelaParadox *tabela, QString *
                       const ReceptorLinhaParadox *receptor)
 {
     *tabela = {};
-    QByteArray db;
-    if (!LerArquivoInteiro(arquivoDb, &db, erro))
+    ArquivoLido db;
+    if (!db.Abrir(arquivoDb, erro))
         return false;
     const QFileInfo info(arquivoDb);
     const QString arquivoMb = LocalizarArquivoTabela(info.absolutePath(), info.completeBaseName(),
                                                      QStringLiteral(".MB"));
-    QByteArray mb;
+    ArquivoLido mb;
     const bool temMb = !arquivoMb.isEmpty();
-    if (temMb && !LerArquivoInteiro(arquivoMb, &mb, erro))
+    if (temMb && !mb.Abrir(arquivoMb, erro))
         return false;
-    Leitor leitor(db, temMb ? &mb : nullptr);
+    Leitor leitor(db.Dados(), temMb ? &mb.Dados() : nullptr);
     if (!leitor.Ler(tabela, erro, receptor)) {
         if (erro)
             *erro += QStringLiteral(" (%1)").arg(info.fileName());
