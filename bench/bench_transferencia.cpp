@@ -10,6 +10,7 @@
 //   (defaults 5, 20000 and 20: the full chart, every list table, 20,000 RAIS
 //   employees and 20 MB of PDF attachments)
 
+#include "bench_apoio.h"
 #include "store/amostra.h"
 #include "store/banco.h"
 #include "store/configuracao.h"
@@ -170,9 +171,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir pasta;
     QString erro;
-    bool criada = false;
-    if (!pasta.isValid() || !PrepararConfiguracao(pasta.path(), &criada, &erro)
-        || !GravarEstado(QStringLiteral("RJ"), &erro) || !AjustarPastaDados(&erro) || !Dados().AbrirBanco(&erro))
+    if (!AbrirBancoDeBench(pasta, &erro))
         Falhar(erro);
     QSqlDatabase db = Dados().db();
 

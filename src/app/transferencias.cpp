@@ -97,12 +97,21 @@ int RestaurarArquivo(TfMain *janela, int modo, const QString &arquivo)
     QApplication::processEvents();
     MostrarAguardeTexto(QStringLiteral("Preparando os dados. Aguarde..."));
     QString erro;
-    const int novo = LerArquivo(modo, arquivo, &erro, progressoNaJanela());
+    QStringList avisos;
+    const int novo = LerArquivo(modo, arquivo, &erro, progressoNaJanela(), &avisos);
     AguardeAvanca(100);
     FecharAguarde();
     if (novo < 0) {
         avisar(janela, erro);
         return -1;
+    }
+    if (!avisos.isEmpty()) {
+        constexpr int kLinhas = 25;
+        QStringList mostradas = avisos.mid(0, kLinhas);
+        if (avisos.size() > kLinhas)
+            mostradas << QStringLiteral("… e mais %1 linhas em Resultado.txt.").arg(avisos.size() - kLinhas);
+        avisar(janela, QStringLiteral("A prestação de contas foi lida do arquivo, com estas ressalvas "
+                                      "(também gravadas em Resultado.txt):\n\n") + mostradas.join(QLatin1Char('\n')));
     }
     if (janela->AbrirPrestacao(novo))
         janela->MostrarApresentacao();

@@ -27,9 +27,12 @@ int ler(int modo, const QStringList &args)
     if (args.size() != 1)
         return Uso();
     QString erro;
-    const int id = LerArquivo(modo, QDir(args[0]).absolutePath(), &erro);
+    QStringList avisos;
+    const int id = LerArquivo(modo, QDir(args[0]).absolutePath(), &erro, {}, &avisos);
     if (id < 0)
         return Falhar(erro);
+    if (!avisos.isEmpty())
+        Escrever(stderr, avisos.join(QLatin1Char('\n')));
     Escrever(stdout, QString::number(id));
     return SaidaOk;
 }

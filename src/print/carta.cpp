@@ -134,7 +134,7 @@ bool LerDadosCarta(QSqlDatabase db, int idPrestacao, const QString &codigo, Dado
     for (const QSqlRecord &r : contas)
         d.Valores.insert(r.value(0).toString().trimmed(), r.value(1).toDouble());
     if (!outros.isEmpty())
-        d.Ressalvas = outros.first().value(1).toByteArray();
+        d.Ressalvas = RtfDeValor(outros.first().value(1));
 
     d.NomeMP = Dados().NomeMP;
     d.SedeMP = Dados().SedeMP;

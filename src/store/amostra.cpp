@@ -695,6 +695,7 @@ QVariant valorLista(const Tabela &t, int coluna, int linha, int ano, const Local
                      + QStringLiteral(" %1").arg(linha + 1));
     case TipoColuna::Memo: return memoExemplo(t.nome, linha);
     case TipoColuna::MemoFormatado: return RtfDeTextoSimples(memoExemplo(t.nome, linha));
+    case TipoColuna::Anexo:
     case TipoColuna::Binario: return QByteArray();
     }
     return {};
@@ -946,7 +947,8 @@ bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString
     // --- large mode: every list table, employees and attachments ---------------
     const auto areas = LerLinhas(db, u"SELECT idConta FROM PlanoAreas ORDER BY idConta LIMIT 20"_s);
     for (const Tabela &t : Esquema::Tabelas()) {
-        if (t.tipo != TipoTabela::Lista)
+        // Legacy tables that transfers do not carry are never written.
+        if (t.tipo != TipoTabela::Lista || !t.transferida)
             continue;
         const QString n = t.nome.toUpper();
         if (n == u"DADOSRAIS1" || n == u"DADOSRAIS2")
@@ -978,7 +980,7 @@ bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString
     for (const char *nome : {"DadosCadastrais", "DadosBalanco", "DadosOutros"}) {
         const Tabela &t = Esquema::Obter(QString::fromLatin1(nome));
         for (const Coluna &c : t.colunas) {
-            if (c.tipo == TipoColuna::MemoFormatado && c.nome.endsWith(u"PDF", Qt::CaseInsensitive))
+            if (c.tipo == TipoColuna::Anexo)
                 colunasPdf.append({t.nome, c.nome});
             else if (c.tipo == TipoColuna::MemoFormatado)
                 textos[t.nome].insert(c.nome, RtfDeTextoSimples(memoExemplo(c.nome, 0)));

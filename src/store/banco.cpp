@@ -14,6 +14,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStringDecoder>
 
 #include <sqlite3.h>
 
@@ -46,6 +47,19 @@ sqlite3 *handleSqlite(const QSqlDatabase &db)
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
         return *static_cast<sqlite3 *const *>(v.constData());
     return nullptr;
+}
+
+int autorizarLeitura(void *, int acao, const char *, const char *, const char *, const char *)
+{
+    switch (acao) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
 }
 
 bool abrir(const QString &arquivo, const QString &conexao, bool somenteLeitura, bool wal,
@@ -81,6 +95,8 @@ bool abrir(const QString &arquivo, const QString &conexao, bool somenteLeitura, 
     QSqlQuery q(db);
     if (somenteLeitura) {
         q.exec(QStringLiteral("PRAGMA query_only = ON"));
+        // Reading only: no ATTACH, PRAGMA, writes or schema changes get through.
+        sqlite3_set_authorizer(h, autorizarLeitura, nullptr);
     } else {
         if (wal)
             q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -384,7 +400,13 @@ QVariant ValorParaGravar(const Coluna &coluna, const QVariant &valor)
         const QDateTime dt = lerDataHora(valor);
         return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))) : QVariant();
     }
-    case TipoColuna::MemoFormatado:
+    case TipoColuna::MemoFormatado: {
+        // Rich text is kept as text; RTF bytes are Windows-1252 by definition.
+        const QString s = valor.metaType().id() == QMetaType::QByteArray ? DeWin1252(valor.toByteArray())
+                                                                         : valor.toString();
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    case TipoColuna::Anexo:
     case TipoColuna::Binario: {
         const QByteArray b = valor.metaType().id() == QMetaType::QString
                                  ? ParaWin1252(valor.toString())
@@ -393,6 +415,25 @@ QVariant ValorParaGravar(const Coluna &coluna, const QVariant &valor)
     }
     }
     return valor;
+}
+
+QByteArray RtfDeValor(const QVariant &valor)
+{
+    if (valor.isNull())
+        return {};
+    if (valor.metaType().id() == QMetaType::QByteArray)
+        return valor.toByteArray();
+    const QString s = valor.toString();
+    bool representavel = true;
+    for (QChar c : s)
+        if (!RepresentavelWin1252(c)) {
+            representavel = false;
+            break;
+        }
+    // Plain text that RTF bytes cannot hold as they are is escaped as rich text.
+    if (!representavel && !s.startsWith(QLatin1String("{\\rtf")))
+        return RtfDeTextoSimples(s);
+    return ParaWin1252(s);
 }
 
 QVariant ValorLido(const Coluna &coluna, const QVariant &valor)
@@ -408,6 +449,8 @@ QVariant ValorLido(const Coluna &coluna, const QVariant &valor)
         const QDateTime dt = lerDataHora(valor);
         return dt.isValid() ? QVariant(dt) : QVariant();
     }
+    case TipoColuna::MemoFormatado:
+        return RtfDeValor(valor);
     default:
         return valor;
     }
@@ -491,6 +534,76 @@ bool AtualizarLinha(QSqlDatabase db, const Tabela &tabela, const QVariant &chave
                             .arg(tabela.nome, nomes.join(QStringLiteral(" = ?, ")), tabela.chave);
     QSqlQuery q(db);
     return executarPosicional(q, sql, binds, erro);
+}
+
+// --- storage of each column kind ---------------------------------------------------
+
+namespace {
+
+constexpr int kVersaoArmazenamento = 1;
+
+QString textoDeBytes(const Coluna &c, const QByteArray &b)
+{
+    if (c.tipo == TipoColuna::Memo) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString s = utf8(b);
+        if (!utf8.hasError())
+            return s;
+    }
+    return DeWin1252(b);
+}
+
+} // namespace
+
+bool AjustarArmazenamento(QSqlDatabase db, QString *erro)
+{
+    QSqlQuery v(db);
+    if (v.exec(QStringLiteral("PRAGMA user_version")) && v.next() && v.value(0).toInt() >= kVersaoArmazenamento)
+        return true;
+    v.finish();
+    return EmTransacao(db, [&](QString *e) {
+        for (const Tabela &t : Esquema::Tabelas()) {
+            for (const Coluna &c : t.colunas) {
+                const QString col = QLatin1Char('"') + c.nome + QLatin1Char('"');
+                if (c.ehBytes()) {
+                    if (!Executar(db, QStringLiteral("UPDATE \"%1\" SET %2 = CAST(%2 AS BLOB) WHERE typeof(%2) = 'text'")
+                                          .arg(t.nome, col), {}, e))
+                        return false;
+                    continue;
+                }
+                if (c.tipo != TipoColuna::Memo && c.tipo != TipoColuna::MemoFormatado)
+                    continue;
+                QList<QPair<qint64, QByteArray>> blobs;
+                {
+                    QSqlQuery q(db);
+                    q.setForwardOnly(true);
+                    if (!Executar(q, QStringLiteral("SELECT rowid, %1 FROM \"%2\" WHERE typeof(%1) = 'blob'")
+                                         .arg(col, t.nome), {}, e))
+                        return false;
+                    while (q.next())
+                        blobs.append({q.value(0).toLongLong(), q.value(1).toByteArray()});
+                }
+                QSqlQuery u(db);
+                if (!blobs.isEmpty()
+                    && !u.prepare(QStringLiteral("UPDATE \"%1\" SET %2 = ? WHERE rowid = ?").arg(t.nome, col))) {
+                    if (e)
+                        *e = u.lastError().text();
+                    return false;
+                }
+                for (const auto &[rowid, bytes] : std::as_const(blobs)) {
+                    const QString s = textoDeBytes(c, bytes);
+                    u.addBindValue(s.isEmpty() ? QVariant() : QVariant(s));
+                    u.addBindValue(rowid);
+                    if (!u.exec()) {
+                        if (e)
+                            *e = u.lastError().text();
+                        return false;
+                    }
+                }
+            }
+        }
+        return Executar(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersaoArmazenamento), {}, e);
+    }, erro);
 }
 
 // --- emblem -------------------------------------------------------------------
@@ -581,8 +694,10 @@ bool converterCampo(const Coluna &c, const QString &texto, QVariant &saida, QStr
         return true;
     }
     case TipoColuna::MemoFormatado:
-        saida = texto.startsWith(QLatin1String("{\\rtf")) ? ParaWin1252(texto) : RtfDeTextoSimples(texto);
+        saida = ValorParaGravar(c, texto.startsWith(QLatin1String("{\\rtf")) ? QVariant(texto)
+                                                                          : QVariant(RtfDeTextoSimples(texto)));
         return true;
+    case TipoColuna::Anexo:
     case TipoColuna::Binario:
         saida = QByteArray::fromBase64(texto.toLatin1());
         return true;

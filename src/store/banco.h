@@ -16,8 +16,8 @@ inline constexpr const char *kColacao = "PTBR";
 int CompararPtBr(const QString &a, const QString &b);
 
 // Opens (SQLite) a database file under a connection name. WAL journal for
-// read-write connections; `somenteLeitura` opens the file read-only and
-// refuses every write.
+// read-write connections; `somenteLeitura` opens the file read-only and lets
+// through only statements that read (no ATTACH, PRAGMA or VACUUM INTO).
 bool AbrirConexao(const QString &arquivo, const QString &conexao, bool somenteLeitura,
                   QString *erro);
 void FecharConexao(const QString &conexao);
@@ -37,8 +37,16 @@ QString AdaptarSql(const QString &sql);
 // Value to store for a column: text cut to its width and empty text as NULL,
 // dates as ISO text, numbers as numbers, bytes as bytes.
 QVariant ValorParaGravar(const Coluna &coluna, const QVariant &valor);
-// A stored value as the program uses it (ISO dates back to QDate/QDateTime).
+// A stored value as the program uses it (ISO dates back to QDate/QDateTime,
+// formatted memos as RTF bytes).
 QVariant ValorLido(const Coluna &coluna, const QVariant &valor);
+// A formatted memo's value (text as stored, or bytes) as RTF bytes.
+QByteArray RtfDeValor(const QVariant &valor);
+
+// Brings a working database written by earlier versions to one storage per
+// column kind: memos and formatted memos as text, attachments and pictures
+// as bytes. Runs once per database (its user_version records it).
+bool AjustarArmazenamento(QSqlDatabase db, QString *erro);
 
 // Runs a statement with named parameters; a failure fills *erro with the
 // database's message and the statement.

@@ -233,8 +233,28 @@ bool AjustarPastaDados(QString *erro)
     return true;
 }
 
+bool EsvaziarPasta(const QString &pasta, QString *erro)
+{
+    QDir d(pasta);
+    if (!d.exists())
+        return true;
+    const QFileInfoList itens = d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &i : itens) {
+        const bool ok = i.isDir() && !i.isSymLink() ? QDir(i.absoluteFilePath()).removeRecursively()
+                                                    : QFile::remove(i.absoluteFilePath());
+        if (!ok) {
+            if (erro)
+                *erro = QStringLiteral("Não foi possível apagar %1.").arg(QDir::toNativeSeparators(i.absoluteFilePath()));
+            return false;
+        }
+    }
+    return true;
+}
+
 void RemoverTemporarios(const QString &pasta)
 {
+    // What an interrupted transfer left in the work folder goes first.
+    EsvaziarPasta(QDir(pasta).filePath(QStringLiteral("Dados/Temp")), nullptr);
     QDir dir(pasta);
     for (const char *filtro : {"_qsq*.*", "del*.MB", "del*.lck"}) {
         const QStringList arquivos =

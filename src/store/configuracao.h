@@ -85,10 +85,14 @@ inline const char *kMensagemConfigAusente =
 //  - GravarEstado: the state chosen on the initial screen.
 //  - AjustarPastaDados: keeps DatabasePath when it holds a working database,
 //    else falls back to the program folder; then loads the remaining values.
-//  - RemoverTemporarios: leftovers of an interrupted run.
+//  - RemoverTemporarios: leftovers of an interrupted run (the work folder
+//    of transfers emptied, files and folders).
 bool PrepararConfiguracao(const QString &pastaPrograma, bool *criada, QString *erro);
 bool GravarEstado(const QString &sigla, QString *erro = nullptr);
 bool AjustarPastaDados(QString *erro = nullptr);
 void RemoverTemporarios(const QString &pasta);
+// Removes every file and folder inside `pasta` (which stays); true when the
+// folder is empty or does not exist.
+bool EsvaziarPasta(const QString &pasta, QString *erro = nullptr);
 // The working database file under a data path.
 QString ArquivoBancoTrabalho(const QString &pastaDados);

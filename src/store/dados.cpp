@@ -49,6 +49,10 @@ bool TDados::AbrirBanco(QString *erro)
         return false;
     if (!AbrirConexao(arquivo, QString::fromLatin1(kConexao), false, erro))
         return false;
+    if (!AjustarArmazenamento(db(), erro)) {
+        FecharConexao(QString::fromLatin1(kConexao));
+        return false;
+    }
     aberto_ = true;
     ArrumaContas();
     CarregarEstado(Programa().SiglaEstado);

@@ -43,7 +43,8 @@ QList<Tabela> montar()
             t.chave = t.colunas.first().nome;
             const bool dotacao = t.nome.compare(u"OUTRASDOTACAO", Qt::CaseInsensitive) == 0;
             t.transferida = !dotacao && !semCopia.contains(t.nome, Qt::CaseInsensitive);
-            t.excluidaComPrestacao = !dotacao;
+            // Every report table goes with its report, carried or not.
+            t.excluidaComPrestacao = true;
             t.naCopia = t.transferida || dotacao;
             t.chavePrimariaNaCopia = t.naCopia && !semChaveNaCopia.contains(t.nome, Qt::CaseInsensitive);
         } else {
@@ -68,8 +69,9 @@ QString tipoSqlite(const Coluna &c)
     // Declared so that SQLite keeps ISO text as text (no numeric affinity surprises).
     case TipoColuna::Data: return QStringLiteral("DATE");
     case TipoColuna::DataHora: return QStringLiteral("DATETIME");
-    case TipoColuna::Memo: return QStringLiteral("TEXT");
-    case TipoColuna::MemoFormatado:
+    case TipoColuna::Memo:
+    case TipoColuna::MemoFormatado: return QStringLiteral("TEXT");
+    case TipoColuna::Anexo:
     case TipoColuna::Binario: return QStringLiteral("BLOB");
     }
     return QStringLiteral("TEXT");
@@ -147,7 +149,7 @@ const QStringList &OrdemExclusao()
         "FinanciamentoAuxilios", "DadosRegistros", "DadosRAIS2", "DadosRAIS1", "DadosOutros",
         "DadosAtividades", "ContasRecursosHumanos", "DadosInstituidores", "DadosOutros2",
         "OutrosImoveis", "OutrasAcoesJudiciais2", "FinanciamentoFomento",
-        "FINANCIAMENTOCOLABORACAO", "FINANCIAMENTOACORCOLAB", "Prestacoes"};
+        "FINANCIAMENTOCOLABORACAO", "FINANCIAMENTOACORCOLAB", "OUTRASDOTACAO", "Prestacoes"};
     return ordem;
 }
 

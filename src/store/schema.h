@@ -16,8 +16,9 @@ enum class TipoColuna : quint8 {
     Data,           // calendar date, stored as ISO "YYYY-MM-DD"
     DataHora,       // date and time, stored as ISO "YYYY-MM-DDTHH:MM:SS"
     Memo,           // text of unlimited length
-    MemoFormatado,  // bytes: rich text or a whole attached file
+    MemoFormatado,  // rich text (RTF), stored as text; Windows-1252 bytes only in archives
     Binario,        // bytes (pictures)
+    Anexo,          // bytes of a whole attached file (PDF); a formatted memo in archives
 };
 
 enum class TipoTabela : quint8 {
@@ -34,8 +35,15 @@ struct Coluna {
     int largura = 0;
     bool larguraFixa = false;   // "character(n)" in the archive table script
 
-    bool ehTexto() const { return tipo == TipoColuna::Texto || tipo == TipoColuna::Memo; }
-    bool ehBytes() const { return tipo == TipoColuna::MemoFormatado || tipo == TipoColuna::Binario; }
+    // How the working database stores the column: text (UTF-8) or bytes.
+    bool ehTexto() const
+    {
+        return tipo == TipoColuna::Texto || tipo == TipoColuna::Memo || tipo == TipoColuna::MemoFormatado;
+    }
+    bool ehBytes() const { return tipo == TipoColuna::Anexo || tipo == TipoColuna::Binario; }
+    // Largest magnitude of a whole-number column: what its archive type holds
+    // (the lowest value of each archive integer type is that format's NULL).
+    qint64 maiorInteiro() const { return tipo == TipoColuna::Pequeno ? 32767 : 2147483647; }
 };
 
 struct Tabela {

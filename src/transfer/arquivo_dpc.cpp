@@ -54,12 +54,21 @@ bool NomeSeguro(const QString &nome)
 // (an empty piece marks the start of an entry).
 using Receptor = std::function<bool(const QString &nome, const char *dados, qsizetype n, QString *erro)>;
 
+// A name as a message shows it: never more than a line.
+QString NomeParaMensagem(const QString &nome)
+{
+    constexpr int kMaximo = 80;
+    return nome.size() <= kMaximo ? nome : nome.left(kMaximo) + QStringLiteral("…");
+}
+
 bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
                       const QStringList &nomesPermitidos, const LimitesArquivoDpc &limites,
-                      QStringList *nomes, const Receptor &gravar, QString *erro)
+                      QStringList *nomes, QStringList *ignorados, const Receptor &gravar, QString *erro)
 {
     if (nomes)
         nomes->clear();
+    if (ignorados)
+        ignorados->clear();
     if (!QFileInfo(arquivoZip).isFile()) {
         Definir(erro, QStringLiteral("O arquivo %1 não existe.").arg(QDir::toNativeSeparators(arquivoZip)));
         return false;
@@ -81,22 +90,27 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
     }
 
     // Names first, so that a refused name stops before anything is read.
-    QStringList canonicos;
+    // A bare name the program does not know is skipped (an archive of a later
+    // version may carry more tables); paths are refused.
+    QStringList canonicos;   // per entry; empty for a skipped one
     QSet<QString> vistos;
     qint64 declarado = 0;
     for (zip_int64_t i = 0; i < total; ++i) {
         const char *bruto = zip_get_name(za.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString nome = bruto ? QString::fromUtf8(bruto) : QString();
-        if (!NomeSeguro(nome) || !permitidos.contains(nome.toLower())) {
-            Definir(erro, QStringLiteral("O arquivo contém um nome não permitido: %1").arg(nome));
+        if (!NomeSeguro(nome)) {
+            Definir(erro, QStringLiteral("O arquivo contém um nome não permitido: %1").arg(NomeParaMensagem(nome)));
             return false;
         }
         if (vistos.contains(nome.toLower())) {
-            Definir(erro, QStringLiteral("O arquivo contém um nome repetido: %1").arg(nome));
+            Definir(erro, QStringLiteral("O arquivo contém um nome repetido: %1").arg(NomeParaMensagem(nome)));
             return false;
         }
         vistos.insert(nome.toLower());
-        canonicos.append(permitidos.value(nome.toLower()));
+        const bool conhecido = permitidos.contains(nome.toLower());
+        canonicos.append(conhecido ? permitidos.value(nome.toLower()) : QString());
+        if (!conhecido && ignorados)
+            ignorados->append(NomeParaMensagem(nome));
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) != 0) {
@@ -105,7 +119,7 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
         }
         if (st.valid & ZIP_STAT_SIZE) {
             if (st.size > zip_uint64_t(limites.maximoPorEntrada)) {
-                Definir(erro, QStringLiteral("O arquivo contém uma entrada grande demais: %1").arg(nome));
+                Definir(erro, QStringLiteral("O arquivo contém uma entrada grande demais: %1").arg(NomeParaMensagem(nome)));
                 return false;
             }
             declarado += qint64(st.size);
@@ -121,6 +135,8 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     for (zip_int64_t i = 0; i < total; ++i) {
         const QString &nome = canonicos[int(i)];
+        if (nome.isEmpty())
+            continue;
         zip_stat_t st;
         zip_stat_init(&st);
         zip_stat_index(za.get(), zip_uint64_t(i), 0, &st);
@@ -180,7 +196,9 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
         }
     }
     if (nomes)
-        *nomes = canonicos;
+        for (const QString &n : std::as_const(canonicos))
+            if (!n.isEmpty())
+                nomes->append(n);
     return true;
 }
 
@@ -188,15 +206,16 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
 
 bool VerificarArquivoDpc(const QString &arquivoZip, const QString &senha,
                          const QStringList &nomesPermitidos, QStringList *nomes,
-                         QString *erro, const LimitesArquivoDpc &limites)
+                         QString *erro, const LimitesArquivoDpc &limites, QStringList *ignorados)
 {
     auto descartar = [](const QString &, const char *, qsizetype, QString *) { return true; };
-    return PercorrerArquivo(arquivoZip, senha, nomesPermitidos, limites, nomes, descartar, erro);
+    return PercorrerArquivo(arquivoZip, senha, nomesPermitidos, limites, nomes, ignorados, descartar, erro);
 }
 
 bool ExtrairArquivoDpc(const QString &arquivoZip, const QString &senha,
                        const QString &pastaDestino, const QStringList &nomesPermitidos,
-                       QStringList *extraidos, QString *erro, const LimitesArquivoDpc &limites)
+                       QStringList *extraidos, QString *erro, const LimitesArquivoDpc &limites,
+                       QStringList *ignorados)
 {
     if (extraidos)
         extraidos->clear();
@@ -238,7 +257,7 @@ bool ExtrairArquivoDpc(const QString &arquivoZip, const QString &senha,
         return true;
     };
     QStringList nomes;
-    const bool ok = PercorrerArquivo(arquivoZip, senha, nomesPermitidos, limites, &nomes, gravar, erro);
+    const bool ok = PercorrerArquivo(arquivoZip, senha, nomesPermitidos, limites, &nomes, ignorados, gravar, erro);
     if (atual) {
         if (ok && !atual->flush()) {
             Definir(erro, QStringLiteral("Não foi possível gravar o arquivo %1.").arg(atual->fileName()));
@@ -386,7 +405,9 @@ QString NomeArquivoDpc(const QString &prefixo, int ano, const QString &cnpj,
         else if (c != QLatin1Char('.') && c != QLatin1Char('/') && c != QLatin1Char('-'))
             outros = true;
     }
-    if (outros || digitos.size() != 14) {
+    // A backup is written whatever the report holds: its name takes the
+    // digits there are. A delivery needs the complete CNPJ.
+    if (prefixo == QLatin1String("pc") && (outros || digitos.size() != 14)) {
         Definir(erro, QStringLiteral("O CNPJ da instituição (\"%1\") não tem 14 dígitos; "
                                      "preencha o CNPJ nos dados cadastrais antes de gravar o arquivo.")
                           .arg(cnpj));

@@ -20,31 +20,34 @@ struct LimitesArquivoDpc {
 bool CompactarPastaDpc(const QString &pasta, const QString &arquivoZip,
                        const QString &senha, QString *erro);
 
-// Extracts an archive into `pastaDestino` (created when missing). Only the
-// names of `nomesPermitidos` are accepted, compared without regard to case,
-// and each file is written under the spelling of that list. Any name with a
-// path separator, "..", a drive or that is not in the list, a repeated name,
-// an entry or a total larger than the limits (counted on the bytes actually
-// read), a wrong password (every entry is read whole, so the CRC catches the
-// passwords that pass the header check) or a damaged archive refuses the
-// whole archive: nothing is left in `pastaDestino`. `extraidos` receives the
-// names written.
+// Extracts an archive into `pastaDestino` (created when missing). The names
+// of `nomesPermitidos` are extracted, compared without regard to case, each
+// file written under the spelling of that list; any other bare name is
+// skipped and listed in `ignorados` (cut to a line). Any name with a path
+// separator, "..", a drive or a control character, a repeated name, an entry
+// or a total larger than the limits (declared, and counted on the bytes
+// actually read), a wrong password (every entry is read whole, so the CRC
+// catches the passwords that pass the header check) or a damaged archive
+// refuses the whole archive: nothing is left in `pastaDestino`. `extraidos`
+// receives the names written.
 bool ExtrairArquivoDpc(const QString &arquivoZip, const QString &senha,
                        const QString &pastaDestino, const QStringList &nomesPermitidos,
                        QStringList *extraidos, QString *erro,
-                       const LimitesArquivoDpc &limites = {});
+                       const LimitesArquivoDpc &limites = {}, QStringList *ignorados = nullptr);
 
 // The same checks as the extraction, reading every entry whole without writing
 // anything; `nomes` receives the entry names in the spelling of the list.
 bool VerificarArquivoDpc(const QString &arquivoZip, const QString &senha,
                          const QStringList &nomesPermitidos, QStringList *nomes,
-                         QString *erro, const LimitesArquivoDpc &limites = {});
+                         QString *erro, const LimitesArquivoDpc &limites = {},
+                         QStringList *ignorados = nullptr);
 
 // Each table with the extensions .DB, .PX and .MB, plus "Zelpa.sgn".
 QStringList NomesPermitidosDpc(const QStringList &tabelas);
 
-// prefixo ("bk" or "pc") + year (4 digits) + the 14 CNPJ digits + code
-// (6 digits) + ".dpc". The CNPJ may carry its mask ('.', '/', '-'); one
-// without exactly 14 digits, or with other characters, is refused.
+// prefixo ("bk" or "pc") + year (4 digits) + the CNPJ digits + code
+// (6 digits) + ".dpc". The CNPJ may carry its mask ('.', '/', '-'). A backup
+// takes the digits there are (none for a report without CNPJ); a delivery
+// refuses a CNPJ without exactly 14 digits or with other characters.
 QString NomeArquivoDpc(const QString &prefixo, int ano, const QString &cnpj,
                        const QString &codigo, QString *erro);

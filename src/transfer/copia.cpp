@@ -21,6 +21,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace {
 
 const QString kMsgExtracao = QStringLiteral(
@@ -66,7 +68,8 @@ QList<CampoParadox> camposCopia(const Tabela &t)
         case TipoColuna::Data: f.tipo = 'D'; break;
         case TipoColuna::DataHora: f.tipo = '@'; break;
         case TipoColuna::Memo: f.tipo = 'M'; break;
-        case TipoColuna::MemoFormatado: f.tipo = 'F'; break;
+        case TipoColuna::MemoFormatado:
+        case TipoColuna::Anexo: f.tipo = 'F'; break;
         case TipoColuna::Binario: f.tipo = 'B'; break;
         }
         campos.append(f);
@@ -74,92 +77,201 @@ QList<CampoParadox> camposCopia(const Tabela &t)
     return campos;
 }
 
-QVariant paraParadox(const Coluna &c, const QVariant &v)
+// --- values at the archive boundary ----------------------------------------------
+
+// Characters of an archive text column.
+int larguraArquivo(const Coluna &c)
 {
-    if (v.isNull())
-        return {};
-    switch (c.tipo) {
-    case TipoColuna::AutoInc:
-    case TipoColuna::Inteiro:
-    case TipoColuna::Pequeno: return v.toInt();
-    case TipoColuna::Real: return v.toDouble();
-    case TipoColuna::Data: return ValorLido(c, v).toDate();
-    case TipoColuna::DataHora: return ValorLido(c, v).toDateTime();
-    case TipoColuna::Texto:
-    case TipoColuna::Memo: return v.toString();
-    case TipoColuna::MemoFormatado:
-    case TipoColuna::Binario: return v.toByteArray();
-    }
-    return v;
+    return c.largura > 0 ? c.largura : 255;
 }
 
-// A value read from an archive, as the working column takes it; false when
-// it cannot be (a text where a number belongs, a broken date...).
-bool doParadox(const Coluna &c, const QVariant &v, QVariant &saida)
+QString trecho(const QString &s)
 {
-    saida = QVariant();
+    constexpr int kMaximo = 60;
+    return s.size() <= kMaximo ? s : s.left(kMaximo) + QStringLiteral("…");
+}
+
+// A value as a message shows it.
+QString textoDoValor(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QByteArray: return QStringLiteral("%1 bytes").arg(v.toByteArray().size());
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 17);
+    default: return trecho(v.toString());
+    }
+}
+
+bool inteiroDe(const QVariant &v, qint64 *n)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e18)
+            return false;
+        *n = qint64(d);
+        return true;
+    }
+    case QMetaType::Bool:
+        *n = v.toBool() ? 1 : 0;
+        return true;
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        bool ok = false;
+        *n = v.toString().trimmed().toLongLong(&ok);
+        return ok;
+    }
+    default: {
+        bool ok = false;
+        *n = v.toLongLong(&ok);
+        return ok;
+    }
+    }
+}
+
+// A stored value as the archive column takes it. A value the archive cannot
+// carry as it is refuses the whole archive, naming table, column and row:
+// nothing is wrapped, cut or replaced by "?".
+bool paraParadox(const Tabela &t, const Coluna &c, const QVariant &v, int linha, QVariant *saida, QString *erro)
+{
+    *saida = QVariant();
     if (v.isNull())
         return true;
-    const int tipo = v.metaType().id();
-    bool ok = true;
+    auto recusar = [&](const QString &motivo) {
+        if (erro)
+            *erro = QStringLiteral("Não é possível gravar o arquivo: na tabela %1, coluna %2, linha %3, %4")
+                        .arg(t.nome, c.nome).arg(linha).arg(motivo);
+        return false;
+    };
     switch (c.tipo) {
     case TipoColuna::AutoInc:
     case TipoColuna::Inteiro:
-    case TipoColuna::Pequeno:
-        if (tipo == QMetaType::Double) {
-            const double d = v.toDouble();
-            ok = std::isfinite(d) && d == std::floor(d);
-            saida = qint64(d);
-        } else if (tipo == QMetaType::Bool) {
-            saida = v.toBool() ? 1 : 0;
-        } else {
-            const qint64 n = v.toString().trimmed().toLongLong(&ok);
-            saida = n;
-        }
-        break;
+    case TipoColuna::Pequeno: {
+        qint64 n = 0;
+        if (!inteiroDe(v, &n))
+            return recusar(QStringLiteral("o valor \"%1\" não é um número inteiro. Corrija-o e grave o arquivo de novo.")
+                               .arg(textoDoValor(v)));
+        const qint64 maior = c.maiorInteiro();
+        if (n > maior || n < -maior)
+            return recusar(QStringLiteral("o número %1 está fora do que o arquivo comporta (de %2 a %3). "
+                                          "Corrija-o e grave o arquivo de novo.").arg(n).arg(-maior).arg(maior));
+        *saida = int(n);
+        return true;
+    }
     case TipoColuna::Real: {
+        bool ok = false;
         const double d = v.toDouble(&ok);
-        ok = ok && std::isfinite(d);
-        saida = d;
-        break;
+        if (!ok || !std::isfinite(d))
+            return recusar(QStringLiteral("o valor \"%1\" não é um número. Corrija-o e grave o arquivo de novo.")
+                               .arg(textoDoValor(v)));
+        *saida = d;
+        return true;
     }
     case TipoColuna::Data:
     case TipoColuna::DataHora: {
         const QVariant lido = ValorLido(c, v);
-        ok = !lido.isNull();
-        saida = ValorParaGravar(c, lido);
-        break;
+        const QDate d = c.tipo == TipoColuna::Data ? lido.toDate() : lido.toDateTime().date();
+        if (lido.isNull() || !d.isValid() || d.year() < 1 || d.year() > 9999)
+            return recusar(QStringLiteral("o valor \"%1\" não é uma data válida. Corrija-o e grave o arquivo de novo.")
+                               .arg(textoDoValor(v)));
+        *saida = lido;
+        return true;
     }
     case TipoColuna::Texto:
     case TipoColuna::Memo:
-        saida = ValorParaGravar(c, tipo == QMetaType::QByteArray ? DeWin1252(v.toByteArray()) : v.toString());
-        return true;
-    case TipoColuna::MemoFormatado:
-    case TipoColuna::Binario:
-        saida = ValorParaGravar(c, v);
+    case TipoColuna::MemoFormatado: {
+        if (v.metaType().id() == QMetaType::QByteArray && c.tipo == TipoColuna::MemoFormatado) {
+            *saida = v.toByteArray();    // RTF bytes of a database not yet converted
+            return true;
+        }
+        const QString s = v.toString();
+        const QString fora = CaractereForaDoWin1252(s);
+        if (!fora.isEmpty())
+            return recusar(QStringLiteral("o texto \"%1\" tem o caractere \"%2\", que o arquivo não comporta "
+                                          "(só os caracteres do Windows-1252). Substitua-o e grave o arquivo de novo.")
+                               .arg(trecho(s), fora));
+        if (c.tipo == TipoColuna::Texto && s.size() > larguraArquivo(c))
+            return recusar(QStringLiteral("o texto \"%1\" tem %2 caracteres e a coluna comporta %3. "
+                                          "Encurte-o e grave o arquivo de novo.")
+                               .arg(trecho(s)).arg(s.size()).arg(larguraArquivo(c)));
+        *saida = c.tipo == TipoColuna::MemoFormatado ? QVariant(ParaWin1252(s)) : QVariant(s);
         return true;
     }
-    if (ok)
-        saida = ValorParaGravar(c, saida);
-    return ok;
+    case TipoColuna::Anexo:
+    case TipoColuna::Binario:
+        *saida = v.toByteArray();
+        return true;
+    }
+    return true;
+}
+
+// How a value read from an archive went into its working column.
+enum class Atribuicao { Feita, Cortada, Vazia };
+
+// A value read from an archive, as the working column takes it: Vazia when
+// it cannot be assigned (a text where a number belongs, a number the column
+// does not hold, a broken date...), Cortada when a text is longer than the
+// column.
+Atribuicao doParadox(const Coluna &c, const QVariant &v, QVariant &saida)
+{
+    saida = QVariant();
+    if (v.isNull())
+        return Atribuicao::Feita;
+    const int tipo = v.metaType().id();
+    switch (c.tipo) {
+    case TipoColuna::AutoInc:
+    case TipoColuna::Inteiro:
+    case TipoColuna::Pequeno: {
+        qint64 n = 0;
+        if (!inteiroDe(v, &n) || n > c.maiorInteiro() || n < -c.maiorInteiro())
+            return Atribuicao::Vazia;
+        saida = ValorParaGravar(c, n);
+        return Atribuicao::Feita;
+    }
+    case TipoColuna::Real: {
+        bool ok = false;
+        const double d = tipo == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            return Atribuicao::Vazia;
+        saida = d;
+        return Atribuicao::Feita;
+    }
+    case TipoColuna::Data:
+    case TipoColuna::DataHora: {
+        const QVariant lido = ValorLido(c, v);
+        if (lido.isNull())
+            return Atribuicao::Vazia;
+        saida = ValorParaGravar(c, lido);
+        return saida.isNull() ? Atribuicao::Vazia : Atribuicao::Feita;
+    }
+    case TipoColuna::Texto:
+    case TipoColuna::Memo: {
+        const QString s = tipo == QMetaType::QByteArray ? DeWin1252(v.toByteArray()) : v.toString();
+        saida = ValorParaGravar(c, s);
+        const bool cortada = c.tipo == TipoColuna::Texto && c.largura > 0 && s.size() > c.largura;
+        return cortada ? Atribuicao::Cortada : Atribuicao::Feita;
+    }
+    case TipoColuna::MemoFormatado:
+        saida = ValorParaGravar(c, v);
+        return Atribuicao::Feita;
+    case TipoColuna::Anexo:
+    case TipoColuna::Binario:
+        saida = ValorParaGravar(c, tipo == QMetaType::QString ? QVariant(ParaWin1252(v.toString())) : v);
+        return Atribuicao::Feita;
+    }
+    return Atribuicao::Feita;
 }
 
 // --- work folder ------------------------------------------------------------------
 
+// Empties the work folder: every file and folder in it (the leftovers of an
+// interrupted transfer too), then makes sure it exists.
 bool limparPastaTemporaria(QString *erro)
 {
     const QString pasta = PastaTemporaria();
-    QDir d(pasta);
-    if (d.exists()) {
-        const QStringList arquivos = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString &a : arquivos) {
-            if (!d.remove(a)) {
-                if (erro)
-                    *erro = QStringLiteral("Não foi possível apagar %1.").arg(d.filePath(a));
-                return false;
-            }
-        }
-    }
+    if (!EsvaziarPasta(pasta, erro))
+        return false;
     if (!QDir().mkpath(pasta)) {
         if (erro)
             *erro = QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta);
@@ -167,6 +279,16 @@ bool limparPastaTemporaria(QString *erro)
     }
     return true;
 }
+
+// On every end of a transfer: the work folder emptied, Resultado.txt written.
+struct FimTransferencia {
+    QStringList resultado;
+    ~FimTransferencia()
+    {
+        limparPastaTemporaria(nullptr);
+        GravarResultado(resultado);
+    }
+};
 
 QString colunasSql(const Tabela &t)
 {
@@ -176,23 +298,33 @@ QString colunasSql(const Tabela &t)
     return nomes.join(QStringLiteral(", "));
 }
 
-QList<QVariantList> lerLinhas(QSqlDatabase db, const Tabela &t, const QString &filtro,
-                              const QVariantMap &parametros, QString *erro, bool *ok)
+// The report's rows of a table as the archive columns take them. Row keys
+// and links (replaced by the copy) are kept as they are.
+bool lerLinhas(QSqlDatabase db, const Tabela &t, const QString &filtro, const QVariantMap &parametros,
+               QList<QVariantList> *linhas, QString *erro)
 {
-    QList<QVariantList> linhas;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    *ok = Executar(q, QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3 ORDER BY \"%4\"")
-                          .arg(colunasSql(t), t.nome, filtro, t.chave),
-                   parametros, erro);
-    while (*ok && q.next()) {
+    if (!Executar(q, QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3 ORDER BY \"%4\"")
+                         .arg(colunasSql(t), t.nome, filtro, t.chave),
+                  parametros, erro))
+        return false;
+    QList<bool> chaves;
+    for (const Coluna &c : t.colunas)
+        chaves << nuncaCopiada(t, c);
+    while (q.next()) {
         QVariantList l;
         l.reserve(t.colunas.size());
-        for (int i = 0; i < t.colunas.size(); ++i)
-            l.append(paraParadox(t.colunas[i], q.value(i)));
-        linhas.append(l);
+        for (int i = 0; i < t.colunas.size(); ++i) {
+            const Coluna &c = t.colunas[i];
+            QVariant v = q.value(i);
+            if (!chaves[i] && !paraParadox(t, c, q.value(i), int(linhas->size() + 1), &v, erro))
+                return false;
+            l.append(v);
+        }
+        linhas->append(l);
     }
-    return linhas;
+    return true;
 }
 
 QSet<QString> contasDoPlano(QSqlDatabase db, int anoPlano)
@@ -287,11 +419,14 @@ QStringList NomesArquivoPrestacao()
     return NomesPermitidosDpc(tabelas);
 }
 
-void GravarResultado()
+void GravarResultado(const QStringList &linhas)
 {
     QFile f(QDir(Programa().PastaDados).filePath(QStringLiteral("Resultado.txt")));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.close();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    for (const QString &l : linhas)
+        f.write(l.toUtf8() + '\n');
+    f.close();
 }
 
 // --- writing ------------------------------------------------------------------------
@@ -309,10 +444,8 @@ struct Gravacao {
     // keys, the report key kept.
     bool copiarTabela(const Tabela &t, QList<QVariantList> &destino)
     {
-        bool ok = false;
-        const QList<QVariantList> origem =
-            lerLinhas(db, t, QStringLiteral("IdPrestacao = :id"), {{QStringLiteral("id"), id}}, erro, &ok);
-        if (!ok)
+        QList<QVariantList> origem;
+        if (!lerLinhas(db, t, QStringLiteral("IdPrestacao = :id"), {{QStringLiteral("id"), id}}, &origem, erro))
             return false;
         const bool rais1 = mesmoNome(t.nome, u"DadosRAIS1");
         const Tabela &rais2 = Esquema::Obter(u"DadosRAIS2");
@@ -328,10 +461,9 @@ struct Gravacao {
             progresso.passo(passo);
             if (rais1) {
                 // Employees go with their declaration and point to its new key.
-                QList<QVariantList> empregados =
-                    lerLinhas(db, rais2, QStringLiteral("IdPrestacao = :id AND IdRAIS = :rais"),
-                              {{QStringLiteral("id"), id}, {QStringLiteral("rais"), l[idxIdRais]}}, erro, &ok);
-                if (!ok)
+                QList<QVariantList> empregados;
+                if (!lerLinhas(db, rais2, QStringLiteral("IdPrestacao = :id AND IdRAIS = :rais"),
+                               {{QStringLiteral("id"), id}, {QStringLiteral("rais"), l[idxIdRais]}}, &empregados, erro))
                     return false;
                 QList<QVariantList> &lista = funcionarios;
                 const int idxLink = rais2.indice(u"IdRAIS");
@@ -398,6 +530,7 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     progresso.mostrar(QStringLiteral("Preparando os dados. Aguarde..."));
     if (!limparPastaTemporaria(erro))
         return false;
+    FimTransferencia fim;
     const QString pasta = PastaTemporaria();
 
     // Progress: every row copied and every plan account, 95 in all.
@@ -407,15 +540,15 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     total += contarLinhas(db, QStringLiteral("DadosRAIS2"), idPrestacao);
     Gravacao g{db, idPrestacao, progresso, 95.0 / total, erro, {}};
 
-    bool ok = true;
     progresso.mostrar(QStringLiteral("Copiando os dados. Aguarde..."));
     QHash<QString, QList<QVariantList>> linhas;
     {
         const Tabela &p = Esquema::Obter(u"Prestacoes");
-        QList<QVariantList> cat = lerLinhas(db, p, QStringLiteral("IdPrestacao = :id"),
-                                            {{QStringLiteral("id"), idPrestacao}}, erro, &ok);
-        if (!ok || cat.isEmpty()) {
-            if (ok && erro)
+        QList<QVariantList> cat;
+        if (!lerLinhas(db, p, QStringLiteral("IdPrestacao = :id"), {{QStringLiteral("id"), idPrestacao}}, &cat, erro))
+            return false;
+        if (cat.isEmpty()) {
+            if (erro)
                 *erro = QStringLiteral("Prestação não encontrada.");
             return false;
         }
@@ -454,6 +587,10 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     Dados().strAssinatura = TDados::ModeloAssinatura();
     if (!Dados().PreencherAssinatura(modo, codigo, idPrestacao, erro))
         return false;
+    // A backup carries the amending flag as the report holds it: empty while
+    // never answered, so that a restore keeps it empty.
+    if (modo == ModoBackup && r.Retificadora.isNull())
+        DefinirValorLista(&Dados().strAssinatura, QStringLiteral("Retificadora"), QString());
     if (!GravarArquivoLista(QDir(pasta).filePath(QStringLiteral("Zelpa.sgn")), Dados().strAssinatura, erro))
         return false;
     const QString temporario = QDir(pasta).filePath(QStringLiteral("temp.tmp"));
@@ -461,7 +598,6 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     if (!CompactarPastaDpc(pasta, temporario, SenhaArquivos(), &motivo)) {
         if (erro)
             *erro = kMsgGravacao + QLatin1Char('\n') + motivo;
-        limparPastaTemporaria(nullptr);
         return false;
     }
     progresso.passo(5);
@@ -473,7 +609,6 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     if (QFileInfo::exists(destino) || !moverArquivo(temporario, destino, &copiado)) {
         if (erro)
             *erro = msgDestino;
-        limparPastaTemporaria(nullptr);
         return false;
     }
     // The archive was read whole before the move; a copy to another disk is
@@ -482,12 +617,9 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
         QFile::remove(destino);
         if (erro)
             *erro = msgDestino + QLatin1Char('\n') + motivo;
-        limparPastaTemporaria(nullptr);
         return false;
     }
     progresso.passo(4);
-    limparPastaTemporaria(nullptr);
-    GravarResultado();
     if (resultado) {
         resultado->arquivo = destino;
         resultado->codigo = codigo;
@@ -499,6 +631,21 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
 
 namespace {
 
+// A value of the archive that its working column could not take as it was.
+struct ValorDescartado {
+    QString tabela, coluna;
+    int linha = 0;          // record of the archive table, from 1
+    QString original;
+    bool cortado = false;   // a text cut to the column's width; otherwise left empty
+
+    QString Texto() const
+    {
+        return QStringLiteral("%1, coluna %2, linha %3: \"%4\" (%5)")
+            .arg(tabela, coluna).arg(linha).arg(original,
+                 cortado ? QStringLiteral("cortado no tamanho da coluna") : QStringLiteral("ficou vazio"));
+    }
+};
+
 struct Leitura {
     QSqlDatabase db;
     int modo;
@@ -506,6 +653,17 @@ struct Leitura {
     QSet<QString> colunasAnoAnterior;
     const ProgressoTransferencia &progresso;
     double passo = 0;
+    QList<ValorDescartado> descartados;
+
+    // The working value of an archive value; what could not be kept is listed.
+    QVariant atribuir(const Tabela &t, const Coluna &c, const QVariant &v, int linha)
+    {
+        QVariant saida;
+        const Atribuicao a = doParadox(c, v, saida);
+        if (a != Atribuicao::Feita)
+            descartados.append({t.nome, c.nome, linha, textoDoValor(v), a == Atribuicao::Cortada});
+        return saida;
+    }
 
     bool colunaCopiada(const Tabela &t, const Coluna &c) const
     {
@@ -588,9 +746,9 @@ struct Leitura {
         return true;
     }
 
-    // Inserts one archive row through a prepared insert.
-    bool inserir(Insercao &ins, const TabelaParadox &arq, const QVariantList &linha, const QVariantMap &fixos,
-                 qint64 *chave, QString *erro) const
+    // Inserts one archive row (record `numero`, from 1) through a prepared insert.
+    bool inserir(Insercao &ins, const TabelaParadox &arq, const QVariantList &linha, int numero,
+                 const QVariantMap &fixos, qint64 *chave, QString *erro)
     {
         const Tabela &t = *ins.t;
         for (int k = 0; k < ins.colunas.size(); ++k) {
@@ -598,16 +756,12 @@ struct Leitura {
             QVariant v;
             const int i = ins.origem[k];
             if (i >= 0) {
-                if (i < linha.size() && !doParadox(c, linha[i], v)) {
-                    if (erro)
-                        *erro = QStringLiteral("Valor inválido no arquivo: tabela %1, coluna %2 (\"%3\").")
-                                    .arg(t.nome, c.nome, linha[i].toString().left(40));
-                    return false;
-                }
+                if (i < linha.size())
+                    v = atribuir(t, c, linha[i], numero);
             } else if (i == -2) {
                 const int j = ins.previsao[k];
                 if (j >= 0 && j < linha.size())
-                    doParadox(c, linha[j], v);
+                    v = atribuir(t, c, linha[j], numero);
             } else {
                 v = ValorParaGravar(c, fixos.value(ins.fixos[k]));
             }
@@ -627,27 +781,47 @@ struct Leitura {
     }
 };
 
+// A field of an archive table, looked up by name once.
+struct CampoArquivo {
+    int indice = -1;
+    CampoArquivo(const TabelaParadox &t, QStringView nome)
+    {
+        for (int i = 0; i < t.campos.size() && indice < 0; ++i)
+            if (mesmoNome(t.campos[i].nome, nome))
+                indice = i;
+    }
+    QVariant operator()(const QVariantList &linha) const
+    {
+        return indice >= 0 && indice < linha.size() ? linha[indice] : QVariant();
+    }
+};
+
 QVariant campo(const TabelaParadox &t, const QVariantList &linha, QStringView nome)
 {
-    for (int i = 0; i < t.campos.size() && i < linha.size(); ++i)
-        if (mesmoNome(t.campos[i].nome, nome))
-            return linha[i];
-    return {};
+    return CampoArquivo(t, nome)(linha);
 }
 
-bool lerTabelaArquivo(const QString &pasta, const QString &nome, TabelaParadox *t, bool *existe, QString *erro)
+// A table of the unpacked archive read record by record (`receptor`), or
+// its header only (no receptor). *existe is false when the archive has no
+// such table. A damaged table gives the extraction message; a failure of the
+// receptor its own.
+bool lerTabelaArquivo(const QString &pasta, const QString &nome, TabelaParadox *t, bool *existe, QString *erro,
+                      const ReceptorLinhaParadox &receptor = {})
 {
     const QString arquivo = LocalizarArquivoTabela(pasta, nome, QStringLiteral(".DB"));
     *existe = !arquivo.isEmpty();
     if (!*existe)
         return true;
+    bool falhaReceptor = false;
+    const ReceptorLinhaParadox repasse = [&](const QVariantList &linha, QString *e) {
+        falhaReceptor = !receptor(linha, e);
+        return !falhaReceptor;
+    };
     QString e;
-    if (!LerTabelaParadox(arquivo, t, &e)) {
-        if (erro)
-            *erro = kMsgExtracao + QLatin1Char('\n') + e;
-        return false;
-    }
-    return true;
+    const bool ok = receptor ? LerTabelaParadoxPorLinha(arquivo, t, repasse, &e) : LerCabecalhoParadox(arquivo, t, &e);
+    if (!ok && erro)
+        *erro = falhaReceptor ? e : kMsgExtracao + QLatin1Char('\n') + e;
+    return ok;
 }
 
 bool completarGrades(QSqlDatabase db, int id, int anoPlano, QString *erro)
@@ -686,9 +860,12 @@ bool ajustarContasAnoAnterior(QSqlDatabase db, int id, int anoBase, QString *err
 
 } // namespace
 
-int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoTransferencia &progresso)
+int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoTransferencia &progresso,
+               QStringList *avisos)
 {
     QSqlDatabase db = Dados().db();
+    if (avisos)
+        avisos->clear();
     if (!QFileInfo(arquivo).isFile()) {
         if (erro)
             *erro = QStringLiteral("Arquivo não encontrado: %1").arg(arquivo);
@@ -697,18 +874,16 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
     progresso.mostrar(QStringLiteral("Preparando os dados. Aguarde..."));
     if (!limparPastaTemporaria(erro))
         return -1;
+    FimTransferencia fim;
     const QString pasta = PastaTemporaria();
-    auto terminar = [&](int resultado) {
-        limparPastaTemporaria(nullptr);
-        GravarResultado();
-        return resultado;
-    };
 
     QString motivo;
-    if (!ExtrairArquivoDpc(arquivo, SenhaArquivos(), pasta, NomesArquivoPrestacao(), nullptr, &motivo)) {
+    QStringList ignorados;
+    if (!ExtrairArquivoDpc(arquivo, SenhaArquivos(), pasta, NomesArquivoPrestacao(), nullptr, &motivo, {},
+                           &ignorados)) {
         if (erro)
             *erro = kMsgExtracao + QLatin1Char('\n') + motivo;
-        return terminar(-1);
+        return -1;
     }
 
     // The signature of this archive only: nothing carried over from an earlier one.
@@ -723,41 +898,68 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
         }
     }
 
-    // Everything is read and checked before anything is written.
+    // The catalogue's first row; the headers of every table (tables are read
+    // record by record while copying, never held whole).
     bool existe = false;
     TabelaParadox catalogo;
-    if (!lerTabelaArquivo(pasta, QStringLiteral("Prestacoes"), &catalogo, &existe, erro))
-        return terminar(-1);
-    if (!existe || catalogo.linhas.isEmpty()) {
+    QVariantList linhaCat;
+    bool temLinha = false;
+    if (!lerTabelaArquivo(pasta, QStringLiteral("Prestacoes"), &catalogo, &existe, erro,
+                          [&](const QVariantList &linha, QString *) {
+                              if (!temLinha)
+                                  linhaCat = linha;
+                              temLinha = true;
+                              return true;
+                          }))
+        return -1;
+    if (!existe || !temLinha) {
         if (erro)
             *erro = kMsgExtracao;
-        return terminar(-1);
+        return -1;
     }
-    QHash<QString, TabelaParadox> tabelas;
-    int total = 1;
+    const QVariant anoLido = campo(catalogo, linhaCat, u"ANO");
+    const int anoArquivo = anoLido.toInt();
+    const int anoNovo = modo == ModoRecuperacao ? anoArquivo + 1 : anoArquivo;
+    if (anoLido.isNull() || anoNovo < 2000 || anoNovo > AnoBaseMaximo()) {
+        if (erro) {
+            const QString aceitos = QStringLiteral("O programa aceita prestações de contas dos anos-base de 2000 a %1.")
+                                        .arg(AnoBaseMaximo());
+            if (anoLido.isNull())
+                *erro = kMsgExtracao + QStringLiteral("\nO arquivo não informa o ano-base da prestação de contas.");
+            else if (modo == ModoRecuperacao)
+                *erro = QStringLiteral("O arquivo é do ano-base %1; a recuperação criaria a prestação de contas "
+                                       "do ano-base %2. %3").arg(anoArquivo).arg(anoNovo).arg(aceitos);
+            else
+                *erro = QStringLiteral("O arquivo é do ano-base %1. %2").arg(anoArquivo).arg(aceitos);
+        }
+        return -1;
+    }
+
+    QHash<QString, TabelaParadox> cabecalhos;
+    qint64 total = 1;
     for (const QString &nome : Esquema::OrdemCopia() + QStringList{QStringLiteral("DadosRAIS2")}) {
         TabelaParadox t;
         if (!lerTabelaArquivo(pasta, nome, &t, &existe, erro))
-            return terminar(-1);
+            return -1;
         if (existe) {
-            total += t.linhas.size();
-            tabelas.insert(nome.toUpper(), t);
+            total += t.registros;
+            cabecalhos.insert(nome.toUpper(), t);
         }
+    }
+    // The whole archive within what one table may hold: far above a real
+    // report, so that a crafted archive cannot fill the disk table by table.
+    if (total > kMaximoRegistrosParadox) {
+        if (erro)
+            *erro = kMsgExtracao + QStringLiteral("\nO arquivo tem %1 registros; o máximo aceito é %2.")
+                                       .arg(total - 1).arg(kMaximoRegistrosParadox);
+        return -1;
     }
 
     const Tabela &tp = Esquema::Obter(u"Prestacoes");
-    const QVariantList &linhaCat = catalogo.linhas.first();
-    const int anoArquivo = campo(catalogo, linhaCat, u"ANO").toInt();
-    const int anoNovo = modo == ModoRecuperacao ? anoArquivo + 1 : anoArquivo;
-    if (anoArquivo < 1900 || anoArquivo > 9999) {
-        if (erro)
-            *erro = kMsgExtracao;
-        return terminar(-1);
-    }
     const int anoPlano = AnoPlanoContas(anoNovo);
     const QSet<QString> plano = contasDoPlano(db, anoPlano);
 
-    Leitura l{db, modo, -1, {}, progresso, 95.0 / total};
+    Leitura l{db, modo, -1, {}, progresso, 95.0 / double(total), {}};
     for (const QString &c : ColunasAnoAnterior())
         l.colunasAnoAnterior.insert(c.toUpper());
 
@@ -769,19 +971,14 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
             const Coluna *c = tp.coluna(catalogo.campos[i].nome);
             if (!c || c->tipo == TipoColuna::AutoInc)
                 continue;
-            QVariant v;
-            if (!doParadox(*c, linhaCat[i], v)) {
-                if (e) *e = QStringLiteral("Valor inválido no arquivo: tabela Prestacoes, coluna %1.").arg(c->nome);
-                return false;
-            }
-            valores.insert(c->nome, v);
+            valores.insert(c->nome, l.atribuir(tp, *c, linhaCat[i], 1));
         }
         if (modo == ModoRecuperacao) {
             valores.insert(QStringLiteral("Recuperacao"), 1);
             valores.insert(QStringLiteral("ANO"), anoNovo);
             valores.insert(QStringLiteral("RETIFICADORA"), 0);
             valores.insert(QStringLiteral("ASSINATURA"), QVariant());
-        } else if (!retificadora.isEmpty()) {
+        } else if (bool inteiro = false; !retificadora.isEmpty() && (retificadora.toInt(&inteiro), inteiro)) {
             valores.insert(QStringLiteral("RETIFICADORA"), retificadora.toInt());
         }
         qint64 chave = -1;
@@ -790,9 +987,13 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
         l.idDestino = int(chave);
         const QVariantMap fixos{{QStringLiteral("IdPrestacao"), l.idDestino}};
 
+        // Declarations by their key in the archive, or by CNPJ when the
+        // archive gives them none: the employees follow them.
+        QHash<int, qint64> declaracaoPorChave;
+        QHash<QString, qint64> declaracaoPorCnpj;
         for (const QString &nome : Esquema::OrdemCopia()) {
-            const auto it = tabelas.constFind(nome.toUpper());
-            if (it == tabelas.cend())
+            const auto it = cabecalhos.constFind(nome.toUpper());
+            if (it == cabecalhos.cend())
                 continue;   // an archive of an older version without this table
             if (modo == ModoRecuperacao && !TabelasAnoAnterior().contains(nome, Qt::CaseInsensitive))
                 continue;
@@ -801,43 +1002,93 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
             const TabelaParadox &arq = *it;
             const bool contas = mesmoNome(t.nome, u"ContasDemonstrativos");
             const bool rais1 = mesmoNome(t.nome, u"DadosRAIS1");
-            Leitura::Insercao ins, insEmpregados;
+            const bool unica = t.tipo == TipoTabela::LinhaUnica;
+            Leitura::Insercao ins;
             if (!l.preparar(ins, t, arq, {QStringLiteral("IdPrestacao")}, e))
                 return false;
-            const auto emp = tabelas.constFind(QStringLiteral("DADOSRAIS2"));
-            if (rais1 && emp != tabelas.cend()
-                && !l.preparar(insEmpregados, Esquema::Obter(u"DadosRAIS2"), *emp,
-                               {QStringLiteral("IdPrestacao"), QStringLiteral("IdRAIS")}, e))
-                return false;
-            for (const QVariantList &linha : arq.linhas) {
-                if (contas && !plano.contains(campo(arq, linha, u"IDCONTA").toString().trimmed()))
-                    continue;
-                qint64 nova = -1;
-                if (!l.inserir(ins, arq, linha, fixos, &nova, e))
-                    return false;
-                if (rais1) {
-                    if (emp == tabelas.cend())
-                        continue;
-                    const QVariant idRais = campo(arq, linha, u"IdRais");
-                    const QString cnpj = campo(arq, linha, u"CNPJ").toString();
-                    const QVariantMap fixos2{{QStringLiteral("IdPrestacao"), l.idDestino},
-                                             {QStringLiteral("IdRAIS"), nova}};
-                    for (const QVariantList &f : emp->linhas) {
-                        const bool daDeclaracao = idRais.toInt() > 0
-                                                      ? campo(*emp, f, u"IdRAIS").toInt() == idRais.toInt()
-                                                      : campo(*emp, f, u"CNPJ").toString() == cnpj;
-                        if (daDeclaracao && !l.inserir(insEmpregados, *emp, f, fixos2, nullptr, e))
-                            return false;
+            // Rows with no column the program knows would add nothing but
+            // empty rows; a single-row table gets its row all the same.
+            if (!unica && std::all_of(ins.origem.cbegin(), ins.origem.cend(), [](int i) { return i == -1; }))
+                continue;
+            const CampoArquivo idConta(arq, u"IDCONTA"), idRais(arq, u"IdRais"), cnpj(arq, u"CNPJ");
+            int numero = 0;
+            TabelaParadox lida;
+            bool lidaExiste = false;
+            if (!lerTabelaArquivo(pasta, nome, &lida, &lidaExiste, e, [&](const QVariantList &linha, QString *e2) {
+                    ++numero;
+                    if (unica && numero > 1)
+                        return true;   // one row per report
+                    if (contas && !plano.contains(idConta(linha).toString().trimmed()))
+                        return true;
+                    qint64 nova = -1;
+                    if (!l.inserir(ins, arq, linha, numero, fixos, &nova, e2))
+                        return false;
+                    if (rais1) {
+                        const int chaveAntiga = idRais(linha).toInt();
+                        if (chaveAntiga > 0)
+                            declaracaoPorChave.insert(chaveAntiga, nova);
+                        else if (const QString c = cnpj(linha).toString(); !declaracaoPorCnpj.contains(c))
+                            declaracaoPorCnpj.insert(c, nova);
                     }
-                }
-            }
+                    return true;
+                }))
+                return false;
+        }
+
+        // Employees, each to the new key of its declaration; one without a
+        // copied declaration is dropped.
+        const auto emp = cabecalhos.constFind(QStringLiteral("DADOSRAIS2"));
+        if (emp != cabecalhos.cend() && (!declaracaoPorChave.isEmpty() || !declaracaoPorCnpj.isEmpty())) {
+            progresso.mostrar(QStringLiteral("DadosRAIS2"));
+            Leitura::Insercao ins;
+            if (!l.preparar(ins, Esquema::Obter(u"DadosRAIS2"), *emp,
+                            {QStringLiteral("IdPrestacao"), QStringLiteral("IdRAIS")}, e))
+                return false;
+            const CampoArquivo idRais(*emp, u"IdRAIS"), cnpj(*emp, u"CNPJ");
+            int numero = 0;
+            TabelaParadox lida;
+            bool lidaExiste = false;
+            if (!lerTabelaArquivo(pasta, QStringLiteral("DadosRAIS2"), &lida, &lidaExiste, e,
+                                  [&](const QVariantList &linha, QString *e2) {
+                    ++numero;
+                    qint64 declaracao = declaracaoPorChave.value(idRais(linha).toInt(), -1);
+                    if (declaracao < 0)
+                        declaracao = declaracaoPorCnpj.value(cnpj(linha).toString(), -1);
+                    if (declaracao < 0)
+                        return true;
+                    const QVariantMap fixos2{{QStringLiteral("IdPrestacao"), l.idDestino},
+                                             {QStringLiteral("IdRAIS"), declaracao}};
+                    return l.inserir(ins, *emp, linha, numero, fixos2, nullptr, e2);
+                }))
+                return false;
         }
         if (!completarGrades(db, l.idDestino, anoPlano, e))
             return false;
-        return modo != ModoRecuperacao || ajustarContasAnoAnterior(db, l.idDestino, anoNovo, e);
+        if (modo == ModoRecuperacao && !ajustarContasAnoAnterior(db, l.idDestino, anoNovo, e))
+            return false;
+        // Every row of the new report is in the working database (still
+        // inside the transaction).
+        return true;
     }, erro);
     progresso.mostrar(QStringLiteral("Copiados os dados em uma pasta temporária."));
-    return terminar(ok ? l.idDestino : -1);
+    if (!ok)
+        return -1;
+
+    QStringList lista;
+    if (!l.descartados.isEmpty()) {
+        lista << QStringLiteral("Valores do arquivo que não cabem na coluna e ficaram vazios ou foram cortados:");
+        for (const ValorDescartado &d : std::as_const(l.descartados))
+            lista << QStringLiteral("  ") + d.Texto();
+    }
+    if (!ignorados.isEmpty()) {
+        lista << QStringLiteral("Arquivos de nome desconhecido, deixados de lado:");
+        for (const QString &n : std::as_const(ignorados))
+            lista << QStringLiteral("  ") + n;
+    }
+    fim.resultado = lista;
+    if (avisos)
+        *avisos = lista;
+    return l.idDestino;
 }
 
 // --- totals and clearing ----------------------------------------------------------------

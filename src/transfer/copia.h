@@ -47,8 +47,13 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
 
 // Reads an archive into a new report: mode 3 restores it as it is, mode 4
 // starts the next base year from it. Returns the new report's key, or -1.
+// A value that cannot be assigned to its column is left empty (a text longer
+// than its column is cut) and the restore goes on; `avisos` receives what
+// the user must know (each such value with table, column, row and original
+// text; entries of unknown names that were skipped), also written to
+// Resultado.txt.
 int LerArquivo(int modo, const QString &arquivo, QString *erro,
-               const ProgressoTransferencia &progresso = {});
+               const ProgressoTransferencia &progresso = {}, QStringList *avisos = nullptr);
 
 // Recomputes every statement's totals, shares and mirrors of a report
 // (RecalcularDemonstrativos of store/demonstrativos.h), in one transaction.
@@ -66,5 +71,6 @@ const QStringList &ColunasAnoAnterior();
 // Names an archive may hold.
 QStringList NomesArquivoPrestacao();
 
-// The empty marker file every transfer leaves in the data path.
-void GravarResultado();
+// The file every transfer leaves in the data path: empty, or the warnings of
+// the last transfer, one per line.
+void GravarResultado(const QStringList &linhas = {});

@@ -52,7 +52,6 @@ constexpr int kTamanhoNomeTabelaAntigo = 79;
 constexpr int kBlocoMb = 4096;
 constexpr int kLimiarSubalocacao = 2048;
 constexpr int kPrimeiroPedacoSub = 0x15;   // first 16-byte chunk after the table
-constexpr qint64 kMaiorBlob = qint64(0xFFFF) * kBlocoMb - 9;
 constexpr uchar kOrdemAnsiIntl = 0x62;
 constexpr int kPaginaCodigo = 1252;
 constexpr int kVersaoArquivo = 0x0C;
@@ -286,6 +285,13 @@ QByteArray BytesDeTexto(const QVariant &v)
     return ParaWin1252(v.toString());
 }
 
+// The first character of a text value that Windows-1252 cannot carry (it
+// would become "?"); empty when there is none or the value is bytes.
+QString ForaDoWin1252(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::QByteArray ? QString() : CaractereForaDoWin1252(v.toString());
+}
+
 // Encodes one value into the record; blobs longer than their leader go to mb.
 bool CodificarValor(const QString &tabela, const CampoEscrita &c, const QVariant &v,
                     uchar *p, EscritorMb *mb, QString *erro)
@@ -301,6 +307,8 @@ bool CodificarValor(const QString &tabela, const CampoEscrita &c, const QVariant
     case 'A': {
         if (v.metaType().id() != QMetaType::QByteArray && !v.canConvert<QString>())
             return falha(QStringLiteral("valor não é texto."));
+        if (const QString fora = ForaDoWin1252(v); !fora.isEmpty())
+            return falha(QStringLiteral("o caractere \"%1\" não existe no Windows-1252.").arg(fora));
         const QByteArray b = BytesDeTexto(v);
         if (b.contains('\0'))
             return falha(QStringLiteral("texto com caractere nulo."));
@@ -354,11 +362,14 @@ bool CodificarValor(const QString &tabela, const CampoEscrita &c, const QVariant
         p[0] = v.toBool() ? 0x81 : 0x80;
         return true;
     case 'M': case 'F': case 'B': {
+        if (const QString fora = ForaDoWin1252(v); !fora.isEmpty())
+            return falha(QStringLiteral("o caractere \"%1\" não existe no Windows-1252.").arg(fora));
         const QByteArray b = BytesDeTexto(v);
         if (b.isEmpty())
             return true;
-        if (b.size() > kMaiorBlob)
-            return falha(QStringLiteral("valor com %1 bytes excede o limite do arquivo.").arg(b.size()));
+        if (b.size() > kMaiorMemorandoParadox)
+            return falha(QStringLiteral("valor com %1 bytes excede o limite de %2 bytes.")
+                             .arg(b.size()).arg(kMaiorMemorandoParadox));
         const int lider = c.lider;
         std::memcpy(p, b.constData(), size_t(std::min<qsizetype>(lider, b.size())));
         quint32 ponteiro = 0;
@@ -804,10 +815,24 @@ class Leitor
 public:
     Leitor(const QByteArray &db, const QByteArray *mb) : m_db(db), m_mb(mb) {}
 
-    bool Ler(TabelaParadox *t, QString *erro)
+    // With a receiver the records go to it one by one and the table keeps
+    // none; without, they are appended to the table.
+    bool Ler(TabelaParadox *t, QString *erro, const ReceptorLinhaParadox *receptor = nullptr)
     {
         *t = {};
+        m_receptor = receptor;
         if (!LerCabecalho(t) || !LerBlocos(t)) {
+            Definir(erro, m_falhaReceptor ? m_erro : QStringLiteral("Arquivo de tabela danificado: %1").arg(m_erro));
+            return false;
+        }
+        return true;
+    }
+
+    // The header only (from the first bytes of the file).
+    bool LerSoCabecalho(TabelaParadox *t, QString *erro)
+    {
+        *t = {};
+        if (!LerCabecalho(t)) {
             Definir(erro, QStringLiteral("Arquivo de tabela danificado: %1").arg(m_erro));
             return false;
         }
@@ -869,6 +894,10 @@ private:
         } else if (LerLe32(h + 0x25) != 0) {
             return Falha(QStringLiteral("a tabela está protegida por senha."));
         }
+        if (m_registros > kMaximoRegistrosParadox)
+            return Falha(QStringLiteral("a tabela indica %1 registros; o máximo aceito é %2.")
+                             .arg(m_registros).arg(kMaximoRegistrosParadox));
+        t->registros = m_registros;
         t->versao = versao;
         t->camposChave = tipoArquivo == 0 ? nChave : 0;
         t->autoIncremento = qint32(LerLe32(h + 0x49));
@@ -948,7 +977,8 @@ private:
                              .arg(m_blocosArquivo).arg(blocosNoArquivo));
         if (m_registros > qint64(m_blocosArquivo) * ((m_tamanhoBloco - 6) / m_tamanhoRegistro))
             return Falha(QStringLiteral("número de registros impossível (%1).").arg(m_registros));
-        t->linhas.reserve(qsizetype(m_registros));
+        if (!m_receptor)
+            t->linhas.reserve(qsizetype(m_registros));
         QList<bool> visitado(m_blocosArquivo + 1, false);
         int bloco = m_primeiroBloco;
         qint64 lidos = 0;
@@ -976,7 +1006,12 @@ private:
                 QVariantList linha;
                 if (!LerRegistro(t, b + 6 + qsizetype(r) * m_tamanhoRegistro, &linha))
                     return false;
-                t->linhas.append(linha);
+                if (!m_receptor) {
+                    t->linhas.append(linha);
+                } else if (!(*m_receptor)(linha, &m_erro)) {
+                    m_falhaReceptor = true;
+                    return false;
+                }
             }
             lidos += quantos;
             bloco = proximo;
@@ -1061,6 +1096,9 @@ private:
             *v = QVariant();
             return true;
         }
+        if (tamanho > quint32(kMaiorMemorandoParadox))
+            return Falha(QStringLiteral("a coluna %1 tem um valor de %2 bytes; o máximo aceito é %3 bytes.")
+                             .arg(c.nome).arg(tamanho).arg(kMaiorMemorandoParadox));
         if (tamanho <= quint32(lider)) {
             dados = QByteArray(reinterpret_cast<const char *>(p), tamanho);
         } else {
@@ -1106,6 +1144,8 @@ private:
 
     const QByteArray &m_db;
     const QByteArray *m_mb;
+    const ReceptorLinhaParadox *m_receptor = nullptr;
+    bool m_falhaReceptor = false;
     QString m_erro;
     int m_tamanhoRegistro = 0;
     int m_tamanhoCabecalho = 0;
@@ -1117,24 +1157,54 @@ private:
     QList<int> m_posicoes;
 };
 
-bool LerArquivoInteiro(const QString &caminho, QByteArray *dados, QString *erro)
+// A file's bytes for reading: mapped into memory (pages come from the file
+// as they are touched and can be dropped again, so a large table does not
+// fill the heap), or read whole when it cannot be mapped.
+class ArquivoLido
 {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) {
-        Definir(erro, QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                          .arg(QDir::toNativeSeparators(caminho), f.errorString()));
-        return false;
+public:
+    bool Abrir(const QString &caminho, QString *erro)
+    {
+        m_arquivo.setFileName(caminho);
+        if (!m_arquivo.open(QIODevice::ReadOnly)) {
+            Definir(erro, QStringLiteral("Não foi possível abrir o arquivo %1: %2")
+                              .arg(QDir::toNativeSeparators(caminho), m_arquivo.errorString()));
+            return false;
+        }
+        const qint64 tamanho = m_arquivo.size();
+        if (tamanho > 0) {
+            if (uchar *p = m_arquivo.map(0, tamanho)) {
+                m_dados = QByteArray::fromRawData(reinterpret_cast<const char *>(p), qsizetype(tamanho));
+                return true;
+            }
+        }
+        m_dados = m_arquivo.readAll();
+        if (m_arquivo.error() != QFileDevice::NoError) {
+            Definir(erro, QStringLiteral("Não foi possível ler o arquivo %1: %2")
+                              .arg(QDir::toNativeSeparators(caminho), m_arquivo.errorString()));
+            return false;
+        }
+        return true;
     }
-    *dados = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        Definir(erro, QStringLiteral("Não foi possível ler o arquivo %1: %2")
-                          .arg(QDir::toNativeSeparators(caminho), f.errorString()));
-        return false;
-    }
-    return true;
-}
+    const QByteArray &Dados() const { return m_dados; }
+
+private:
+    QFile m_arquivo;       // keeps the mapping alive
+    QByteArray m_dados;    // declared after it: released first
+};
 
 } // namespace
+
+QString CaractereForaDoWin1252(const QString &texto)
+{
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (RepresentavelWin1252(texto[i]))
+            continue;
+        const bool par = texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate();
+        return texto.mid(i, par ? 2 : 1);
+    }
+    return {};
+}
 
 bool LerTabelaParadoxDeBytes(const QByteArray &db, const QByteArray *mb,
                              TabelaParadox *tabela, QString *erro)
@@ -1143,20 +1213,47 @@ bool LerTabelaParadoxDeBytes(const QByteArray &db, const QByteArray *mb,
     return leitor.Ler(tabela, erro);
 }
 
-bool LerTabelaParadox(const QString &arquivoDb, TabelaParadox *tabela, QString *erro)
+bool LerCabecalhoParadox(const QString &arquivoDb, TabelaParadox *cabecalho, QString *erro)
+{
+    *cabecalho = {};
+    QFile f(arquivoDb);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Definir(erro, QStringLiteral("Não foi possível abrir o arquivo %1: %2")
+                          .arg(QDir::toNativeSeparators(arquivoDb), f.errorString()));
+        return false;
+    }
+    const QByteArray inicio = f.read(0x10000);   // the header size is a 16-bit field
+    Leitor leitor(inicio, nullptr);
+    if (!leitor.LerSoCabecalho(cabecalho, erro)) {
+        if (erro)
+            *erro += QStringLiteral(" (%1)").arg(QFileInfo(arquivoDb).fileName());
+        return false;
+    }
+    return true;
+}
+
+bool LerTabelaParadoxPorLinha(const QString &arquivoDb, TabelaParadox *cabecalho,
+                              const ReceptorLinhaParadox &receptor, QString *erro)
+{
+    return LerTabelaParadox(arquivoDb, cabecalho, erro, &receptor);
+}
+
+bool LerTabelaParadox(const QString &arquivoDb, TabelaParadox *tabela, QString *erro,
+                      const ReceptorLinhaParadox *receptor)
 {
     *tabela = {};
-    QByteArray db;
-    if (!LerArquivoInteiro(arquivoDb, &db, erro))
+    ArquivoLido db;
+    if (!db.Abrir(arquivoDb, erro))
         return false;
     const QFileInfo info(arquivoDb);
     const QString arquivoMb = LocalizarArquivoTabela(info.absolutePath(), info.completeBaseName(),
                                                      QStringLiteral(".MB"));
-    QByteArray mb;
+    ArquivoLido mb;
     const bool temMb = !arquivoMb.isEmpty();
-    if (temMb && !LerArquivoInteiro(arquivoMb, &mb, erro))
+    if (temMb && !mb.Abrir(arquivoMb, erro))
         return false;
-    if (!LerTabelaParadoxDeBytes(db, temMb ? &mb : nullptr, tabela, erro)) {
+    Leitor leitor(db.Dados(), temMb ? &mb.Dados() : nullptr);
+    if (!leitor.Ler(tabela, erro, receptor)) {
         if (erro)
             *erro += QStringLiteral(" (%1)").arg(info.fileName());
         return false;

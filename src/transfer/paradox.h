@@ -26,6 +26,13 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+// What one table of an archive may hold: well above the largest real report,
+// low enough that a crafted file cannot exhaust memory, disk or time.
+inline constexpr qint64 kMaximoRegistrosParadox = 1000000;
+inline constexpr qint64 kMaiorMemorandoParadox = qint64(16) << 20;   // one memo or blob value
+
 struct CampoParadox {
     QString nome;      // at most 25 characters
     char tipo = 'A';   // 'A', 'I', '+', 'N', 'D', 'M', 'F', 'B', 'S', '$', 'L' ...
@@ -44,8 +51,13 @@ struct TabelaParadox {
     int versao = 0;                 // file version byte (12 = Paradox 7)
     int paginaCodigo = 0;           // code page in the header (1252)
     int tamanhoBloco = 0;           // data block size in bytes
+    qint64 registros = 0;           // records the header announces
     QList<QVariantList> linhas;
 };
+
+// Receives the records of a table one by one; false (with a message) stops
+// the reading.
+using ReceptorLinhaParadox = std::function<bool(const QVariantList &linha, QString *erro)>;
 
 // Files of one table, as bytes (an empty .px / .mb is not written).
 struct ArquivosParadox {
@@ -57,9 +69,10 @@ struct ArquivosParadox {
 // replacing any earlier files of that table (whatever the case of their names).
 // With comChavePrimaria the first column is the key: rows are stored in key
 // order, a NULL or repeated key is refused. NULL values of an autoinc column
-// receive the next numbers after the largest one given. Nothing is truncated:
-// a text wider than its column, a number out of range or a value of the wrong
-// kind fails with a message naming table and column.
+// receive the next numbers after the largest one given. Nothing is truncated
+// or replaced: a text wider than its column or with a character Windows-1252
+// does not have, a number out of range or a value of the wrong kind fails
+// with a message naming table and column.
 bool EscreverTabelaParadox(const QString &pasta, const QString &tabela,
                            const QList<CampoParadox> &campos,
                            const QList<QVariantList> &linhas,
@@ -73,12 +86,25 @@ bool MontarTabelaParadox(const QString &tabela, const QList<CampoParadox> &campo
 // --- reading ------------------------------------------------------------------
 // Reads a .DB file; its .MB is looked up beside it (same name, extension .MB
 // in any case). Every structure is checked: a damaged file gives
-// "Arquivo de tabela danificado: ..." and false.
-bool LerTabelaParadox(const QString &arquivoDb, TabelaParadox *tabela, QString *erro);
+// "Arquivo de tabela danificado: ..." and false; so do more records than
+// kMaximoRegistrosParadox and a blob value larger than kMaiorMemorandoParadox
+// (naming the column).
+bool LerTabelaParadox(const QString &arquivoDb, TabelaParadox *tabela, QString *erro,
+                      const ReceptorLinhaParadox *receptor = nullptr);
+// The same, handing each record to `receptor` instead of keeping it: memory
+// holds the file and one record. `cabecalho` gets the fields, no rows.
+bool LerTabelaParadoxPorLinha(const QString &arquivoDb, TabelaParadox *cabecalho,
+                              const ReceptorLinhaParadox &receptor, QString *erro);
+// The header only (fields and record count), reading the first bytes.
+bool LerCabecalhoParadox(const QString &arquivoDb, TabelaParadox *cabecalho, QString *erro);
 
 // The same over bytes; mb may be null when the table has no blob file.
 bool LerTabelaParadoxDeBytes(const QByteArray &db, const QByteArray *mb,
                              TabelaParadox *tabela, QString *erro);
+
+// The first character (a whole surrogate pair) of `texto` that Windows-1252
+// does not have; empty when every one is there.
+QString CaractereForaDoWin1252(const QString &texto);
 
 // `<pasta>/<tabela><extensao>` looked up without regard to case (extensao
 // such as ".DB"); empty when there is no such file.

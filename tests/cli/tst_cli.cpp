@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -40,6 +41,7 @@ private slots:
     void excluirNaoDeixaLinhas();
     void consultaSomenteLeitura();
     void versaoDoBancoIncorreta();
+    void backupERestauracaoComAvisos();
 };
 
 void TstCli::usoECodigos()
@@ -129,12 +131,20 @@ void TstCli::consultaSomenteLeitura()
     Saida s = rodar({"--pasta", d.path(), "consulta", "SELECT Sigla, UF FROM UF WHERE Sigla = \"SP\""});
     QCOMPARE(s.codigo, 0);
     QCOMPARE(s.out, QStringLiteral("SIGLA\tUF\nSP\tSão Paulo\n"));
-    for (const char *sql : {"DELETE FROM Prestacoes", "DROP TABLE UF", "INSERT INTO Prestacoes (Ano) VALUES (1)",
-                            "SELECT * FROM TabelaInexistente"}) {
-        s = rodar({"--pasta", d.path(), "consulta", QString::fromLatin1(sql)});
+    const QString copia = d.filePath("copia.db");
+    for (const QString &sql : {QStringLiteral("DELETE FROM Prestacoes"), QStringLiteral("DROP TABLE UF"),
+                               QStringLiteral("INSERT INTO Prestacoes (Ano) VALUES (1)"),
+                               QStringLiteral("SELECT * FROM TabelaInexistente"), QStringLiteral("VACUUM INTO '%1'").arg(copia),
+                               QStringLiteral("ATTACH '%1' AS x").arg(copia)}) {
+        s = rodar({"--pasta", d.path(), "consulta", sql});
         QCOMPARE(s.codigo, 1);
         QVERIFY(s.err.startsWith("Consulta inválida"));
     }
+    QVERIFY(!QFile::exists(copia));
+    // Rich text is text: shown as such and found by LIKE.
+    s = rodar({"--pasta", d.path(), "consulta", "SELECT COUNT(*) FROM Observacoes WHERE Observacao LIKE '%rtf%'"});
+    QCOMPARE(s.codigo, 0);
+    QVERIFY2(s.out.split('\n').value(1).toInt() > 0, qPrintable(s.out));
     s = rodar({"--pasta", d.path(), "listar"});
     QCOMPARE(s.out.count('\n'), 1);
 }
@@ -150,6 +160,40 @@ void TstCli::versaoDoBancoIncorreta()
     const Saida s = rodar({"--pasta", d.path(), "listar"});
     QCOMPARE(s.codigo, 1);
     QCOMPARE(s.err.trimmed(), QStringLiteral("A versão do banco de dados está incorreta!"));
+}
+
+void TstCli::backupERestauracaoComAvisos()
+{
+    QTemporaryDir d;
+    QCOMPARE(rodar({"--pasta", d.path(), "nova", "2022"}).codigo, 0);
+    // A new report without CNPJ is backed up all the same.
+    Saida s = rodar({"--pasta", d.path(), "backup", "1", d.path()});
+    QVERIFY2(s.codigo == 0, qPrintable(s.err));
+    const QString arquivo = s.out.trimmed();
+    QVERIFY2(QFileInfo(arquivo).fileName().startsWith("bk2022"), qPrintable(arquivo));
+    s = rodar({"--pasta", d.path(), "restaurar", arquivo});
+    QVERIFY2(s.codigo == 0, qPrintable(s.err));
+    QCOMPARE(s.out, QStringLiteral("2\n"));
+    QVERIFY(s.err.isEmpty());
+    const QString zip = QStandardPaths::findExecutable("zip");
+    if (zip.isEmpty())
+        QSKIP("zip não instalado");
+    // An entry of a name the program does not know: skipped and said.
+    QFile f(d.filePath("Leiame.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("de uma versão mais nova");
+    f.close();
+    QProcess p;
+    p.setWorkingDirectory(d.path());
+    p.start(zip, {"-q", "-P", "71.605.284/2317-92", arquivo, "Leiame.txt"});
+    QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
+    s = rodar({"--pasta", d.path(), "restaurar", arquivo});
+    QVERIFY2(s.codigo == 0, qPrintable(s.err));
+    QCOMPARE(s.out, QStringLiteral("3\n"));
+    QVERIFY2(s.err.contains("Leiame.txt"), qPrintable(s.err));
+    QFile r(d.filePath("Resultado.txt"));
+    QVERIFY(r.open(QIODevice::ReadOnly));
+    QVERIFY(r.readAll().contains("Leiame.txt"));
 }
 
 QTEST_GUILESS_MAIN(TstCli)

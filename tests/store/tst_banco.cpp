@@ -27,6 +27,7 @@ private slots:
     void criacaoSemDadosDeReferencia();
     void criacaoComCsvDanificado();
     void conexaoSomenteLeitura();
+    void armazenamentoConvertidoUmaVez();
 };
 
 void TstBanco::colacao()
@@ -119,11 +120,18 @@ void TstBanco::valorParaGravar_data()
     QTest::newRow("inteiro lixo") << T(TipoColuna::Inteiro) << 0 << QVariant("abc") << QVariant();
     QTest::newRow("real") << T(TipoColuna::Real) << 0 << QVariant(1234.5) << QVariant(1234.5);
     QTest::newRow("real com virgula") << T(TipoColuna::Real) << 0 << QVariant("1.234,56") << QVariant(1234.56);
-    QTest::newRow("bytes vazios") << T(TipoColuna::MemoFormatado) << 0 << QVariant(QByteArray()) << QVariant();
-    QTest::newRow("bytes") << T(TipoColuna::MemoFormatado) << 0 << QVariant(QByteArray("%PDF\0x", 6))
+    QTest::newRow("bytes vazios") << T(TipoColuna::Anexo) << 0 << QVariant(QByteArray()) << QVariant();
+    QTest::newRow("bytes") << T(TipoColuna::Anexo) << 0 << QVariant(QByteArray("%PDF\0x", 6))
                            << QVariant(QByteArray("%PDF\0x", 6));
-    QTest::newRow("texto para bytes em 1252") << T(TipoColuna::MemoFormatado) << 0 << QVariant("ç")
+    QTest::newRow("texto para bytes em 1252") << T(TipoColuna::Anexo) << 0 << QVariant("ç")
                                               << QVariant(QByteArray("\xE7"));
+    // Rich text is stored as text whatever form it comes in.
+    QTest::newRow("rtf em bytes 1252 vira texto") << T(TipoColuna::MemoFormatado) << 0
+                                                  << QVariant(QByteArray("{\\rtf1 A\xE7\xE3o \x93x\x94}"))
+                                                  << QVariant(QStringLiteral("{\\rtf1 Ação “x”}"));
+    QTest::newRow("rtf em texto fica") << T(TipoColuna::MemoFormatado) << 0 << QVariant("{\\rtf1 x}")
+                                       << QVariant("{\\rtf1 x}");
+    QTest::newRow("rtf vazio nulo") << T(TipoColuna::MemoFormatado) << 0 << QVariant(QByteArray()) << QVariant();
 }
 
 void TstBanco::valorParaGravar()
@@ -144,6 +152,13 @@ void TstBanco::valorLido()
     const Coluna data{QStringLiteral("D"), TipoColuna::Data};
     QCOMPARE(ValorLido(data, QVariant("2022-03-04")).toDate(), QDate(2022, 3, 4));
     QVERIFY(ValorLido(data, QVariant()).isNull());
+    // Formatted memos are read as RTF bytes, whichever way they were stored.
+    const Coluna rtf{QStringLiteral("R"), TipoColuna::MemoFormatado};
+    QCOMPARE(ValorLido(rtf, QVariant(QStringLiteral("{\\rtf1 Ação}"))).toByteArray(), QByteArray("{\\rtf1 A\xE7\xE3o}"));
+    QCOMPARE(ValorLido(rtf, QVariant(QByteArray("{\\rtf1 A\xE7}"))).toByteArray(), QByteArray("{\\rtf1 A\xE7}"));
+    const QByteArray simples = ValorLido(rtf, QVariant(QStringLiteral("Ω"))).toByteArray();
+    QVERIFY2(simples.startsWith("{\\rtf1") && simples.contains("\\u937?"), simples.constData());
+    QVERIFY(ValorLido(rtf, QVariant()).isNull());
 }
 
 void TstBanco::inserirEAtualizar()
@@ -222,10 +237,46 @@ void TstBanco::conexaoSomenteLeitura()
         QVERIFY(q.exec("SELECT COUNT(*) FROM UF"));
         QVERIFY(!q.exec("DELETE FROM UF"));
         QVERIFY(!q.exec("CREATE TABLE x (a)"));
+        // Nothing that reaches other files or the connection's settings.
+        for (const QString &sql : {QStringLiteral("VACUUM INTO '%1'").arg(b.pasta.filePath("copia.db")),
+                                   QStringLiteral("ATTACH '%1' AS outro").arg(b.pasta.filePath("outro.db")),
+                                   QStringLiteral("PRAGMA query_only = OFF"),
+                                   QStringLiteral("PRAGMA journal_mode = DELETE")})
+            QVERIFY2(!q.exec(sql), qPrintable(sql));
+        QVERIFY(q.exec("SELECT COUNT(*) FROM UF WHERE Sigla LIKE 'R%'"));
     }
     FecharConexao("leitura");
+    QVERIFY(!QFile::exists(b.pasta.filePath("copia.db")));
+    QVERIFY(!QFile::exists(b.pasta.filePath("outro.db")));
     QCOMPARE(b.contar("FROM UF"), 27);
     QVERIFY(!AbrirConexao(Programa().PastaDados + "/naoexiste.db", "leitura", true, &erro));
+}
+
+void TstBanco::armazenamentoConvertidoUmaVez()
+{
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    QCOMPARE(b.valor("PRAGMA user_version").toInt(), 1);
+    // A database of an earlier version: rich text and memos as bytes, an
+    // attachment as text.
+    QVERIFY(b.exec("PRAGMA user_version = 0"));
+    QVERIFY(Executar(b.db(), "INSERT INTO DadosOutros (IdPrestacao, Ressalvas, Atividades) VALUES (1, :r, :a)",
+                     {{"r", QByteArray("{\\rtf1 Observa\xE7\xE3o \x96 fim}")}, {"a", QByteArray()}}));
+    QVERIFY(Executar(b.db(), "INSERT INTO DadosCadastrais (IdPrestacao, CNPJ_PDF, MISSAO) VALUES (1, '%PDF texto', :m)",
+                     {{"m", QByteArray("Miss\xC3\xA3o")}}));
+    QString erro;
+    QVERIFY2(AjustarArmazenamento(b.db(), &erro), qPrintable(erro));
+    QCOMPARE(b.valor("SELECT typeof(Ressalvas) || '|' || Ressalvas FROM DadosOutros").toString(),
+             QStringLiteral("text|{\\rtf1 Observação – fim}"));
+    QVERIFY(b.valor("SELECT Atividades IS NULL FROM DadosOutros").toBool());
+    QCOMPARE(b.valor("SELECT typeof(CNPJ_PDF) FROM DadosCadastrais").toString(), QStringLiteral("blob"));
+    QCOMPARE(b.valor("SELECT typeof(MISSAO) || '|' || MISSAO FROM DadosCadastrais").toString(), QStringLiteral("text|Missão"));
+    QCOMPARE(b.contar("FROM DadosOutros WHERE Ressalvas LIKE '%Observação%'"), 1);
+    QCOMPARE(b.valor("PRAGMA user_version").toInt(), 1);
+    // Once: a later run leaves the database alone.
+    QVERIFY(Executar(b.db(), "UPDATE DadosOutros SET Ressalvas = x'7B7D'"));
+    QVERIFY(AjustarArmazenamento(b.db(), &erro));
+    QCOMPARE(b.valor("SELECT typeof(Ressalvas) FROM DadosOutros").toString(), QStringLiteral("blob"));
 }
 
 QTEST_GUILESS_MAIN(TstBanco)

@@ -156,11 +156,19 @@ void TstConfiguracao::removeTemporarios()
     const QStringList mantidos = {"Zelpa.cfg", "delta.txt", "qsq.tmp", "Resultado.txt"};
     for (const QString &n : removidos + mantidos)
         gravarArquivo(d.filePath(n), "x");
+    // An interrupted transfer's leftovers in the work folder: files, a staging
+    // folder with files, a hidden file.
+    QVERIFY(QDir().mkpath(d.filePath("Dados/Temp/.extracao-a1b2c3/sub")));
+    for (const char *n : {"Dados/Temp/DadosCadastrais.DB", "Dados/Temp/.extracao-a1b2c3/Prestacoes.DB",
+                          "Dados/Temp/.extracao-a1b2c3/sub/x", "Dados/Temp/.oculto", "Dados/Zelpa.db"})
+        gravarArquivo(d.filePath(QString::fromLatin1(n)), "x");
     RemoverTemporarios(d.path());
     for (const QString &n : removidos)
         QVERIFY2(!QFile::exists(d.filePath(n)), qPrintable(n));
     for (const QString &n : mantidos)
         QVERIFY2(QFile::exists(d.filePath(n)), qPrintable(n));
+    QVERIFY(QDir(d.filePath("Dados/Temp")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    QVERIFY(QFile::exists(d.filePath("Dados/Zelpa.db")));
 }
 
 void TstConfiguracao::pastaPadrao()

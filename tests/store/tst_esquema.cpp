@@ -37,12 +37,12 @@ void TstEsquema::tabelasDaPrestacao()
         QCOMPARE(t.colunas.first().tipo, TipoColuna::AutoInc);
     }
     QCOMPARE(daPrestacao.size(), 34);
-    // Only the legacy endowment table stays when a report is deleted, and only
-    // it and the legacy activities are not carried by transfers.
+    // Every report table goes with its report; only the legacy endowment and
+    // activities tables are not carried by transfers.
     for (const QString &n : daPrestacao) {
         const Tabela &t = Esquema::Obter(n);
         const bool dotacao = n == QLatin1String("OUTRASDOTACAO");
-        QCOMPARE(t.excluidaComPrestacao, !dotacao);
+        QVERIFY2(t.excluidaComPrestacao, qPrintable(n));
         QCOMPARE(t.transferida, !dotacao && n != QLatin1String("DadosAtividades"));
         QCOMPARE(t.naCopia, n != QLatin1String("DadosAtividades"));
         QCOMPARE(t.chavePrimariaNaCopia,
@@ -92,8 +92,8 @@ void TstEsquema::ordensDeCopiaEExclusao()
         QVERIFY2(t && t->excluidaComPrestacao, qPrintable(n));
         excluidas.insert(t->nome);
     }
-    QCOMPARE(Esquema::OrdemExclusao().size(), 33);
-    QCOMPARE(excluidas.size(), 33);
+    QCOMPARE(Esquema::OrdemExclusao().size(), 34);
+    QCOMPARE(excluidas.size(), 34);
     QCOMPARE(Esquema::OrdemExclusao().last(), QStringLiteral("Prestacoes"));
 
     QSet<QString> copiadas;

@@ -166,6 +166,10 @@ void TstAmostra::grandePreencheTudoEVoltaDoBackup()
         QVERIFY2(linhas[t] > 0, qPrintable(t));
     }
     QCOMPARE(linhas[u"DadosRAIS2"_s], 900);
+    // Tables that transfers do not carry get nothing: a backup would lose it.
+    for (const Tabela &t : Esquema::Tabelas())
+        if (t.ehDaPrestacao() && t.tipo != TipoTabela::Catalogo && !t.transferida)
+            QVERIFY2(b.contar(QStringLiteral("FROM %1 WHERE IdPrestacao = %2").arg(t.nome).arg(id)) == 0, qPrintable(t.nome));
     QVERIFY(linhas[u"DADOSRAIS1"_s] > 1);
     // Every employee belongs to one of the report's declarations.
     QCOMPARE(b.contar(QStringLiteral("FROM DadosRAIS2 f LEFT JOIN DadosRAIS1 d ON (d.IdRais = f.IdRAIS) "
@@ -194,6 +198,19 @@ void TstAmostra::grandePreencheTudoEVoltaDoBackup()
     for (auto it = linhas.cbegin(); it != linhas.cend(); ++it)
         QVERIFY2(b.contar(QStringLiteral("FROM %1 WHERE IdPrestacao = %2").arg(it.key()).arg(novo)) == it.value(),
                  qPrintable(it.key()));
+    // One storage per column kind, in the sample and in its restored copy.
+    for (const Tabela &t : Esquema::Tabelas()) {
+        if (!t.ehDaPrestacao())
+            continue;
+        for (const Coluna &c : t.colunas) {
+            if (!c.ehTexto() && !c.ehBytes())
+                continue;
+            const QString outro = c.ehTexto() ? u"blob"_s : u"text"_s;
+            QVERIFY2(b.contar(QStringLiteral("FROM \"%1\" WHERE IdPrestacao IN (%2, %3) AND typeof(\"%4\") = '%5'")
+                                  .arg(t.nome).arg(id).arg(novo).arg(c.nome, outro)) == 0,
+                     qPrintable(t.nome + u'.' + c.nome));
+        }
+    }
     const QString pdfs = u"SELECT hex(CNPJ_PDF) || hex(LeiPdf) FROM DadosCadastrais WHERE IdPrestacao = %1"_s;
     QCOMPARE(b.valor(pdfs.arg(novo)).toString(), b.valor(pdfs.arg(id)).toString());
     QVERIFY2(RecalcularTotais(b.db(), novo, &erro), qPrintable(erro));

@@ -78,6 +78,7 @@ private slots:
     void recusados_data();
     void recusados();
     void senhaErradaSempreDetectada();
+    void nomesDesconhecidosIgnorados();
     void compactarPastaVazia();
     void nomeArquivo_data();
     void nomeArquivo();
@@ -191,6 +192,9 @@ void TstArquivoDpc::recusados_data()
         return Montador([=](const QString &c) { return CriarZip(c, entradas, sen); });
     };
     const LimitesArquivoDpc padrao;
+    LimitesArquivoDpc pequenos;
+    pequenos.maximoPorEntrada = 1000;
+    pequenos.maximoTotal = 1500;
     const QString nomeProibido = QStringLiteral("O arquivo contém um nome não permitido: ");
     const QString msgSenha = QStringLiteral("Senha incorreta ou arquivo danificado.");
     const QString msgDanificado = QStringLiteral("O arquivo está danificado ou não é um arquivo compactado válido.");
@@ -202,13 +206,12 @@ void TstArquivoDpc::recusados_data()
     QTest::newRow("subpasta") << com({{"dados/Prestacoes.DB", bom}}) << padrao << nomeProibido;
     QTest::newRow("barra invertida") << com({{"..\\Prestacoes.DB", bom}}) << padrao << nomeProibido;
     QTest::newRow("unidade") << com({{"C:Prestacoes.DB", bom}}) << padrao << nomeProibido;
-    QTest::newRow("nome fora da lista") << com({{"Zelpa.sgn", bom}, {"leiame.exe", bom}}) << padrao
-                                        << nomeProibido + QStringLiteral("leiame.exe");
+    QTest::newRow("nome longo cortado na mensagem") << com({{QByteArray(3000, 'x') + "/a", bom}}) << padrao
+                                                    << nomeProibido + QString(80, 'x') + QStringLiteral("…");
+    QTest::newRow("nome desconhecido grande") << com({{"leiame.txt", QByteArray(1001, 'a')}}) << pequenos
+                                              << QStringLiteral("grande demais: leiame.txt");
     QTest::newRow("nome repetido") << com({{"Prestacoes.DB", bom}, {"PRESTACOES.db", bom}}) << padrao
                                    << QStringLiteral("O arquivo contém um nome repetido: PRESTACOES.db");
-    LimitesArquivoDpc pequenos;
-    pequenos.maximoPorEntrada = 1000;
-    pequenos.maximoTotal = 1500;
     QTest::newRow("entrada grande") << com({{"Prestacoes.DB", QByteArray(1001, 'a')}}) << pequenos
                                     << QStringLiteral("O arquivo contém uma entrada grande demais: Prestacoes.DB");
     QTest::newRow("total grande") << com({{"Prestacoes.DB", QByteArray(800, 'a')}, {"Zelpa.sgn", QByteArray(800, 'b')}})
@@ -287,6 +290,26 @@ void TstArquivoDpc::senhaErradaSempreDetectada()
     QVERIFY2(ExtrairArquivoDpc(arquivo, kSenha, destino.path(), Permitidos(), nullptr, &erro), qPrintable(erro));
 }
 
+void TstArquivoDpc::nomesDesconhecidosIgnorados()
+{
+    // Bare names the program does not know are left out and listed; the
+    // known ones are extracted.
+    QTemporaryDir saida, destino;
+    const QString arquivo = saida.filePath(QStringLiteral("a.dpc"));
+    const QByteArray longo(300, 'n');
+    QVERIFY(CriarZip(arquivo, {{"Zelpa.sgn", "sgn"}, {"leiame.exe", "x"}, {longo, "y"}, {"Prestacoes.DB", "db"}},
+                     kSenha.toLatin1()));
+    QString erro;
+    QStringList extraidos, ignorados;
+    QVERIFY2(ExtrairArquivoDpc(arquivo, kSenha, destino.path(), Permitidos(), &extraidos, &erro, {}, &ignorados),
+             qPrintable(erro));
+    QCOMPARE(extraidos, (QStringList{QStringLiteral("Zelpa.sgn"), QStringLiteral("Prestacoes.DB")}));
+    QCOMPARE(ignorados, (QStringList{QStringLiteral("leiame.exe"), QString(80, 'n') + QStringLiteral("…")}));
+    QCOMPARE(Arquivos(destino.path()), (QStringList{QStringLiteral("Prestacoes.DB"), QStringLiteral("Zelpa.sgn")}));
+    QVERIFY(VerificarArquivoDpc(arquivo, kSenha, Permitidos(), nullptr, &erro, {}, &ignorados));
+    QCOMPARE(ignorados.size(), 2);
+}
+
 void TstArquivoDpc::compactarPastaVazia()
 {
     QTemporaryDir vazia, saida;
@@ -311,10 +334,14 @@ void TstArquivoDpc::nomeArquivo_data()
                                         << "bk202212345678000199123456.dpc";
     QTest::newRow("entrega só dígitos") << "pc" << 2023 << "12345678000199" << "000000"
                                         << "pc202312345678000199000000.dpc";
-    QTest::newRow("CNPJ curto") << "bk" << 2022 << "12.345.678/0001-9" << "123456" << "";
-    QTest::newRow("CNPJ vazio") << "bk" << 2022 << "" << "123456" << "";
-    QTest::newRow("CNPJ longo") << "bk" << 2022 << "12.345.678/0001-999" << "123456" << "";
-    QTest::newRow("CNPJ com letras") << "bk" << 2022 << "12.345.678/0001-9X9" << "123456" << "";
+    // A backup takes the digits there are; a delivery needs all 14.
+    QTest::newRow("backup CNPJ curto") << "bk" << 2022 << "12.345.678/0001-9" << "123456"
+                                       << "bk20221234567800019123456.dpc";
+    QTest::newRow("backup sem CNPJ") << "bk" << 2022 << "" << "123456" << "bk2022123456.dpc";
+    QTest::newRow("entrega CNPJ curto") << "pc" << 2022 << "12.345.678/0001-9" << "123456" << "";
+    QTest::newRow("entrega sem CNPJ") << "pc" << 2022 << "" << "123456" << "";
+    QTest::newRow("entrega CNPJ longo") << "pc" << 2022 << "12.345.678/0001-999" << "123456" << "";
+    QTest::newRow("entrega CNPJ com letras") << "pc" << 2022 << "12.345.678/0001-9X9" << "123456" << "";
     QTest::newRow("prefixo") << "xx" << 2022 << "12345678000199" << "123456" << "";
     QTest::newRow("código curto") << "bk" << 2022 << "12345678000199" << "12345" << "";
     QTest::newRow("ano") << "bk" << 22 << "12345678000199" << "123456" << "";
@@ -330,7 +357,7 @@ void TstArquivoDpc::nomeArquivo()
     QString erro;
     QCOMPARE(NomeArquivoDpc(prefixo, ano, cnpj, codigo, &erro), esperado);
     QCOMPARE(erro.isEmpty(), !esperado.isEmpty());
-    if (cnpj.size() != 18 && prefixo == QLatin1String("bk") && codigo.size() == 6 && ano > 1000)
+    if (esperado.isEmpty() && prefixo == QLatin1String("pc") && codigo.size() == 6 && ano > 1000)
         QVERIFY2(erro.contains(QStringLiteral("14 dígitos")), qPrintable(erro));
 }
 

@@ -2,6 +2,7 @@
 
 #include "apoio/banco_teste.h"
 #include "store/banco.h"
+#include "store/configuracao.h"
 #include "store/prestacoes.h"
 #include "store/schema.h"
 #include "text/texto.h"
@@ -68,9 +69,73 @@ QVariant valorExemplo(const Coluna &c, int linha)
     }
     case TipoColuna::Memo: return QStringLiteral("Linha 1 ç\nLinha 2 € %1\n").arg(linha).repeated(50);
     case TipoColuna::MemoFormatado: return RtfDeTextoSimples(QStringLiteral("Relatório %1 — atenção").arg(linha));
+    case TipoColuna::Anexo: return QByteArray("%PDF-1.4\n\0\xff", 11);
     case TipoColuna::Binario: return QByteArray("\x89PNG", 4);
     }
     return {};
+}
+
+// Boundary values of a column: 0 the largest or widest, 1 the smallest or
+// shortest, 2 NULL.
+QVariant valorLimite(const Coluna &c, int variante)
+{
+    if (variante == 2)
+        return {};
+    const bool maior = variante == 0;
+    switch (c.tipo) {
+    case TipoColuna::AutoInc: return {};
+    case TipoColuna::Inteiro: return maior ? 2147483647 : -2147483647;
+    case TipoColuna::Pequeno: return maior ? 32767 : -32767;
+    case TipoColuna::Real: return maior ? 1.7976931348623157e308 : -4.9406564584124654e-324;
+    case TipoColuna::Data: return maior ? QDate(9999, 12, 31) : QDate(1, 1, 1);
+    case TipoColuna::DataHora: return QDateTime(maior ? QDate(9999, 12, 31) : QDate(1, 1, 1), QTime(23, 59, 59));
+    case TipoColuna::Texto: {
+        // Every accented letter and the typographic signs Windows-1252 has.
+        const QString letras = QStringLiteral("ÇçÃãÕõÁáÉéÍíÓóÚúÂâÊêÔôÀàÜü“”‘’–—€ºª§°");
+        const int largura = c.largura > 0 ? c.largura : 255;
+        return maior ? letras.repeated(largura / letras.size() + 1).left(largura) : QStringLiteral("ã");
+    }
+    case TipoColuna::Memo:
+        return maior ? QStringLiteral("Linha com acentuação – “aspas” €\r\n").repeated(200) : QStringLiteral("\r\n");
+    case TipoColuna::MemoFormatado:
+        return maior ? QByteArray("{\\rtf1\\ansi Rela\\'e7\\'e3o \xe7\xe3 \x93x\x94\\par\r\n").repeated(100) + "}"
+                     : QByteArray("{\\rtf1 }");
+    case TipoColuna::Anexo:
+    case TipoColuna::Binario: {
+        QByteArray b("%PDF-1.4\n");
+        for (int i = 0; b.size() < (maior ? 5000 : 12); ++i)
+            b.append(char(i * 37 % 256));
+        return b;
+    }
+    }
+    return {};
+}
+
+// Columns whose value a copy does not keep: row keys, the report key, the
+// employees' link and the plan keys of the grids.
+bool naoComparada(const Tabela &t, const Coluna &c)
+{
+    return c.tipo == TipoColuna::AutoInc || c.nome.compare("IdPrestacao", Qt::CaseInsensitive) == 0
+           || c.nome.compare("IdRAIS", Qt::CaseInsensitive) == 0
+           || (t.nome == "ContasAreas" && c.nome == "IDCONTA")
+           || (t.tipo == TipoTabela::GradePlano && (c.nome.compare("IdConta", Qt::CaseInsensitive) == 0
+                                                    || c.nome.compare("IdQuestao", Qt::CaseInsensitive) == 0));
+}
+
+// Each compared column of a report's rows as SQLite holds it: type and value.
+QStringList guardado(BancoTeste &b, const Tabela &t, int id)
+{
+    QStringList cols;
+    for (const Coluna &c : t.colunas)
+        if (!naoComparada(t, c))
+            cols << QStringLiteral("typeof(\"%1\"), quote(\"%1\")").arg(c.nome);
+    QStringList saida;
+    for (const QSqlRecord &r : LerLinhas(b.db(), QStringLiteral("SELECT %1 FROM \"%2\" WHERE IdPrestacao = :id ORDER BY \"%3\"")
+                                                     .arg(cols.join(", "), t.nome, t.chave), {{"id", id}}))
+        for (int i = 0; i < r.count(); i += 2)
+            saida << QStringLiteral("%1.%2: %3 %4").arg(t.nome, r.fieldName(i + 1).mid(7).chopped(2),
+                                                     r.value(i).toString(), r.value(i + 1).toString().left(80));
+    return saida;
 }
 
 int contar(BancoTeste &b, const QString &tabela, int id)
@@ -92,15 +157,24 @@ class TstCopia : public QObject
 private slots:
     void init();
     void backupERestauracaoCompletos();
+    void idaEVoltaComValoresLimite();
     void nomeEAssinatura();
-    void cnpjIncompletoRecusado();
+    void cnpjIncompletoSoNaEntrega();
+    void backupRecusaValorQueNaoCabe_data();
+    void backupRecusaValorQueNaoCabe();
+    void retificadoraVaziaFicaVazia();
+    void nomeDesconhecidoIgnorado();
+    void anoBaseDoArquivo_data();
+    void anoBaseDoArquivo();
+    void sobrasRemovidasNaTransferencia();
+    void linhasQueNadaAcrescentam();
     void restaurarDuasVezes();
     void retificadoraDaAssinatura();
     void entregaGravaRetificadora();
     void arquivoAntigoSemTabelasEColunas();
     void arquivoRuimNaoMudaNada_data();
     void arquivoRuimNaoMudaNada();
-    void valorInvalidoFalhaComNome();
+    void valorQueNaoCabeFicaVazio();
     void falhaNoMeioNaoDeixaPrestacao();
     void contasForaDoPlanoECompletadas();
     void recuperacaoDoAnoAnterior();
@@ -219,6 +293,69 @@ void TstCopia::backupERestauracaoCompletos()
     }
 }
 
+void TstCopia::idaEVoltaComValoresLimite()
+{
+    QString erro;
+    const int id = CriarPrestacao(b->db(), 2021, &erro);
+    QVERIFY(id > 0);
+    const Tabela &cat = Esquema::Obter(u"Prestacoes");
+    QVariantMap vc;
+    for (const Coluna &c : cat.colunas)
+        if (c.tipo != TipoColuna::AutoInc && c.nome != "ANO")
+            vc.insert(c.nome, valorLimite(c, 0));
+    QVERIFY2(AtualizarLinha(b->db(), cat, id, vc, &erro), qPrintable(erro));
+    // Every column of every carried table: single rows and grids with the
+    // largest values, lists with a row of each kind.
+    qint64 declaracao = -1;
+    for (const Tabela &t : Esquema::Tabelas()) {
+        if (!t.transferida || t.tipo == TipoTabela::Catalogo)
+            continue;
+        for (int variante = 0; variante < 3; ++variante) {
+            QVariantMap v;
+            for (const Coluna &c : t.colunas)
+                if (!naoComparada(t, c))
+                    v.insert(c.nome, valorLimite(c, variante));
+            if (t.tipo == TipoTabela::LinhaUnica || t.tipo == TipoTabela::GradePlano) {
+                if (variante == 0)
+                    QVERIFY2(Executar(b->db(), QStringLiteral("UPDATE \"%1\" SET %2 WHERE IdPrestacao = :IdPrestacao")
+                                                   .arg(t.nome, [&] { QStringList l; for (const QString &k : v.keys()) l << k + " = :" + k; return l.join(", "); }()),
+                                      [&] { QVariantMap m; for (auto it = v.cbegin(); it != v.cend(); ++it)
+                                                m.insert(it.key(), ValorParaGravar(*t.coluna(it.key()), it.value()));
+                                            m.insert("IdPrestacao", id); return m; }(), &erro),
+                             qPrintable(erro));
+                continue;
+            }
+            v.insert("IdPrestacao", id);
+            if (t.nome == "DadosRAIS2")
+                v.insert("IdRAIS", declaracao);
+            qint64 chave = -1;
+            QVERIFY2(InserirLinha(b->db(), t, v, &chave, &erro), qPrintable(t.nome + ": " + erro));
+            if (t.nome == "DadosRAIS1" && variante == 0)
+                declaracao = chave;
+        }
+    }
+    const QString arquivo = backup(id);
+    QVERIFY(!arquivo.isEmpty());
+    QStringList avisos;
+    const int novo = LerArquivo(ModoRestauracao, arquivo, &erro, {}, &avisos);
+    QVERIFY2(novo > id, qPrintable(erro));
+    QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join('\n')));
+    for (const Tabela &t : Esquema::Tabelas()) {
+        if (!t.transferida)
+            continue;
+        const QStringList antes = guardado(*b, t, id), depois = guardado(*b, t, novo);
+        QCOMPARE(depois.size(), antes.size());
+        for (int i = 0; i < antes.size(); ++i)
+            QCOMPARE(depois[i], antes[i]);
+    }
+    // Rich text reads back as text, searchable, and as the same RTF bytes.
+    QCOMPARE(b->contar(QStringLiteral("FROM DadosOutros WHERE IdPrestacao = %1 AND Ressalvas LIKE '%o çã “x”%'").arg(novo)), 1);
+    const Tabela &outros = Esquema::Obter(u"DadosOutros");
+    QCOMPARE(ValorLido(*outros.coluna(u"Ressalvas"),
+                       b->valor(QStringLiteral("SELECT Ressalvas FROM DadosOutros WHERE IdPrestacao = %1").arg(novo))).toByteArray(),
+             valorLimite(*outros.coluna(u"Ressalvas"), 0).toByteArray());
+}
+
 void TstCopia::nomeEAssinatura()
 {
     QString erro;
@@ -245,14 +382,203 @@ void TstCopia::nomeEAssinatura()
     QCOMPARE(cat.linhas[0][0].toInt(), id);     // the archive keeps the report's key
 }
 
-void TstCopia::cnpjIncompletoRecusado()
+void TstCopia::cnpjIncompletoSoNaEntrega()
 {
     QString erro;
     const int id = CriarPrestacao(b->db(), 2022, &erro);
+    // A new report without CNPJ, then one half typed: backups named by the digits there are.
+    for (const QString &cnpj : {QString(), QStringLiteral("12.345.6")}) {
+        QVERIFY(Executar(b->db(), "UPDATE DadosCadastrais SET CNPJ = :c", {{"c", cnpj.isEmpty() ? QVariant() : QVariant(cnpj)}}));
+        const QString arquivo = backup(id);
+        const QString nome = QFileInfo(arquivo).fileName();
+        QVERIFY2(QRegularExpression(QStringLiteral("^bk2022%1\\d{6}\\.dpc$").arg(SoDigitos(cnpj))).match(nome).hasMatch(),
+                 qPrintable(nome));
+        QVERIFY(LerArquivo(ModoRestauracao, arquivo, &erro) > id);
+    }
+    ResultadoGravacao r;
+    QVERIFY(!GravarArquivo(ModoEntrega, id, destino->path(), 0, &r, &erro));
+    QVERIFY2(erro.contains("14 dígitos"), qPrintable(erro));
+    QCOMPARE(QDir(destino->path()).entryList(QDir::Files).size(), 2);
+}
+
+void TstCopia::backupRecusaValorQueNaoCabe_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("inteiro acima") << "DadosCadastrais" << "EstatutoNumeroReformas" << QVariant(qint64(3000000000))
+                                   << "o número 3000000000 está fora";
+    QTest::newRow("inteiro no marcador de nulo") << "DadosCadastrais" << "EstatutoNumeroReformas"
+                                                 << QVariant(qint64(-2147483648LL)) << "-2147483648";
+    QTest::newRow("texto em coluna inteira") << "DadosCadastrais" << "EstatutoNumeroReformas" << QVariant("3a")
+                                             << "o valor \"3a\" não é um número inteiro";
+    QTest::newRow("texto em coluna real") << "DadosBalanco" << "RecursosTotais" << QVariant("muito")
+                                          << "\"muito\" não é um número";
+    QTest::newRow("data impossível") << "DadosCadastrais" << "PAMPDATA" << QVariant("2022-13-45")
+                                     << "\"2022-13-45\" não é uma data válida";
+    QTest::newRow("ômega em texto") << "DadosCadastrais" << "NomeEntidade" << QVariant("Ação Ω “aspas” €")
+                                    << "o caractere \"Ω\"";
+    QTest::newRow("emoji em memo") << "DadosCadastrais" << "MISSAO" << QVariant("Missão 😀") << "o caractere \"😀\"";
+    QTest::newRow("ômega em rich text") << "DadosOutros" << "Ressalvas" << QVariant("{\\rtf1 Ω}") << "o caractere \"Ω\"";
+    QTest::newRow("texto mais largo") << "DadosCadastrais" << "Sigla" << QVariant(QString(300, 'x'))
+                                      << "tem 300 caracteres";
+}
+
+void TstCopia::backupRecusaValorQueNaoCabe()
+{
+    QFETCH(QString, tabela);
+    QFETCH(QString, coluna);
+    QFETCH(QVariant, valor);
+    QFETCH(QString, mensagem);
+    QString erro;
+    const int id = CriarPrestacao(b->db(), 2022, &erro);
+    // Written as another program or an earlier version could have left it.
+    QVERIFY(Executar(b->db(), QStringLiteral("UPDATE %1 SET %2 = :v WHERE IdPrestacao = :id").arg(tabela, coluna),
+                     {{"v", valor}, {"id", id}}, &erro));
     ResultadoGravacao r;
     QVERIFY(!GravarArquivo(ModoBackup, id, destino->path(), 0, &r, &erro));
-    QVERIFY2(erro.contains("CNPJ"), qPrintable(erro));
+    QVERIFY2(erro.contains(tabela) && erro.contains(coluna, Qt::CaseInsensitive) && erro.contains(mensagem),
+             qPrintable(erro));
     QVERIFY(QDir(destino->path()).isEmpty());
+    QVERIFY(QDir(PastaTemporaria()).isEmpty());
+}
+
+void TstCopia::retificadoraVaziaFicaVazia()
+{
+    QString erro;
+    const int id = CriarPrestacao(b->db(), 2022, &erro);
+    for (const QVariant &v : {QVariant(), QVariant(0), QVariant(1)}) {
+        QVERIFY(Executar(b->db(), "UPDATE Prestacoes SET RETIFICADORA = :r WHERE IdPrestacao = :id", {{"r", v}, {"id", id}}));
+        const int novo = LerArquivo(ModoRestauracao, backup(id), &erro);
+        QVERIFY2(novo > 0, qPrintable(erro));
+        QCOMPARE(b->valor(QStringLiteral("SELECT quote(RETIFICADORA) FROM Prestacoes WHERE IdPrestacao = %1").arg(novo)).toString(),
+                 v.isNull() ? QStringLiteral("NULL") : v.toString());
+    }
+}
+
+void TstCopia::nomeDesconhecidoIgnorado()
+{
+    QString erro;
+    const int id = CriarPrestacao(b->db(), 2022, &erro);
+    QTemporaryDir x;
+    QVERIFY(ExtrairArquivoDpc(backup(id), kSenha, x.path(), NomesArquivoPrestacao(), nullptr, &erro));
+    QFile f(x.filePath("Leiame.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("de uma versão mais nova");
+    f.close();
+    const QString arquivo = destino->filePath("novo.dpc");
+    QVERIFY(CompactarPastaDpc(x.path(), arquivo, kSenha, &erro));
+    QStringList avisos;
+    const int novo = LerArquivo(ModoRestauracao, arquivo, &erro, {}, &avisos);
+    QVERIFY2(novo > id, qPrintable(erro));
+    QVERIFY2(avisos.join('\n').contains("Leiame.txt"), qPrintable(avisos.join('\n')));
+    QVERIFY(QDir(PastaTemporaria()).isEmpty());
+}
+
+void TstCopia::anoBaseDoArquivo_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<QString>("mensagem");     // empty: accepted
+    const QString aceitos = QStringLiteral("anos-base de 2000 a %1").arg(AnoBaseMaximo());
+    QTest::newRow("restaurar 9999") << int(ModoRestauracao) << 9999 << "O arquivo é do ano-base 9999. O programa aceita "
+                                                                       "prestações de contas dos " + aceitos;
+    QTest::newRow("restaurar 1899") << int(ModoRestauracao) << 1899 << "ano-base 1899. O programa aceita prestações de "
+                                                                       "contas dos " + aceitos;
+    QTest::newRow("restaurar 2000") << int(ModoRestauracao) << 2000 << "";
+    QTest::newRow("recuperar o último ano") << int(ModoRecuperacao) << AnoBaseMaximo()
+                                            << QStringLiteral("a recuperação criaria a prestação de contas do ano-base %1")
+                                                   .arg(AnoBaseMaximo() + 1);
+    QTest::newRow("recuperar 1999") << int(ModoRecuperacao) << 1999 << "";
+}
+
+void TstCopia::anoBaseDoArquivo()
+{
+    QFETCH(int, modo);
+    QFETCH(int, ano);
+    QFETCH(QString, mensagem);
+    QString erro;
+    const int id = CriarPrestacao(b->db(), 2022, &erro);
+    QTemporaryDir x;
+    QVERIFY(ExtrairArquivoDpc(backup(id), kSenha, x.path(), NomesArquivoPrestacao(), nullptr, &erro));
+    TabelaParadox cat;
+    QVERIFY(LerTabelaParadox(x.filePath("Prestacoes.DB"), &cat, &erro));
+    cat.linhas[0][Esquema::Obter(u"Prestacoes").indice(u"ANO")] = ano;
+    QVERIFY(EscreverTabelaParadox(x.path(), "Prestacoes", cat.campos, cat.linhas, false, &erro));
+    const QString arquivo = destino->filePath("ano.dpc");
+    QVERIFY(CompactarPastaDpc(x.path(), arquivo, kSenha, &erro));
+    const int antes = b->contar("FROM Prestacoes");
+    const int novo = LerArquivo(modo, arquivo, &erro);
+    if (mensagem.isEmpty()) {
+        QVERIFY2(novo > id, qPrintable(erro));
+        QCOMPARE(b->valor(QStringLiteral("SELECT Ano FROM Prestacoes WHERE IdPrestacao = %1").arg(novo)).toInt(),
+                 modo == ModoRecuperacao ? ano + 1 : ano);
+    } else {
+        QCOMPARE(novo, -1);
+        QVERIFY2(erro.contains(mensagem), qPrintable(erro));
+        QCOMPARE(b->contar("FROM Prestacoes"), antes);
+    }
+}
+
+void TstCopia::sobrasRemovidasNaTransferencia()
+{
+    QString erro;
+    const int id = CriarPrestacao(b->db(), 2022, &erro);
+    const auto tudo = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (int modo : {int(ModoBackup), int(ModoRestauracao)}) {
+        // What an interrupted extraction leaves behind.
+        QVERIFY(QDir().mkpath(PastaTemporaria() + "/.extracao-Ab12Cd"));
+        QFile f(PastaTemporaria() + "/.extracao-Ab12Cd/DadosRAIS2.DB");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1000, 'x'));
+        f.close();
+        const QString arquivo = backup(id);
+        QVERIFY(!arquivo.isEmpty());
+        if (modo == ModoRestauracao) {
+            QVERIFY(QDir().mkpath(PastaTemporaria() + "/.extracao-Ab12Cd"));
+            QVERIFY(LerArquivo(ModoRestauracao, arquivo, &erro) > id);
+        }
+        QVERIFY(QDir(PastaTemporaria()).entryList(tudo).isEmpty());
+    }
+}
+
+void TstCopia::linhasQueNadaAcrescentam()
+{
+    QString erro;
+    const int id = CriarPrestacao(b->db(), 2022, &erro);
+    QTemporaryDir x;
+    QVERIFY(ExtrairArquivoDpc(backup(id), kSenha, x.path(), NomesArquivoPrestacao(), nullptr, &erro));
+    // Many one-byte records of a column no table has, and a single-row table
+    // with three rows.
+    for (const QString &f : QDir(x.path()).entryList({"OutrasDoacoes.*", "DadosOutros2.*"}, QDir::Files))
+        QFile::remove(x.filePath(f));
+    QVERIFY(EscreverTabelaParadox(x.path(), "OutrasDoacoes", {{"X", 'A', 1}}, QList<QVariantList>(60000, {"a"}), false, &erro));
+    QVERIFY(EscreverTabelaParadox(x.path(), "DadosOutros2", {{"IDOUTRO", '+', 0}, {"IDPRESTACAO", 'I', 0}, {"IPI_V", 'N', 0}},
+                                  {{1, id, 1.0}, {2, id, 2.0}, {3, id, 3.0}}, true, &erro));
+    const QString arquivo = destino->filePath("x.dpc");
+    QVERIFY(CompactarPastaDpc(x.path(), arquivo, kSenha, &erro));
+    const int novo = LerArquivo(ModoRestauracao, arquivo, &erro);
+    QVERIFY2(novo > id, qPrintable(erro));
+    QCOMPARE(contar(*b, "OutrasDoacoes", novo), 0);
+    QCOMPARE(b->valor(QStringLiteral("SELECT group_concat(IPI_V) FROM DadosOutros2 WHERE IdPrestacao = %1").arg(novo)).toString(),
+             QStringLiteral("1.0"));
+
+    // Tables each within their ceiling that add up to more than a report may hold.
+    const int metade = int(kMaximoRegistrosParadox / 2) + 1;
+    for (const char *t : {"OutrasDoacoes", "OutrasExportacoes"}) {
+        for (const QString &f : QDir(x.path()).entryList({QLatin1String(t) + ".*"}, QDir::Files))
+            QFile::remove(x.filePath(f));
+        QVERIFY(EscreverTabelaParadox(x.path(), QLatin1String(t), {{"Valor", 'A', 1}}, QList<QVariantList>(metade, {"a"}),
+                                      false, &erro));
+    }
+    const QString grande = destino->filePath("grande.dpc");
+    QVERIFY(CompactarPastaDpc(x.path(), grande, kSenha, &erro));
+    const int antes = b->contar("FROM Prestacoes");
+    QCOMPARE(LerArquivo(ModoRestauracao, grande, &erro), -1);
+    QVERIFY2(erro.contains("o máximo aceito é 1000000"), qPrintable(erro));
+    QCOMPARE(b->contar("FROM Prestacoes"), antes);
+    QVERIFY(QDir(PastaTemporaria()).isEmpty());
 }
 
 void TstCopia::restaurarDuasVezes()
@@ -397,24 +723,44 @@ void TstCopia::arquivoRuimNaoMudaNada()
     QVERIFY(!QFile::exists(QDir(PastaTemporaria()).filePath("../Zelpa.sgn")));
 }
 
-void TstCopia::valorInvalidoFalhaComNome()
+void TstCopia::valorQueNaoCabeFicaVazio()
 {
     QString erro;
     const int id = CriarPrestacao(b->db(), 2021, &erro);
-    QVERIFY(b->exec("UPDATE DadosCadastrais SET CNPJ = '11.222.333/0001-81'"));
+    QVERIFY(b->exec("UPDATE DadosCadastrais SET CNPJ = '11.222.333/0001-81', NomeEntidade = 'Fica'"));
     QTemporaryDir x;
     QVERIFY(ExtrairArquivoDpc(backup(id), kSenha, x.path(), NomesArquivoPrestacao(), nullptr, &erro));
-    // A membership table whose start-of-term column holds text.
-    QList<CampoParadox> campos = {{"IDPESSOA", '+', 0}, {"IDPRESTACAO", 'I', 0}, {"NOME", 'A', 60}, {"INICIOMANDATO", 'A', 10}};
+    // Members whose start of term holds text, whose number of reforms is
+    // "3a" and whose name is wider than the column.
+    QList<CampoParadox> campos = {{"IDPESSOA", '+', 0}, {"IDPRESTACAO", 'I', 0}, {"NOME", 'A', 255},
+                                  {"INICIOMANDATO", 'A', 10}, {"CARGO", 'A', 20}};
     for (const QString &f : QDir(x.path()).entryList({"DadosMembros.*"}, QDir::Files))
         QFile::remove(x.filePath(f));
-    QVERIFY(EscreverTabelaParadox(x.path(), "DadosMembros", campos, {{1, id, "Maria", "ontem"}}, true, &erro));
+    const QString longo = QStringLiteral("Maria ").repeated(40);
+    QVERIFY(EscreverTabelaParadox(x.path(), "DadosMembros", campos,
+                                  {{1, id, "Ana", "2020-01-01", "Presidente"}, {2, id, longo, "ontem", "Vice"}}, true, &erro));
     const QString ruim = destino->filePath("ruim.dpc");
     QVERIFY(CompactarPastaDpc(x.path(), ruim, kSenha, &erro));
-    const int antes = b->contar("FROM Prestacoes");
-    QCOMPARE(LerArquivo(ModoRestauracao, ruim, &erro), -1);
-    QVERIFY2(erro.contains("DadosMembros") && erro.contains("INICIOMANDATO"), qPrintable(erro));
-    QCOMPARE(b->contar("FROM Prestacoes"), antes);
+    QStringList avisos;
+    const int novo = LerArquivo(ModoRestauracao, ruim, &erro, {}, &avisos);
+    QVERIFY2(novo > id, qPrintable(erro));
+    const auto m = LerLinhas(b->db(), QStringLiteral("SELECT Nome, InicioMandato, Cargo FROM DadosMembros WHERE IdPrestacao = %1 "
+                                                     "ORDER BY IdPessoa").arg(novo));
+    QCOMPARE(m.size(), 2);
+    QCOMPARE(m[0].value(1).toString(), QStringLiteral("2020-01-01"));
+    QVERIFY(m[1].value(1).isNull());
+    QCOMPARE(m[1].value(2).toString(), QStringLiteral("Vice"));
+    const int largura = Esquema::Obter(u"DadosMembros").coluna(u"Nome")->largura;
+    QCOMPARE(m[1].value(0).toString(), longo.left(largura));
+    QCOMPARE(b->valor(QStringLiteral("SELECT NomeEntidade FROM DadosCadastrais WHERE IdPrestacao = %1").arg(novo)).toString(),
+             QStringLiteral("Fica"));
+    const QString texto = avisos.join('\n');
+    QVERIFY2(texto.contains("DadosMembros, coluna INICIOMANDATO, linha 2: \"ontem\" (ficou vazio)"), qPrintable(texto));
+    QVERIFY2(texto.contains("DadosMembros, coluna NOME, linha 2"), qPrintable(texto));
+    QVERIFY(!texto.contains("linha 1"));
+    QFile resultado(Programa().PastaDados + "/Resultado.txt");
+    QVERIFY(resultado.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(resultado.readAll()).trimmed(), texto.trimmed());
 }
 
 void TstCopia::falhaNoMeioNaoDeixaPrestacao()

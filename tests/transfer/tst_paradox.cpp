@@ -76,6 +76,7 @@ private slots:
     void leituraDanificada_data();
     void leituraDanificada();
     void arquivoInexistente();
+    void leituraLimitadaEPorLinha();
 };
 
 void TstParadox::idaEVoltaComChave()
@@ -339,6 +340,11 @@ void TstParadox::gravacaoRecusada_data()
                                  << QStringLiteral("coluna Nome");
     QTest::newRow("texto largo em bytes") << basicos << linha(QStringLiteral("ççççç€"), 1, 1.0, QVariant()) << true
                                           << QStringLiteral("coluna Nome");
+    QTest::newRow("fora do Windows-1252") << basicos << linha(QStringLiteral("aΩ"), 1, 1.0, QVariant()) << true
+                                          << QStringLiteral("coluna Nome: o caractere \"Ω\"");
+    QTest::newRow("emoji em memorando") << QList<CampoParadox>{{QStringLiteral("M"), 'M', 0}}
+                                        << QList<QVariantList>{{QStringLiteral("ok 😀")}} << false
+                                        << QStringLiteral("coluna M: o caractere \"😀\"");
     QTest::newRow("menor inteiro") << basicos << linha(QVariant(), qint64(-2147483648LL), 1.0, QVariant()) << true
                                    << QStringLiteral("coluna Qtd");
     QTest::newRow("inteiro grande") << basicos << linha(QVariant(), qint64(1) << 40, 1.0, QVariant()) << true
@@ -464,6 +470,52 @@ void TstParadox::leituraDanificada()
     dano(a.db, a.mb, semMb);
     QVERIFY(!LerTabelaParadoxDeBytes(a.db, semMb ? nullptr : &a.mb, &t, &erro));
     QVERIFY2(erro.startsWith(QStringLiteral("Arquivo de tabela danificado: ")), qPrintable(erro));
+}
+
+void TstParadox::leituraLimitadaEPorLinha()
+{
+    QTemporaryDir dir;
+    QString erro;
+    QVERIFY(EscreverTabelaParadox(dir.path(), QStringLiteral("Danos"), CamposDanos(), LinhasDanos(), true, &erro));
+    const QString arquivo = dir.filePath(QStringLiteral("Danos.DB"));
+    TabelaParadox inteira, cabecalho;
+    QVERIFY(LerTabelaParadox(arquivo, &inteira, &erro));
+    // Record by record: the same rows, none kept; the header alone tells the count.
+    QList<QVariantList> recebidas;
+    QVERIFY2(LerTabelaParadoxPorLinha(arquivo, &cabecalho, [&](const QVariantList &l, QString *) {
+                 recebidas << l;
+                 return true;
+             }, &erro), qPrintable(erro));
+    QCOMPARE(recebidas, inteira.linhas);
+    QVERIFY(cabecalho.linhas.isEmpty());
+    QVERIFY(LerCabecalhoParadox(arquivo, &cabecalho, &erro));
+    QCOMPARE(cabecalho.registros, qint64(30));
+    QCOMPARE(cabecalho.campos.size(), 3);
+    // A receiver that fails stops the reading with its own message.
+    int vistas = 0;
+    QVERIFY(!LerTabelaParadoxPorLinha(arquivo, &cabecalho, [&](const QVariantList &, QString *e) {
+        *e = QStringLiteral("disco cheio");
+        return ++vistas < 3;
+    }, &erro));
+    QCOMPARE(vistas, 3);
+    QVERIFY2(erro.startsWith(QStringLiteral("disco cheio")), qPrintable(erro));
+
+    // Bounds: more records than a report can hold, a memo over the limit
+    // (refused naming its column, written or read).
+    ArquivosParadox a;
+    QVERIFY(MontarTabelaParadox(QStringLiteral("Danos"), CamposDanos(), LinhasDanos(), true, &a, &erro));
+    QByteArray db = a.db;
+    Poe32(db, 6, quint32(kMaximoRegistrosParadox + 1));
+    TabelaParadox t;
+    QVERIFY(!LerTabelaParadoxDeBytes(db, &a.mb, &t, &erro));
+    QVERIFY2(erro.contains(QStringLiteral("o máximo aceito é 1000000")), qPrintable(erro));
+    db = a.db;
+    Poe32(db, 0x800 + 6 + 4 + 200 + 1 + 4, quint32(kMaiorMemorandoParadox + 1));
+    QVERIFY(!LerTabelaParadoxDeBytes(db, &a.mb, &t, &erro));
+    QVERIFY2(erro.contains(QStringLiteral("coluna Memo")) && erro.contains(QStringLiteral("máximo aceito")), qPrintable(erro));
+    QVERIFY(!EscreverTabelaParadox(dir.path(), QStringLiteral("Grande"), {{QStringLiteral("Pdf"), 'F', 0}},
+                                   {{QByteArray(kMaiorMemorandoParadox + 1, 'p')}}, false, &erro));
+    QVERIFY2(erro.contains(QStringLiteral("coluna Pdf")), qPrintable(erro));
 }
 
 void TstParadox::arquivoInexistente()
