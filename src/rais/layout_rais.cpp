@@ -58,6 +58,8 @@ FormatoRais ReconhecerFormatoRais(QStringView cabecalho, QStringView estab, int 
             f.layout = LayoutRais::De2006;
         else if (anoDe(trecho(estab, 293, 4)) >= 2003)
             f.layout = LayoutRais::De2003;
+        else if (anoDe(trecho(estab, 248, 4)) < 0 && anoDe(trecho(estab, 298, 4)) >= 2012)
+            f.layout = LayoutRais::Recente;   // a later year than the report's: refused by its year
         else
             f.layout = LayoutRais::Antigo;
     }
