@@ -52,7 +52,7 @@ FormatoRais ReconhecerFormatoRais(QStringView cabecalho, QStringView estab, int 
     } else {
         // Only four digits count as a year: a later layout's flags never do.
         const int recente = anoDe(trecho(estab, 298, 4));
-        if (recente >= 2012 && recente <= std::max(2022, anoBase))
+        if (recente >= 2012 && recente <= anoBase)
             f.layout = LayoutRais::Recente;
         else if (anoDe(trecho(estab, 295, 4)) >= 2006)
             f.layout = LayoutRais::De2006;

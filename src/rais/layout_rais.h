@@ -12,10 +12,13 @@
 //               at 236-239 of the first establishment; every year-dependent
 //               rule uses 2012
 //   recent      four digits at 298-301, a year from 2012 to the report's base
-//               year (or 2022, whichever is later); offset 2
+//               year (so an older file's flags there are never taken for a
+//               year); offset 2
 //   2006-2011   four digits at 295-298, a year not below 2006; offset 2
 //   2003-2005   four digits at 293-296, a year not below 2003; offset 0
-//   older       the year at 248-251; offset 0
+//   older       the year at 248-251; offset 0 (when that is no year but
+//               298-301 is one from 2012, the file is a recent one of a later
+//               year than the report's)
 //
 // "G1" at 337-338 of the first line asks for the long work-card number.
 

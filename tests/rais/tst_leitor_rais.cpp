@@ -400,6 +400,13 @@ void TstLeitorRais::janelaDeAnosNaoCongelada()
     const LeituraRais l = ler(juntar({cabecalho(v), e, vinculo(v), totais(1, 1)}), 2009);
     QVERIFY2(l.ok(), qPrintable(l.mensagem));
     QCOMPARE(l.formato.layout, LayoutRais::De2006);
+    // Nor are a 2003-2005 file's flags and counts where a recent file has its year.
+    const Variante v4{LayoutRais::De2003, 2004};
+    const QByteArray e4 = estabelecimento(v4, {{"OptanteSimples", "2"}, {"PAT", "0"}, {"PAT5menos", "150000"}});
+    const LeituraRais l4 = ler(juntar({cabecalho(v4), e4, vinculo(v4), totais(1, 1)}), 2004);
+    QVERIFY2(l4.ok(), qPrintable(l4.mensagem));
+    QCOMPARE(l4.formato.layout, LayoutRais::De2003);
+    QCOMPARE(v1(l4, "PAT5menos").toLongLong(), 150000);
     // A later file into an earlier report is refused naming its own year.
     const LeituraRais tarde = ler(arquivoSimples(Variante{LayoutRais::Recente, 2025}), 2024);
     QCOMPARE(tarde.falha, FalhaRais::Ano);
