@@ -196,9 +196,11 @@ ImportacaoRais importar(QSqlDatabase db, int idPrestacao, bool substituir,
 
 } // namespace
 
-ImportacaoRais ImportarArquivoRais(QSqlDatabase db, int idPrestacao, const QString &arquivo, bool substituir)
+ImportacaoRais ImportarArquivoRais(QSqlDatabase db, int idPrestacao, const QString &arquivo, bool substituir,
+                                   const ProgressoRais &progresso)
 {
-    return importar(db, idPrestacao, substituir, [&](const ContextoRais &c) { return LerArquivoRais(arquivo, c); });
+    return importar(db, idPrestacao, substituir,
+                    [&](const ContextoRais &c) { return LerArquivoRais(arquivo, c, progresso); });
 }
 
 ImportacaoRais ImportarDeclaracaoRais(QSqlDatabase db, int idPrestacao, const QByteArray &conteudo, bool substituir)

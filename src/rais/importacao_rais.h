@@ -56,6 +56,7 @@ struct ImportacaoRais {
 };
 
 // Reads a file (or its bytes) against the report and writes it.
-ImportacaoRais ImportarArquivoRais(QSqlDatabase db, int idPrestacao, const QString &arquivo, bool substituir);
+ImportacaoRais ImportarArquivoRais(QSqlDatabase db, int idPrestacao, const QString &arquivo, bool substituir,
+                                   const ProgressoRais &progresso = {});
 ImportacaoRais ImportarDeclaracaoRais(QSqlDatabase db, int idPrestacao, const QByteArray &conteudo,
                                       bool substituir);

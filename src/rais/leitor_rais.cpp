@@ -323,7 +323,7 @@ qint64 contagem(QStringView s)
 
 } // namespace
 
-LeituraRais LerDeclaracaoRais(const QByteArray &conteudo, const ContextoRais &ctx)
+LeituraRais LerDeclaracaoRais(const QByteArray &conteudo, const ContextoRais &ctx, const ProgressoRais &progresso)
 {
     LeituraRais l;
     if (conteudo.contains('\0')) {
@@ -364,6 +364,8 @@ LeituraRais LerDeclaracaoRais(const QByteArray &conteudo, const ContextoRais &ct
 
     Leitor leitor(ctx, l);
     for (int i = 1; i < linhas.size(); ++i) {
+        if (progresso && i % 512 == 0)
+            progresso(i, int(linhas.size()));
         const QByteArrayView bruta = linhas[i];
         if (bruta.size() < 23)
             continue;
@@ -417,10 +419,12 @@ LeituraRais LerDeclaracaoRais(const QByteArray &conteudo, const ContextoRais &ct
             break;
         }
     }
+    if (progresso)
+        progresso(int(linhas.size()), int(linhas.size()));
     return l;
 }
 
-LeituraRais LerArquivoRais(const QString &arquivo, const ContextoRais &ctx)
+LeituraRais LerArquivoRais(const QString &arquivo, const ContextoRais &ctx, const ProgressoRais &progresso)
 {
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -428,5 +432,5 @@ LeituraRais LerArquivoRais(const QString &arquivo, const ContextoRais &ctx)
         recusar(l, FalhaRais::Arquivo, QStringLiteral("Não foi possível abrir o arquivo da RAIS %1.").arg(arquivo));
         return l;
     }
-    return LerDeclaracaoRais(f.readAll(), ctx);
+    return LerDeclaracaoRais(f.readAll(), ctx, progresso);
 }

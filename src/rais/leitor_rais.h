@@ -17,6 +17,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 // What the reader needs from the report.
 struct ContextoRais {
     QString cnpj;       // the report's CNPJ as stored ("12.345.678/0001-95")
@@ -65,8 +67,13 @@ struct LeituraRais {
     int totalVinculos() const;     // bonds kept (the organisation's)
 };
 
-LeituraRais LerDeclaracaoRais(const QByteArray &conteudo, const ContextoRais &contexto);
-LeituraRais LerArquivoRais(const QString &arquivo, const ContextoRais &contexto);
+// Told now and then how many lines of the file were read (for a progress
+// bar while a large file is read).
+using ProgressoRais = std::function<void(int linhasLidas, int totalLinhas)>;
+
+LeituraRais LerDeclaracaoRais(const QByteArray &conteudo, const ContextoRais &contexto,
+                              const ProgressoRais &progresso = {});
+LeituraRais LerArquivoRais(const QString &arquivo, const ContextoRais &contexto, const ProgressoRais &progresso = {});
 
 // The refusal texts.
 QString MensagemCnpjRais(const QString &raizPontuada);   // "O CNPJ deste arquivo ... (12.345.678)"

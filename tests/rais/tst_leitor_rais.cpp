@@ -361,6 +361,15 @@ void TstLeitorRais::outraOrganizacaoIgnoradaMasContada()
     QCOMPARE(l.estabelecimentos[0].vinculos.size(), 1);
     QCOMPARE(v2(l, "NomeEmpregado", 1, 0).toString(), QStringLiteral("DA FILIAL"));
 
+    // Progress ends at the whole file.
+    int lidas = -1, total = -1;
+    QVERIFY(LerDeclaracaoRais(juntar(linhas), ContextoRais{kCnpj, 2021}, [&](int a, int b) {
+                lidas = a;
+                total = b;
+            }).ok());
+    QCOMPARE(lidas, 9);
+    QCOMPARE(total, 9);
+
     // The totals count every record, the other organisation's too.
     QList<QByteArray> errado = linhas;
     errado.last() = totais(2, 2);
