@@ -342,7 +342,10 @@ LeituraRais LerDeclaracaoRais(const QByteArray &conteudo, const ContextoRais &ct
     const QString raizArquivo = Leitor::trecho(cabecalho, 7, 2).toString() + QLatin1Char('.')
                                 + Leitor::trecho(cabecalho, 9, 3).toString() + QLatin1Char('.')
                                 + Leitor::trecho(cabecalho, 12, 3).toString();
-    if (raizArquivo != ctx.cnpj.left(10)) {
+    // The report's CNPJ as the mask stores it (a bare 14-digit one too).
+    const QString digitos = SoDigitos(ctx.cnpj);
+    const QString cnpj = digitos.size() == 14 && ctx.cnpj.size() == 14 ? FormatarCnpj(digitos) : ctx.cnpj;
+    if (raizArquivo != cnpj.left(10)) {
         recusar(l, FalhaRais::Cnpj, MensagemCnpjRais(raizArquivo), 1);
         return l;
     }
@@ -354,7 +357,7 @@ LeituraRais LerDeclaracaoRais(const QByteArray &conteudo, const ContextoRais &ct
         recusar(l, FalhaRais::Registro0, QString::fromUtf8(kMensagemRaisRegistro0), 1);
         return l;
     }
-    l.raizCnpj = SoDigitos(ctx.cnpj.left(10));
+    l.raizCnpj = SoDigitos(cnpj.left(10));
     const QByteArray raiz = l.raizCnpj.toLatin1();
 
     static const QList<int> colunas1 = indices(CamposEstabelecimentoRais(), ColunaRais1);

@@ -361,6 +361,9 @@ void TstLeitorRais::outraOrganizacaoIgnoradaMasContada()
     QCOMPARE(l.estabelecimentos[0].vinculos.size(), 1);
     QCOMPARE(v2(l, "NomeEmpregado", 1, 0).toString(), QStringLiteral("DA FILIAL"));
 
+    // A report CNPJ kept as bare digits is the same organisation.
+    QVERIFY(ler(juntar(linhas), 2021, kCnpjDigitos).ok());
+
     // Progress ends at the whole file.
     int lidas = -1, total = -1;
     QVERIFY(LerDeclaracaoRais(juntar(linhas), ContextoRais{kCnpj, 2021}, [&](int a, int b) {
