@@ -5,7 +5,6 @@
 #include "text/texto.h"
 
 #include <QDate>
-#include <QSqlRecord>
 
 namespace {
 
@@ -76,12 +75,7 @@ std::unique_ptr<TRelatorio> RelatorioListaRais(QSqlDatabase db, int idPrestacao,
                                                QString *erro)
 {
     QString e;
-    const auto estabelecimentos = LerLinhas(
-        db,
-        QStringLiteral("SELECT r.IdRais, r.AnoBase, r.RazaoSocial, r.CNPJ, "
-                       "(SELECT COUNT(*) FROM DadosRAIS2 f WHERE f.IdRAIS = r.IdRais) AS Vinculos "
-                       "FROM DadosRAIS1 r WHERE r.IdPrestacao = :Id ORDER BY r.IdRais"),
-        {{QStringLiteral("Id"), idPrestacao}}, &e);
+    const auto estabelecimentos = EstabelecimentosRais(db, idPrestacao, &e);
     if (!e.isEmpty()) {
         if (erro)
             *erro = QStringLiteral("Não foi possível ler os dados da RAIS: %1").arg(e);
@@ -127,7 +121,7 @@ std::unique_ptr<TRelatorio> RelatorioListaRais(QSqlDatabase db, int idPrestacao,
         {"SalDezembro", "Dezembro"}};
 
     bool primeiro = true;
-    for (const QSqlRecord &est : estabelecimentos) {
+    for (const QVariantMap &est : estabelecimentos) {
         if (!primeiro)
             r->QuebrarPagina();   // each establishment from a new page
         primeiro = false;

@@ -105,16 +105,15 @@ void OrdenarResumoRais(QList<LinhaResumoRais> &linhas, const QString &coluna)
     });
 }
 
-QList<QVariantMap> VinculosRais(QSqlDatabase db, qint64 idRais, QString *erro)
+namespace {
+
+// Rows of a query over one table, named and typed by the table's columns.
+QList<QVariantMap> linhasDaTabela(QSqlDatabase db, const QString &tabela, const QString &sql, const QVariantMap &p,
+                                  QString *erro)
 {
     QList<QVariantMap> r;
-    const Tabela &t = Esquema::Obter(u"DadosRAIS2");
-    const auto linhas = LerLinhas(db,
-                                  QStringLiteral("SELECT DadosRAIS2.*, CBO.Nome AS Cargo FROM DadosRAIS2 "
-                                                 "LEFT JOIN CBO ON (CBO.CBO = DadosRAIS2.CBO) WHERE IdRAIS = :IdRAIS "
-                                                 "ORDER BY NomeEmpregado COLLATE %1, IdFuncionario")
-                                      .arg(QLatin1String(kColacao)),
-                                  {{QStringLiteral("IdRAIS"), idRais}}, erro);
+    const Tabela &t = Esquema::Obter(tabela);
+    const auto linhas = LerLinhas(db, sql, p, erro);
     r.reserve(linhas.size());
     for (const QSqlRecord &rec : linhas) {
         QVariantMap m;
@@ -125,4 +124,24 @@ QList<QVariantMap> VinculosRais(QSqlDatabase db, qint64 idRais, QString *erro)
         r.append(std::move(m));
     }
     return r;
+}
+
+} // namespace
+
+QList<QVariantMap> EstabelecimentosRais(QSqlDatabase db, int idPrestacao, QString *erro)
+{
+    return linhasDaTabela(db, QStringLiteral("DadosRAIS1"),
+                          QStringLiteral("SELECT r.*, (SELECT COUNT(*) FROM DadosRAIS2 f WHERE f.IdRAIS = r.IdRais) AS "
+                                         "Vinculos FROM DadosRAIS1 r WHERE r.IdPrestacao = :Id ORDER BY r.IdRais"),
+                          {{QStringLiteral("Id"), idPrestacao}}, erro);
+}
+
+QList<QVariantMap> VinculosRais(QSqlDatabase db, qint64 idRais, QString *erro)
+{
+    return linhasDaTabela(db, QStringLiteral("DadosRAIS2"),
+                          QStringLiteral("SELECT DadosRAIS2.*, CBO.Nome AS Cargo FROM DadosRAIS2 "
+                                         "LEFT JOIN CBO ON (CBO.CBO = DadosRAIS2.CBO) WHERE IdRAIS = :IdRAIS "
+                                         "ORDER BY NomeEmpregado COLLATE %1, IdFuncionario")
+                              .arg(QLatin1String(kColacao)),
+                          {{QStringLiteral("IdRAIS"), idRais}}, erro);
 }

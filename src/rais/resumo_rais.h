@@ -28,5 +28,8 @@ QList<LinhaResumoRais> ResumoRais(const QList<QVariantMap> &vinculos);
 void OrdenarResumoRais(QList<LinhaResumoRais> &linhas, const QString &coluna);
 bool ColunaNumericaResumoRais(const QString &coluna);
 
+// The report's establishments, in the order they were written, each with
+// the number of its bonds as "Vinculos".
+QList<QVariantMap> EstabelecimentosRais(QSqlDatabase db, int idPrestacao, QString *erro = nullptr);
 // The bonds of one establishment with their occupation name (Cargo), by name.
 QList<QVariantMap> VinculosRais(QSqlDatabase db, qint64 idRais, QString *erro = nullptr);
