@@ -383,7 +383,7 @@ void TstLeitorRais::fimDeLinhaDeQualquerSistema()
 {
     const Variante v{LayoutRais::Recente, 2021};
     const QList<QByteArray> linhas{cabecalho(v), estabelecimento(v), vinculo(v), totais(1, 1)};
-    for (const QByteArray fim : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+    for (const QByteArray &fim : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
         const LeituraRais l = ler(juntar(linhas, fim), 2021);
         QVERIFY2(l.ok(), qPrintable(l.mensagem));
         QCOMPARE(l.totalVinculos(), 1);
