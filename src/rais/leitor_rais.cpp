@@ -213,31 +213,49 @@ QList<int> indices(const QList<CampoRais> &campos, int (*coluna)(QStringView))
     return r;
 }
 
+// One field as a layout places it: the same for every record of a file.
+struct Passo {
+    const CampoRais *campo;
+    int coluna;       // -1: none
+    int posicao;      // where it is read (1-based)
+    int largura;
+};
+
+QList<Passo> planejar(const QList<CampoRais> &campos, const QList<int> &colunas, const FormatoRais &f)
+{
+    QList<Passo> plano;
+    int cursor = 1;
+    for (int i = 0; i < campos.size(); ++i) {
+        const CampoRais &c = campos[i];
+        if (!CampoRaisAplica(c, f))
+            continue;
+        const int largura = LarguraCampoRais(c, f);
+        const int pos = PosicaoCampoRais(c, f, cursor);
+        cursor = pos + largura;
+        if (c.tipo != T::Pular)
+            plano.append({&c, colunas[i], c.tipo == T::AnoBase ? f.posicaoAno() : pos, largura});
+    }
+    return plano;
+}
+
 class Leitor
 {
 public:
     Leitor(const ContextoRais &ctx, LeituraRais &l) : ctx_(ctx), l_(l) {}
 
     // Reads one record into `r`; false with the failure filled in.
-    bool ler(const QList<CampoRais> &campos, const QList<int> &colunas, int nColunas, const QString &linha,
-             int numero, RegistroRais &r)
+    bool ler(const QList<Passo> &plano, int nColunas, const QString &linha, int numero, RegistroRais &r)
     {
+        static const int microempresa = ColunaRais1(u"Microempresa"), pequena = ColunaRais1(u"EmpresaPeqPorte");
         r.linha = numero;
         r.valores = QVariantList(nColunas);
-        int cursor = 1;
         bool blocoEncerrado = false;
-        for (int i = 0; i < campos.size(); ++i) {
-            const CampoRais &c = campos[i];
-            if (!CampoRaisAplica(c, l_.formato))
+        for (const Passo &p : plano) {
+            const CampoRais &c = *p.campo;
+            if (blocoEncerrado && c.tolerancia == ToleranciaRais::Bloco)
                 continue;
-            const int largura = LarguraCampoRais(c, l_.formato);
-            const int pos = PosicaoCampoRais(c, l_.formato, cursor);
-            cursor = pos + largura;
-            if (c.tipo == T::Pular || (blocoEncerrado && c.tolerancia == ToleranciaRais::Bloco))
-                continue;
-            const int posLer = c.tipo == T::AnoBase ? l_.formato.posicaoAno() : pos;
-            const QStringView s = trecho(linha, posLer, largura);
-            const Leitura v = converter(c, s, s.size() == largura, largura, ctx_.anoBase);
+            const QStringView s = trecho(linha, p.posicao, p.largura);
+            const Leitura v = converter(c, s, s.size() == p.largura, p.largura, ctx_.anoBase);
             if (!v.problema.isEmpty()) {
                 if (c.tolerancia == ToleranciaRais::Bloco) {
                     blocoEncerrado = true;
@@ -250,19 +268,19 @@ public:
                 l_.campoFalha = QString::fromLatin1(c.coluna ? c.coluna : "");
                 l_.mensagem = QStringLiteral("Arquivo da RAIS inválido: linha %1, campo \"%2\" (posição %3, %4 "
                                              "caracteres): %5")
-                                  .arg(numero).arg(QString::fromUtf8(c.rotulo)).arg(posLer).arg(largura)
+                                  .arg(numero).arg(QString::fromUtf8(c.rotulo)).arg(p.posicao).arg(p.largura)
                                   .arg(v.problema);
                 return false;
             }
             if (c.tipo == T::Porte) {
                 if (s == u"1")
-                    r.valores[ColunaRais1(u"Microempresa")] = QStringLiteral("1");
+                    r.valores[microempresa] = QStringLiteral("1");
                 else if (s == u"2")
-                    r.valores[ColunaRais1(u"EmpresaPeqPorte")] = QStringLiteral("1");
+                    r.valores[pequena] = QStringLiteral("1");
                 continue;
             }
-            if (colunas[i] >= 0)
-                r.valores[colunas[i]] = v.valor;
+            if (p.coluna >= 0)
+                r.valores[p.coluna] = v.valor;
         }
         return true;
     }
@@ -365,6 +383,8 @@ LeituraRais LerDeclaracaoRais(const QByteArray &conteudo, const ContextoRais &ct
     static const int n1 = int(Esquema::Obter(u"DadosRAIS1").colunas.size());
     static const int n2 = int(Esquema::Obter(u"DadosRAIS2").colunas.size());
 
+    const QList<Passo> plano1 = planejar(CamposEstabelecimentoRais(), colunas1, l.formato);
+    const QList<Passo> plano2 = planejar(CamposVinculoRais(), colunas2, l.formato);
     Leitor leitor(ctx, l);
     for (int i = 1; i < linhas.size(); ++i) {
         if (progresso && i % 512 == 0)
@@ -379,7 +399,7 @@ LeituraRais LerDeclaracaoRais(const QByteArray &conteudo, const ContextoRais &ct
             if (!mesmaRaiz(bruta, raiz))
                 break;
             EstabelecimentoRais e;
-            if (!leitor.ler(CamposEstabelecimentoRais(), colunas1, n1, DeWin1252(bruta.toByteArray()), numero, e)) {
+            if (!leitor.ler(plano1, n1, DeWin1252(bruta.toByteArray()), numero, e)) {
                 l.estabelecimentos.clear();
                 return l;
             }
@@ -399,7 +419,7 @@ LeituraRais LerDeclaracaoRais(const QByteArray &conteudo, const ContextoRais &ct
                 return l;
             }
             RegistroRais v;
-            if (!leitor.ler(CamposVinculoRais(), colunas2, n2, DeWin1252(bruta.toByteArray()), numero, v)) {
+            if (!leitor.ler(plano2, n2, DeWin1252(bruta.toByteArray()), numero, v)) {
                 l.estabelecimentos.clear();
                 return l;
             }
