@@ -1,7 +1,9 @@
 // libFuzzer entry point for the RAIS declaration reader (not built by default).
 //
 //   CC=clang CXX=clang++ cmake -S bench/fuzz -B build-fuzz -G Ninja
-//   cmake --build build-fuzz --target rais_fuzz && ./build-fuzz/rais_fuzz -max_total_time=600
+//   cmake --build build-fuzz --target rais_fuzz
+//   mkdir -p corpus-rais && ZELPA_CORPUS_RAIS=corpus-rais build/tests/rais/rais_tst_fuzz_rais
+//   ./build-fuzz/rais_fuzz -max_total_time=600 corpus-rais
 //
 // The first two bytes choose the report's base year (1990 to 2045); the rest
 // is the file. A refused file must come back empty with a message; an

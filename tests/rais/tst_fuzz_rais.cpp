@@ -6,6 +6,8 @@
 #include "rais/leitor_rais.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -68,6 +70,14 @@ void TstFuzzRais::arquivosDanificados()
         sementes.append({juntar({cabecalho(v), estabelecimento(v), vinculo(v), vinculo(v), estabelecimento(v, {}, kOutroCnpj),
                                  vinculo(v, {}, kOutroCnpj), totais(2, 3)}),
                          v.ano});
+    // ZELPA_CORPUS_RAIS=dir writes the seeds for the libFuzzer entry (bench/fuzz/rais_fuzz.cpp),
+    // each behind the two bytes that choose its base year there.
+    if (const QString pasta = qEnvironmentVariable("ZELPA_CORPUS_RAIS"); !pasta.isEmpty())
+        for (int i = 0; i < sementes.size(); ++i) {
+            QFile f(QDir(pasta).filePath(QStringLiteral("semente%1").arg(i)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(1, char(sementes[i].second - 1990)) + QByteArray(1, '\0') + sementes[i].first);
+        }
     int aceitos = 0;
     for (int i = 0; i < 24000; ++i) {
         const auto &[semente, ano] = sementes[i % sementes.size()];
