@@ -122,7 +122,8 @@ QString MensagemJaTemRais(const DadosRaisExistentes &e)
         .arg(e.vinculos == 1 ? QStringLiteral("vínculo") : QStringLiteral("vínculos"));
 }
 
-bool InserirLeituraRais(QSqlDatabase db, int idPrestacao, const LeituraRais &l, bool substituir, QString *erro)
+bool InserirLeituraRais(QSqlDatabase db, int idPrestacao, const LeituraRais &l, bool substituir, QString *erro,
+                        const ProgressoRais &progresso)
 {
     if (!l.ok()) {
         if (erro)
@@ -146,32 +147,51 @@ bool InserirLeituraRais(QSqlDatabase db, int idPrestacao, const LeituraRais &l, 
         return false;
     const int prest1 = ColunaRais1(u"IdPrestacao");
     const int prest2 = ColunaRais2(u"IdPrestacao"), rais2 = ColunaRais2(u"IdRAIS");
+    const int total = int(l.estabelecimentos.size()) + l.totalVinculos();
+    int feitos = 0;
     for (const EstabelecimentoRais &e : l.estabelecimentos) {
         qint64 chave = -1;
         if (!estab.inserir(e.valores, {{prest1, idPrestacao}}, &chave, erro))
             return false;
-        for (const RegistroRais &v : e.vinculos)
+        ++feitos;
+        for (const RegistroRais &v : e.vinculos) {
             if (!vinc.inserir(v.valores, {{prest2, idPrestacao}, {rais2, chave}}, nullptr, erro))
                 return false;
+            if (progresso && ++feitos % 512 == 0)
+                progresso(feitos, total);
+        }
     }
+    if (progresso)
+        progresso(total, total);
     return true;
 }
 
-bool GravarLeituraRais(QSqlDatabase db, int idPrestacao, const LeituraRais &l, bool substituir, QString *erro)
+bool GravarLeituraRais(QSqlDatabase db, int idPrestacao, const LeituraRais &l, bool substituir, QString *erro,
+                       const ProgressoRais &progresso)
 {
-    return EmTransacao(db, [&](QString *e) { return InserirLeituraRais(db, idPrestacao, l, substituir, e); }, erro);
+    return EmTransacao(
+        db, [&](QString *e) { return InserirLeituraRais(db, idPrestacao, l, substituir, e, progresso); }, erro);
 }
 
 namespace {
 
-ImportacaoRais importar(QSqlDatabase db, int idPrestacao, bool substituir,
-                        const std::function<LeituraRais(const ContextoRais &)> &ler)
+ImportacaoRais importar(QSqlDatabase db, int idPrestacao, bool substituir, const ProgressoRais &progresso,
+                        const std::function<LeituraRais(const ContextoRais &, const ProgressoRais &)> &ler)
 {
+    // One run over both steps: lines read, then records written.
+    int linhas = 0;
+    const ProgressoRais leitura = !progresso ? ProgressoRais() : [&](int feitas, int total) {
+        linhas = total;
+        progresso(feitas, 2 * total);
+    };
+    const ProgressoRais gravacao = !progresso ? ProgressoRais() : [&](int feitos, int total) {
+        progresso(linhas + int(qint64(feitos) * linhas / std::max(1, total)), 2 * linhas);
+    };
     ImportacaoRais r;
     ContextoRais ctx;
     if (!ContextoRaisDaPrestacao(db, idPrestacao, ctx, &r.mensagem))
         return r;
-    r.leitura = ler(ctx);
+    r.leitura = ler(ctx, leitura);
     if (!r.leitura.ok()) {
         r.mensagem = r.leitura.mensagem;
         return r;
@@ -183,7 +203,7 @@ ImportacaoRais importar(QSqlDatabase db, int idPrestacao, bool substituir,
         return r;
     }
     QString erro;
-    if (!GravarLeituraRais(db, idPrestacao, r.leitura, substituir, &erro)) {
+    if (!GravarLeituraRais(db, idPrestacao, r.leitura, substituir, &erro, gravacao)) {
         r.mensagem = QStringLiteral("Não foi possível gravar os dados da RAIS; nada foi importado.\n") + erro;
         return r;
     }
@@ -199,12 +219,13 @@ ImportacaoRais importar(QSqlDatabase db, int idPrestacao, bool substituir,
 ImportacaoRais ImportarArquivoRais(QSqlDatabase db, int idPrestacao, const QString &arquivo, bool substituir,
                                    const ProgressoRais &progresso)
 {
-    return importar(db, idPrestacao, substituir,
-                    [&](const ContextoRais &c) { return LerArquivoRais(arquivo, c, progresso); });
+    return importar(db, idPrestacao, substituir, progresso,
+                    [&](const ContextoRais &c, const ProgressoRais &p) { return LerArquivoRais(arquivo, c, p); });
 }
 
-ImportacaoRais ImportarDeclaracaoRais(QSqlDatabase db, int idPrestacao, const QByteArray &conteudo, bool substituir)
+ImportacaoRais ImportarDeclaracaoRais(QSqlDatabase db, int idPrestacao, const QByteArray &conteudo, bool substituir,
+                                      const ProgressoRais &progresso)
 {
-    return importar(db, idPrestacao, substituir,
-                    [&](const ContextoRais &c) { return LerDeclaracaoRais(conteudo, c); });
+    return importar(db, idPrestacao, substituir, progresso,
+                    [&](const ContextoRais &c, const ProgressoRais &p) { return LerDeclaracaoRais(conteudo, c, p); });
 }

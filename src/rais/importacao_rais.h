@@ -40,11 +40,12 @@ extern const char *const kPerguntaSubstituirRais;
 // Writes a successful reading inside the caller's transaction (the sample
 // report uses it inside its own). False with *erro, having written rows the
 // caller's rollback must undo.
+// `progresso` is told the records written out of all of them.
 bool InserirLeituraRais(QSqlDatabase db, int idPrestacao, const LeituraRais &leitura, bool substituir,
-                        QString *erro);
+                        QString *erro, const ProgressoRais &progresso = {});
 // The same in a transaction of its own: all or nothing.
 bool GravarLeituraRais(QSqlDatabase db, int idPrestacao, const LeituraRais &leitura, bool substituir,
-                       QString *erro);
+                       QString *erro, const ProgressoRais &progresso = {});
 
 struct ImportacaoRais {
     bool ok = false;
@@ -55,8 +56,9 @@ struct ImportacaoRais {
     LeituraRais leitura;        // what the file held (failure details included)
 };
 
-// Reads a file (or its bytes) against the report and writes it.
+// Reads a file (or its bytes) against the report and writes it. `progresso`
+// runs once over both steps: the file's lines read, then its records written.
 ImportacaoRais ImportarArquivoRais(QSqlDatabase db, int idPrestacao, const QString &arquivo, bool substituir,
                                    const ProgressoRais &progresso = {});
 ImportacaoRais ImportarDeclaracaoRais(QSqlDatabase db, int idPrestacao, const QByteArray &conteudo,
-                                      bool substituir);
+                                      bool substituir, const ProgressoRais &progresso = {});

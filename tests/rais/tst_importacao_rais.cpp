@@ -70,8 +70,15 @@ void TstImportacaoRais::importaEGravaValores()
         vinculo(v, {{"NomeEmpregado", "DA FILIAL"}}, QStringLiteral("12345678000276")),
         estabelecimento(v, {}, kOutroCnpj), vinculo(v, {}, kOutroCnpj), totais(3, 4)});
 
-    const ImportacaoRais r = ImportarDeclaracaoRais(b_->db(), id, arquivo, false);
+    QList<QPair<int, int>> passos;
+    const ImportacaoRais r = ImportarDeclaracaoRais(b_->db(), id, arquivo, false,
+                                                    [&](int feito, int total) { passos.append({feito, total}); });
     QVERIFY2(r.ok, qPrintable(r.mensagem));
+    // Progress runs once over reading and writing, never backwards, to its end.
+    QVERIFY(!passos.isEmpty());
+    for (int i = 1; i < passos.size(); ++i)
+        QVERIFY(passos[i].first >= passos[i - 1].first && passos[i].second == passos.first().second);
+    QCOMPARE(passos.last().first, passos.last().second);
     QCOMPARE(r.mensagem, QStringLiteral("Operação realizada com sucesso!\n2 instituições recuperadas.\n3 vínculos recuperados."));
     QCOMPARE(contar("DadosRAIS1", id), 2);
     QCOMPARE(contar("DadosRAIS2", id), 3);
