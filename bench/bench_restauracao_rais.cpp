@@ -5,7 +5,7 @@
 // scans the employees per declaration grows four times when both double; a
 // linear one about twice, like the baseline.
 //
-//   bench_rais [declaracoes] [empregados]     (defaults 1500 and 30000)
+//   bench_restauracao_rais [declaracoes] [empregados]     (defaults 1500 and 30000)
 
 #include "bench_apoio.h"
 #include "store/banco.h"
@@ -31,7 +31,7 @@ double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 [[noreturn]] void Falhar(const QString &msg)
 {
-    std::fprintf(stderr, "bench_rais: %s\n", qPrintable(msg));
+    std::fprintf(stderr, "bench_restauracao_rais: %s\n", qPrintable(msg));
     std::exit(1);
 }
 

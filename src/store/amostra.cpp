@@ -970,8 +970,14 @@ bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString
         }
     }
 
-    if (!gravarRais(db, id, ano, l, cnpj, std::max(1, o.declaracoesRais), o.funcionarios, erro))
+    // RAIS: the large sample imports a generated declaration file through the
+    // reader when the caller provides it; otherwise rows are written here.
+    if (o.rais) {
+        if (!o.rais(db, id, o.funcionarios, erro))
+            return false;
+    } else if (!gravarRais(db, id, ano, l, cnpj, std::max(1, o.declaracoesRais), o.funcionarios, erro)) {
         return false;
+    }
 
     // Attachments: the PDF columns share the PDF bytes; the other formatted
     // memos and the memos of the single-row tables get text.
