@@ -299,12 +299,13 @@ bool ExcluirConsulta(QSqlDatabase db, qint64 lancamento, QString *erro)
 QSqlDatabase ConexaoLeituraAdmin(QString *erro)
 {
     const QString nome = QString::fromLatin1(kConexaoLeitura);
+    const QString arquivo = ArquivoBancoTrabalho(Programa().PastaDados);
     if (QSqlDatabase::contains(nome)) {
         QSqlDatabase db = QSqlDatabase::database(nome, false);
-        if (db.isOpen())
+        if (db.isOpen() && db.databaseName() == arquivo)
             return db;
     }
-    if (!AbrirConexao(ArquivoBancoTrabalho(Programa().PastaDados), nome, true, erro))
+    if (!AbrirConexao(arquivo, nome, true, erro))
         return {};
     return QSqlDatabase::database(nome, false);
 }
@@ -349,6 +350,21 @@ bool CursorConsulta::Abrir(QSqlDatabase leitura, const QString &sql, QString *er
     }
     descreverColunas(c.stmt(), descricao_);
     stmt_ = c.Soltar();
+    // Columns the statement computes have no declared type: the first row's
+    // values give it.
+    passo_ = sqlite3_step(stmt_);
+    if (passo_ == SQLITE_ROW) {
+        for (int i = 0; i < descricao_.colunas.size(); ++i) {
+            ColunaResultado &col = descricao_.colunas[i];
+            if (!col.tabela.isEmpty() || sqlite3_column_decltype(stmt_, i))
+                continue;
+            const int t = sqlite3_column_type(stmt_, i);
+            if (t == SQLITE_INTEGER)
+                col.tipo = TipoCelula::Inteiro;
+            else if (t == SQLITE_FLOAT)
+                col.tipo = TipoCelula::Moeda;
+        }
+    }
     return true;
 }
 
@@ -356,7 +372,7 @@ bool CursorConsulta::Proxima(QVariantList &linha)
 {
     if (!stmt_)
         return false;
-    const int rc = sqlite3_step(stmt_);
+    const int rc = passo_ ? std::exchange(passo_, 0) : sqlite3_step(stmt_);
     if (rc != SQLITE_ROW) {
         if (rc != SQLITE_DONE)
             erro_ = QStringLiteral("A consulta falhou: %1").arg(textoSqlite(sqlite3_errmsg(handle(db_))));

@@ -86,6 +86,7 @@ public:
 private:
     QSqlDatabase db_;
     sqlite3_stmt *stmt_ = nullptr;
+    int passo_ = 0;                 // result of the step read ahead, 0 when none
     ResultadoConsulta descricao_;
     QString erro_;
 };
