@@ -19,12 +19,7 @@ void definir(QString *erro, const QString &texto)
 
 constexpr int kMaxTextoCelula = 32767;     // the most a cell holds
 
-lxw_datetime dataPlanilha(const QDateTime &d)
-{
-    const QTime t = d.time();
-    return {d.date().year(), d.date().month(), d.date().day(), t.hour(), t.minute(),
-            t.second() + t.msec() / 1000.0};
-}
+const qint64 kJulianoBase = QDate(1899, 12, 30).toJulianDay();
 
 } // namespace
 
@@ -159,11 +154,16 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
             }
             case TipoCelula::Data:
             case TipoCelula::DataHora: {
-                const QDateTime d = v.metaType().id() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
-                if (d.isValid() && d.date().year() >= 1900) {
-                    lxw_datetime dt = dataPlanilha(d);
-                    worksheet_write_datetime(folha, r, k, &dt,
-                                             colunas[c].tipo == TipoCelula::Data ? fData : fDataHora);
+                // Serial day numbers counted from 30/12/1899, exact from
+                // 01/03/1900 on; earlier dates go as text.
+                const bool soData = v.metaType().id() == QMetaType::QDate;
+                const QDate d = soData ? v.toDate() : v.toDateTime().date();
+                if (d.isValid() && d >= QDate(1900, 3, 1)) {
+                    double serial = double(d.toJulianDay() - kJulianoBase);
+                    if (!soData)
+                        serial += v.toDateTime().time().msecsSinceStartOfDay() / 86400000.0;
+                    worksheet_write_number(folha, r, k, serial,
+                                           colunas[c].tipo == TipoCelula::Data ? fData : fDataHora);
                 } else {
                     worksheet_write_string(folha, r, k, v.toString().toUtf8().constData(), fTexto);
                 }
