@@ -3,6 +3,7 @@
 #include "store/banco.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "text/texto.h"
 
 #include <QFile>
 #include <QImage>
@@ -45,6 +46,11 @@ bool GravarTextosEstado(QSqlDatabase db, const TextosEstado &e, QString *erro)
                               .arg(QLatin1String(nome)).arg(texto.size()).arg(c->largura));
             return false;
         }
+        for (QChar ch : texto)
+            if (!RepresentavelWin1252(ch)) {
+                definir(erro, QStringLiteral("O caractere \"%1\" de %2 não pode ser gravado.").arg(ch).arg(c->nome));
+                return false;
+            }
         valores.insert(c->nome, texto);
     }
     valores.insert(QStringLiteral("BRASAO"), e.Brasao);
