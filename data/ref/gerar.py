@@ -608,7 +608,7 @@ def main(argv):
             'Observacoes': gerar_observacoes(args.refdata),
             'Query': gerar_query(args.refdata),
             'Grupos': (['IdGrupo', 'Descricao', 'Comentario'], []),
-            'GruposItens': (['IdItem', 'IdGrupo', 'IdConta'], []),
+            'GruposItens': (['IdItem', 'IdGrupo', 'IdConta', 'Ano'], []),
         }
         tabelas['Tabela'], tabelas['Correcao'] = gerar_indices(args.refdata,
                                                                ano)

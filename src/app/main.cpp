@@ -1,5 +1,6 @@
 // zelpa: the program's windows.
 
+#include "admin/administracao.h"
 #include "app/principal.h"
 #include "app/transferencias.h"
 #include "app/splash.h"
@@ -105,6 +106,7 @@ int main(int argc, char **argv)
 
     auto *principal = new TfMain;
     RegistrarTransferencias(principal);
+    RegistrarAdministracao(principal);
     if (!Dados().AbrirBanco(&erro)) {
         delete principal;
         return Erro(QStringLiteral("Não foi possível abrir o banco de dados do programa.\n") + erro);

@@ -59,7 +59,7 @@ const QList<DefinicaoTabela> &Definicoes()
         {"Query", {{"LANCAMENTO", 0}, {"NOME", 50}, {"SQL", 0}, {"DATA", 19},
                    {"ALTERACAO", 19}, {"TIPO", 1}}, 0},
         {"Grupos", {{"IdGrupo", 12}, {"Descricao", 120}, {"Comentario", 0}}, 0},
-        {"GruposItens", {{"IdItem", 0}, {"IdGrupo", 12}, {"IdConta", 12}}, 0},
+        {"GruposItens", {{"IdItem", 0}, {"IdGrupo", 12}, {"IdConta", 12}, {"Ano", 0}}, 0},
     };
     return d;
 }

@@ -1,0 +1,46 @@
+#pragma once
+// Spreadsheet workbooks (.xlsx): one worksheet with a header row, cell
+// formats by column type, column widths, an automatic filter over the data
+// and the header kept in view.
+
+#include "admin/core/consultas.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+struct ColunaPlanilha {
+    QString titulo;
+    TipoCelula tipo = TipoCelula::Texto;
+    double largura = 10;        // in characters
+};
+
+// Spreadsheet letters of a column counted from 1: 1 "A", 26 "Z", 27 "AA", 53 "BA".
+QString LetrasColuna(int coluna);
+// "Membros" on 25/12/2008 -> "Membros (25-12-2008).xlsx"; characters a file
+// name cannot hold become "-", an empty title gives "Tabela".
+QString NomeArquivoPlanilha(const QString &titulo, const QDate &data);
+
+// The sheet's columns for a query result (width from the catalogue width or
+// the type, never narrower than the title).
+QList<ColunaPlanilha> ColunasPlanilha(const QList<ColunaResultado> &colunas);
+
+struct ProgressoPlanilha {
+    std::function<void(qint64 linhas)> linha;     // after each row
+    std::function<bool()> parar;                  // true: stop after the row written
+};
+
+// Writes the workbook. `proxima` fills the next row (values as ValorExibido
+// gives them) and returns false at the end. *linhas gets the data rows
+// written. The file is written beside the target and moved in place only
+// when complete.
+bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas,
+                    const std::function<bool(QVariantList &linha)> &proxima, qint64 *linhas, QString *erro,
+                    const ProgressoPlanilha &progresso = {});
+
+// A query result as a workbook.
+bool ExportarResultado(const QString &arquivo, const ResultadoConsulta &resultado, qint64 *linhas, QString *erro,
+                       const ProgressoPlanilha &progresso = {});

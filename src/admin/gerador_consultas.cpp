@@ -1,0 +1,487 @@
+#include "admin/gerador_consultas.h"
+
+#include "admin/excel.h"
+#include "app/procura.h"
+#include "app/utilitarios_ui.h"
+#include "store/dados.h"
+#include "text/texto.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+// ---- result model ---------------------------------------------------------------
+
+namespace {
+
+quint64 celula(int linha, int coluna)
+{
+    return (quint64(quint32(linha)) << 32) | quint32(coluna);
+}
+
+} // namespace
+
+void ModeloResultado::Definir(ResultadoConsulta resultado)
+{
+    beginResetModel();
+    r_ = std::move(resultado);
+    pendentes_.clear();
+    endResetModel();
+}
+
+void ModeloResultado::Atualizar()
+{
+    if (rowCount() && columnCount())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+int ModeloResultado::rowCount(const QModelIndex &p) const
+{
+    return p.isValid() ? 0 : int(r_.linhas.size());
+}
+
+int ModeloResultado::columnCount(const QModelIndex &p) const
+{
+    return p.isValid() ? 0 : int(r_.colunas.size());
+}
+
+QVariant ModeloResultado::data(const QModelIndex &i, int role) const
+{
+    if (!i.isValid())
+        return {};
+    const ColunaResultado &c = r_.colunas[i.column()];
+    const auto p = pendentes_.constFind(celula(i.row(), i.column()));
+    if (p != pendentes_.cend()) {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return p->first;
+        if (role == Qt::BackgroundRole)
+            return QColor(255, 220, 220);
+        if (role == Qt::ToolTipRole)
+            return p->second;
+    }
+    const QVariant v = ValorExibido(c, r_.linhas[i.row()][i.column()]);
+    switch (role) {
+    case Qt::DisplayRole:
+        if (v.isNull())
+            return {};
+        if (c.tipo == TipoCelula::Moeda)
+            return FormatarMoeda(v.toDouble());
+        if (v.metaType().id() == QMetaType::QDate)
+            return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        if (v.metaType().id() == QMetaType::QDateTime)
+            return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        return v;
+    case Qt::EditRole:
+        return v;
+    case Qt::TextAlignmentRole:
+        return c.tipo == TipoCelula::Inteiro || c.tipo == TipoCelula::Moeda
+                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant ModeloResultado::headerData(int s, Qt::Orientation o, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (o == Qt::Horizontal)
+        return s < r_.colunas.size() ? QVariant(r_.colunas[s].nome) : QVariant();
+    return s + 1;
+}
+
+Qt::ItemFlags ModeloResultado::flags(const QModelIndex &i) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(i);
+    if (i.isValid() && r_.colunas[i.column()].semEscrita.isEmpty())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool ModeloResultado::setData(const QModelIndex &i, const QVariant &v, int role)
+{
+    if (!i.isValid() || role != Qt::EditRole)
+        return false;
+    QString erro;
+    if (GravarAlteracoes(Dados().db(), r_, {{i.row(), i.column(), v}}, &erro)) {
+        pendentes_.remove(celula(i.row(), i.column()));
+    } else {
+        pendentes_.insert(celula(i.row(), i.column()), {v, erro});
+        emit recusado(erro);
+    }
+    emit dataChanged(i, i);
+    return true;
+}
+
+// ---- window -------------------------------------------------------------------
+
+TfGeradorConsultas::TfGeradorConsultas(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfGeradorConsultas"));
+    setWindowTitle(QStringLiteral("Gerador de Consultas para Pesquisa"));
+    resize(900, 600);
+
+    auto *barra = new QHBoxLayout;
+    auto botao = [&](const QString &t, const QString &dica = {}) {
+        auto *b = new QPushButton(t);
+        b->setToolTip(dica);
+        barra->addWidget(b);
+        return b;
+    };
+    btNovo = botao(QStringLiteral("Nova"), QStringLiteral("Nova consulta"));
+    btExcluir = botao(QStringLiteral("Excluir"), QStringLiteral("Excluir a consulta"));
+    btGravar = botao(QStringLiteral("Gravar"), QStringLiteral("Gravar a consulta"));
+    btCancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("Descartar as alterações da consulta"));
+    barra->addSpacing(12);
+    btLimpar = botao(QStringLiteral("Limpar"));
+    btExecutar = botao(QStringLiteral("Executar"));
+    btExportar = botao(QStringLiteral("Exportar"));
+    barra->addStretch();
+    btFechar = botao(QStringLiteral("Fechar"));
+
+    lista = new QTableWidget(0, 3);
+    lista->setHorizontalHeaderLabels({QStringLiteral("Descrição"), QStringLiteral("Criação"), QStringLiteral("Alteração")});
+    lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lista->setSelectionMode(QAbstractItemView::SingleSelection);
+    lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lista->verticalHeader()->hide();
+    edNome = new QLineEdit;
+    edNome->setMaxLength(50);
+    edNome->setPlaceholderText(QStringLiteral("Descrição"));
+    edSql = new QPlainTextEdit;
+    auto *editor = new QWidget;
+    auto *le = new QVBoxLayout(editor);
+    le->setContentsMargins(0, 0, 0, 0);
+    le->addWidget(edNome);
+    le->addWidget(edSql, 1);
+    auto *cima = new QSplitter(Qt::Horizontal);
+    cima->addWidget(lista);
+    cima->addWidget(editor);
+    cima->setStretchFactor(1, 2);
+
+    modelo = new ModeloResultado(this);
+    grade = new QTableView;
+    grade->setModel(modelo);
+    grade->setContextMenuPolicy(Qt::CustomContextMenu);
+    menuGrade = new QMenu(this);
+    menuGrade->addAction(QStringLiteral("Procurar palavra"), this, [this] { ProcurarNaGrade(grade); });
+    menuGrade->addAction(QStringLiteral("Colar da Área de Transferência"), this, &TfGeradorConsultas::Colar);
+    menuGrade->addAction(QStringLiteral("MAIÚSCULAS/Minúsculas (todos)"), this, &TfGeradorConsultas::ConverterTodos);
+    menuGrade->addAction(QStringLiteral("MAIÚSCULAS/Minúsculas (selecionado)"), this,
+                         &TfGeradorConsultas::ConverterSelecionado);
+    connect(grade, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { menuGrade->popup(grade->viewport()->mapToGlobal(p)); });
+
+    auto *divisor = new QSplitter(Qt::Vertical);
+    divisor->addWidget(cima);
+    divisor->addWidget(grade);
+    divisor->setStretchFactor(1, 2);
+    lbStatus = new QLabel;
+
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(barra);
+    l->addWidget(divisor, 1);
+    l->addWidget(lbStatus);
+
+    connect(modelo, &ModeloResultado::recusado, this,
+            [this](const QString &m) { QMessageBox::warning(this, windowTitle(), m); });
+    connect(btNovo, &QPushButton::clicked, this, &TfGeradorConsultas::Novo);
+    connect(btExcluir, &QPushButton::clicked, this, &TfGeradorConsultas::ExcluirAtual);
+    connect(btGravar, &QPushButton::clicked, this, &TfGeradorConsultas::GravarAtual);
+    connect(btCancelar, &QPushButton::clicked, this, [this] {
+        alterada_ = false;
+        MostrarAtual();
+    });
+    connect(btLimpar, &QPushButton::clicked, this, &TfGeradorConsultas::Limpar);
+    connect(btExecutar, &QPushButton::clicked, this, &TfGeradorConsultas::Executar);
+    connect(btExportar, &QPushButton::clicked, this, &TfGeradorConsultas::Exportar);
+    connect(btFechar, &QPushButton::clicked, this, &QDialog::accept);
+    connect(lista, &QTableWidget::currentCellChanged, this, [this](int linha) {
+        if (!carregando_)
+            Selecionar(linha);
+    });
+    connect(edNome, &QLineEdit::textEdited, this, [this] { alterada_ = true; });
+    connect(edSql, &QPlainTextEdit::textChanged, this, [this] {
+        if (!carregando_)
+            alterada_ = true;
+    });
+
+    CarregarLista(0);
+}
+
+TfGeradorConsultas::~TfGeradorConsultas()
+{
+    modelo->Definir({});
+    FecharConexaoLeituraAdmin();
+}
+
+void TfGeradorConsultas::CarregarLista(qint64 manter)
+{
+    QString erro;
+    consultas_ = ListarConsultas(Dados().db(), &erro);
+    if (!erro.isEmpty())
+        lbStatus->setText(erro);
+    carregando_ = true;
+    lista->setRowCount(int(consultas_.size()));
+    int escolhida = consultas_.isEmpty() ? -1 : 0;
+    for (int i = 0; i < consultas_.size(); ++i) {
+        const ConsultaSalva &c = consultas_[i];
+        lista->setItem(i, 0, new QTableWidgetItem(c.Nome));
+        lista->setItem(i, 1, new QTableWidgetItem(c.Data.date().toString(QStringLiteral("dd/MM/yyyy"))));
+        lista->setItem(i, 2, new QTableWidgetItem(c.Alteracao.date().toString(QStringLiteral("dd/MM/yyyy"))));
+        if (c.Lancamento == manter)
+            escolhida = i;
+    }
+    lista->setCurrentCell(escolhida, 0);
+    carregando_ = false;
+    atual_ = escolhida >= 0 ? consultas_[escolhida] : ConsultaSalva();
+    alterada_ = false;
+    MostrarAtual();
+}
+
+void TfGeradorConsultas::MostrarAtual()
+{
+    carregando_ = true;
+    edNome->setText(atual_.Nome);
+    edSql->setPlainText(atual_.Sql);
+    carregando_ = false;
+}
+
+void TfGeradorConsultas::Selecionar(int linha)
+{
+    if (linha < 0 || linha >= consultas_.size())
+        return;
+    if (consultas_[linha].Lancamento == atual_.Lancamento && atual_.Lancamento != 0)
+        return;
+    const qint64 alvo = consultas_[linha].Lancamento;
+    if (alterada_) {
+        // Moving to another stored query writes the one being edited.
+        if (!GravarAtual()) {
+            carregando_ = true;
+            lista->clearSelection();
+            carregando_ = false;
+            return;
+        }
+        CarregarLista(alvo);
+        return;
+    }
+    atual_ = consultas_[linha];
+    MostrarAtual();
+}
+
+void TfGeradorConsultas::Novo()
+{
+    if (!GravarAtual())
+        return;
+    atual_ = ConsultaSalva();
+    alterada_ = false;
+    MostrarAtual();
+    carregando_ = true;
+    lista->clearSelection();
+    carregando_ = false;
+    edNome->setFocus();
+}
+
+bool TfGeradorConsultas::GravarAtual()
+{
+    if (!alterada_)
+        return true;
+    ConsultaSalva c = atual_;
+    c.Nome = edNome->text().trimmed();
+    c.Sql = edSql->toPlainText();
+    QString erro;
+    if (!GravarConsulta(Dados().db(), c, &erro)) {
+        QMessageBox::warning(this, windowTitle(), erro);
+        return false;
+    }
+    CarregarLista(c.Lancamento);
+    return true;
+}
+
+bool TfGeradorConsultas::ExcluirAtual()
+{
+    if (atual_.Lancamento == 0) {
+        alterada_ = false;
+        CarregarLista(0);
+        return true;
+    }
+    if (!Confirmar(QStringLiteral("Deseja excluir a consulta %1?").arg(atual_.Nome)))
+        return false;
+    QString erro;
+    if (!ExcluirConsulta(Dados().db(), atual_.Lancamento, &erro)) {
+        QMessageBox::warning(this, windowTitle(), erro);
+        return false;
+    }
+    CarregarLista(0);
+    return true;
+}
+
+void TfGeradorConsultas::Limpar()
+{
+    if (edSql->toPlainText().size() > 20 && Confirmar(QStringLiteral("Deseja apagar as linhas desta consulta")))
+        edSql->clear();
+}
+
+bool TfGeradorConsultas::Executar()
+{
+    lbStatus->setText(QStringLiteral("Aguarde..."));
+    lbStatus->repaint();
+    const QString sql = edSql->toPlainText();
+    QString erro;
+    QSqlDatabase leitura = ConexaoLeituraAdmin(&erro);
+    bool somenteLeitura = true;
+    if (!leitura.isOpen() || !ComandoSomenteLeitura(leitura, sql, &somenteLeitura, &erro)) {
+        lbStatus->setText(erro);
+        return false;
+    }
+    if (!somenteLeitura) {
+        if (!Confirmar(QStringLiteral("Este comando altera dados do banco. Deseja executá-lo?"))) {
+            lbStatus->setText(QStringLiteral("Comando não executado."));
+            return false;
+        }
+        qint64 n = 0;
+        if (!ExecutarAlteracao(Dados().db(), sql, &n, &erro)) {
+            lbStatus->setText(erro);
+            QMessageBox::warning(this, windowTitle(), erro);
+            return false;
+        }
+        lbStatus->setText(QStringLiteral("%1 registros alterados").arg(n));
+        return true;
+    }
+    ResultadoConsulta r;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = ExecutarConsulta(leitura, sql, r, &erro);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        lbStatus->setText(erro);
+        return false;
+    }
+    const qsizetype n = r.linhas.size();
+    modelo->Definir(std::move(r));
+    grade->resizeColumnsToContents();
+    lbStatus->setText(QStringLiteral("%1 registros").arg(n));
+    return true;
+}
+
+void TfGeradorConsultas::Exportar()
+{
+    ExportarPlanilha(this, atual_.Nome, modelo->Resultado());
+}
+
+void TfGeradorConsultas::Colar()
+{
+    const ResultadoConsulta &r = modelo->Resultado();
+    if (r.colunas.isEmpty()) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("Execute a consulta antes de colar."));
+        return;
+    }
+    const QString texto = QApplication::clipboard()->text();
+    const QList<QStringList> linhas = LinhasDeTextoColado(texto);
+    if (linhas.isEmpty()) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("A área de transferência não tem texto."));
+        return;
+    }
+    // The columns the copied text holds, in its order.
+    QDialog escolha(this);
+    escolha.setWindowTitle(QStringLiteral("Colunas para importação"));
+    auto *lw = new QListWidget;
+    lw->setDragDropMode(QAbstractItemView::InternalMove);
+    for (int i = 0; i < r.colunas.size(); ++i) {
+        auto *item = new QListWidgetItem(r.colunas[i].nome, lw);
+        item->setData(Qt::UserRole, i);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    auto *bb = new QDialogButtonBox;
+    bb->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
+    bb->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    connect(bb, &QDialogButtonBox::accepted, &escolha, &QDialog::accept);
+    connect(bb, &QDialogButtonBox::rejected, &escolha, &QDialog::reject);
+    auto *le = new QVBoxLayout(&escolha);
+    le->addWidget(new QLabel(QStringLiteral("Marque as colunas que o texto copiado traz, na ordem dele "
+                                            "(arraste para mudar a ordem).")));
+    le->addWidget(lw);
+    le->addWidget(bb);
+    if (escolha.exec() != QDialog::Accepted)
+        return;
+    QList<int> colunas;
+    for (int i = 0; i < lw->count(); ++i)
+        if (lw->item(i)->checkState() == Qt::Checked)
+            colunas << lw->item(i)->data(Qt::UserRole).toInt();
+    if (!Confirmar(QStringLiteral("Confirma a inclusão de todos estes registros? ")))
+        return;
+    QString erro;
+    int n = 0;
+    if (!InserirLinhasColadas(Dados().db(), r, colunas, linhas, &n, &erro)) {
+        QMessageBox::warning(this, windowTitle(), erro);
+        return;
+    }
+    Executar();
+    lbStatus->setText(QStringLiteral("%1 registros incluídos").arg(n));
+}
+
+void TfGeradorConsultas::Converter(int de, int ate)
+{
+    QString erro;
+    int n = 0;
+    if (!ConverterNomeProprio(Dados().db(), modelo->Resultado(), grade->currentIndex().column(), de, ate, &n, &erro))
+        QMessageBox::warning(this, windowTitle(), erro);
+    modelo->Atualizar();
+}
+
+void TfGeradorConsultas::ConverterTodos()
+{
+    const QModelIndex i = grade->currentIndex();
+    if (!i.isValid())
+        return;
+    if (!Confirmar(QStringLiteral("Deseja converter todos os registros, deste ponto para baixo, para letras minúsculas?")))
+        return;
+    Converter(i.row(), modelo->rowCount() - 1);
+}
+
+void TfGeradorConsultas::ConverterSelecionado()
+{
+    const QModelIndex i = grade->currentIndex();
+    if (!i.isValid())
+        return;
+    Converter(i.row(), i.row());
+    if (i.row() + 1 < modelo->rowCount())
+        grade->setCurrentIndex(modelo->index(i.row() + 1, i.column()));
+}
+
+QString TfGeradorConsultas::Status() const
+{
+    return lbStatus->text();
+}
+
+void TfGeradorConsultas::done(int r)
+{
+    // What was typed in the stored query is written on the way out; when it
+    // cannot be, the user chooses.
+    if (alterada_ && !edNome->text().trimmed().isEmpty() && !GravarAtual())
+        return;
+    if (alterada_ && edNome->text().trimmed().isEmpty()
+        && !Confirmar(QStringLiteral("A consulta não tem descrição e não foi gravada. Deseja fechar assim mesmo?")))
+        return;
+    QDialog::done(r);
+}
+
+void MostrarGeradorConsultas(QWidget *parent)
+{
+    TfGeradorConsultas janela(parent);
+    janela.exec();
+}

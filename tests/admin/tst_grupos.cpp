@@ -1,0 +1,79 @@
+// The institution profiles window: adding an account moves the plan on (and
+// not past its last account, nor when the profile already has it), deleting
+// a profile with accounts is refused with the count, renaming carries the
+// accounts, and deleting a plan account asks first and touches one plan year.
+
+#include "admin/grupos.h"
+#include "apoio/banco_teste.h"
+#include "app/modais.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QTest>
+
+class TstGrupos : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void perfisEContas()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        TfGrupos janela;
+        janela.cbAno->setCurrentIndex(janela.cbAno->findData(2017));
+        QCOMPARE(janela.AnoAtual(), 2017);
+        janela.NovoPerfil();
+        janela.edCodigo->setText(QStringLiteral("Pequeno"));
+        janela.edDescricao->setText(QStringLiteral("Pequeno porte"));
+        QVERIFY(janela.GravarPerfil());
+        QCOMPARE(janela.gradePerfis->rowCount(), 1);
+        QCOMPARE(janela.PerfilAtual(), QStringLiteral("Pequeno"));
+
+        janela.gradePlano->setCurrentCell(0, 0);
+        QVERIFY(janela.AdicionarConta());
+        QCOMPARE(janela.gradePlano->currentRow(), 1);
+        QCOMPARE(janela.gradeItens->rowCount(), 1);
+        janela.gradePlano->setCurrentCell(0, 0);
+        QVERIFY(!janela.AdicionarConta());          // already there
+        QCOMPARE(janela.gradePlano->currentRow(), 0);
+        const int ultima = janela.gradePlano->rowCount() - 1;
+        janela.gradePlano->setCurrentCell(ultima, 0);
+        QVERIFY(janela.AdicionarConta());
+        QCOMPARE(janela.gradePlano->currentRow(), ultima);
+        QCOMPARE(janela.gradeItens2->rowCount(), 2);
+
+        QString mensagem;
+        AoAbrirModal([&](QWidget *w) {
+            if (auto *m = qobject_cast<QMessageBox *>(w))
+                mensagem = m->text();
+            w->close();
+        });
+        QVERIFY(!janela.ExcluirPerfil());
+        QCOMPARE(mensagem, QStringLiteral("Retire as Contas deste perfil (2) antes de exclui-lo."));
+
+        janela.edCodigo->setText(QStringLiteral("Micro"));
+        QVERIFY(janela.GravarPerfil());
+        QCOMPARE(b.contar(QStringLiteral("FROM GruposItens WHERE IdGrupo = 'Micro' AND Ano = 2017")), 2);
+        QCOMPARE(janela.gradeItens->rowCount(), 2);
+
+        // Deleting a plan account asks, and leaves other plan years alone.
+        janela.gradePlano->setCurrentCell(0, 0);
+        const QString conta = janela.edIdConta->text();
+        const int outrosAnos = b.contar(QStringLiteral("FROM PlanoDemonstrativos WHERE IdConta = '%1' AND Ano <> 2017")
+                                            .arg(conta));
+        QVERIFY(outrosAnos > 0);
+        AoAbrirModal([](QWidget *w) { ClicarBotao(w, QStringLiteral("Não")); });
+        QVERIFY(!janela.ExcluirConta());
+        AoAbrirModal([](QWidget *w) { ClicarBotao(w, QStringLiteral("Sim")); });
+        QVERIFY(janela.ExcluirConta());
+        QCOMPARE(b.contar(QStringLiteral("FROM PlanoDemonstrativos WHERE IdConta = '%1' AND Ano = 2017").arg(conta)), 0);
+        QCOMPARE(b.contar(QStringLiteral("FROM PlanoDemonstrativos WHERE IdConta = '%1'").arg(conta)), outrosAnos);
+        QCOMPARE(janela.gradeItens->rowCount(), 1);
+    }
+};
+
+QTEST_MAIN(TstGrupos)
+#include "tst_grupos.moc"
