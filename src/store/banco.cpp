@@ -117,6 +117,12 @@ int CompararPtBr(const QString &a, const QString &b)
 
 // --- connections ------------------------------------------------------------
 
+void TravaLeitura(const QSqlDatabase &db, bool ativa)
+{
+    if (sqlite3 *h = handleSqlite(db))
+        sqlite3_set_authorizer(h, ativa ? autorizarLeitura : nullptr, nullptr);
+}
+
 bool AbrirConexao(const QString &arquivo, const QString &conexao, bool somenteLeitura,
                   QString *erro)
 {

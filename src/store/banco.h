@@ -21,6 +21,10 @@ int CompararPtBr(const QString &a, const QString &b);
 bool AbrirConexao(const QString &arquivo, const QString &conexao, bool somenteLeitura,
                   QString *erro);
 void FecharConexao(const QString &conexao);
+// On a connection opened read-only: while `ativa` is false, statements that
+// would write can be prepared (to tell what they would do) but still never
+// run, since the file stays open read-only with query_only on.
+void TravaLeitura(const QSqlDatabase &db, bool ativa);
 
 // Creates a new working database file from the catalogue and the shipped
 // reference data in `pastaArquivos`/ref. Built beside the target and moved in

@@ -317,7 +317,12 @@ void FecharConexaoLeituraAdmin()
 
 bool ComandoSomenteLeitura(QSqlDatabase leitura, const QString &sql, bool *somenteLeitura, QString *erro)
 {
+    // The read-only connection refuses to even prepare a write; to tell what
+    // the statement would do it is prepared with that lock lifted (it still
+    // cannot run there) and the lock is put back at once.
+    TravaLeitura(leitura, false);
     Comando c(leitura, sql, erro);
+    TravaLeitura(leitura, true);
     if (!c.stmt())
         return false;
     if (somenteLeitura)
@@ -339,6 +344,12 @@ bool CursorConsulta::Abrir(QSqlDatabase leitura, const QString &sql, QString *er
     descricao_.sql = sql;
     db_ = leitura;
     QString e;
+    bool leituraApenas = true;
+    if (ComandoSomenteLeitura(leitura, sql, &leituraApenas, &e) && !leituraApenas) {
+        definir(erro, QStringLiteral("Este comando altera dados e não pode ser executado como consulta."));
+        return false;
+    }
+    e.clear();
     Comando c(leitura, sql, &e);
     if (!c.stmt()) {
         definir(erro, e);
