@@ -3,12 +3,14 @@
 // pending edit is written before moving; what cannot be written keeps the
 // window open with what was typed.
 
+#include "admin/administracao.h"
 #include "admin/estados.h"
 #include "apoio/banco_teste.h"
 #include "app/modais.h"
 #include "app/principal.h"
 #include "print/lista_pendencias.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +41,24 @@ private slots:
         QFETCH(QDate, data);
         QFETCH(QString, texto);
         QCOMPARE(DataDasCartas(data), texto);
+    }
+
+    // The administrator menu's three actions get their windows.
+    void acoesDoMenu()
+    {
+        BancoTeste b(QStringLiteral("RJ"));
+        VERIFICAR_BANCO(b);
+        TfMain principal;
+        RegistrarAdministracao(&principal);
+        for (const char *nome : {"ActPerfContab", "ActEstados", "actGerarConsulta"})
+            QVERIFY2(principal.Acao(QLatin1String(nome))->isEnabled(), nome);
+        QString aberta;
+        AoAbrirModal([&](QWidget *w) {
+            aberta = w->objectName();
+            w->close();
+        });
+        principal.Acao(QStringLiteral("ActEstados"))->trigger();
+        QCOMPARE(aberta, QStringLiteral("TfEstados"));
     }
 
     void fecharSemMudarMantemOEstado()

@@ -359,6 +359,12 @@ bool CursorConsulta::Abrir(QSqlDatabase leitura, const QString &sql, QString *er
         definir(erro, QStringLiteral("Este comando altera dados e não pode ser executado como consulta."));
         return false;
     }
+    // Transaction control and ATTACH do not write either, but would leave
+    // the reading connection in a state of their own.
+    if (sqlite3_column_count(c.stmt()) == 0) {
+        definir(erro, QStringLiteral("Este comando não traz dados para mostrar; use uma consulta SELECT."));
+        return false;
+    }
     descreverColunas(c.stmt(), descricao_);
     stmt_ = c.Soltar();
     // Columns the statement computes have no declared type: the first row's

@@ -11,13 +11,21 @@
 
 namespace {
 
+constexpr int kMaxTextoCelula = 32767;     // the most a cell holds
+
+QByteArray textoCelula(const QVariant &v)
+{
+    QString s = v.toString();
+    if (s.size() > kMaxTextoCelula)
+        s.truncate(kMaxTextoCelula);
+    return s.toUtf8();
+}
+
 void definir(QString *erro, const QString &texto)
 {
     if (erro)
         *erro = texto;
 }
-
-constexpr int kMaxTextoCelula = 32767;     // the most a cell holds
 
 const qint64 kJulianoBase = QDate(1899, 12, 30).toJulianDay();
 
@@ -122,7 +130,7 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
         worksheet_set_column(folha, lxw_col_t(c), lxw_col_t(c), col.largura, f);
     }
     for (int c = 0; c < n; ++c)
-        worksheet_write_string(folha, 0, lxw_col_t(c), colunas[c].titulo.left(kMaxTextoCelula).toUtf8().constData(),
+        worksheet_write_string(folha, 0, lxw_col_t(c), textoCelula(colunas[c].titulo).constData(),
                                cabecalho);
     worksheet_freeze_panes(folha, 1, 0);
 
@@ -149,7 +157,7 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
                 if (ok)
                     worksheet_write_number(folha, r, k, d, colunas[c].tipo == TipoCelula::Moeda ? fMoeda : fInteiro);
                 else
-                    worksheet_write_string(folha, r, k, v.toString().left(kMaxTextoCelula).toUtf8().constData(), fTexto);
+                    worksheet_write_string(folha, r, k, textoCelula(v).constData(), fTexto);
                 break;
             }
             case TipoCelula::Data:
@@ -171,7 +179,7 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
             }
             case TipoCelula::Texto:
             case TipoCelula::Bytes:
-                worksheet_write_string(folha, r, k, v.toString().left(kMaxTextoCelula).toUtf8().constData(), fTexto);
+                worksheet_write_string(folha, r, k, textoCelula(v).constData(), fTexto);
                 break;
             }
         }

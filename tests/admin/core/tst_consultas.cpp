@@ -83,6 +83,7 @@ private slots:
         QTest::newRow("dois comandos") << "select 1; delete from Grupos" << false << false
                                        << "Execute um comando SQL de cada vez.";
         QTest::newRow("vazio") << "  " << false << false << "Digite o comando SQL a executar.";
+        QTest::newRow("begin") << "begin" << true << true << "";
     }
     void somenteLeitura()
     {
@@ -99,9 +100,10 @@ private slots:
             QCOMPARE(ro, leitura);
         else
             QCOMPARE(erro, mensagem);
-        // A changing statement never runs as a query.
+        // A changing statement never runs as a query, nor one that brings
+        // no columns (it would leave the reading connection in a transaction).
         ResultadoConsulta r;
-        if (aceito && !leitura) {
+        if (aceito && (!leitura || sql == QLatin1String("begin"))) {
             QVERIFY(!b.rodar(sql, r, &erro));
             QCOMPARE(b.contar(QStringLiteral("FROM Grupos")), 3);
         }
