@@ -1,4 +1,5 @@
 #include "transfer/arquivo_dpc.h"
+#include "text/mensagens.h"
 
 #include "text/texto.h"
 
@@ -88,11 +89,11 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
         const char *bruto = zip_get_name(za.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString nome = bruto ? QString::fromUtf8(bruto) : QString();
         if (!NomeSeguro(nome) || !permitidos.contains(nome.toLower())) {
-            Definir(erro, QStringLiteral("O arquivo contém um nome não permitido: %1").arg(nome));
+            Definir(erro, QStringLiteral("O arquivo contém um nome não permitido: %1").arg(TrechoMensagem(nome)));
             return false;
         }
         if (vistos.contains(nome.toLower())) {
-            Definir(erro, QStringLiteral("O arquivo contém um nome repetido: %1").arg(nome));
+            Definir(erro, QStringLiteral("O arquivo contém um nome repetido: %1").arg(TrechoMensagem(nome)));
             return false;
         }
         vistos.insert(nome.toLower());
@@ -105,7 +106,7 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
         }
         if (st.valid & ZIP_STAT_SIZE) {
             if (st.size > zip_uint64_t(limites.maximoPorEntrada)) {
-                Definir(erro, QStringLiteral("O arquivo contém uma entrada grande demais: %1").arg(nome));
+                Definir(erro, QStringLiteral("O arquivo contém uma entrada grande demais: %1").arg(TrechoMensagem(nome)));
                 return false;
             }
             declarado += qint64(st.size);
@@ -152,7 +153,7 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
             lidoTotal += n;
             if (lido > limites.maximoPorEntrada) {
                 ok = false;
-                falha = QStringLiteral("O arquivo contém uma entrada grande demais: %1").arg(nome);
+                falha = QStringLiteral("O arquivo contém uma entrada grande demais: %1").arg(TrechoMensagem(nome));
                 break;
             }
             if (lidoTotal > limites.maximoTotal) {

@@ -1,0 +1,67 @@
+// zelpa-cli given wrong arguments: a message saying what is wrong, never
+// only the usage screen, and nothing changed in the data.
+
+#include "apoio/cli_teste.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstCliArgumentos : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void argumentos_data();
+    void argumentos();
+
+private:
+    QTemporaryDir pasta_;
+};
+
+void TstCliArgumentos::initTestCase()
+{
+    const SaidaCli s = RodarCli({QStringLiteral("--pasta"), pasta_.path(), QStringLiteral("nova"), QStringLiteral("2020")});
+    QVERIFY2(s.codigo == 0, qPrintable(s.err));
+}
+
+void TstCliArgumentos::argumentos_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("id não numérico") << QStringList{"excluir", "abc", "--sim"} << 2
+                                     << "O identificador da prestação de contas deve ser um número inteiro";
+    QTest::newRow("id negativo") << QStringList{"recalcular", "-1"} << 2 << "deve ser um número inteiro";
+    QTest::newRow("id do backup") << QStringList{"backup", "1x", "/tmp"} << 2 << "não \"1x\"";
+    QTest::newRow("id da carta") << QStringList{"carta", "um", "123456", "x.pdf"} << 2 << "deve ser um número inteiro";
+    QTest::newRow("ano com letras") << QStringList{"nova", "20x4"} << 2 << "O ano-base deve ser um número de quatro algarismos";
+    QTest::newRow("ano de dois algarismos") << QStringList{"nova", "24"} << 2 << "quatro algarismos";
+    QTest::newRow("ano do exemplo") << QStringList{"exemplo", "--grande", "abc"} << 2 << "O ano-base";
+    QTest::newRow("--pasta sem valor") << QStringList{"--pasta"} << 2 << "A opção --pasta precisa de um valor";
+    QTest::newRow("--estado sem valor") << QStringList{"--estado", "--pasta", "x", "listar"} << 2
+                                        << "A opção --estado precisa de um valor";
+    QTest::newRow("restaurar uma pasta") << QStringList{"restaurar", "."} << 1 << "é uma pasta; indique o arquivo";
+    QTest::newRow("recuperar uma pasta") << QStringList{"recuperar", "/"} << 1 << "é uma pasta";
+    QTest::newRow("restaurar arquivo ausente") << QStringList{"restaurar", "nao-existe.dpc"} << 1 << "Arquivo não encontrado";
+    QTest::newRow("comando enorme") << QStringList{QString(65000, 'z')} << 2 << "(65000 caracteres)";
+}
+
+void TstCliArgumentos::argumentos()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, codigo);
+    QFETCH(QString, mensagem);
+    if (args.first() != QLatin1String("--pasta") && args.first() != QLatin1String("--estado"))
+        args = QStringList{QStringLiteral("--pasta"), pasta_.path()} + args;
+    const SaidaCli s = RodarCli(args);
+    QVERIFY2(s.err.contains(mensagem), qPrintable(s.err));
+    QCOMPARE(s.codigo, codigo);
+    QVERIFY2(s.err.size() < 4000, "mensagem longa demais");
+    // The report created at the start is still the only one.
+    const SaidaCli l = RodarCli({QStringLiteral("--pasta"), pasta_.path(), QStringLiteral("listar")});
+    QCOMPARE(l.out.count(QLatin1Char('\n')), 1);
+}
+
+QTEST_GUILESS_MAIN(TstCliArgumentos)
+#include "tst_cli_argumentos.moc"
