@@ -220,20 +220,20 @@ bool ExtrairArquivoDpc(const QString &arquivoZip, const QString &senha,
             if (atual) {
                 if (!atual->flush()) {
                     *falha = QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                 .arg(atual->fileName(), atual->errorString());
+                                 .arg(atual->fileName(), MotivoFalhaArquivo(*atual));
                     return false;
                 }
                 atual->close();
             }
             atual = std::make_unique<QFile>(QDir(preparo.path()).filePath(nome));
             if (!atual->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                *falha = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(nome, atual->errorString());
+                *falha = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(nome, MotivoFalhaArquivo(*atual));
                 return false;
             }
             return true;
         }
         if (atual->write(dados, n) != n) {
-            *falha = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(nome, atual->errorString());
+            *falha = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(nome, MotivoFalhaArquivo(*atual));
             return false;
         }
         return true;
@@ -324,7 +324,7 @@ bool CompactarPastaDpc(const QString &pasta, const QString &arquivoZip,
         }
         if (indice < 0 || zip_set_file_compression(za, zip_uint64_t(indice), ZIP_CM_DEFLATE, 9) != 0
             || zip_file_set_encryption(za, zip_uint64_t(indice), ZIP_EM_TRAD_PKWARE, senhaBytes.constData()) != 0) {
-            const QString motivo = QString::fromUtf8(zip_strerror(za));
+            const QString motivo = TraduzirMotivoSistema(QString::fromUtf8(zip_strerror(za)));
             zip_discard(za);
             QFile::remove(temporario);
             Definir(erro, QStringLiteral("Não foi possível incluir %1 no arquivo compactado: %2")
@@ -334,7 +334,7 @@ bool CompactarPastaDpc(const QString &pasta, const QString &arquivoZip,
         nomes.append(f.fileName());
     }
     if (zip_close(za) != 0) {
-        const QString motivo = QString::fromUtf8(zip_strerror(za));
+        const QString motivo = TraduzirMotivoSistema(QString::fromUtf8(zip_strerror(za)));
         zip_discard(za);
         QFile::remove(temporario);
         Definir(erro, QStringLiteral("Não foi possível gravar o arquivo %1: %2")

@@ -1,5 +1,6 @@
 #include "transfer/paradox.h"
 
+#include "text/mensagens.h"
 #include "text/texto.h"
 
 #include <QDateTime>
@@ -786,7 +787,7 @@ bool EscreverTabelaParadox(const QString &pasta, const QString &tabela,
         QSaveFile f(destino);
         if (!f.open(QIODevice::WriteOnly) || f.write(*s.dados) != s.dados->size() || !f.commit()) {
             Definir(erro, QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                              .arg(QDir::toNativeSeparators(destino), f.errorString()));
+                              .arg(QDir::toNativeSeparators(destino), MotivoFalhaArquivo(f)));
             return false;
         }
     }
@@ -1122,13 +1123,13 @@ bool LerArquivoInteiro(const QString &caminho, QByteArray *dados, QString *erro)
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly)) {
         Definir(erro, QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                          .arg(QDir::toNativeSeparators(caminho), f.errorString()));
+                          .arg(QDir::toNativeSeparators(caminho), MotivoFalhaArquivo(f)));
         return false;
     }
     *dados = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         Definir(erro, QStringLiteral("Não foi possível ler o arquivo %1: %2")
-                          .arg(QDir::toNativeSeparators(caminho), f.errorString()));
+                          .arg(QDir::toNativeSeparators(caminho), MotivoFalhaArquivo(f)));
         return false;
     }
     return true;

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 class TstCliArgumentos : public QObject
 {
     Q_OBJECT
@@ -14,6 +16,7 @@ private slots:
     void initTestCase();
     void argumentos_data();
     void argumentos();
+    void backupEmPastaSemPermissao();
 
 private:
     QTemporaryDir pasta_;
@@ -21,7 +24,7 @@ private:
 
 void TstCliArgumentos::initTestCase()
 {
-    const SaidaCli s = RodarCli({QStringLiteral("--pasta"), pasta_.path(), QStringLiteral("nova"), QStringLiteral("2020")});
+    const SaidaCli s = RodarCli({QStringLiteral("--pasta"), pasta_.path(), QStringLiteral("exemplo"), QStringLiteral("2020")});
     QVERIFY2(s.codigo == 0, qPrintable(s.err));
 }
 
@@ -44,7 +47,25 @@ void TstCliArgumentos::argumentos_data()
     QTest::newRow("restaurar uma pasta") << QStringList{"restaurar", "."} << 1 << "é uma pasta; indique o arquivo";
     QTest::newRow("recuperar uma pasta") << QStringList{"recuperar", "/"} << 1 << "é uma pasta";
     QTest::newRow("restaurar arquivo ausente") << QStringList{"restaurar", "nao-existe.dpc"} << 1 << "Arquivo não encontrado";
+    QTest::newRow("backup para um arquivo") << QStringList{"backup", "1", QCoreApplication::applicationFilePath()} << 1
+                                            << "não é uma pasta";
+    QTest::newRow("backup para pasta ausente") << QStringList{"backup", "1", "/nao/existe"} << 1 << "não existe";
     QTest::newRow("comando enorme") << QStringList{QString(65000, 'z')} << 2 << "(65000 caracteres)";
+}
+
+void TstCliArgumentos::backupEmPastaSemPermissao()
+{
+    // The folder is refused before any work, with the real reason (not a
+    // full disk or a large report).
+    if (geteuid() == 0)
+        QSKIP("o administrador grava mesmo sem permissão");
+    QTemporaryDir d;
+    QFile::setPermissions(d.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const SaidaCli s = RodarCli({QStringLiteral("--pasta"), pasta_.path(), QStringLiteral("backup"), QStringLiteral("1"), d.path()});
+    QFile::setPermissions(d.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(s.codigo, 1);
+    QVERIFY2(s.err.contains(QStringLiteral("Não é possível gravar na pasta")) && !s.err.contains(QStringLiteral("disco")),
+             qPrintable(s.err));
 }
 
 void TstCliArgumentos::argumentos()
