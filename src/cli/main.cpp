@@ -114,7 +114,7 @@ int iniciar(const QString &pasta, const QString &estado)
     if (!estado.isEmpty()) {
         const QString s = estado.trimmed().toUpper();
         if (s.size() != 2 || !s[0].isLetter() || !s[1].isLetter())
-            return Uso(QStringLiteral("Sigla de estado inválida: %1").arg(estado));
+            return Uso(QStringLiteral("Sigla de estado inválida: %1").arg(TrechoMensagem(estado, 20)));
         if (!GravarEstado(s, &erro))
             return Falhar(erro);
     }

@@ -50,6 +50,7 @@ void TstCliArgumentos::argumentos_data()
     QTest::newRow("backup para um arquivo") << QStringList{"backup", "1", QCoreApplication::applicationFilePath()} << 1
                                             << "não é uma pasta";
     QTest::newRow("backup para pasta ausente") << QStringList{"backup", "1", "/nao/existe"} << 1 << "não existe";
+    QTest::newRow("estado enorme") << QStringList{"--estado", QString(65000, 'R'), "listar"} << 2 << "(65000 caracteres)";
     QTest::newRow("comando enorme") << QStringList{QString(65000, 'z')} << 2 << "(65000 caracteres)";
 }
 
@@ -73,7 +74,7 @@ void TstCliArgumentos::argumentos()
     QFETCH(QStringList, args);
     QFETCH(int, codigo);
     QFETCH(QString, mensagem);
-    if (args.first() != QLatin1String("--pasta") && args.first() != QLatin1String("--estado"))
+    if (args.first() != QLatin1String("--pasta"))
         args = QStringList{QStringLiteral("--pasta"), pasta_.path()} + args;
     const SaidaCli s = RodarCli(args);
     QVERIFY2(s.err.contains(mensagem), qPrintable(s.err));
