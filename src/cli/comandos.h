@@ -32,3 +32,6 @@ int Falhar(const QString &mensagem);             // message on stderr, exit 1
 int Uso(const QString &mensagem = {});            // usage on stderr, exit 2
 QString CampoTsv(const QVariant &valor);         // NULL empty, tabs/newlines escaped
 bool LerInteiro(const QString &texto, int &n);
+// Message for an "ID" or "ANO" of the usage line given something that is not
+// a number; empty when the arguments are fine.
+QString ConferirNumeros(const QString &uso, const QStringList &args);
