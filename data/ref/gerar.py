@@ -566,9 +566,59 @@ def gerar_areas(ref):
     return ['idConta', 'Nome'], linhas
 
 
+# The filling mistakes of each section come from the filling manual
+# (docs/manual/preenchimento.md): the items under "**Erros comuns de
+# preenchimento**" of each "### code caption" heading. The note of a section
+# is keyed by its title cut to 50 characters without trailing blanks, as the
+# program reads it.
+MANUAL_PREENCHIMENTO = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                    '..', '..', 'docs', 'manual',
+                                    'preenchimento.md')
+MARCA_ERROS = '**Erros comuns de preenchimento**'
+TITULO_ERROS = 'Erros comuns de preenchimento'
+# Sections whose own title differs from their index caption.
+TITULO_DA_SECAO = {'Dotação Inicial': 'Dotação Inicial/Patrimônio Social'}
+
+
+def erros_do_manual():
+    """[(caption, [mistake, ...])] in the manual's order."""
+    secoes, atual, dentro = [], None, False
+    with open(MANUAL_PREENCHIMENTO, encoding='utf-8') as f:
+        for linha in f:
+            linha = linha.strip()
+            if linha.startswith('#'):
+                dentro = False
+                atual = None
+                if linha.startswith('### '):
+                    atual = (linha[4:].split(' ', 1)[1].strip(), [])
+                    secoes.append(atual)
+            elif linha == MARCA_ERROS:
+                dentro = atual is not None
+            elif dentro and linha.startswith('- '):
+                atual[1].append(linha[2:].replace('**', '').strip())
+            elif dentro and linha and atual[1]:
+                atual[1][-1] += ' ' + linha
+    return [(t, e) for t, e in secoes if e]
+
+
 def gerar_observacoes(ref):
+    notas = {}          # key -> [IdObservacao, Tela, Titulo, texto, Mostrar]
+    for o in OBSERVACOES:
+        notas[o[1][:50]] = list(o)
+    for titulo, erros in erros_do_manual():
+        chave = TITULO_DA_SECAO.get(titulo, titulo)[:50].rstrip()
+        itens = '\n'.join('- ' + e for e in erros)
+        if chave in notas:
+            nota = notas[chave]
+            nota[3] += ('\n\n' if nota[2] != TITULO_ERROS else '\n') + (
+                TITULO_ERROS + ':\n' if nota[2] != TITULO_ERROS else '') + itens
+        else:
+            notas[chave] = [len(notas) + 1, chave, TITULO_ERROS, itens, 0]
+        indice = titulo[:50].rstrip()
+        if chave != indice and indice not in notas:
+            notas[indice] = [len(notas) + 1, indice, TITULO_ERROS, itens, 0]
     return (['IdObservacao', 'Tela', 'Titulo', 'Observacao', 'Mostrar'],
-            [list(o) for o in OBSERVACOES])
+            sorted(notas.values()))
 
 
 def gerar_query(ref):

@@ -58,6 +58,12 @@ int Erro(const QString &texto)
 
 int main(int argc, char **argv)
 {
+    // Help is given without a screen (before the application needs one).
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
+            Uso(stdout);
+            return 0;
+        }
     TAplicacao app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelpa"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(kTituloAplicacao));

@@ -16,7 +16,11 @@
 
 QString ChaveObservacao(const QString &titulo)
 {
-    return titulo.left(50);
+    // A cut that ends on a blank would leave a key no stored note matches.
+    QString chave = titulo.left(50);
+    while (chave.endsWith(QLatin1Char(' ')))
+        chave.chop(1);
+    return chave;
 }
 
 bool LerObservacao(const QString &tela, Observacao *obs, QString *erro)

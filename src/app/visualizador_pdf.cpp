@@ -59,5 +59,9 @@ QString ArquivoManual(const QString &nome)
     if (QFileInfo::exists(naPasta))
         return naPasta;
     const QString doPrograma = ArquivoDoPrograma(nome);
+#ifdef ZELPA_PASTA_MANUAIS
+    if (doPrograma.isEmpty() && QFileInfo::exists(QStringLiteral(ZELPA_PASTA_MANUAIS "/") + nome))
+        return QStringLiteral(ZELPA_PASTA_MANUAIS "/") + nome;
+#endif
     return doPrograma.isEmpty() ? naPasta : doPrograma;
 }

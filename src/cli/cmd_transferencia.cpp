@@ -5,9 +5,24 @@
 #include "store/dados.h"
 #include "transfer/copia.h"
 
+#include "text/mensagens.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
+
+QString ConferirArquivoDeEntrada(const QString &caminho)
+{
+    const QFileInfo info(caminho);
+    const QString nome = QDir::toNativeSeparators(TrechoMensagem(caminho, 200));
+    if (info.isDir())
+        return QStringLiteral("%1 é uma pasta; indique o arquivo de backup ou de prestação de contas (.dpc) "
+                              "que está nela.").arg(nome);
+    if (!info.exists())
+        return QStringLiteral("Arquivo não encontrado: %1").arg(nome);
+    return {};
+}
 
 int backup(const QStringList &args)
 {
@@ -26,6 +41,8 @@ int ler(int modo, const QStringList &args)
 {
     if (args.size() != 1)
         return Uso();
+    if (const QString m = ConferirArquivoDeEntrada(args[0]); !m.isEmpty())
+        return Falhar(m);
     QString erro;
     QStringList avisos;
     const int id = LerArquivo(modo, QDir(args[0]).absolutePath(), &erro, {}, &avisos);

@@ -36,3 +36,6 @@ bool LerInteiro(const QString &texto, int &n);
 class ListaPendencias;
 // One pendency per line: Tipo, Campo, Mensagem, Problema separated by tabs.
 void EscreverPendencias(const ListaPendencias &lista);
+// Message for an "ID" or "ANO" of the usage line given something that is not
+// a number; empty when the arguments are fine.
+QString ConferirNumeros(const QString &uso, const QStringList &args);

@@ -5,6 +5,7 @@
 #include "store/configuracao.h"
 #include "store/dados.h"
 #include "store/prestacoes.h"
+#include "text/mensagens.h"
 
 #include <QGuiApplication>
 #include <QSqlError>
@@ -74,6 +75,30 @@ bool LerInteiro(const QString &s, int &n)
     return ok;
 }
 
+QString ConferirNumeros(const QString &uso, const QStringList &args)
+{
+    // The usage line names the numeric arguments: "ID" and "ANO" in the
+    // positions of the arguments that are not options.
+    const QStringList nomes = uso.split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(1);
+    QStringList posicionais, valores;
+    for (const QString &n : nomes)
+        if (!n.startsWith(QLatin1Char('[')) && !n.startsWith(QLatin1String("--")))
+            posicionais << n;
+    for (const QString &a : args)
+        if (!a.startsWith(QLatin1String("--")))
+            valores << a;
+    for (int i = 0; i < std::min(posicionais.size(), valores.size()); ++i) {
+        int n = 0;
+        if (posicionais[i] == QLatin1String("ID") && (!LerInteiro(valores[i], n) || n < 0))
+            return QStringLiteral("O identificador da prestação de contas deve ser um número inteiro (veja "
+                                  "\"zelpa-cli listar\"), não \"%1\".").arg(TrechoMensagem(valores[i], 40));
+        if (posicionais[i] == QLatin1String("ANO") && (!LerInteiro(valores[i], n) || valores[i].trimmed().size() != 4))
+            return QStringLiteral("O ano-base deve ser um número de quatro algarismos, como 2024, não \"%1\".")
+                .arg(TrechoMensagem(valores[i], 40));
+    }
+    return {};
+}
+
 namespace {
 
 // Start-up without windows: configuration, data path, working database and
@@ -89,7 +114,7 @@ int iniciar(const QString &pasta, const QString &estado)
     if (!estado.isEmpty()) {
         const QString s = estado.trimmed().toUpper();
         if (s.size() != 2 || !s[0].isLetter() || !s[1].isLetter())
-            return Uso(QStringLiteral("Sigla de estado inválida: %1").arg(estado));
+            return Uso(QStringLiteral("Sigla de estado inválida: %1").arg(TrechoMensagem(estado, 20)));
         if (!GravarEstado(s, &erro))
             return Falhar(erro);
     }
@@ -221,19 +246,24 @@ int main(int argc, char *argv[])
     QString pasta, estado;
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString op = args.takeFirst();
-        if ((op == QLatin1String("--pasta") || op == QLatin1String("--estado")) && !args.isEmpty())
+        if (op == QLatin1String("--pasta") || op == QLatin1String("--estado")) {
+            if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
+                return Uso(QStringLiteral("A opção %1 precisa de um valor: %1 %2")
+                               .arg(op, op == QLatin1String("--pasta") ? QStringLiteral("PASTA") : QStringLiteral("UF")));
             (op == QLatin1String("--pasta") ? pasta : estado) = args.takeFirst();
-        else if (op == QLatin1String("--ajuda") || op == QLatin1String("--help"))
+        } else if (op == QLatin1String("--ajuda") || op == QLatin1String("--help"))
             return Uso(), SaidaOk;
         else
-            return Uso(QStringLiteral("Opção desconhecida: %1").arg(op));
+            return Uso(QStringLiteral("Opção desconhecida: %1").arg(TrechoMensagem(op)));
     }
     if (args.isEmpty())
         return Uso();
     const QString comando = args.takeFirst();
     const auto it = registro().find(comando);
     if (it == registro().end())
-        return Uso(QStringLiteral("Comando desconhecido: %1").arg(comando));
+        return Uso(QStringLiteral("Comando desconhecido: %1").arg(TrechoMensagem(comando)));
+    if (const QString m = ConferirNumeros(it->second.uso, args); !m.isEmpty())
+        return Uso(m);
     if (it->second.precisaBanco) {
         if (const int r = iniciar(pasta, estado); r != SaidaOk)
             return r;

@@ -1,6 +1,7 @@
 // The representation letter and the delivery protocol.
 
 #include "print/carta.h"
+#include "text/mensagens.h"
 
 #include "print/rtf.h"
 #include "store/banco.h"
@@ -237,7 +238,7 @@ bool CarregarModeloCarta(QTextDocument *doc, QString *erro, const QString &arqui
         return falhar(QStringLiteral("Não foi possível ler o modelo da carta de representação (%1): %2. "
                                      "A carta e o protocolo não foram impressos.")
                           .arg(QDir::toNativeSeparators(caminho),
-                               info.isFile() ? f.errorString() : QStringLiteral("não é um arquivo")));
+                               info.isFile() ? MotivoFalhaArquivo(f) : QStringLiteral("não é um arquivo")));
     if (f.size() > kTamanhoMaximoModelo)
         return falhar(QStringLiteral("O modelo da carta de representação (%1) é grande demais. "
                                      "A carta e o protocolo não foram impressos.")

@@ -1,6 +1,7 @@
 // The page writer: band measurement, pagination and painting, PDF output.
 
 #include "print/pagina.h"
+#include "text/mensagens.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -855,7 +856,7 @@ bool GravarPdf(const QList<TRelatorio *> &relatorios, const QString &arquivo, QS
     if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size() || !f.commit()) {
         if (erro)
             *erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                        .arg(QFileInfo(arquivo).absoluteFilePath(), f.errorString());
+                        .arg(QFileInfo(arquivo).absoluteFilePath(), MotivoFalhaArquivo(f));
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "store/banco.h"
 
+#include "store/erros_banco.h"
+
 #include "text/csv.h"
 #include "text/texto.h"
 
@@ -147,14 +149,14 @@ bool Executar(QSqlQuery &q, const QString &sql, const QVariantMap &parametros, Q
 {
     if (!q.prepare(sql)) {
         if (erro)
-            *erro = q.lastError().text() + QLatin1Char('\n') + sql;
+            *erro = MensagemErroBanco(q.lastError(), sql);
         return false;
     }
     for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
         q.bindValue(QLatin1Char(':') + it.key(), it.value());
     if (!q.exec()) {
         if (erro)
-            *erro = q.lastError().text() + QLatin1Char('\n') + sql;
+            *erro = MensagemErroBanco(q.lastError(), sql);
         return false;
     }
     return true;
@@ -170,7 +172,7 @@ bool EmTransacao(QSqlDatabase db, const std::function<bool(QString *)> &acao, QS
 {
     if (!db.transaction()) {
         if (erro)
-            *erro = db.lastError().text();
+            *erro = MensagemErroBanco(db.lastError());
         return false;
     }
     bool ok = false;
@@ -183,7 +185,7 @@ bool EmTransacao(QSqlDatabase db, const std::function<bool(QString *)> &acao, QS
     if (ok && db.commit())
         return true;
     if (ok && erro)
-        *erro = db.lastError().text();
+        *erro = MensagemErroBanco(db.lastError());
     db.rollback();
     return false;
 }
@@ -486,14 +488,14 @@ bool executarPosicional(QSqlQuery &q, const QString &sql, const QVariantList &bi
 {
     if (!q.prepare(sql)) {
         if (erro)
-            *erro = q.lastError().text() + QLatin1Char('\n') + sql;
+            *erro = MensagemErroBanco(q.lastError(), sql);
         return false;
     }
     for (const QVariant &b : binds)
         q.addBindValue(b);
     if (!q.exec()) {
         if (erro)
-            *erro = q.lastError().text() + QLatin1Char('\n') + sql;
+            *erro = MensagemErroBanco(q.lastError(), sql);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "store/configuracao.h"
 
 #include "text/lista_ini.h"
+#include "text/mensagens.h"
 #include "text/texto.h"
 
 #include <QCoreApplication>
@@ -26,9 +27,21 @@ bool Configuracao::Carregar(const QString &arquivo)
     arquivo_ = arquivo;
     linhas_.clear();
     QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        erro_ = QStringLiteral("Não foi possível ler %1: %2.")
+                    .arg(QDir::toNativeSeparators(arquivo), MotivoFalhaArquivo(f));
         return false;
-    const QByteArray bytes = f.readAll();
+    }
+    // A configuration file is a few hundred bytes: a huge one is not read
+    // (nor rewritten, which would lose it).
+    if (f.size() > kMaiorConfiguracao) {
+        erro_ = QStringLiteral("O arquivo de configuração %1 tem %2 bytes; o limite é %3 KB. Ele não é um "
+                               "Zelpa.cfg válido: corrija-o com um editor de texto ou remova-o para que um "
+                               "arquivo padrão seja criado.")
+                    .arg(QDir::toNativeSeparators(arquivo)).arg(f.size()).arg(kMaiorConfiguracao / 1024);
+        return false;
+    }
+    const QByteArray bytes = f.read(kMaiorConfiguracao);
     crlf_ = bytes.contains("\r\n");
     // A file edited with a UTF-8 editor stays UTF-8; otherwise Windows-1252.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -65,7 +78,8 @@ bool Configuracao::Salvar(QString *erro) const
     if (!f.open(QIODevice::WriteOnly) || f.write(utf8_ ? texto.toUtf8() : ParaWin1252(texto)) < 0
         || !f.commit()) {
         if (erro)
-            *erro = QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo_, f.errorString());
+            *erro = QStringLiteral("Não foi possível gravar %1: %2.")
+                        .arg(QDir::toNativeSeparators(arquivo_), MotivoFalhaArquivo(f));
         return false;
     }
     return true;
@@ -196,7 +210,7 @@ bool PrepararConfiguracao(const QString &pastaPrograma, bool *criada, QString *e
             return false;
     } else if (!p.Config.Carregar(arquivo)) {
         if (erro)
-            *erro = QStringLiteral("Não foi possível ler %1.").arg(arquivo);
+            *erro = p.Config.Erro();
         return false;
     }
     p.PrimeiraExecucao = p.Config.Valor(QStringLiteral("1stExec"));

@@ -12,8 +12,11 @@ class Configuracao
 public:
     static QStringList LinhasPadrao();
 
-    // Reads the file; false when it does not exist or cannot be read.
+    // Reads the file; false when it does not exist, cannot be read or is
+    // larger than any configuration file (Erro() tells why).
+    static constexpr qint64 kMaiorConfiguracao = 256 * 1024;
     bool Carregar(const QString &arquivo);
+    QString Erro() const { return erro_; }
     void CarregarPadrao(const QString &arquivo);
     bool Salvar(QString *erro = nullptr) const;
 
@@ -29,6 +32,7 @@ private:
     QStringList linhas_;
     bool utf8_ = false;        // keep the encoding the file came in
     bool crlf_ = false;        // and its line endings
+    QString erro_;
 };
 
 // Program-wide values, one per process.

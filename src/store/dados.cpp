@@ -2,6 +2,7 @@
 
 #include "store/banco.h"
 #include "store/configuracao.h"
+#include "store/erros_banco.h"
 #include "text/lista_ini.h"
 #include "text/texto.h"
 
@@ -45,11 +46,23 @@ bool TDados::AbrirBanco(QString *erro)
     DataHoje = QDate::currentDate();
     FecharBanco();
     const QString arquivo = ArquivoBancoTrabalho(Programa().PastaDados);
-    if (!QFileInfo::exists(arquivo) && !CriarBancoTrabalho(arquivo, PastaArquivosInstalados(), erro))
+    // A damaged, foreign or read-only file is told as such (and left as it
+    // is) before SQLite would open it and write into it.
+    if (!ConferirArquivoBanco(arquivo, erro))
         return false;
+    if (QFileInfo::exists(arquivo)) {
+        const QString conferencia = QStringLiteral("zelpa_conferencia");
+        const bool ok = AbrirConexao(arquivo, conferencia, true, erro)
+                        && ConferirBancoAberto(conferencia, arquivo, erro);
+        FecharConexao(conferencia);
+        if (!ok)
+            return false;
+    } else if (!CriarBancoTrabalho(arquivo, PastaArquivosInstalados(), erro)) {
+        return false;
+    }
     if (!AbrirConexao(arquivo, QString::fromLatin1(kConexao), false, erro))
         return false;
-    if (!AjustarArmazenamento(db(), erro)) {
+    if (!ConferirGravacaoBanco(QString::fromLatin1(kConexao), arquivo, erro) || !AjustarArmazenamento(db(), erro)) {
         FecharConexao(QString::fromLatin1(kConexao));
         return false;
     }

@@ -1,4 +1,5 @@
 #include "text/lista_ini.h"
+#include "text/mensagens.h"
 
 #include "text/texto.h"
 
@@ -131,7 +132,7 @@ bool GravarArquivoLista(const QString &arquivo, const QStringList &linhas, QStri
     const QByteArray dados = GravarListaIni(linhas);
     if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit()) {
         Definir(erro, QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                          .arg(QDir::toNativeSeparators(arquivo), f.errorString()));
+                          .arg(QDir::toNativeSeparators(arquivo), MotivoFalhaArquivo(f)));
         return false;
     }
     return true;
@@ -142,7 +143,7 @@ bool LerArquivoLista(const QString &arquivo, QStringList *linhas, QString *erro)
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) {
         Definir(erro, QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                          .arg(QDir::toNativeSeparators(arquivo), f.errorString()));
+                          .arg(QDir::toNativeSeparators(arquivo), MotivoFalhaArquivo(f)));
         return false;
     }
     if (f.size() > kMaiorLista) {

@@ -1,4 +1,5 @@
 #include "transfer/arquivo_dpc.h"
+#include "text/mensagens.h"
 
 #include "text/texto.h"
 
@@ -168,7 +169,7 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
             lidoTotal += n;
             if (lido > limites.maximoPorEntrada) {
                 ok = false;
-                falha = QStringLiteral("O arquivo contém uma entrada grande demais: %1").arg(nome);
+                falha = QStringLiteral("O arquivo contém uma entrada grande demais: %1").arg(TrechoMensagem(nome));
                 break;
             }
             if (lidoTotal > limites.maximoTotal) {
@@ -238,20 +239,20 @@ bool ExtrairArquivoDpc(const QString &arquivoZip, const QString &senha,
             if (atual) {
                 if (!atual->flush()) {
                     *falha = QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                 .arg(atual->fileName(), atual->errorString());
+                                 .arg(atual->fileName(), MotivoFalhaArquivo(*atual));
                     return false;
                 }
                 atual->close();
             }
             atual = std::make_unique<QFile>(QDir(preparo.path()).filePath(nome));
             if (!atual->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                *falha = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(nome, atual->errorString());
+                *falha = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(nome, MotivoFalhaArquivo(*atual));
                 return false;
             }
             return true;
         }
         if (atual->write(dados, n) != n) {
-            *falha = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(nome, atual->errorString());
+            *falha = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(nome, MotivoFalhaArquivo(*atual));
             return false;
         }
         return true;
@@ -342,7 +343,7 @@ bool CompactarPastaDpc(const QString &pasta, const QString &arquivoZip,
         }
         if (indice < 0 || zip_set_file_compression(za, zip_uint64_t(indice), ZIP_CM_DEFLATE, 9) != 0
             || zip_file_set_encryption(za, zip_uint64_t(indice), ZIP_EM_TRAD_PKWARE, senhaBytes.constData()) != 0) {
-            const QString motivo = QString::fromUtf8(zip_strerror(za));
+            const QString motivo = TraduzirMotivoSistema(QString::fromUtf8(zip_strerror(za)));
             zip_discard(za);
             QFile::remove(temporario);
             Definir(erro, QStringLiteral("Não foi possível incluir %1 no arquivo compactado: %2")
@@ -352,7 +353,7 @@ bool CompactarPastaDpc(const QString &pasta, const QString &arquivoZip,
         nomes.append(f.fileName());
     }
     if (zip_close(za) != 0) {
-        const QString motivo = QString::fromUtf8(zip_strerror(za));
+        const QString motivo = TraduzirMotivoSistema(QString::fromUtf8(zip_strerror(za)));
         zip_discard(za);
         QFile::remove(temporario);
         Definir(erro, QStringLiteral("Não foi possível gravar o arquivo %1: %2")

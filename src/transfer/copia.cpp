@@ -1,4 +1,5 @@
 #include "transfer/copia.h"
+#include "text/mensagens.h"
 
 #include "store/banco.h"
 #include "store/configuracao.h"
@@ -513,11 +514,9 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     const QString prefixo = modo == ModoEntrega ? QStringLiteral("pc") : QStringLiteral("bk");
     if (NomeArquivoDpc(prefixo, r.Ano, r.CNPJ, QStringLiteral("000000"), erro).isEmpty())
         return false;
-    if (!QFileInfo(pastaDestino).isDir()) {
-        if (erro)
-            *erro = QStringLiteral("A pasta %1 não existe.").arg(pastaDestino);
+    // A folder that cannot take the archive is told before any work.
+    if (!PastaAceitaGravacao(pastaDestino, erro))
         return false;
-    }
     if (modo == ModoEntrega) {
         if (!Executar(db, QStringLiteral("UPDATE Prestacoes SET RETIFICADORA = :r WHERE IdPrestacao = :id"),
                       {{QStringLiteral("r"), retificadora}, {QStringLiteral("id"), idPrestacao}}, erro))

@@ -1,5 +1,6 @@
 #include "transfer/paradox.h"
 
+#include "text/mensagens.h"
 #include "text/texto.h"
 
 #include <QDateTime>
@@ -797,7 +798,7 @@ bool EscreverTabelaParadox(const QString &pasta, const QString &tabela,
         QSaveFile f(destino);
         if (!f.open(QIODevice::WriteOnly) || f.write(*s.dados) != s.dados->size() || !f.commit()) {
             Definir(erro, QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                              .arg(QDir::toNativeSeparators(destino), f.errorString()));
+                              .arg(QDir::toNativeSeparators(destino), MotivoFalhaArquivo(f)));
             return false;
         }
     }
@@ -1168,7 +1169,7 @@ public:
         m_arquivo.setFileName(caminho);
         if (!m_arquivo.open(QIODevice::ReadOnly)) {
             Definir(erro, QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                              .arg(QDir::toNativeSeparators(caminho), m_arquivo.errorString()));
+                              .arg(QDir::toNativeSeparators(caminho), MotivoFalhaArquivo(m_arquivo)));
             return false;
         }
         const qint64 tamanho = m_arquivo.size();
@@ -1181,7 +1182,7 @@ public:
         m_dados = m_arquivo.readAll();
         if (m_arquivo.error() != QFileDevice::NoError) {
             Definir(erro, QStringLiteral("Não foi possível ler o arquivo %1: %2")
-                              .arg(QDir::toNativeSeparators(caminho), m_arquivo.errorString()));
+                              .arg(QDir::toNativeSeparators(caminho), MotivoFalhaArquivo(m_arquivo)));
             return false;
         }
         return true;

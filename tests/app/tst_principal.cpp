@@ -11,11 +11,13 @@
 #include "app/splash.h"
 #include "app/tela_inicial.h"
 #include "app/secao.h"
+#include "app/visualizador_pdf.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
 #include "store/prestacoes.h"
 
 #include <QAction>
+#include <QPdfDocument>
 #include <QSpinBox>
 #include <QTimer>
 #include <QComboBox>
@@ -554,6 +556,17 @@ void TstPrincipal::fecharJanelaGrava()
 void TstPrincipal::manualAusente()
 {
     Programa().PastaDados = banco->pasta.path();
+    // The action opens the manual shipped with the program in its viewer...
+    janela->Acao(QStringLiteral("ActManualAreas"))->trigger();
+    TfVisualizadorPdf *visualizador = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *v = qobject_cast<TfVisualizadorPdf *>(w); v && v->isVisible())
+            visualizador = v;
+    QVERIFY(visualizador);
+    QCOMPARE(visualizador->windowTitle(), QStringLiteral("Manual de Áreas de Atuação"));
+    QVERIFY(visualizador->documento->pageCount() > 0);
+    visualizador->close();
+    // ...and a manual file that is missing is reported, under the same title.
     QString aviso, titulo;
     AoAbrirModal([&](QWidget *w) {
         if (auto *m = qobject_cast<QMessageBox *>(w)) {
@@ -562,7 +575,8 @@ void TstPrincipal::manualAusente()
         }
         w->close();
     });
-    janela->Acao(QStringLiteral("ActManualAreas"))->trigger();
+    QVERIFY(!MostrarDocumentoPdf(janela, banco->pasta.filePath(QStringLiteral("Areas.pdf")),
+                                 QStringLiteral("Manual de Áreas de Atuação")));
     QVERIFY2(aviso.contains(QStringLiteral("Areas.pdf")) && aviso.contains(QStringLiteral("não foi encontrado")),
              qPrintable(aviso));
     QVERIFY(titulo.contains(QStringLiteral("Manual de Áreas de Atuação")));

@@ -267,7 +267,8 @@ private Q_SLOTS:
         VERIFICAR_BANCO(b);
         const int id = novaPrestacao(b);
         Programa().ModoAdministrador = QStringLiteral("1");
-        const QString titulo = QStringLiteral("Profissional de Contabilidade Responsável pelas Informações");
+        // A title no shipped note uses.
+        const QString titulo = QStringLiteral("Tela de Teste com um Título Bem Mais Longo que Cinquenta Caracteres");
         QVERIFY(titulo.size() > 50);
         RespostasModais modais;
         {

@@ -7,6 +7,7 @@
 #include "sections/registration/secoes_cadastro.h"
 #include "store/amostra.h"
 #include "store/prestacoes.h"
+#include "transfer/arquivo_dpc.h"
 #include "transfer/copia.h"
 
 #include <QAction>
@@ -68,6 +69,7 @@ private slots:
     void acoesHabilitadas();
     void backupRestauracaoERecuperacao();
     void arquivoRuimAvisaENaoCria();
+    void restauracaoComRessalvasAvisa();
     void apagarContasPerguntaDuasVezes();
     void cleanupTestCase();
 
@@ -143,6 +145,38 @@ void TstTransferencias::arquivoRuimAvisaENaoCria()
     QCOMPARE(RestaurarArquivo(janela, ModoRestauracao, arquivo), -1);
     QVERIFY2(mensagem.startsWith("Houve um problema na extração dos dados."), qPrintable(mensagem));
     QCOMPARE(banco->contar("FROM Prestacoes"), antes);
+}
+
+void TstTransferencias::restauracaoComRessalvasAvisa()
+{
+    QString erro;
+    const int id = CriarPrestacao(banco->db(), 2021, &erro);
+    QTemporaryDir pasta, x;
+    QVERIFY(GravarBackup(janela, id, pasta.path()));
+    const QString arquivo = QDir(pasta.path()).filePath(QDir(pasta.path()).entryList({"bk2021*.dpc"}).value(0));
+    QVERIFY(ExtrairArquivoDpc(arquivo, SenhaArquivos(), x.path(), NomesArquivoPrestacao(), nullptr, &erro));
+    QFile f(x.filePath("Leiame.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("de uma versão mais nova");
+    f.close();
+    const QString novo = pasta.filePath("novo.dpc");
+    QVERIFY(CompactarPastaDpc(x.path(), novo, SenhaArquivos(), &erro));
+    // The warning with what was left aside, then the usual message.
+    QStringList mensagens;
+    QTimer vigia;
+    vigia.setInterval(5);
+    QObject::connect(&vigia, &QTimer::timeout, [&mensagens] {
+        if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); m && m->isVisible()) {
+            mensagens << m->text();
+            m->accept();
+        }
+    });
+    vigia.start();
+    QVERIFY(RestaurarArquivo(janela, ModoRestauracao, novo) > id);
+    vigia.stop();
+    QCOMPARE(mensagens.size(), 2);
+    QVERIFY2(mensagens[0].contains("Leiame.txt") && mensagens[0].contains("Resultado.txt"), qPrintable(mensagens[0]));
+    QCOMPARE(mensagens[1], QStringLiteral("Gravação dos dados realizada."));
 }
 
 void TstTransferencias::apagarContasPerguntaDuasVezes()

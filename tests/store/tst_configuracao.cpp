@@ -39,6 +39,7 @@ private slots:
     void removeTemporarios();
     void pastaPadrao();
     void versaoDoBanco();
+    void configuracaoGrandeDemaisNaoELidaNemRegravada();
 };
 
 void TstConfiguracao::versao()
@@ -197,6 +198,27 @@ void TstConfiguracao::versaoDoBanco()
                    "WHERE IdTipoIndice = (SELECT MIN(IdTipoIndice) FROM Tabela)"));
     QVERIFY(!Dados().VersaoCorreta(&ano));
     QCOMPARE(ano, QStringLiteral("2022"));
+}
+
+void TstConfiguracao::configuracaoGrandeDemaisNaoELidaNemRegravada()
+{
+    // A huge file (a log written over it, a wrong file renamed) is refused
+    // with its size, and left as it is: it is not rewritten as a default.
+    QTemporaryDir d;
+    const QString cfg = d.filePath("Zelpa.cfg");
+    QByteArray grande = "Estado=RJ\r\n" + QByteArray(Configuracao::kMaiorConfiguracao, 'x');
+    gravarArquivo(cfg, grande);
+    QString erro;
+    QVERIFY(!PrepararConfiguracao(d.path(), nullptr, &erro));
+    QVERIFY2(erro.contains(QStringLiteral("o limite é")) && erro.contains(QString::number(grande.size())),
+             qPrintable(erro));
+    QVERIFY(erro.size() < 400);
+    QCOMPARE(lerArquivo(cfg), grande);
+    // Right at the limit it is still a configuration file.
+    grande.truncate(Configuracao::kMaiorConfiguracao);
+    gravarArquivo(cfg, grande);
+    QVERIFY2(PrepararConfiguracao(d.path(), nullptr, &erro), qPrintable(erro));
+    QCOMPARE(Programa().Config.Valor(QStringLiteral("Estado")), QStringLiteral("RJ"));
 }
 
 QTEST_GUILESS_MAIN(TstConfiguracao)

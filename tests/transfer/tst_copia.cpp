@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 
 #include <QDir>
+#include <QRandomGenerator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlRecord>
 #include <QStandardPaths>
@@ -168,6 +170,7 @@ private slots:
     void anoBaseDoArquivo();
     void sobrasRemovidasNaTransferencia();
     void linhasQueNadaAcrescentam();
+    void restauracaoDeTabelasMutadas();
     void restaurarDuasVezes();
     void retificadoraDaAssinatura();
     void entregaGravaRetificadora();
@@ -579,6 +582,60 @@ void TstCopia::linhasQueNadaAcrescentam()
     QVERIFY2(erro.contains("o máximo aceito é 1000000"), qPrintable(erro));
     QCOMPARE(b->contar("FROM Prestacoes"), antes);
     QVERIFY(QDir(PastaTemporaria()).isEmpty());
+}
+
+void TstCopia::restauracaoDeTabelasMutadas()
+{
+    // Bytes changed at random in the tables of a real backup (fixed seed,
+    // bounded time): each restore either creates a whole report or refuses
+    // with a message and creates nothing; the work folder is left empty.
+    QString erro;
+    const int id = CriarPrestacao(b->db(), 2022, &erro);
+    QVERIFY(b->exec("UPDATE DadosCadastrais SET NomeEntidade = 'Fundação', EstatutoNumeroReformas = 3, MISSAO = 'ação'"));
+    QVERIFY(InserirLinha(b->db(), Esquema::Obter(u"DadosMembros"), {{"IdPrestacao", id}, {"Nome", "Ana"},
+                         {"InicioMandato", QDate(2020, 1, 1)}}, nullptr, &erro));
+    QTemporaryDir x;
+    QVERIFY(ExtrairArquivoDpc(backup(id), kSenha, x.path(), NomesArquivoPrestacao(), nullptr, &erro));
+    const QStringList alvos = {"Prestacoes.DB", "DadosCadastrais.DB", "DadosCadastrais.MB", "DadosMembros.DB",
+                               "ContasDemonstrativos.DB"};
+    QHash<QString, QByteArray> originais;
+    for (const QString &a : alvos) {
+        QFile f(x.filePath(a));
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(a));
+        originais.insert(a, f.readAll());
+    }
+    QRandomGenerator g(20261213);
+    int criadas = 0, recusadas = 0;
+    QElapsedTimer relogio;
+    relogio.start();
+    for (int i = 0; i < 60 && relogio.elapsed() < 6000; ++i) {
+        const QString alvo = alvos[g.bounded(int(alvos.size()))];
+        QByteArray bytes = originais.value(alvo);
+        for (int k = 0, n = 1 + g.bounded(8); k < n; ++k)
+            bytes[g.bounded(int(bytes.size()))] = char(g.bounded(256));
+        QFile f(x.filePath(alvo));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const QString arquivo = destino->filePath(QStringLiteral("m%1.dpc").arg(i));
+        QVERIFY(CompactarPastaDpc(x.path(), arquivo, kSenha, &erro));
+        const int antes = b->contar("FROM Prestacoes");
+        const int novo = LerArquivo(ModoRestauracao, arquivo, &erro);
+        if (novo < 0) {
+            ++recusadas;
+            QVERIFY(!erro.isEmpty());
+            QCOMPARE(b->contar("FROM Prestacoes"), antes);
+        } else {
+            ++criadas;
+            QCOMPARE(b->contar("FROM Prestacoes"), antes + 1);
+            QCOMPARE(contar(*b, "ContasRecursosHumanos", novo), b->contar("FROM PlanoRecursosHumanos"));
+        }
+        QVERIFY(QDir(PastaTemporaria()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        QFile o(x.filePath(alvo));
+        QVERIFY(o.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        o.write(originais.value(alvo));
+    }
+    QVERIFY2(criadas > 0 && recusadas > 0, qPrintable(QStringLiteral("%1 criadas, %2 recusadas").arg(criadas).arg(recusadas)));
 }
 
 void TstCopia::restaurarDuasVezes()

@@ -1,0 +1,218 @@
+#include "alvos.h"
+
+#include "print/rtf.h"
+#include "store/configuracao.h"
+#include "text/csv.h"
+#include "transfer/arquivo_dpc.h"
+#include "transfer/paradox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace {
+
+// One scratch folder per process, emptied for each input.
+const QString &rascunho()
+{
+    static QTemporaryDir dir;
+    static const QString caminho = dir.path();
+    return caminho;
+}
+
+bool gravar(const QString &arquivo, const QByteArray &bytes)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QString descrever(const QVariant &v)
+{
+    // Empty text and NULL are the same value to the program.
+    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+        return QStringLiteral("∅");
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        return std::isnan(d) ? QStringLiteral("nan") : QString::number(d, 'g', 17);
+    }
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromLatin1(v.toByteArray().toHex());
+    return QStringLiteral("%1:%2").arg(v.typeName(), v.toString());
+}
+
+// Columns, then rows in order; `semColuna` leaves one column's values out
+// and sorts the rows (the writer numbers NULL autoinc values and orders the
+// rows by key, so the rows are compared as a set without that column).
+QString descrever(const TabelaParadox &t, int semColuna = -1)
+{
+    QString s;
+    for (const CampoParadox &c : t.campos)
+        s += QStringLiteral("%1/%2/%3;").arg(c.nome).arg(c.tipo).arg(c.tamanho);
+    QStringList linhas;
+    for (const QVariantList &l : t.linhas) {
+        QString d;
+        for (int i = 0; i < l.size(); ++i)
+            d += (i == semColuna ? QStringLiteral("*") : descrever(l[i])) + QLatin1Char('|');
+        linhas << d;
+    }
+    if (semColuna >= 0)
+        linhas.sort();
+    return s + QLatin1Char('\n') + linhas.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QByteArray JuntarParadox(const QByteArray &db, const QByteArray &mb)
+{
+    QByteArray r(4, '\0');
+    const quint32 n = quint32(db.size());
+    for (int i = 0; i < 4; ++i)
+        r[i] = char((n >> (8 * i)) & 0xFF);
+    return r + db + mb;
+}
+
+QString FuzzParadox(const QByteArray &entrada)
+{
+    if (entrada.size() < 4)
+        return {};
+    quint32 n = 0;
+    for (int i = 0; i < 4; ++i)
+        n |= quint32(quint8(entrada[i])) << (8 * i);
+    const QByteArray db = entrada.mid(4, qsizetype(std::min<quint32>(n, quint32(entrada.size() - 4))));
+    const QByteArray mb = entrada.mid(4 + db.size());
+    TabelaParadox t;
+    QString erro;
+    if (!LerTabelaParadoxDeBytes(db, mb.isEmpty() ? nullptr : &mb, &t, &erro)) {
+        if (!erro.startsWith(QStringLiteral("Arquivo de tabela danificado: ")))
+            return QStringLiteral("recusa sem a mensagem de tabela danificada: ") + erro;
+        return {};
+    }
+    // What was read is written back; when the writer takes it, reading the
+    // result gives the same columns and rows.
+    ArquivosParadox saida;
+    if (!MontarTabelaParadox(t.nome.isEmpty() ? QStringLiteral("Fuzz") : t.nome, t.campos, t.linhas,
+                             t.camposChave > 0, &saida, &erro))
+        return {};
+    TabelaParadox volta;
+    if (!LerTabelaParadoxDeBytes(saida.db, saida.mb.isEmpty() ? nullptr : &saida.mb, &volta, &erro))
+        return QStringLiteral("a tabela gravada não foi relida: ") + erro;
+    TabelaParadox esperado = t;
+    if (t.camposChave > 0)
+        std::stable_sort(esperado.linhas.begin(), esperado.linhas.end(), [](const QVariantList &a, const QVariantList &b) {
+            return a.value(0).toLongLong() < b.value(0).toLongLong();
+        });
+    int autoNulo = -1;
+    for (int c = 0; c < t.campos.size() && autoNulo < 0; ++c)
+        if (t.campos[c].tipo == '+')
+            for (const QVariantList &l : t.linhas)
+                if (l.value(c).isNull())
+                    autoNulo = c;
+    const QString a = descrever(esperado, autoNulo), b = descrever(volta, autoNulo);
+    if (a != b && descrever(t, autoNulo) != b) {
+        const QStringList la = a.split(QLatin1Char('\n')), lb = b.split(QLatin1Char('\n'));
+        int i = 0;
+        while (i < la.size() && i < lb.size() && la[i] == lb[i])
+            ++i;
+        return QStringLiteral("a tabela relida difere da gravada na linha %1: [%2] [%3]")
+            .arg(i).arg(la.value(i).left(300), lb.value(i).left(300));
+    }
+    return {};
+}
+
+QString FuzzArquivo(const QByteArray &entrada)
+{
+    const QString arquivo = rascunho() + QStringLiteral("/caso.dpc");
+    const QString destino = rascunho() + QStringLiteral("/destino");
+    QDir(destino).removeRecursively();
+    if (!gravar(arquivo, entrada))
+        return QStringLiteral("rascunho sem gravação");
+    LimitesArquivoDpc limites;
+    limites.maximoPorEntrada = 4 << 20;
+    limites.maximoTotal = 8 << 20;
+    const QStringList permitidos = NomesPermitidosDpc({QStringLiteral("Prestacoes"), QStringLiteral("DadosCadastrais"),
+                                                       QStringLiteral("DadosRAIS2")});
+    QStringList extraidos;
+    QString erro;
+    QString falha;
+    if (ExtrairArquivoDpc(arquivo, QStringLiteral("71.605.284/2317-92"), destino, permitidos, &extraidos, &erro,
+                          limites)) {
+        const QStringList presentes = QDir(destino).entryList(QDir::Files | QDir::Hidden);
+        if (presentes.size() != extraidos.size())
+            falha = QStringLiteral("arquivos extraídos diferentes dos informados");
+        // The tables of an accepted archive go through the table reader.
+        for (const QString &nome : presentes) {
+            if (!nome.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive))
+                continue;
+            TabelaParadox t;
+            QString e;
+            if (!LerTabelaParadox(QDir(destino).filePath(nome), &t, &e)
+                && !e.startsWith(QStringLiteral("Arquivo de tabela danificado: ")))
+                falha = QStringLiteral("recusa de tabela sem a mensagem de tabela danificada: ") + e;
+        }
+    } else if (erro.isEmpty()) {
+        falha = QStringLiteral("recusa sem mensagem");
+    } else if (!QDir(destino).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty()) {
+        falha = QStringLiteral("arquivo recusado deixou arquivos no destino");
+    } else if (erro.size() > 2000) {
+        falha = QStringLiteral("mensagem longa demais");
+    }
+    QDir(destino).removeRecursively();
+    return falha;
+}
+
+QString FuzzRtf(const QByteArray &entrada)
+{
+    QTextDocument doc;
+    LerRtf(entrada, &doc);
+    TextoSimplesRtf(entrada);
+    const QByteArray escrito = EscreverRtf(&doc);
+    QTextDocument volta;
+    const ResultadoRtf r = LerRtf(escrito, &volta);
+    if (!r.ok || !r.avisos.isEmpty())
+        return QStringLiteral("o RTF escrito pelo programa não foi relido sem avisos");
+    QString a = doc.toPlainText(), b = volta.toPlainText();
+    a.remove(QChar::ObjectReplacementCharacter);
+    b.remove(QChar::ObjectReplacementCharacter);
+    if (a != b)
+        return QStringLiteral("o texto mudou ao escrever e reler");
+    return {};
+}
+
+QString FuzzCsv(const QByteArray &entrada)
+{
+    TabelaCsv t;
+    QString erro;
+    if (!LerCsv(QString::fromUtf8(entrada), t, &erro))
+        return erro.isEmpty() ? QStringLiteral("recusa sem mensagem") : QString();
+    for (const QStringList &l : t.linhas)
+        if (l.size() != t.cabecalho.size())
+            return QStringLiteral("linha com número de campos diferente do cabeçalho");
+    return {};
+}
+
+QString FuzzConfiguracao(const QByteArray &entrada)
+{
+    const QString arquivo = rascunho() + QStringLiteral("/Zelpa.cfg");
+    if (!gravar(arquivo, entrada))
+        return QStringLiteral("rascunho sem gravação");
+    Configuracao c;
+    if (!c.Carregar(arquivo))
+        return c.Erro().isEmpty() ? QStringLiteral("recusa sem mensagem") : QString();
+    // A setting changed and saved is read back, and the other lines stay.
+    const QString antes = c.Valor(QStringLiteral("DatabasePath"));
+    c.DefinirValor(QStringLiteral("Estado"), QStringLiteral("RJ"));
+    QString erro;
+    if (!c.Salvar(&erro))
+        return QStringLiteral("não gravou: ") + erro;
+    Configuracao volta;
+    if (!volta.Carregar(arquivo))
+        return QStringLiteral("o arquivo gravado não foi relido: ") + volta.Erro();
+    if (volta.Valor(QStringLiteral("Estado")) != QLatin1String("RJ"))
+        return QStringLiteral("a chave gravada não foi relida");
+    if (volta.Valor(QStringLiteral("DatabasePath")) != antes)
+        return QStringLiteral("outra chave mudou ao gravar");
+    return {};
+}

@@ -1,0 +1,172 @@
+#include "print/manual.h"
+
+#include <QRegularExpression>
+#include <QTextDocument>
+
+namespace {
+
+const QRegularExpression &reNumerado()
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,3})[.)] +(.*)$"));
+    return re;
+}
+
+} // namespace
+
+QList<BlocoManual> LerManual(const QString &markdown)
+{
+    QList<BlocoManual> blocos;
+    bool aberto = false;     // the last block takes continuation lines
+    const QStringList linhas = QString(markdown).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    for (const QString &bruta : linhas) {
+        const QString l = bruta.trimmed();
+        if (l.isEmpty()) {
+            aberto = false;
+            continue;
+        }
+        BlocoManual b;
+        if (l.startsWith(QLatin1String("### ")))
+            b = {BlocoManual::Titulo3, l.mid(4).trimmed()};
+        else if (l.startsWith(QLatin1String("## ")))
+            b = {BlocoManual::Titulo2, l.mid(3).trimmed()};
+        else if (l.startsWith(QLatin1String("# ")))
+            b = {BlocoManual::Titulo1, l.mid(2).trimmed()};
+        else if (l.startsWith(QLatin1String("- ")) || l.startsWith(QLatin1String("* ")))
+            b = {BlocoManual::Item, l.mid(2).trimmed()};
+        else if (const auto m = reNumerado().match(l); m.hasMatch())
+            b = {BlocoManual::ItemNumerado, m.captured(2).trimmed(), m.captured(1).toInt()};
+        else if (aberto) {
+            blocos.last().texto += QLatin1Char(' ') + l;
+            continue;
+        } else {
+            b = {BlocoManual::Paragrafo, l};
+        }
+        blocos.append(b);
+        aberto = b.tipo >= BlocoManual::Paragrafo;
+    }
+    return blocos;
+}
+
+QStringList TitulosManual(const QString &markdown)
+{
+    QStringList t;
+    for (const BlocoManual &b : LerManual(markdown))
+        if (b.tipo <= BlocoManual::Titulo3)
+            t << QString(b.texto).remove(QLatin1String("**"));
+    return t;
+}
+
+QString HtmlManual(const QString &texto)
+{
+    const QStringList partes = texto.split(QLatin1String("**"));
+    QString html;
+    for (int i = 0; i < partes.size(); ++i) {
+        // An odd count of markers leaves the last one as typed.
+        const bool negrito = i % 2 == 1 && i + 1 < partes.size();
+        const QString p = partes[i].toHtmlEscaped();
+        html += negrito ? QStringLiteral("<b>%1</b>").arg(p) : (i % 2 == 1 ? QStringLiteral("**") + p : p);
+    }
+    return html;
+}
+
+std::unique_ptr<TRelatorio> RelatorioManual(const QString &markdown)
+{
+    auto r = std::make_unique<TRelatorio>();
+    r->DefinirMargens(QMarginsF(20, 15, 20, 15));
+    const double largura = r->LarguraUtilMm();
+    const QFont corpo = FonteImpressao(QStringLiteral("Arial"), 10.5);
+    const QFont rodape = FonteImpressao(QStringLiteral("Arial"), 8, false, true);
+    const QList<BlocoManual> blocos = LerManual(markdown);
+
+    QString titulo;
+    for (const BlocoManual &b : blocos)
+        if (b.tipo == BlocoManual::Titulo1) {
+            titulo = QString(b.texto).remove(QLatin1String("**"));
+            break;
+        }
+    r->DefinirPropriedades({titulo, QStringLiteral("Zelpa"), QStringLiteral("Manual do Zelpa")});
+    r->DefinirRodapePagina([titulo, rodape, largura](int pagina, int total) {
+        TBanda b(7);
+        b.Linha(QPointF(0, 1), QPointF(largura, 1), 0.2, Qt::gray)
+            .Texto(QRectF(0, 2, largura - 40, 4), titulo, rodape, Qt::AlignLeft | Qt::AlignTop, Qt::gray)
+            .Texto(QRectF(largura - 40, 2, 40, 4), QStringLiteral("Página %1 de %2").arg(pagina).arg(total), rodape,
+                   Qt::AlignRight | Qt::AlignTop, Qt::gray);
+        return b;
+    });
+
+    auto rico = [&](const QString &html, const QFont &fonte, double largura) {
+        auto doc = std::make_shared<QTextDocument>();
+        doc->setDefaultFont(fonte);
+        doc->setDocumentMargin(0);
+        doc->setHtml(html);
+        doc->setTextWidth(largura);
+        return doc;
+    };
+    bool primeiroTitulo = true;
+    bool grupoAberto = false;    // a heading waits for the first block under it
+    for (const BlocoManual &b : blocos) {
+        if (b.tipo == BlocoManual::Titulo1 && grupoAberto) {
+            r->TerminarGrupo();
+            grupoAberto = false;
+        }
+        switch (b.tipo) {
+        case BlocoManual::Titulo1: {
+            if (!primeiroTitulo)
+                r->QuebrarPagina();
+            primeiroTitulo = false;
+            TBanda t(16);
+            t.Texto(QRectF(0, 2, largura, 9), QString(b.texto).remove(QLatin1String("**")),
+                    FonteImpressao(QStringLiteral("Arial"), 18, true), Qt::AlignLeft | Qt::AlignTop, Qt::black, true)
+                .Linha(QPointF(0, 13), QPointF(largura, 13), 0.5, QColor(0x1f, 0x4e, 0x79));
+            r->Adicionar(std::move(t));
+            break;
+        }
+        case BlocoManual::Titulo2:
+        case BlocoManual::Titulo3: {
+            const bool dois = b.tipo == BlocoManual::Titulo2;
+            // A heading is kept with the start of what follows it: the group
+            // moves whole to the next page when its header would end one.
+            TBanda t(dois ? 11 : 8);
+            t.Texto(QRectF(0, dois ? 4 : 2.5, largura, dois ? 6 : 5), QString(b.texto).remove(QLatin1String("**")),
+                    FonteImpressao(QStringLiteral("Arial"), dois ? 14 : 11.5, true), Qt::AlignLeft | Qt::AlignTop,
+                    QColor(0x1f, 0x4e, 0x79), true);
+            if (!grupoAberto)
+                r->IniciarGrupo(true);
+            grupoAberto = true;
+            r->Adicionar(std::move(t));
+            continue;
+        }
+        case BlocoManual::Paragrafo: {
+            TBanda p(2);
+            p.TextoRico(QRectF(0, 0, largura, 5), rico(HtmlManual(b.texto), corpo, largura));
+            r->Adicionar(std::move(p));
+            r->Adicionar(TBanda(2.5));
+            break;
+        }
+        case BlocoManual::Item:
+        case BlocoManual::ItemNumerado: {
+            const double recuo = 7;
+            TBanda p(2);
+            p.Texto(QRectF(1, 0, recuo - 1, 5),
+                    b.tipo == BlocoManual::Item ? QStringLiteral("•") : QStringLiteral("%1.").arg(b.numero), corpo)
+                .TextoRico(QRectF(recuo, 0, largura - recuo, 5), rico(HtmlManual(b.texto), corpo, largura - recuo));
+            r->Adicionar(std::move(p));
+            r->Adicionar(TBanda(1.5));
+            break;
+        }
+        }
+        if (grupoAberto) {
+            r->TerminarGrupo();
+            grupoAberto = false;
+        }
+    }
+    if (grupoAberto)
+        r->TerminarGrupo();
+    return r;
+}
+
+bool GravarManualPdf(const QString &markdown, const QString &arquivoPdf, QString *erro)
+{
+    auto r = RelatorioManual(markdown);
+    return GravarPdf({r.get()}, arquivoPdf, erro);
+}

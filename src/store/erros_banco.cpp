@@ -1,0 +1,179 @@
+#include "store/erros_banco.h"
+
+#include "text/mensagens.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+namespace {
+
+int codigoSqlite(const QSqlError &e)
+{
+    bool ok = false;
+    const int c = e.nativeErrorCode().toInt(&ok);
+    return ok ? (c & 0xFF) : -1;
+}
+
+QString nomeArquivo(const QString &arquivo)
+{
+    return QDir::toNativeSeparators(TrechoMensagem(arquivo, 200));
+}
+
+const QString kRestaurar = QStringLiteral(
+    "Substitua-o por uma cópia de segurança da pasta Dados, ou mova-o para outro lugar para que o programa crie "
+    "um banco de dados novo (vazio) e restaure os backups das prestações de contas.");
+
+} // namespace
+
+bool ErroDoAmbiente(const QSqlError &e)
+{
+    switch (codigoSqlite(e)) {
+    case SQLITE_READONLY: case SQLITE_FULL: case SQLITE_CORRUPT: case SQLITE_NOTADB: case SQLITE_CANTOPEN:
+    case SQLITE_IOERR: case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_PERM: case SQLITE_NOMEM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString MensagemErroBanco(const QSqlError &e, const QString &sql)
+{
+    switch (codigoSqlite(e)) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return QStringLiteral("O banco de dados está somente para leitura: nada foi gravado. Verifique se o "
+                              "arquivo Zelpa.db e a pasta Dados permitem gravação e se o disco não está protegido.");
+    case SQLITE_FULL:
+        return QStringLiteral("O disco está cheio: nada foi gravado. Libere espaço no disco e tente novamente.");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("O banco de dados está danificado: nada foi gravado. ") + kRestaurar;
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("O banco de dados não pôde ser aberto: verifique se a pasta Dados existe e "
+                              "permite gravação.");
+    case SQLITE_IOERR:
+        return QStringLiteral("Erro de leitura ou gravação no disco do banco de dados: nada foi gravado. "
+                              "Verifique o disco e tente novamente.");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("O banco de dados está em uso por outro programa (ou outra janela do Zelpa). "
+                              "Feche-o e tente novamente.");
+    case SQLITE_NOMEM:
+        return QStringLiteral("Faltou memória para concluir a operação no banco de dados.");
+    default:
+        break;
+    }
+    QString t = QStringLiteral("Erro no banco de dados (detalhe técnico: %1)").arg(e.text());
+    if (!sql.isEmpty())
+        t += QLatin1Char('\n') + sql;
+    return t;
+}
+
+bool ConferirArquivoBanco(const QString &arquivo, QString *erro)
+{
+    auto falha = [&](const QString &m) {
+        if (erro)
+            *erro = m;
+        return false;
+    };
+    const QString pasta = QFileInfo(arquivo).absolutePath();
+    QString motivo;
+    if (QFileInfo(pasta).isDir() && !PastaAceitaGravacao(pasta, &motivo))
+        return falha(QStringLiteral("A pasta de dados %1 está somente para leitura: o Zelpa grava nela o banco de "
+                                    "dados e os arquivos temporários. Dê permissão de gravação à pasta ou escolha "
+                                    "outra pasta para os dados.\n%2").arg(nomeArquivo(pasta), motivo));
+    const QFileInfo info(arquivo);
+    if (!info.exists())
+        return true;
+    if (info.isDir())
+        return falha(QStringLiteral("%1 é uma pasta, não o arquivo do banco de dados.").arg(nomeArquivo(arquivo)));
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return falha(QStringLiteral("Não foi possível ler o banco de dados %1: %2.")
+                         .arg(nomeArquivo(arquivo), MotivoFalhaArquivo(f)));
+    const QByteArray cab = f.read(100);
+    if (f.size() == 0)
+        return falha(QStringLiteral("O banco de dados %1 está vazio (0 bytes): o arquivo foi truncado ou não "
+                                    "chegou a ser gravado. ").arg(nomeArquivo(arquivo)) + kRestaurar);
+    if (!cab.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return falha(QStringLiteral("O arquivo %1 não é um banco de dados do Zelpa (foi substituído por outro "
+                                    "tipo de arquivo). ").arg(nomeArquivo(arquivo)) + kRestaurar);
+    if (cab.size() < 100)
+        return falha(QStringLiteral("O banco de dados %1 está truncado (incompleto). ").arg(nomeArquivo(arquivo))
+                     + kRestaurar);
+    // Header: page size at 16 (1 means 65536), page count at 28, valid when
+    // the change counter at 24 equals the "version valid for" at 92. With a
+    // write-ahead log beside it the file may legitimately lag behind.
+    auto be32 = [&](int p) {
+        return (quint32(quint8(cab[p])) << 24) | (quint32(quint8(cab[p + 1])) << 16)
+               | (quint32(quint8(cab[p + 2])) << 8) | quint32(quint8(cab[p + 3]));
+    };
+    quint32 pagina = (quint32(quint8(cab[16])) << 8) | quint8(cab[17]);
+    if (pagina == 1)
+        pagina = 65536;
+    const quint32 paginas = be32(28);
+    if (be32(24) == be32(92) && paginas > 0 && !QFileInfo::exists(arquivo + QStringLiteral("-wal"))
+        && f.size() < qint64(pagina) * qint64(paginas))
+        return falha(QStringLiteral("O banco de dados %1 está truncado: tem %2 bytes de %3. ")
+                         .arg(nomeArquivo(arquivo)).arg(f.size()).arg(qint64(pagina) * qint64(paginas))
+                     + kRestaurar);
+    f.close();
+    if (!info.isWritable())
+        return falha(QStringLiteral("O banco de dados %1 está somente para leitura. O Zelpa grava nele tudo o que "
+                                    "é digitado: dê permissão de gravação ao arquivo.").arg(nomeArquivo(arquivo)));
+    return true;
+}
+
+bool ConferirBancoAberto(const QString &conexao, const QString &arquivo, QString *erro)
+{
+    QSqlDatabase db = QSqlDatabase::database(conexao, false);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name IN "
+                               "('Prestacoes', 'Tabela', 'UF')"))) {
+        if (erro)
+            *erro = codigoSqlite(q.lastError()) == SQLITE_NOTADB || codigoSqlite(q.lastError()) == SQLITE_CORRUPT
+                        ? QStringLiteral("O banco de dados %1 está danificado. ").arg(nomeArquivo(arquivo)) + kRestaurar
+                        : MensagemErroBanco(q.lastError());
+        return false;
+    }
+    int n = 0;
+    while (q.next())
+        ++n;
+    if (n < 3) {
+        if (erro)
+            *erro = QStringLiteral("O arquivo %1 é um banco de dados, mas não do Zelpa (faltam as tabelas do "
+                                   "programa). ").arg(nomeArquivo(arquivo)) + kRestaurar;
+        return false;
+    }
+    // A damaged page anywhere shows here rather than in the middle of a save.
+    const bool conferido = q.exec(QStringLiteral("PRAGMA quick_check(1)")) && q.next();
+    if (!conferido || q.value(0).toString() != QLatin1String("ok")) {
+        if (erro)
+            *erro = QStringLiteral("O banco de dados %1 está danificado. ").arg(nomeArquivo(arquivo)) + kRestaurar;
+        return false;
+    }
+    return true;
+}
+
+bool ConferirGravacaoBanco(const QString &conexao, const QString &arquivo, QString *erro)
+{
+    QSqlDatabase db = QSqlDatabase::database(conexao, false);
+    const QVariant h = db.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+        sqlite3 *s = *static_cast<sqlite3 *const *>(h.constData());
+        if (s && sqlite3_db_readonly(s, "main") == 1) {
+            if (erro)
+                *erro = QStringLiteral("O banco de dados %1 só pôde ser aberto para leitura. Verifique se o arquivo "
+                                       "e a pasta Dados permitem gravação.").arg(nomeArquivo(arquivo));
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Failures of the working database told in Portuguese: what happened to the
+// file (read-only, full disk, damaged, truncated, not a database of the
+// program) and what the user can do about it.
+
+#include <QString>
+
+class QSqlError;
+
+// Text for a failed statement. Failures of the environment get their reason
+// alone; a failure of the statement itself keeps the driver's text and the
+// statement (`sql`) as technical detail.
+QString MensagemErroBanco(const QSqlError &erro, const QString &sql = {});
+// True when the failure comes from the file or the disk rather than from
+// the statement.
+bool ErroDoAmbiente(const QSqlError &erro);
+
+// Checks the working database file before it is opened, without writing to
+// it: a 0-byte, truncated or foreign file, a file or folder the program
+// cannot write. False with the reason in *erro.
+bool ConferirArquivoBanco(const QString &arquivo, QString *erro);
+// On a read-only connection to an existing file: the catalogue tables are
+// there and no page is damaged. False with the reason in *erro.
+bool ConferirBancoAberto(const QString &conexao, const QString &arquivo, QString *erro);
+// After opening for work: the connection can write.
+bool ConferirGravacaoBanco(const QString &conexao, const QString &arquivo, QString *erro);

@@ -1,0 +1,181 @@
+// The working database as the user may find it: emptied, cut short, replaced
+// by another file, another program's database, read-only. Each is told by
+// its own reason, and the file is left exactly as it was.
+
+#include "apoio/banco_teste.h"
+#include "store/banco.h"
+#include "store/configuracao.h"
+#include "store/dados.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray ler(const QString &arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool gravar(const QString &arquivo, const QByteArray &bytes)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A working database built once, closed (so the file is whole), as bytes.
+QByteArray bancoValido()
+{
+    static QByteArray bytes;
+    if (bytes.isEmpty()) {
+        BancoTeste b;
+        if (!b.ok)
+            return {};
+        const QString arquivo = ArquivoBancoTrabalho(Programa().PastaDados);
+        Dados().FecharBanco();
+        bytes = ler(arquivo);
+    }
+    return bytes;
+}
+
+QByteArray outroBancoSqlite(const QString &pasta)
+{
+    const QString arquivo = pasta + QStringLiteral("/outro.db");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outro"));
+        db.setDatabaseName(arquivo);
+        db.open();
+        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE Clientes (id INTEGER, nome TEXT)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outro"));
+    return ler(arquivo);
+}
+
+} // namespace
+
+class TstBancoDanificado : public QObject
+{
+    Q_OBJECT
+private slots:
+    void arquivoDanificado_data();
+    void arquivoDanificado();
+    void versaoDiferenteContinuaSendoVersao();
+    void gravacaoSomenteLeitura();
+    void permissoes_data();
+    void permissoes();
+};
+
+void TstBancoDanificado::arquivoDanificado_data()
+{
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<QString>("motivo");
+    const QByteArray valido = bancoValido();
+    QVERIFY(valido.size() > 100000);
+    QByteArray lixo(8192, '\0');
+    for (int i = 0; i < lixo.size(); ++i)
+        lixo[i] = char((i * 7919) % 251);
+    QTemporaryDir d;
+    QTest::newRow("vazio") << QByteArray() << "está vazio (0 bytes)";
+    QTest::newRow("cabeçalho cortado") << valido.left(60) << "está truncado";
+    QTest::newRow("cortado no meio") << valido.left(valido.size() / 2) << "está truncado";
+    QTest::newRow("outro tipo de arquivo") << lixo << "não é um banco de dados do Zelpa";
+    QTest::newRow("texto") << QByteArray("DatabasePath=.\\\r\n") << "não é um banco de dados do Zelpa";
+    QTest::newRow("banco de outro programa") << outroBancoSqlite(d.path()) << "mas não do Zelpa";
+    QByteArray paginaEstragada = valido;
+    // Overwrite an interior page of the tables' tree with garbage.
+    std::memset(paginaEstragada.data() + 4096 * 3, 0x5A, 4096);
+    QTest::newRow("página danificada") << paginaEstragada << "está danificado";
+}
+
+void TstBancoDanificado::arquivoDanificado()
+{
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QString, motivo);
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    const QString arquivo = ArquivoBancoTrabalho(Programa().PastaDados);
+    Dados().FecharBanco();
+    QFile::remove(arquivo + QStringLiteral("-wal"));
+    QFile::remove(arquivo + QStringLiteral("-shm"));
+    QVERIFY(gravar(arquivo, conteudo));
+
+    QString erro;
+    QVERIFY(!Dados().AbrirBanco(&erro));
+    QVERIFY2(erro.contains(motivo), qPrintable(erro));
+    QVERIFY2(!erro.contains(QStringLiteral("versão")), qPrintable(erro));
+    QVERIFY2(erro.contains(QStringLiteral("cópia de segurança")), qPrintable(erro));
+    // Nothing was written into the refused file.
+    QCOMPARE(ler(arquivo), conteudo);
+    QVERIFY(!Dados().Aberto());
+}
+
+void TstBancoDanificado::versaoDiferenteContinuaSendoVersao()
+{
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    QVERIFY(b.exec(QStringLiteral("UPDATE Tabela SET DATAFIN = '1999-12-31'")));
+    Dados().FecharBanco();
+    QString erro;
+    QVERIFY2(Dados().AbrirBanco(&erro), qPrintable(erro));
+    QVERIFY(!Dados().VersaoCorreta());
+}
+
+void TstBancoDanificado::gravacaoSomenteLeitura()
+{
+    // A connection that cannot write: the failure is told in Portuguese,
+    // without the driver's English text or the statement.
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    const QString arquivo = ArquivoBancoTrabalho(Programa().PastaDados);
+    QVERIFY(AbrirConexao(arquivo, QStringLiteral("leitura"), true, nullptr));
+    QString erro;
+    QSqlDatabase db = QSqlDatabase::database(QStringLiteral("leitura"));
+    QVERIFY(!InserirLinha(db, Esquema::Obter(u"Prestacoes"), {{QStringLiteral("Ano"), 2020}}, nullptr, &erro));
+    QVERIFY2(erro.startsWith(QStringLiteral("O banco de dados está somente para leitura")), qPrintable(erro));
+    QVERIFY2(!erro.contains(QStringLiteral("readonly")) && !erro.contains(QStringLiteral("INSERT")), qPrintable(erro));
+    erro.clear();
+    QVERIFY(!EmTransacao(db, [&](QString *e) {
+        return Executar(db, QStringLiteral("DELETE FROM Prestacoes"), {}, e);
+    }, &erro));
+    QVERIFY2(erro.contains(QStringLiteral("somente para leitura")), qPrintable(erro));
+    db = {};
+    FecharConexao(QStringLiteral("leitura"));
+}
+
+void TstBancoDanificado::permissoes_data()
+{
+    QTest::addColumn<bool>("pasta");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("arquivo somente leitura") << false << "O banco de dados";
+    QTest::newRow("pasta Dados somente leitura") << true << "A pasta de dados";
+}
+
+void TstBancoDanificado::permissoes()
+{
+    QFETCH(bool, pasta);
+    QFETCH(QString, motivo);
+    if (geteuid() == 0)
+        QSKIP("o administrador grava mesmo sem permissão");
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    const QString arquivo = ArquivoBancoTrabalho(Programa().PastaDados);
+    Dados().FecharBanco();
+    const QString alvo = pasta ? QFileInfo(arquivo).absolutePath() : arquivo;
+    const auto antes = QFile::permissions(alvo);
+    QFile::setPermissions(alvo, pasta ? (QFile::ReadOwner | QFile::ExeOwner) : QFile::ReadOwner);
+    const QByteArray bytes = ler(arquivo);
+    QString erro;
+    const bool abriu = Dados().AbrirBanco(&erro);
+    QFile::setPermissions(alvo, antes);
+    QVERIFY(!abriu);
+    QVERIFY2(erro.startsWith(motivo) && erro.contains(QStringLiteral("somente para leitura")), qPrintable(erro));
+    QCOMPARE(ler(arquivo), bytes);
+}
+
+QTEST_GUILESS_MAIN(TstBancoDanificado)
+#include "tst_banco_danificado.moc"
