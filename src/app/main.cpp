@@ -8,6 +8,7 @@
 #include "sections/registration/secoes_cadastro.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "store/prestacoes.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -59,7 +60,6 @@ int main(int argc, char **argv)
 {
     TAplicacao app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelpa"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(kTituloAplicacao));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
     // Standard dialogs and buttons in Portuguese.
@@ -116,6 +116,12 @@ int main(int argc, char **argv)
                               QStringLiteral("A versão do banco de dados está incorreta!"));
         return 1;
     }
+    // Classification codes of an earlier scheme become data once, for every
+    // stored report (reports entering later are converted as they enter).
+    if (!ConverterClassificacoesAntigasEmTodas(Dados().db(), &erro))
+        QMessageBox::warning(nullptr, QString::fromUtf8(kTituloAplicacao),
+                             QStringLiteral("Não foi possível converter as classificações antigas das prestações "
+                                            "de contas.\n") + erro);
 
     {
         auto *splash = new TfSplash;

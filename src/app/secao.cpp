@@ -167,8 +167,11 @@ void TCustomZelpaChildForm::AbrirDados(int idPrestacao)
 {
     lbHelpJumpId->setText(Tela().AjudaAtual);
     aplicarModoAdministrador();
+    // Only a single-row table gets its row in memory; a list opens as it is
+    // (an empty list shows no row).
     if (principal_)
-        AbrirConjunto(principal_, idPrestacao, true);
+        AbrirConjunto(principal_, idPrestacao,
+                      !principal_->SomenteLeitura() && principal_->Definicao().tipo == TipoTabela::LinhaUnica);
     Prestacao().PrestacaoAtual = idPrestacao;
     RecarregarObservacoes();
     AtualizarBotoes();

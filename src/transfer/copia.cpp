@@ -831,7 +831,7 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
                 }
             }
         }
-        if (!completarGrades(db, l.idDestino, anoPlano, e))
+        if (!completarGrades(db, l.idDestino, anoPlano, e) || !ConverterClassificacoesAntigas(db, l.idDestino, e))
             return false;
         return modo != ModoRecuperacao || ajustarContasAnoAnterior(db, l.idDestino, anoNovo, e);
     }, erro);
