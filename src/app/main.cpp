@@ -56,16 +56,37 @@ int Erro(const QString &texto)
 
 } // namespace
 
+// Qt's own windows (file dialogs, context menus) take dates and names from
+// the system locale: they are made Brazilian. Numbers stay in the C locale,
+// which the spreadsheet and archive writers rely on.
+void LocalidadeBrasileira()
+{
+    const QByteArray todas = qgetenv("LC_ALL");
+    if (!todas.isEmpty()) {
+        qunsetenv("LC_ALL");
+        qputenv("LC_CTYPE", todas);
+    }
+    qputenv("LC_NUMERIC", "C");
+    for (const char *v : {"LC_TIME", "LC_MESSAGES", "LC_COLLATE", "LANG"})
+        qputenv(v, "pt_BR.UTF-8");
+    qputenv("LANGUAGE", "pt_BR:pt");
+}
+
 int main(int argc, char **argv)
 {
+    LocalidadeBrasileira();
     TAplicacao app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelpa"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
     // Standard dialogs and buttons in Portuguese.
     QTranslator traducaoQt;
-    if (traducaoQt.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&traducaoQt);
+    for (const QString &pasta : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                 QStringLiteral("/usr/share/qt6/translations")})
+        if (traducaoQt.load(QStringLiteral("qtbase_pt_BR"), pasta)) {
+            QApplication::installTranslator(&traducaoQt);
+            break;
+        }
 
     QString pasta;
     const QStringList args = QApplication::arguments().mid(1);

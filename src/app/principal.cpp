@@ -235,7 +235,7 @@ void TfMain::CriarAcoes()
     CriarAcao(QStringLiteral("actRecAnoAnt"), mesma("Recuperar dados do ano anterior "),
               mesma("Recuperar dados do ano anterior "), true, true);
     CriarAcao(QStringLiteral("actApagaDemonstr"), mesma("Apagar as contas dos Demonstrativos"),
-              mesma("Apagar as contas dos Demonstrativos"), true, true);
+              mesma("Apagar as contas dos Demonstrativos"), false, true);
     CriarAcao(QStringLiteral("ActImprimir"), mesma("Impressão de dados"),
               mesma("Impressão de dados para conferência"), false, true);
     CriarAcao(QStringLiteral("ActManualPreenchimento"), mesma("Manual de preenchimento"),
@@ -254,9 +254,9 @@ void TfMain::CriarAcoes()
     CriarAcao(QStringLiteral("actCancelarAlteracoes"), mesma("Cancelar alterações"), QString(), true);
     QAction *copiar = CriarAcao(QStringLiteral("EditCopy1"), mesma("Copiar"),
                                 mesma("Copiar para a área de transferência"), true);
-    QAction *recortar = CriarAcao(QStringLiteral("EditCut1"), mesma("Cu&t"),
+    QAction *recortar = CriarAcao(QStringLiteral("EditCut1"), mesma("Recor&tar"),
                                   mesma("Recortar para a área de transferência"), true);
-    QAction *colar = CriarAcao(QStringLiteral("EditPaste1"), mesma("&Paste"),
+    QAction *colar = CriarAcao(QStringLiteral("EditPaste1"), mesma("&Colar"),
                                mesma("Colar da área de transferência"), true);
     copiar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     recortar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -671,6 +671,10 @@ bool TfMain::MudarEntrada(QTreeWidgetItem *novo)
             ExecutarSalvar();
         } catch (...) {
         }
+        // A save that failed (the section told the user) keeps the section
+        // and what was typed on screen: the entry does not change.
+        if (TCustomZelpaChildForm *s = SecaoAtual(); s && !s->UltimoErro().isEmpty() && s->HaAlteracoes())
+            return false;
         Desvincular();
         try {
             MostrarTela(novo->text(0));
@@ -800,6 +804,8 @@ void TfMain::FecharPrestacao()
     Prestacao().PrestacaoAtual = -1;
     prestacaoAberta_ = -1;
     Habilitar(Acao(QStringLiteral("actFecharPC")), false);
+    // Nothing to act on without a report.
+    Habilitar(Acao(QStringLiteral("actApagaDemonstr")), false);
     Tela().IndiceAtivo = false;
     tvIndice->clear();
     Tela().IndiceAtivo = true;

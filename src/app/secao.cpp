@@ -85,6 +85,8 @@ TCustomZelpaChildForm::TCustomZelpaChildForm(QWidget *parent) : QWidget(parent)
     rolagem->setObjectName(QStringLiteral("rolagemCorpo"));
     rolagem->setWidgetResizable(true);
     rolagem->setFrameShape(QFrame::NoFrame);
+    // Forms wrap their fields to the width: they scroll only vertically.
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     corpo_ = new QWidget(rolagem);
     corpo_->setObjectName(QStringLiteral("corpo"));
     auto *lc = new QVBoxLayout(corpo_);

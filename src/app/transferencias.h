@@ -13,3 +13,7 @@ void RegistrarTransferencias(TfMain *janela);
 int RestaurarArquivo(TfMain *janela, int modo, const QString &arquivo);
 bool GravarBackup(TfMain *janela, int idPrestacao, const QString &pasta);
 bool ApagarContasDaPrestacao(TfMain *janela, int idPrestacao);
+
+inline constexpr const char *kRecuperacaoRealizada =
+    "Recuperação dos dados do ano anterior realizada. Confira os dados recuperados antes de continuar.";
+inline constexpr const char *kContasRecriadas = "As contas dos demonstrativos foram apagadas e recriadas.";

@@ -122,6 +122,8 @@ private slots:
     void apresentacaoAposAbrir();
     void grupoEsvaziaHost();
     void trocaDeEntradaGravaSemPerguntar();
+    void falhaAoGravarAvisaUmaVezEFica();
+    void apagarContasSoComPrestacaoAberta();
     void reconstruirIndice();
     void fecharPrestacao();
     void excluirPrestacaoAberta();
@@ -193,8 +195,8 @@ void TstPrincipal::acoes_data()
     linha("actSalvarAlteracoes", "Salvar alterações", "", "", true);
     linha("actCancelarAlteracoes", "Cancelar alterações", "", "", true);
     linha("EditCopy1", "Copiar", "Copiar para a área de transferência", "Ctrl+C", true);
-    linha("EditCut1", "Cu&t", "Recortar para a área de transferência", "Ctrl+X", true);
-    linha("EditPaste1", "&Paste", "Colar da área de transferência", "Ctrl+V", true);
+    linha("EditCut1", "Recor&tar", "Recortar para a área de transferência", "Ctrl+X", true);
+    linha("EditPaste1", "&Colar", "Colar da área de transferência", "Ctrl+V", true);
     // Operations built elsewhere: present, disabled until they exist.
     linha("actVerificarPC", "Verificar prestação de contas", "Verificar prestação de contas atual", "", false);
     linha("actGravarPC", "Gravar prestação de contas para entrega",
@@ -453,6 +455,47 @@ void TstPrincipal::trocaDeEntradaGravaSemPerguntar()
     janela->SalvarTelaAtual();
     QCOMPARE(banco->valor(QStringLiteral("SELECT NumeroEmpregados FROM DadosBalanco WHERE IdPrestacao = %1").arg(id))
                  .toInt(), 14);
+}
+
+// A save that fails warns once, keeps what was typed and the entry shown.
+void TstPrincipal::falhaAoGravarAvisaUmaVezEFica()
+{
+    const int id = NovaPrestacao(banco->db(), 2022, 1, QStringLiteral("33"), 0, 0, QStringLiteral("X"));
+    QVERIFY(janela->AbrirPrestacao(id));
+    const QString entrada = QStringLiteral("Empregabilidade e Regime Contábil e SPED");
+    janela->tvIndice->setCurrentItem(janela->ItemDoIndice(entrada));
+    auto *s = dynamic_cast<SecaoTeste *>(SecaoAtual());
+    QVERIFY(s);
+    QVERIFY(banco->exec(QStringLiteral("CREATE TRIGGER bloqueio BEFORE UPDATE ON DadosBalanco "
+                                       "BEGIN SELECT RAISE(ABORT, 'bloqueado'); END")));
+    QStringList avisos;
+    DefinirAvisoCampo([&avisos](QWidget *, const QString &t) { avisos << t; });
+    QVERIFY(s->tabela->DefinirValor(QStringLiteral("NumeroEmpregados"), 12));
+    janela->tvIndice->setCurrentItem(janela->ItemDoIndice(QStringLiteral("Ativo")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DefinirAvisoCampo({});
+    QVERIFY(banco->exec(QStringLiteral("DROP TRIGGER bloqueio")));
+    QCOMPARE(avisos.size(), 1);
+    QCOMPARE(SecaoAtual(), s);                                         // still shown
+    QCOMPARE(janela->tvIndice->currentItem()->text(0), entrada);
+    QCOMPARE(s->tabela->Valor(QStringLiteral("NumeroEmpregados")).toInt(), 12);
+    QVERIFY(s->HaAlteracoes());
+    janela->Acao(QStringLiteral("actSalvarAlteracoes"))->trigger();    // now it goes through
+    QCOMPARE(banco->valor(QStringLiteral("SELECT NumeroEmpregados FROM DadosBalanco WHERE IdPrestacao = %1").arg(id))
+                 .toInt(), 12);
+}
+
+// Clearing the statements acts on the open report only.
+void TstPrincipal::apagarContasSoComPrestacaoAberta()
+{
+    QAction *apagar = janela->Acao(QStringLiteral("actApagaDemonstr"));
+    janela->DefinirEfeito(QStringLiteral("actApagaDemonstr"), [] {});
+    QVERIFY(!apagar->isEnabled());
+    const int id = NovaPrestacao(banco->db(), 2022, 1, QStringLiteral("33"), 0, 0, QStringLiteral("X"));
+    QVERIFY(janela->AbrirPrestacao(id));
+    QVERIFY(apagar->isEnabled());
+    janela->FecharPrestacao();
+    QVERIFY(!apagar->isEnabled());
 }
 
 void TstPrincipal::reconstruirIndice()
