@@ -6,8 +6,9 @@
 // - open: a list section over a table of 200 and of 20,000 rows (grid with
 //   a totals footer and a detail panel), from its creation to shown and
 //   painted — against creating, loading and painting an empty section panel;
-// - row change: choosing another row in the grid (the detail panel loads it,
-//   the view repaints) — against repainting the same section without moving;
+// - row change: choosing another row in the grid (the detail panel loads
+//   it), then the frame that follows — against repainting the same grid and
+//   panel without moving;
 // - reading the 20,000 rows into the cache alone (where opening spends).
 // p95 of the runs; ratio = ours / baseline.
 
@@ -79,12 +80,12 @@ bool preencher(int id, int linhas)
 }
 
 struct Medidas {
-    double abrir = 0, mudar = 0, repintar = 0;
+    double abrir = 0, mudar = 0, quadro = 0, repintar = 0;
 };
 
 Medidas medir(int id, int execucoes, bool vazio)
 {
-    std::vector<double> aberturas, mudancas, parados;
+    std::vector<double> aberturas, mudancas, quadros, parados;
     for (int n = 0; n < execucoes; ++n) {
         QElapsedTimer t;
         t.start();
@@ -99,27 +100,31 @@ Medidas medir(int id, int execucoes, bool vazio)
         aberturas.push_back(ms(t));
         if (n == 0) {
             auto *lista = qobject_cast<TSecaoLista *>(s);
-            for (int k = 0; k < 400; ++k) {
+            for (int k = 0; k < 400 && lista; ++k) {
+                QTableView *v = lista->Grade()->Grade();
                 QElapsedTimer r;
                 r.start();
-                if (lista && k % 2 == 0) {
-                    // Odd runs repaint without moving: the baseline of a row change.
-                    QTableView *v = lista->Grade()->Grade();
-                    const int linhas = v->model()->rowCount();
-                    const int alvo = int(QRandomGenerator::global()->bounded(linhas));
+                if (k % 2 == 0) {
+                    const int alvo = int(QRandomGenerator::global()->bounded(v->model()->rowCount()));
                     v->setCurrentIndex(v->model()->index(alvo, 0));
                     v->scrollTo(v->currentIndex());
+                    mudancas.push_back(ms(r));
+                } else {
+                    // Odd runs: the same grid and panel repainted without moving (the baseline).
+                    v->viewport()->update();
+                    lista->Grade()->update();
                 }
-                s->update();
-                s->repaint();
+                r.restart();
                 QCoreApplication::processEvents();
-                (k % 2 == 0 ? mudancas : parados).push_back(ms(r));
+                (k % 2 == 0 ? quadros : parados).push_back(ms(r));
             }
         }
         delete s;
         QCoreApplication::processEvents();
     }
-    return {P95(aberturas), P95(mudancas), P95(parados)};
+    if (mudancas.empty())
+        return {P95(aberturas), 0, 0, 0};
+    return {P95(aberturas), P95(mudancas), P95(quadros), P95(parados)};
 }
 
 } // namespace
@@ -163,8 +168,8 @@ int main(int argc, char **argv)
     std::printf("base (painel vazio): abrir p95 %.2f ms\n", base.abrir);
     for (const auto &[nome, m] : {std::pair{"   200", m200}, std::pair{"20.000", m20k}})
         std::printf("lista de %s linhas: abrir p95 %7.2f ms (%.1fx o painel vazio); mudar de linha p95 %.2f ms "
-                    "(%.2fx repintar sem mudar, %.2f ms)\n",
-                    nome, m.abrir, m.abrir / base.abrir, m.mudar, m.mudar / m.repintar, m.repintar);
+                    "+ quadro seguinte p95 %.2f ms (%.2fx repintar sem mudar, %.2f ms)\n",
+                    nome, m.abrir, m.abrir / base.abrir, m.mudar, m.quadro, m.quadro / m.repintar, m.repintar);
     std::printf("20.000 / 200 linhas: abrir %.2fx, mudar de linha %.2fx\n", m20k.abrir / m200.abrir,
                 m20k.mudar / m200.mudar);
     Dados().FecharBanco();
