@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -192,6 +193,42 @@ private Q_SLOTS:
             QCOMPARE(b.valor(QStringLiteral("SELECT DATA ") + onde + QStringLiteral(" AND MOEDA = 'R'")).toString(),
                      QStringLiteral("2020-02-01"));
             QCOMPARE(grade.Modelo()->index(1, 0).data().toString(), QStringLiteral("10,50"));
+        }
+    }
+
+    // A long list shows its first rows at once and gets the rest while idle;
+    // adding a row first finishes the reading, so nothing is lost or misplaced.
+    void leituraEmPartes()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b);
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(b.exec(QStringLiteral("INSERT INTO OUTRASDOTACAO (IdPrestacao, VALOR) VALUES (%1, %2)").arg(id).arg(i)));
+        DefGrade g;
+        ColunaGrade valor{QStringLiteral("VALOR"), QStringLiteral("Valor")};
+        valor.tipo = TipoCampo::Moeda;
+        valor.total = true;
+        g.colunas = {valor};
+        for (const bool adicionarAntes : {false, true}) {
+            TabelaCache t(QStringLiteral("OUTRASDOTACAO"), {QStringLiteral("VALOR")});
+            t.DefinirLeituraEmPartes(2);
+            QVERIFY(t.Abrir(b.db(), id));
+            GradeEditavel grade(g, &t);
+            QCOMPARE(t.Linhas(), 2);
+            QVERIFY(t.LendoEmPartes());
+            QCOMPARE(grade.Modelo()->rowCount(), 2);
+            if (adicionarAntes) {
+                QCOMPARE(t.Anexar(), 5);
+                QCOMPARE(grade.Modelo()->rowCount(), 6);
+                QVERIFY(!t.LendoEmPartes());
+            } else {
+                QSignalSpy fim(&t, &TabelaCache::leituraConcluida);
+                QVERIFY(fim.wait(2000));
+                QCOMPARE(grade.Modelo()->rowCount(), 5);
+            }
+            QCOMPARE(grade.Modelo()->TotalCentavos(0), 1500);
+            QCOMPARE(grade.Modelo()->index(4, 0).data().toString(), QStringLiteral("5,00"));
         }
     }
 
