@@ -32,12 +32,19 @@ class TstGrade : public QObject
         return id;
     }
 
+    // A money column summed in the footer.
+    static ColunaGrade moedaTotal(const QString &coluna, const QString &titulo)
+    {
+        ColunaGrade c{coluna, titulo};
+        c.tipo = TipoCampo::Moeda;
+        c.total = true;
+        return c;
+    }
+
     static DefGrade gradeDemonstrativo()
     {
         DefGrade g;
-        ColunaGrade valor{QStringLiteral("VALOR"), QStringLiteral("Ano-base")};
-        valor.tipo = TipoCampo::Moeda;
-        valor.total = true;
+        const ColunaGrade valor = moedaTotal(QStringLiteral("VALOR"), QStringLiteral("Ano-base"));
         ColunaGrade anterior{QStringLiteral("VALORANTERIOR"), QStringLiteral("Ano anterior")};
         anterior.tipo = TipoCampo::Moeda;
         anterior.somenteLeitura = true;
@@ -173,9 +180,7 @@ private Q_SLOTS:
                              {QStringLiteral("VALOR"), QStringLiteral("DATA"), QStringLiteral("MOEDA")});
         QVERIFY(dotacoes.Abrir(b.db(), id));
         DefGrade g;
-        ColunaGrade valor{QStringLiteral("VALOR"), QStringLiteral("Valor")};
-        valor.tipo = TipoCampo::Moeda;
-        valor.total = true;
+        const ColunaGrade valor = moedaTotal(QStringLiteral("VALOR"), QStringLiteral("Valor"));
         ColunaGrade data{QStringLiteral("DATA"), QStringLiteral("Data")};
         data.tipo = TipoCampo::Data;
         ColunaGrade moeda{QStringLiteral("MOEDA"), QStringLiteral("Moeda")};
@@ -206,9 +211,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 5; ++i)
             QVERIFY(b.exec(QStringLiteral("INSERT INTO OUTRASDOTACAO (IdPrestacao, VALOR) VALUES (%1, %2)").arg(id).arg(i)));
         DefGrade g;
-        ColunaGrade valor{QStringLiteral("VALOR"), QStringLiteral("Valor")};
-        valor.tipo = TipoCampo::Moeda;
-        valor.total = true;
+        const ColunaGrade valor = moedaTotal(QStringLiteral("VALOR"), QStringLiteral("Valor"));
         g.colunas = {valor};
         for (const bool adicionarAntes : {false, true}) {
             TabelaCache t(QStringLiteral("OUTRASDOTACAO"), {QStringLiteral("VALOR")});
