@@ -235,6 +235,33 @@ private Q_SLOTS:
         }
     }
 
+    // Sorting changes the view only: the current row and the edits follow the
+    // right stored row.
+    void ordenarAVista()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b);
+        for (const int v : {30, 10, 20})
+            QVERIFY(b.exec(QStringLiteral("INSERT INTO OUTRASDOTACAO (IdPrestacao, VALOR) VALUES (%1, %2)").arg(id).arg(v)));
+        TabelaCache t(QStringLiteral("OUTRASDOTACAO"), {QStringLiteral("VALOR")});
+        QVERIFY(t.Abrir(b.db(), id));
+        DefGrade g;
+        g.colunas = {moedaTotal(QStringLiteral("VALOR"), QStringLiteral("Valor"))};
+        g.ordenavel = true;
+        GradeEditavel grade(g, &t);
+        grade.Grade()->sortByColumn(0, Qt::AscendingOrder);
+        const QAbstractItemModel *vista = grade.Grade()->model();
+        QCOMPARE(vista->index(0, 0).data().toString(), QStringLiteral("10,00"));
+        QCOMPARE(grade.LinhaDaVista(0), 1);
+        grade.Grade()->setCurrentIndex(vista->index(2, 0));        // 30,00: the first stored row
+        QCOMPARE(t.LinhaAtual(), 0);
+        QCOMPARE(grade.VistaDaLinha(2), 1);
+        QVERIFY(grade.Modelo()->setData(grade.Modelo()->index(t.LinhaAtual(), 0), 5.0));
+        QCOMPARE(vista->index(0, 0).data().toString(), QStringLiteral("5,00"));   // re-sorted
+        QCOMPARE(t.Valor(0, QStringLiteral("VALOR")).toDouble(), 5.0);
+    }
+
     // "Excluir Tudo" asks twice and deletes every row in one transaction.
     void excluirTudo()
     {
