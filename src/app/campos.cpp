@@ -1,5 +1,7 @@
 #include "app/campos.h"
+#include "app/campos_apoio.h"
 
+#include "app/layout_fluxo.h"
 #include "app/utilitarios_ui.h"
 #include "print/rtf.h"
 #include "store/banco.h"
@@ -26,7 +28,10 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSqlRecord>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QTextCharFormat>
 #include <QTextEdit>
 #include <QToolButton>
@@ -36,48 +41,14 @@
 
 // --- helpers ----------------------------------------------------------------------
 
+using namespace campos_apoio;
+
 namespace {
-
-bool mesmoValor(const QVariant &a, const QVariant &b)
-{
-    const bool na = !a.isValid() || a.isNull();
-    const bool nb = !b.isValid() || b.isNull();
-    if (na || nb)
-        return na == nb;
-    return a == b;
-}
-
-bool mesmoTexto(const QVariant &a, const QVariant &b)
-{
-    const bool na = !a.isValid() || a.isNull();
-    const bool nb = !b.isValid() || b.isNull();
-    if (na || nb)
-        return na == nb;
-    return a.toString() == b.toString();
-}
-
-QString converterCaixa(const QString &s, Caixa c)
-{
-    switch (c) {
-    case Caixa::Alta:
-        return s.toUpper();
-    case Caixa::Baixa:
-        return s.toLower();
-    case Caixa::Mista:
-        break;
-    }
-    return s;
-}
 
 AvisoCampo &avisoAtual()
 {
     static AvisoCampo aviso;
     return aviso;
-}
-
-QLocale localeBr()
-{
-    return QLocale(QLocale::Portuguese, QLocale::Brazil);
 }
 
 } // namespace
@@ -114,6 +85,8 @@ void AvisarCampo(QWidget *origem, const QString &texto)
 
 // --- TabelaCache --------------------------------------------------------------------
 
+TabelaCache::TabelaCache(QObject *parent) : QObject(parent) {}
+
 TabelaCache::TabelaCache(const QString &tabela, const QStringList &colunas, QObject *parent)
     : QObject(parent), tabela_(&Esquema::Obter(tabela))
 {
@@ -130,15 +103,46 @@ TabelaCache::TabelaCache(const QString &tabela, const QStringList &colunas, QObj
         incluir(c);
 }
 
+TabelaCache *TabelaCache::Leitura(const QString &sql, const QVariantMap &parametros, QObject *parent)
+{
+    auto *t = new TabelaCache(parent);
+    t->sqlLeitura_ = sql;
+    t->consulta_.parametros = parametros;
+    return t;
+}
+
+void TabelaCache::DefinirConsulta(const DefConsulta &consulta)
+{
+    consulta_ = consulta;
+    lidas_.clear();
+    for (const ColunaLida &c : consulta.lidas)
+        lidas_ << c.nome;
+}
+
+QString TabelaCache::nomeLido(const QString &coluna) const
+{
+    for (const QString &n : lidas_)
+        if (n.compare(coluna, Qt::CaseInsensitive) == 0)
+            return n;
+    return {};
+}
+
 QString TabelaCache::NomeColuna(const QString &coluna) const
 {
-    const Coluna *c = tabela_->coluna(coluna);
-    return c ? c->nome : QString();
+    if (tabela_)
+        if (const Coluna *c = tabela_->coluna(coluna))
+            return c->nome;
+    return nomeLido(coluna);
+}
+
+bool TabelaCache::ColunaSomenteLeitura(const QString &coluna) const
+{
+    return !tabela_ || !nomeLido(coluna).isEmpty();
 }
 
 QVariant TabelaCache::normalizar(const QString &coluna, const QVariant &v) const
 {
-    const Coluna *c = tabela_->coluna(coluna);
+    const Coluna *c = tabela_ ? tabela_->coluna(coluna) : nullptr;
     if (!c)
         return v;
     return ValorLido(*c, ValorParaGravar(*c, v));
@@ -149,40 +153,136 @@ bool TabelaCache::Abrir(QSqlDatabase db, int idPrestacao, QString *erro)
     Fechar();
     db_ = db;
     idPrestacao_ = idPrestacao;
-    QStringList sel;
-    for (const QString &c : std::as_const(colunas_))
-        sel << QLatin1Char('"') + c + QLatin1Char('"');
-    QString sql = QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"%3\" = :IdPrestacao")
-                      .arg(sel.join(u", "), tabela_->nome, NomeColuna(QStringLiteral("IdPrestacao")));
-    if (!tabela_->chave.isEmpty())
-        sql += QStringLiteral(" ORDER BY \"%1\"").arg(tabela_->chave);
+    QString sql;
+    if (!tabela_) {
+        sql = sqlLeitura_;
+    } else {
+        QStringList sel;
+        for (const QString &c : std::as_const(colunas_))
+            sel << QStringLiteral("t.\"%1\"").arg(c);
+        for (const ColunaLida &c : std::as_const(consulta_.lidas))
+            sel << QStringLiteral("%1 AS \"%2\"").arg(c.expressao, c.nome);
+        sql = QStringLiteral("SELECT %1 FROM \"%2\" t %3 WHERE t.\"%4\" = :IdPrestacao")
+                  .arg(sel.join(u", "), tabela_->nome, consulta_.juncoes,
+                       NomeColuna(QStringLiteral("IdPrestacao")));
+        if (!consulta_.filtro.isEmpty())
+            sql += QStringLiteral(" AND (%1)").arg(consulta_.filtro);
+        if (!consulta_.ordem.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + consulta_.ordem;
+        else if (!tabela_->chave.isEmpty())
+            sql += QStringLiteral(" ORDER BY t.\"%1\"").arg(tabela_->chave);
+    }
+    QVariantMap parametros = consulta_.parametros;
+    if (sql.contains(QStringLiteral(":IdPrestacao"), Qt::CaseInsensitive))
+        parametros.insert(QStringLiteral("IdPrestacao"), idPrestacao);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
     QString e;
-    const auto registros = LerLinhas(db, sql, {{QStringLiteral("IdPrestacao"), idPrestacao}}, &e);
-    if (!e.isEmpty()) {
+    if (!Executar(q, sql, parametros, &e)) {
         if (erro)
             *erro = e;
         Q_EMIT recarregada();
         return false;
     }
-    for (const QSqlRecord &r : registros) {
-        Linha l;
-        for (int i = 0; i < r.count(); ++i) {
-            const QString nome = NomeColuna(r.fieldName(i));
-            if (!nome.isEmpty())
-                l.original.insert(nome, normalizar(nome, r.value(i)));
-        }
-        l.atual = l.original;
-        linhas_.append(l);
+    // Names and normalisation resolved once per column, not once per value.
+    auto leitura = std::make_unique<LeituraPendente>();
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        QString nome = tabela_ ? NomeColuna(rec.fieldName(i)) : rec.fieldName(i);
+        if (!tabela_ && !lidas_.contains(nome))
+            lidas_ << nome;
+        leitura->nomes << nome;
+        leitura->defs << (tabela_ && nomeLido(nome).isEmpty() ? tabela_->coluna(nome) : nullptr);
     }
+    if (!tabela_)
+        colunas_ = lidas_;
+    // Columns in key order, so each row's map is built by appending at its end.
+    const QStringList &nomes = leitura->nomes;
+    for (int i = 0; i < nomes.size(); ++i)
+        if (!nomes[i].isEmpty())
+            leitura->ordem << i;
+    std::sort(leitura->ordem.begin(), leitura->ordem.end(), [&nomes](int a, int b) { return nomes[a] < nomes[b]; });
+    leitura->ordem.erase(std::unique(leitura->ordem.begin(), leitura->ordem.end(),
+                                     [&nomes](int a, int b) { return nomes[a] == nomes[b]; }),
+                         leitura->ordem.end());
+    leitura->q = std::move(q);
+    leitura_ = std::move(leitura);
+    lerLinhas(porParte_ > 0 ? porParte_ : -1, false);
     aberta_ = true;
     atual_ = linhas_.isEmpty() ? -1 : 0;
     Q_EMIT recarregada();
     Q_EMIT alteracoesMudaram();
+    if (leitura_)
+        QTimer::singleShot(0, this, [this] { continuarLeitura(); });
     return true;
+}
+
+QList<TabelaCache::Linha> TabelaCache::lerParte(int maximo)
+{
+    QList<Linha> novas;
+    if (!leitura_)
+        return novas;
+    const QStringList &nomes = leitura_->nomes;
+    const QList<const Coluna *> &defs = leitura_->defs;
+    while ((maximo < 0 || novas.size() < maximo) && leitura_->q.next()) {
+        Linha l;
+        for (const int i : std::as_const(leitura_->ordem)) {
+            const QVariant v = leitura_->q.value(i);
+            // Stored values are already in their stored form: only dates need reading.
+            l.original.insert(l.original.cend(), nomes[i],
+                              defs[i] && (defs[i]->tipo == TipoColuna::Data || defs[i]->tipo == TipoColuna::DataHora)
+                                  ? ValorLido(*defs[i], v)
+                                  : v);
+        }
+        l.atual = l.original;
+        novas.append(std::move(l));
+    }
+    if (maximo < 0 || novas.size() < maximo)
+        leitura_.reset();       // every row read: the statement is done
+    return novas;
+}
+
+void TabelaCache::lerLinhas(int maximo, bool avisar)
+{
+    QList<Linha> novas = lerParte(maximo);
+    if (novas.isEmpty())
+        return;
+    if (!avisar) {
+        linhas_.append(std::move(novas));
+        return;
+    }
+    const int primeira = int(linhas_.size());
+    Q_EMIT antesDeInserirFaixa(primeira, primeira + int(novas.size()) - 1);
+    linhas_.append(std::move(novas));
+    Q_EMIT depoisDeInserir();
+    if (atual_ < 0) {
+        atual_ = 0;
+        Q_EMIT linhaAtualMudou(atual_);
+    }
+}
+
+void TabelaCache::continuarLeitura()
+{
+    if (!leitura_)
+        return;
+    lerLinhas(porParte_ > 0 ? porParte_ * 4 : -1, true);
+    if (leitura_)
+        QTimer::singleShot(0, this, [this] { continuarLeitura(); });
+    else
+        Q_EMIT leituraConcluida();
+}
+
+void TabelaCache::TerminarLeitura()
+{
+    if (!leitura_)
+        return;
+    lerLinhas(-1, true);
+    Q_EMIT leituraConcluida();
 }
 
 void TabelaCache::Fechar()
 {
+    leitura_.reset();
     linhas_.clear();
     excluidas_.clear();
     atual_ = -1;
@@ -201,6 +301,10 @@ QVariant TabelaCache::Valor(int linha, const QString &coluna) const
 {
     if (linha < 0 || linha >= linhas_.size())
         return {};
+    // The catalogue's own spelling finds the value at once.
+    const QVariantMap &atual = linhas_[linha].atual;
+    if (const auto it = atual.constFind(coluna); it != atual.cend())
+        return it.value();
     const QString nome = NomeColuna(coluna);
     return linhas_[linha].atual.value(nome.isEmpty() ? coluna : nome);
 }
@@ -223,12 +327,12 @@ bool TabelaCache::DefinirValor(int linha, const QString &coluna, const QVariant 
     if (linha < 0 || linha >= linhas_.size())
         return false;
     const QString nome = NomeColuna(coluna);
-    if (nome.isEmpty() || !colunas_.contains(nome))
+    if (nome.isEmpty() || !tabela_ || !colunas_.contains(nome))
         return false;
     Linha &l = linhas_[linha];
     const QVariant v = normalizar(nome, valor);
     const bool antes = HaAlteracoes();
-    if (mesmoValor(l.atual.value(nome), v)) {
+    if (MesmoValor(l.atual.value(nome), v)) {
         if (origem == OrigemValor::Usuario && !l.tocada && l.nova) {
             // Typing into a row added in memory makes it a row to write.
             l.tocada = true;
@@ -239,6 +343,7 @@ bool TabelaCache::DefinirValor(int linha, const QString &coluna, const QVariant 
     l.atual.insert(nome, v);
     if (origem == OrigemValor::Usuario)
         l.tocada = true;
+    Q_EMIT valorMudouNaLinha(linha, nome);
     if (linha == atual_)
         Q_EMIT valorMudou(nome, v, origem);
     if (antes != HaAlteracoes() || origem == OrigemValor::Usuario)
@@ -248,14 +353,20 @@ bool TabelaCache::DefinirValor(int linha, const QString &coluna, const QVariant 
 
 int TabelaCache::Anexar()
 {
+    TerminarLeitura();
+    if (!tabela_)
+        return -1;
     Linha l;
     l.nova = true;
     for (const QString &c : std::as_const(colunas_))
         l.atual.insert(c, QVariant());
     l.atual.insert(NomeColuna(QStringLiteral("IdPrestacao")), idPrestacao_);
     l.original = l.atual;
+    const int n = int(linhas_.size());
+    Q_EMIT antesDeInserir(n);
     linhas_.append(l);
-    atual_ = int(linhas_.size()) - 1;
+    Q_EMIT depoisDeInserir();
+    atual_ = n;
     Q_EMIT linhaAtualMudou(atual_);
     return atual_;
 }
@@ -267,13 +378,30 @@ bool TabelaCache::LinhaNova(int linha) const
 
 void TabelaCache::Excluir(int linha)
 {
-    if (linha < 0 || linha >= linhas_.size())
+    if (!tabela_ || linha < 0 || linha >= linhas_.size())
         return;
+    Q_EMIT antesDeRemover(linha);
     const Linha l = linhas_.takeAt(linha);
+    Q_EMIT depoisDeRemover();
     if (!l.nova)
         excluidas_.append(l.original.value(tabela_->chave));
     if (atual_ >= linhas_.size())
         atual_ = int(linhas_.size()) - 1;
+    Q_EMIT linhaAtualMudou(atual_);
+    Q_EMIT alteracoesMudaram();
+}
+
+void TabelaCache::ExcluirTodas()
+{
+    TerminarLeitura();
+    if (!tabela_ || linhas_.isEmpty())
+        return;
+    for (const Linha &l : std::as_const(linhas_))
+        if (!l.nova)
+            excluidas_.append(l.original.value(tabela_->chave));
+    linhas_.clear();
+    atual_ = -1;
+    Q_EMIT recarregada();
     Q_EMIT linhaAtualMudou(atual_);
     Q_EMIT alteracoesMudaram();
 }
@@ -285,7 +413,7 @@ bool TabelaCache::precisaGravar(const Linha &l) const
     if (l.nova)
         return true;
     for (auto it = l.atual.cbegin(); it != l.atual.cend(); ++it)
-        if (!mesmoValor(it.value(), l.original.value(it.key())))
+        if (!MesmoValor(it.value(), l.original.value(it.key())))
             return true;
     return false;
 }
@@ -307,6 +435,8 @@ bool TabelaCache::escreverLinha(Linha &l, QString *erro)
     if (l.nova) {
         QVariantMap valores = l.atual;
         valores.remove(tabela_->chave);
+        for (const QString &n : std::as_const(lidas_))
+            valores.remove(n);
         qint64 chave = 0;
         if (!InserirLinha(db_, *tabela_, valores, &chave, erro))
             return false;
@@ -315,7 +445,7 @@ bool TabelaCache::escreverLinha(Linha &l, QString *erro)
     }
     QVariantMap mudadas;
     for (auto it = l.atual.cbegin(); it != l.atual.cend(); ++it)
-        if (!mesmoValor(it.value(), l.original.value(it.key())))
+        if (!MesmoValor(it.value(), l.original.value(it.key())))
             mudadas.insert(it.key(), it.value());
     mudadas.remove(tabela_->chave);
     if (mudadas.isEmpty())
@@ -325,6 +455,9 @@ bool TabelaCache::escreverLinha(Linha &l, QString *erro)
 
 bool TabelaCache::Escrever(QString *erro)
 {
+    TerminarLeitura();
+    if (!tabela_)
+        return true;
     for (const QVariant &chave : std::as_const(excluidas_)) {
         if (!Executar(db_, QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = :k").arg(tabela_->nome, tabela_->chave),
                       {{QStringLiteral("k"), chave}}, erro))
@@ -341,7 +474,8 @@ bool TabelaCache::Escrever(QString *erro)
 void TabelaCache::confirmarLinha(Linha &l) const
 {
     if (l.nova) {
-        l.atual.insert(tabela_->chave, l.chaveEscrita);
+        if (!tabela_->chave.isEmpty())
+            l.atual.insert(tabela_->chave, l.chaveEscrita);
         l.nova = false;
     }
     l.original = l.atual;
@@ -378,6 +512,7 @@ bool TabelaCache::Gravar(QString *erro)
 
 bool TabelaCache::GravarLinha(int linha, QString *erro)
 {
+    TerminarLeitura();
     if (linha < 0 || linha >= linhas_.size() || !precisaGravar(linhas_[linha]))
         return true;
     Linha &l = linhas_[linha];
@@ -406,635 +541,20 @@ void TabelaCache::DescartarLinha(int linha)
     if (linha < 0 || linha >= linhas_.size())
         return;
     if (linhas_[linha].nova) {
+        Q_EMIT antesDeRemover(linha);
         linhas_.removeAt(linha);
+        Q_EMIT depoisDeRemover();
         if (atual_ >= linhas_.size())
             atual_ = int(linhas_.size()) - 1;
         Q_EMIT linhaAtualMudou(atual_);
     } else {
         linhas_[linha].atual = linhas_[linha].original;
         linhas_[linha].tocada = false;
+        Q_EMIT valorMudouNaLinha(linha, QString());
         if (linha == atual_)
             Q_EMIT linhaAtualMudou(atual_);
     }
     Q_EMIT alteracoesMudaram();
-}
-
-// --- editors --------------------------------------------------------------------------
-
-void EditorCampo::DefinirSomenteLeitura(bool sim)
-{
-    Widget()->setEnabled(!sim);
-}
-
-namespace {
-
-// Turns typed letters into capitals (or small letters) key by key, for the
-// multi-line editors.
-class FiltroCaixa : public QObject
-{
-public:
-    FiltroCaixa(Caixa caixa, QObject *parent) : QObject(parent), caixa_(caixa) {}
-    bool eventFilter(QObject *alvo, QEvent *ev) override
-    {
-        if (ev->type() != QEvent::KeyPress)
-            return false;
-        auto *k = static_cast<QKeyEvent *>(ev);
-        const QString texto = k->text();
-        const QString convertido = converterCaixa(texto, caixa_);
-        if (texto.isEmpty() || convertido == texto)
-            return false;
-        QKeyEvent novo(QEvent::KeyPress, k->key(), k->modifiers(), convertido, k->isAutoRepeat(), ushort(k->count()));
-        QCoreApplication::sendEvent(alvo, &novo);
-        return true;
-    }
-
-private:
-    Caixa caixa_;
-};
-
-int larguraCaracteres(const DefCampo &def, const Coluna *coluna)
-{
-    if (def.largura > 0)
-        return def.largura;
-    if (coluna && coluna->tipo == TipoColuna::Texto && coluna->largura > 0)
-        return coluna->largura;
-    return 0;
-}
-
-void ajustarLargura(QWidget *w, int caracteres)
-{
-    if (caracteres <= 0)
-        return;
-    // As wide as the column's width in characters, within reason.
-    const int n = std::min(caracteres, 60) + 2;
-    w->setMinimumWidth(w->fontMetrics().averageCharWidth() * n + 8);
-    w->setMaximumWidth(w->fontMetrics().averageCharWidth() * n + 16);
-}
-
-class EditorTexto : public EditorCampo
-{
-public:
-    EditorTexto(const DefCampo &def, const Coluna *coluna, QWidget *pai) : EditorCampo(def, pai)
-    {
-        ed_ = new QLineEdit(pai);
-        const int n = larguraCaracteres(def, coluna);
-        if (n > 0)
-            ed_->setMaxLength(n);
-        ajustarLargura(ed_, n);
-        QObject::connect(ed_, &QLineEdit::textEdited, this, [this](const QString &t) {
-            const QString c = converterCaixa(t, def_.caixa);
-            if (c != t) {
-                const int pos = ed_->cursorPosition();
-                const QSignalBlocker b(ed_);
-                ed_->setText(c.left(ed_->maxLength()));
-                ed_->setCursorPosition(pos);
-            }
-            Q_EMIT alterado();
-        });
-    }
-    QWidget *Widget() const override { return ed_; }
-    void DefinirValor(const QVariant &v) override
-    {
-        const QSignalBlocker b(ed_);
-        ed_->setText(v.isNull() ? QString() : v.toString());
-    }
-    QVariant Valor() const override
-    {
-        return ed_->text().isEmpty() ? QVariant() : QVariant(ed_->text());
-    }
-    void DefinirSomenteLeitura(bool sim) override { ed_->setReadOnly(sim); }
-
-private:
-    QLineEdit *ed_;
-};
-
-// Masked one-line entry: CNPJ, CPF, CEP, telephone and dates. The value
-// reaches the cache only when it is acceptable (blank or complete and valid
-// where a rule applies); leaving the field with an unacceptable value shows
-// the editor's message and restores the last accepted value.
-class EditorMascara : public EditorCampo
-{
-public:
-    EditorMascara(const DefCampo &def, QWidget *pai) : EditorCampo(def, pai)
-    {
-        ed_ = new QLineEdit(pai);
-        QString mascara;
-        switch (def.tipo) {
-        case TipoCampo::Cnpj:
-            mascara = QStringLiteral("99.999.999/9999-99;_");
-            break;
-        case TipoCampo::Cpf:
-            mascara = QStringLiteral("999.999.999-99;_");
-            break;
-        case TipoCampo::Cep:
-            mascara = QStringLiteral("99999-999;_");
-            break;
-        case TipoCampo::Telefone:
-            mascara = QStringLiteral("(99)99999-9999;_");
-            break;
-        default:
-            mascara = QStringLiteral("99/99/9999;_");
-            break;
-        }
-        ed_->setInputMask(mascara);
-        ajustarLargura(ed_, int(mascara.size()) - 2);
-        ed_->installEventFilter(this);
-        QObject::connect(ed_, &QLineEdit::textEdited, this, [this] {
-            colorir();
-            if (aceitavel()) {
-                aceito_ = Valor();
-                Q_EMIT alterado();
-            }
-        });
-        QObject::connect(ed_, &QLineEdit::returnPressed, this, [this] { verificar(); });
-    }
-    QWidget *Widget() const override { return ed_; }
-
-    void DefinirValor(const QVariant &v) override
-    {
-        const QSignalBlocker b(ed_);
-        if (def_.tipo == TipoCampo::Data) {
-            QDate d = v.toDate();
-            if (!d.isValid() && !v.isNull())
-                d = QDate::fromString(v.toString().left(10), Qt::ISODate);
-            ed_->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-        } else {
-            ed_->setText(v.isNull() ? QString() : SoDigitos(v.toString()));
-        }
-        // An empty mask is typed from its first position.
-        if (SoDigitos(ed_->text()).isEmpty())
-            ed_->setCursorPosition(0);
-        aceito_ = Valor();
-        colorir();
-    }
-    QVariant Valor() const override
-    {
-        const QString d = SoDigitos(ed_->text());
-        if (d.isEmpty())
-            return {};
-        if (def_.tipo == TipoCampo::Data) {
-            const QDate data = QDate::fromString(ed_->text(), QStringLiteral("dd/MM/yyyy"));
-            return data.isValid() ? QVariant(data) : QVariant();
-        }
-        return ed_->text();
-    }
-    void DefinirSomenteLeitura(bool sim) override { ed_->setReadOnly(sim); }
-
-    bool eventFilter(QObject *alvo, QEvent *ev) override
-    {
-        if (alvo == ed_ && ev->type() == QEvent::FocusOut)
-            verificar();
-        return false;
-    }
-
-private:
-    bool aceitavel() const
-    {
-        const QString d = SoDigitos(ed_->text());
-        if (d.isEmpty())
-            return true;
-        switch (def_.tipo) {
-        case TipoCampo::Cnpj:
-            return d.size() == 14 && CnpjValido(d);
-        case TipoCampo::Cpf:
-            return d.size() == 11 && CpfValido(d);
-        case TipoCampo::Data:
-            return QDate::fromString(ed_->text(), QStringLiteral("dd/MM/yyyy")).isValid();
-        default:
-            return true;
-        }
-    }
-    void colorir()
-    {
-        const bool ruim = !aceitavel() && (def_.tipo == TipoCampo::Cnpj || def_.tipo == TipoCampo::Cpf)
-                          && SoDigitos(ed_->text()).size() == (def_.tipo == TipoCampo::Cnpj ? 14 : 11);
-        ed_->setStyleSheet(ruim ? QStringLiteral("color: #c00000;") : QString());
-    }
-    void verificar()
-    {
-        if (avisando_ || aceitavel() || ed_->isReadOnly())
-            return;
-        avisando_ = true;
-        const QString msg = QString::fromUtf8(def_.tipo == TipoCampo::Cnpj  ? kCnpjInvalido
-                                              : def_.tipo == TipoCampo::Cpf ? kCpfInvalido
-                                                                            : kDataInvalida);
-        DefinirValor(aceito_);
-        AvisarCampo(ed_, msg);
-        Q_EMIT recusado(msg);
-        avisando_ = false;
-    }
-
-    QLineEdit *ed_;
-    QVariant aceito_;
-    bool avisando_ = false;
-};
-
-// Money and whole numbers, pt-BR: "1.234.567,89" / "1.234".
-class EditorNumero : public EditorCampo
-{
-public:
-    EditorNumero(const DefCampo &def, QWidget *pai) : EditorCampo(def, pai)
-    {
-        ed_ = new QLineEdit(pai);
-        ed_->setAlignment(Qt::AlignRight);
-        const bool moeda = def.tipo == TipoCampo::Moeda;
-        ed_->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(moeda ? QStringLiteral("-?[0-9.]*(,[0-9]{0,2})?") : QStringLiteral("-?[0-9.]*")), ed_));
-        ajustarLargura(ed_, def.largura > 0 ? def.largura : (moeda ? 18 : 10));
-        ed_->installEventFilter(this);
-        QObject::connect(ed_, &QLineEdit::textEdited, this, [this] {
-            bool ok = false;
-            ler(&ok);
-            if (ok)
-                Q_EMIT alterado();
-        });
-    }
-    QWidget *Widget() const override { return ed_; }
-    void DefinirValor(const QVariant &v) override
-    {
-        const QSignalBlocker b(ed_);
-        ed_->setText(formatar(v));
-    }
-    QVariant Valor() const override
-    {
-        bool ok = false;
-        const QVariant v = ler(&ok);
-        return ok ? v : QVariant();
-    }
-    void DefinirSomenteLeitura(bool sim) override { ed_->setReadOnly(sim); }
-    bool eventFilter(QObject *alvo, QEvent *ev) override
-    {
-        if (alvo == ed_ && ev->type() == QEvent::FocusOut) {
-            bool ok = false;
-            const QVariant v = ler(&ok);
-            if (ok)
-                DefinirValor(v);
-        }
-        return false;
-    }
-
-private:
-    QString formatar(const QVariant &v) const
-    {
-        if (!v.isValid() || v.isNull())
-            return {};
-        if (def_.tipo == TipoCampo::Moeda)
-            return FormatarMoeda(v.toDouble());
-        return localeBr().toString(v.toLongLong());
-    }
-    QVariant ler(bool *ok) const
-    {
-        QString s = ed_->text().trimmed();
-        *ok = true;
-        if (s.isEmpty())
-            return {};
-        s.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-        if (def_.tipo == TipoCampo::Moeda) {
-            const double d = s.toDouble(ok);
-            return *ok ? QVariant(ArredondarCentavos(d)) : QVariant();
-        }
-        const qlonglong n = s.toLongLong(ok);
-        return *ok ? QVariant(n) : QVariant();
-    }
-
-    QLineEdit *ed_;
-};
-
-class EditorOpcoes : public EditorCampo
-{
-public:
-    EditorOpcoes(const DefCampo &def, QWidget *pai) : EditorCampo(def, pai)
-    {
-        caixa_ = new QWidget(pai);
-        QBoxLayout *l = def.vertical ? static_cast<QBoxLayout *>(new QVBoxLayout(caixa_))
-                                     : static_cast<QBoxLayout *>(new QHBoxLayout(caixa_));
-        l->setContentsMargins(0, 0, 0, 0);
-        grupo_ = new QButtonGroup(this);
-        for (int i = 0; i < def.opcoes.size(); ++i) {
-            auto *b = new QRadioButton(def.opcoes[i].texto, caixa_);
-            b->setObjectName(QStringLiteral("op%1_%2").arg(def.Chave()).arg(i));
-            grupo_->addButton(b, i);
-            l->addWidget(b);
-        }
-        l->addStretch();
-        QObject::connect(grupo_, &QButtonGroup::idClicked, this, [this](int) { Q_EMIT alterado(); });
-    }
-    QWidget *Widget() const override { return caixa_; }
-    void DefinirValor(const QVariant &v) override
-    {
-        int achado = -1;
-        for (int i = 0; i < def_.opcoes.size(); ++i)
-            if (mesmoTexto(def_.opcoes[i].valor, v))
-                achado = i;
-        grupo_->setExclusive(false);
-        for (QAbstractButton *b : grupo_->buttons()) {
-            const QSignalBlocker s(b);
-            b->setChecked(grupo_->id(b) == achado);
-        }
-        grupo_->setExclusive(true);
-    }
-    QVariant Valor() const override
-    {
-        const int id = grupo_->checkedId();
-        return id >= 0 && id < def_.opcoes.size() ? def_.opcoes[id].valor : QVariant();
-    }
-
-private:
-    QWidget *caixa_;
-    QButtonGroup *grupo_;
-};
-
-class EditorCombo : public EditorCampo
-{
-public:
-    EditorCombo(const DefCampo &def, QSqlDatabase db, QWidget *pai) : EditorCampo(def, pai), db_(db)
-    {
-        cb_ = new QComboBox(pai);
-        const bool texto = def.tipo == TipoCampo::ComboTexto;
-        cb_->setEditable(texto);
-        if (texto) {
-            cb_->setInsertPolicy(QComboBox::NoInsert);
-            QObject::connect(cb_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &t) {
-                const QString c = converterCaixa(t, def_.caixa);
-                if (c != t) {
-                    const int pos = cb_->lineEdit()->cursorPosition();
-                    const QSignalBlocker b(cb_->lineEdit());
-                    cb_->lineEdit()->setText(c);
-                    cb_->lineEdit()->setCursorPosition(pos);
-                }
-                valor_ = cb_->currentText().isEmpty() ? QVariant() : QVariant(cb_->currentText());
-                Q_EMIT alterado();
-            });
-        }
-        for (const OpcaoCampo &o : def.opcoes)
-            cb_->addItem(o.texto, texto ? QVariant(o.texto) : o.valor);
-        cb_->setCurrentIndex(-1);
-        QObject::connect(cb_, &QComboBox::activated, this, [this](int i) {
-            valor_ = cb_->itemData(i);
-            Q_EMIT alterado();
-        });
-        if (def.tipo == TipoCampo::Lookup) {
-            ajustarLargura(cb_, def.largura > 0 ? def.largura : 30);
-            if (def.parametro.isEmpty())
-                Recarregar(QVariant());
-        } else {
-            int maior = 0;
-            for (const OpcaoCampo &o : def.opcoes)
-                maior = std::max(maior, int(o.texto.size()));
-            ajustarLargura(cb_, def.largura > 0 ? def.largura : maior + 4);
-        }
-    }
-    QWidget *Widget() const override { return cb_; }
-    void DefinirValor(const QVariant &v) override
-    {
-        valor_ = (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) ? QVariant() : v;
-        mostrar();
-    }
-    QVariant Valor() const override { return valor_; }
-    void Recarregar(const QVariant &parametro) override
-    {
-        if (def_.tipo != TipoCampo::Lookup)
-            return;
-        const QSignalBlocker b(cb_);
-        cb_->clear();
-        QVariantMap p;
-        const QString sql = def_.consulta;
-        static const QRegularExpression nomeParametro(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
-        const QRegularExpressionMatch m = nomeParametro.match(sql);
-        if (m.hasMatch())
-            p.insert(m.captured(1), parametro.isNull() ? QVariant(QString()) : parametro);
-        if (db_.isOpen()) {
-            const auto linhas = LerLinhas(db_, sql, p);
-            for (const QSqlRecord &r : linhas)
-                cb_->addItem(converterCaixa(r.value(1).toString(), def_.caixa), r.value(0));
-        }
-        mostrar();
-    }
-    int ItensLista() const override { return cb_->count(); }
-
-private:
-    void mostrar()
-    {
-        const QSignalBlocker b(cb_);
-        int achado = -1;
-        for (int i = 0; i < cb_->count(); ++i)
-            if (mesmoTexto(cb_->itemData(i), valor_))
-                achado = i;
-        cb_->setCurrentIndex(achado);
-        if (def_.tipo == TipoCampo::ComboTexto)
-            cb_->setEditText(valor_.isNull() ? QString() : valor_.toString());
-    }
-
-    QComboBox *cb_;
-    QSqlDatabase db_;
-    QVariant valor_;
-};
-
-class EditorMemo : public EditorCampo
-{
-public:
-    EditorMemo(const DefCampo &def, QWidget *pai) : EditorCampo(def, pai)
-    {
-        ed_ = new QPlainTextEdit(pai);
-        ed_->setTabChangesFocus(true);
-        ed_->setMinimumHeight(ed_->fontMetrics().lineSpacing() * def.linhasMemo + 12);
-        if (def.caixa != Caixa::Mista)
-            ed_->installEventFilter(new FiltroCaixa(def.caixa, this));
-        QObject::connect(ed_, &QPlainTextEdit::textChanged, this, [this] {
-            if (!carregando_)
-                Q_EMIT alterado();
-        });
-    }
-    QWidget *Widget() const override { return ed_; }
-    void DefinirValor(const QVariant &v) override
-    {
-        carregando_ = true;
-        ed_->setPlainText(v.isNull() ? QString() : v.toString());
-        carregando_ = false;
-    }
-    QVariant Valor() const override
-    {
-        const QString t = ed_->toPlainText();
-        return t.isEmpty() ? QVariant() : QVariant(t);
-    }
-    void DefinirSomenteLeitura(bool sim) override { ed_->setReadOnly(sim); }
-
-private:
-    QPlainTextEdit *ed_;
-    bool carregando_ = false;
-};
-
-class EditorRtf : public EditorCampo
-{
-public:
-    EditorRtf(const DefCampo &def, QWidget *pai) : EditorCampo(def, pai)
-    {
-        caixa_ = new QWidget(pai);
-        auto *l = new QVBoxLayout(caixa_);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(2);
-        auto *barra = new QHBoxLayout;
-        barra->setSpacing(2);
-        l->addLayout(barra);
-        ed_ = new QTextEdit(caixa_);
-        ed_->setAcceptRichText(true);
-        ed_->setTabChangesFocus(true);
-        ed_->setMinimumHeight(ed_->fontMetrics().lineSpacing() * def.linhasMemo + 12);
-        l->addWidget(ed_);
-
-        auto botao = [&](const QString &nome, const QString &texto, const QString &dica, bool marcavel) {
-            auto *b = new QToolButton(caixa_);
-            b->setObjectName(nome);
-            b->setText(texto);
-            b->setToolTip(dica);
-            b->setCheckable(marcavel);
-            b->setAutoRaise(true);
-            barra->addWidget(b);
-            return b;
-        };
-        auto *negrito = botao(QStringLiteral("btNegrito"), QStringLiteral("N"), QStringLiteral("Negrito"), true);
-        auto *italico = botao(QStringLiteral("btItalico"), QStringLiteral("I"), QStringLiteral("Itálico"), true);
-        auto *sublinhado = botao(QStringLiteral("btSublinhado"), QStringLiteral("S"), QStringLiteral("Sublinhado"), true);
-        QFont f = negrito->font();
-        f.setBold(true);
-        negrito->setFont(f);
-        f = italico->font();
-        f.setItalic(true);
-        italico->setFont(f);
-        f = sublinhado->font();
-        f.setUnderline(true);
-        sublinhado->setFont(f);
-        auto *esquerda = botao(QStringLiteral("btEsquerda"), QStringLiteral("⯇"), QStringLiteral("Alinhar à esquerda"), false);
-        auto *centro = botao(QStringLiteral("btCentro"), QStringLiteral("≡"), QStringLiteral("Centralizar"), false);
-        auto *direita = botao(QStringLiteral("btDireita"), QStringLiteral("⯈"), QStringLiteral("Alinhar à direita"), false);
-        auto *justificar = botao(QStringLiteral("btJustificar"), QStringLiteral("☰"), QStringLiteral("Justificar"), false);
-        barra->addStretch();
-        botoes_ = {negrito, italico, sublinhado, esquerda, centro, direita, justificar};
-
-        auto formatar = [this](const std::function<void(QTextCharFormat &)> &f) {
-            QTextCharFormat fmt;
-            f(fmt);
-            ed_->mergeCurrentCharFormat(fmt);
-            ed_->setFocus();
-        };
-        QObject::connect(negrito, &QToolButton::clicked, this, [formatar](bool sim) {
-            formatar([sim](QTextCharFormat &f) { f.setFontWeight(sim ? QFont::Bold : QFont::Normal); });
-        });
-        QObject::connect(italico, &QToolButton::clicked, this, [formatar](bool sim) {
-            formatar([sim](QTextCharFormat &f) { f.setFontItalic(sim); });
-        });
-        QObject::connect(sublinhado, &QToolButton::clicked, this, [formatar](bool sim) {
-            formatar([sim](QTextCharFormat &f) { f.setFontUnderline(sim); });
-        });
-        const QList<QPair<QToolButton *, Qt::Alignment>> alinhamentos = {
-            {esquerda, Qt::AlignLeft}, {centro, Qt::AlignHCenter}, {direita, Qt::AlignRight}, {justificar, Qt::AlignJustify}};
-        for (const auto &[b, a] : alinhamentos) {
-            const Qt::Alignment al = a;
-            QObject::connect(b, &QToolButton::clicked, this, [this, al] {
-                ed_->setAlignment(al);
-                ed_->setFocus();
-            });
-        }
-        QObject::connect(ed_, &QTextEdit::currentCharFormatChanged, this,
-                         [negrito, italico, sublinhado](const QTextCharFormat &f) {
-                             negrito->setChecked(f.fontWeight() >= QFont::Bold);
-                             italico->setChecked(f.fontItalic());
-                             sublinhado->setChecked(f.fontUnderline());
-                         });
-        QObject::connect(ed_, &QTextEdit::textChanged, this, [this] {
-            if (!carregando_)
-                Q_EMIT alterado();
-        });
-    }
-    QWidget *Widget() const override { return caixa_; }
-    void DefinirValor(const QVariant &v) override
-    {
-        carregando_ = true;
-        const QByteArray bytes = v.isNull() ? QByteArray() : v.toByteArray();
-        LerRtf(bytes, ed_->document());
-        ed_->document()->setModified(false);
-        carregando_ = false;
-    }
-    QVariant Valor() const override
-    {
-        if (ed_->document()->isEmpty())
-            return {};
-        return EscreverRtf(ed_->document());
-    }
-    void DefinirSomenteLeitura(bool sim) override
-    {
-        ed_->setReadOnly(sim);
-        for (QToolButton *b : std::as_const(botoes_))
-            b->setEnabled(!sim);
-    }
-
-private:
-    QWidget *caixa_;
-    QTextEdit *ed_;
-    QList<QToolButton *> botoes_;
-    bool carregando_ = false;
-};
-
-class EditorMarcador : public EditorCampo
-{
-public:
-    EditorMarcador(const DefCampo &def, QWidget *pai) : EditorCampo(def, pai)
-    {
-        cb_ = new QCheckBox(def.rotulo, pai);
-        QObject::connect(cb_, &QCheckBox::clicked, this, [this] { Q_EMIT alterado(); });
-    }
-    QWidget *Widget() const override { return cb_; }
-    void DefinirValor(const QVariant &v) override
-    {
-        const QSignalBlocker b(cb_);
-        cb_->setChecked(InteiroDe(v) == 1);
-    }
-    QVariant Valor() const override { return cb_->isChecked() ? 1 : 2; }
-
-private:
-    QCheckBox *cb_;
-};
-
-} // namespace
-
-EditorCampo *CriarEditor(const DefCampo &def, const Coluna *coluna, QSqlDatabase db, QWidget *parent)
-{
-    EditorCampo *e = nullptr;
-    switch (def.tipo) {
-    case TipoCampo::Texto:
-        e = new EditorTexto(def, coluna, parent);
-        break;
-    case TipoCampo::Cnpj:
-    case TipoCampo::Cpf:
-    case TipoCampo::Cep:
-    case TipoCampo::Telefone:
-    case TipoCampo::Data:
-        e = new EditorMascara(def, parent);
-        break;
-    case TipoCampo::Moeda:
-    case TipoCampo::Inteiro:
-        e = new EditorNumero(def, parent);
-        break;
-    case TipoCampo::Opcoes:
-        e = new EditorOpcoes(def, parent);
-        break;
-    case TipoCampo::Combo:
-    case TipoCampo::ComboTexto:
-    case TipoCampo::Lookup:
-        e = new EditorCombo(def, db, parent);
-        break;
-    case TipoCampo::Memo:
-        e = new EditorMemo(def, parent);
-        break;
-    case TipoCampo::MemoRtf:
-        e = new EditorRtf(def, parent);
-        break;
-    case TipoCampo::Marcador:
-        e = new EditorMarcador(def, parent);
-        break;
-    }
-    e->Widget()->setObjectName(QStringLiteral("ed") + def.Chave());
-    return e;
 }
 
 // --- FormularioCampos ------------------------------------------------------------
@@ -1051,55 +571,116 @@ FormularioCampos::FormularioCampos(const QList<DefGrupo> &grupos, TabelaCache *t
         caixaGrupo->setObjectName(g.nome.isEmpty() ? QStringLiteral("grupo%1").arg(grupos_.size()) : g.nome);
         if (!g.nome.isEmpty())
             grupos_.insert(g.nome.toLower(), caixaGrupo);
-        auto *grade = new QGridLayout(caixaGrupo);
-        if (g.titulo.isEmpty())
-            grade->setContentsMargins(0, 0, 0, 0);
-        int linha = 0, coluna = 0, maxColuna = 0;
+        auto *fluxo = new LayoutFluxo(caixaGrupo);
+        if (!g.titulo.isEmpty())
+            fluxo->setContentsMargins(8, 4, 8, 6);
         for (const DefCampo &c : g.campos) {
-            if (c.quebra && coluna > 0) {
-                ++linha;
-                coluna = 0;
-            }
             auto *caixa = new QWidget(caixaGrupo);
             caixa->setObjectName(QStringLiteral("cx") + c.Chave());
             auto *v = new QVBoxLayout(caixa);
             v->setContentsMargins(0, 0, 0, 0);
             v->setSpacing(1);
+            const bool rotuloLongo = c.rotulo.size() > 60;
             if (c.tipo != TipoCampo::Marcador && !c.rotulo.isEmpty()) {
                 auto *rotulo = new QLabel(c.rotulo, caixa);
                 rotulo->setObjectName(QStringLiteral("lb") + c.Chave());
-                rotulo->setWordWrap(c.rotulo.size() > 120);
+                rotulo->setWordWrap(rotuloLongo);
                 v->addWidget(rotulo);
             }
-            EditorCampo *e = CriarEditor(c, tabela_->Definicao().coluna(c.coluna), db, caixa);
+            EditorCampo *e = CriarEditor(c, tabela_->SomenteLeitura() ? nullptr : tabela_->Definicao().coluna(c.coluna),
+                                         db, caixa);
             e->setParent(this);
             e->Widget()->setObjectName(QStringLiteral("ed") + c.Chave());
             v->addWidget(e->Widget());
-            const bool largo = c.tipo == TipoCampo::Memo || c.tipo == TipoCampo::MemoRtf;
-            grade->addWidget(caixa, linha, coluna, 1, largo ? 8 : 1, Qt::AlignTop | Qt::AlignLeft);
-            if (largo)
-                caixa->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-            maxColuna = std::max(maxColuna, coluna + (largo ? 8 : 1));
-            ++coluna;
+            const bool largo = c.tipo == TipoCampo::Memo || c.tipo == TipoCampo::MemoRtf || rotuloLongo;
+            fluxo->Adicionar(caixa, c.quebra, largo);
             const QString chave = c.Chave().toLower();
             editores_.insert(chave, e);
             caixas_.insert(chave, caixa);
+            if (c.calculo)
+                calculados_ << e;
             connect(e, &EditorCampo::alterado, this, [this, e] {
-                if (carregando_ || !tabela_ || tabela_->LinhaAtual() < 0)
+                if (carregando_ || !tabela_ || tabela_->LinhaAtual() < 0 || !e->Def().Editavel())
                     return;
                 const QString col = e->Def().coluna;
                 tabela_->DefinirValor(col, e->Valor(), OrigemValor::Usuario);
                 Q_EMIT campoAlterado(e->Def().Chave(), tabela_->Valor(col));
             });
         }
-        grade->setColumnStretch(maxColuna, 1);
-        raiz->addWidget(caixaGrupo);
+        if (g.aba.isEmpty()) {
+            raiz->addWidget(caixaGrupo);
+        } else {
+            Aba(g.aba)->layout()->addWidget(caixaGrupo);
+        }
     }
-    raiz->addStretch();
+    // Pages keep their groups at the top; the section decides what stretches below the form.
+    for (QWidget *pagina : std::as_const(paginas_))
+        static_cast<QVBoxLayout *>(pagina->layout())->addStretch();
     connect(tabela_, &TabelaCache::valorMudou, this, &FormularioCampos::aoValorMudou);
     connect(tabela_, &TabelaCache::recarregada, this, &FormularioCampos::Carregar);
     connect(tabela_, &TabelaCache::linhaAtualMudou, this, &FormularioCampos::Carregar);
     Carregar();
+}
+
+QWidget *FormularioCampos::Aba(const QString &titulo)
+{
+    if (QWidget *p = paginas_.value(titulo))
+        return p;
+    if (!abas_) {
+        abas_ = new QTabWidget(this);
+        abas_->setObjectName(QStringLiteral("abas"));
+        abas_->setDocumentMode(true);
+        auto *raiz = static_cast<QVBoxLayout *>(layout());
+        // After the groups above the pages, before the final stretch (if any).
+        const int pos = raiz->count() > 0 && raiz->itemAt(raiz->count() - 1)->spacerItem() ? raiz->count() - 1
+                                                                                          : raiz->count();
+        raiz->insertWidget(pos, abas_, 1);
+    }
+    auto *pagina = new QWidget(abas_);
+    pagina->setObjectName(QStringLiteral("aba%1").arg(abas_->count()));
+    auto *l = new QVBoxLayout(pagina);
+    l->setContentsMargins(4, 6, 4, 4);
+    abas_->addTab(pagina, titulo);
+    paginas_.insert(titulo, pagina);
+    return pagina;
+}
+
+QVariantMap FormularioCampos::parametrosDe(const EditorCampo *e) const
+{
+    const DefCampo &d = e->Def();
+    QVariantMap p = d.fixos;
+    if (!d.parametro.isEmpty()) {
+        // The single parameter: whatever the query calls it.
+        static const QRegularExpression nome(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+        const QRegularExpressionMatch m = nome.match(d.consulta);
+        if (m.hasMatch())
+            p.insert(m.captured(1), tabela_->Valor(d.parametro));
+    }
+    for (const QString &c : d.parametros)
+        p.insert(c, tabela_->Valor(c));
+    return p;
+}
+
+bool FormularioCampos::dependeDe(const EditorCampo *e, const QString &coluna)
+{
+    const DefCampo &d = e->Def();
+    if (d.parametro.compare(coluna, Qt::CaseInsensitive) == 0)
+        return true;
+    for (const QString &c : d.parametros)
+        if (c.compare(coluna, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void FormularioCampos::recalcular()
+{
+    const int linha = tabela_->LinhaAtual();
+    for (EditorCampo *e : std::as_const(calculados_)) {
+        const QVariant v = linha >= 0 ? e->Def().calculo(*tabela_, linha) : QVariant();
+        e->DefinirValor(v);
+        if (!e->Def().coluna.isEmpty() && linha >= 0)
+            tabela_->DefinirValor(e->Def().coluna, v, OrigemValor::Programa);
+    }
 }
 
 EditorCampo *FormularioCampos::Editor(const QString &chave) const
@@ -1127,12 +708,14 @@ void FormularioCampos::Carregar()
     const bool temLinha = tabela_->LinhaAtual() >= 0;
     // Lookup lists first, so the values find their items.
     for (EditorCampo *e : std::as_const(editores_))
-        if (!e->Def().parametro.isEmpty())
-            e->Recarregar(tabela_->Valor(e->Def().parametro));
+        if (!e->Def().parametro.isEmpty() || !e->Def().parametros.isEmpty())
+            e->Recarregar(parametrosDe(e));
     for (EditorCampo *e : std::as_const(editores_)) {
-        e->DefinirValor(tabela_->Valor(e->Def().coluna));
+        if (!e->Def().calculo)
+            e->DefinirValor(tabela_->Valor(e->Def().coluna));
         e->Widget()->setEnabled(temLinha);
     }
+    recalcular();
     carregando_ = false;
     AplicarRegras();
 }
@@ -1145,8 +728,9 @@ void FormularioCampos::aoValorMudou(const QString &coluna, const QVariant &valor
     // or by another editor of the same column) take it silently.
     carregando_ = true;
     for (EditorCampo *e : editoresDaColuna(coluna))
-        if (!mesmoTexto(e->Valor(), valor))
+        if (!e->Def().calculo && !MesmoTexto(e->Valor(), valor))
             e->DefinirValor(valor);
+    recalcular();
     carregando_ = false;
     recarregarDependentes(coluna);
     AplicarRegras();
@@ -1157,9 +741,8 @@ void FormularioCampos::recarregarDependentes(const QString &coluna)
     const bool antes = carregando_;
     carregando_ = true;
     for (EditorCampo *e : std::as_const(editores_)) {
-        const QString p = e->Def().parametro;
-        if (!p.isEmpty() && p.compare(coluna, Qt::CaseInsensitive) == 0) {
-            e->Recarregar(tabela_->Valor(p));
+        if (dependeDe(e, coluna)) {
+            e->Recarregar(parametrosDe(e));
             e->DefinirValor(tabela_->Valor(e->Def().coluna));
         }
     }
@@ -1194,124 +777,3 @@ void FormularioCampos::DefinirSomenteLeitura(bool sim)
         e->DefinirSomenteLeitura(sim);
 }
 
-// --- GradeLista ------------------------------------------------------------------
-
-GradeLista::GradeLista(const QList<DefGrupo> &detalhe, const QList<ColunaGrade> &colunas,
-                       TabelaCache *tabela, const QList<RegraCampo> &regras, QWidget *parent)
-    : QWidget(parent), tabela_(tabela), colunas_(colunas)
-{
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    auto *barra = new QHBoxLayout;
-    btNovo_ = new QPushButton(QStringLiteral("Novo Registro"), this);
-    btNovo_->setObjectName(QStringLiteral("btNovo"));
-    btExcluir_ = new QPushButton(QStringLiteral("Excluir Registro"), this);
-    btExcluir_->setObjectName(QStringLiteral("btExcluir"));
-    barra->addWidget(btNovo_);
-    barra->addWidget(btExcluir_);
-    barra->addStretch();
-    l->addLayout(barra);
-    detalhe_ = new FormularioCampos(detalhe, tabela, regras, this);
-    l->addWidget(detalhe_);
-    grade_ = new QTableWidget(this);
-    grade_->setObjectName(QStringLiteral("grade"));
-    grade_->setColumnCount(int(colunas.size()));
-    QStringList titulos;
-    for (const ColunaGrade &c : colunas)
-        titulos << c.titulo;
-    grade_->setHorizontalHeaderLabels(titulos);
-    grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grade_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grade_->verticalHeader()->setVisible(false);
-    grade_->horizontalHeader()->setStretchLastSection(true);
-    l->addWidget(grade_, 1);
-
-    connect(btNovo_, &QPushButton::clicked, this, &GradeLista::NovoRegistro);
-    connect(btExcluir_, &QPushButton::clicked, this, &GradeLista::ExcluirRegistro);
-    connect(grade_, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int) {
-        if (!movendo_ && linha != anterior)
-            aoEscolherLinha(linha);
-    });
-    connect(detalhe_, &FormularioCampos::campoAlterado, this, [this] {
-        const int i = tabela_->LinhaAtual();
-        if (i < 0 || i >= grade_->rowCount())
-            return;
-        for (int c = 0; c < colunas_.size(); ++c) {
-            const QVariant v = tabela_->Valor(i, colunas_[c].coluna);
-            const QString t = colunas_[c].texto ? colunas_[c].texto(v) : v.toString();
-            if (auto *item = grade_->item(i, c))
-                item->setText(t);
-        }
-    });
-    connect(tabela_, &TabelaCache::recarregada, this, &GradeLista::AtualizarGrade);
-    AtualizarGrade();
-}
-
-void GradeLista::AtualizarGrade()
-{
-    movendo_ = true;
-    grade_->setRowCount(tabela_->Linhas());
-    for (int i = 0; i < tabela_->Linhas(); ++i)
-        for (int c = 0; c < colunas_.size(); ++c) {
-            const QVariant v = tabela_->Valor(i, colunas_[c].coluna);
-            grade_->setItem(i, c, new QTableWidgetItem(colunas_[c].texto ? colunas_[c].texto(v) : v.toString()));
-        }
-    if (tabela_->LinhaAtual() >= 0)
-        grade_->setCurrentCell(tabela_->LinhaAtual(), 0);
-    btExcluir_->setEnabled(tabela_->LinhaAtual() >= 0);
-    movendo_ = false;
-}
-
-bool GradeLista::PostarLinha()
-{
-    const int i = tabela_->LinhaAtual();
-    if (i < 0 || !tabela_->LinhaPendente(i))
-        return true;
-    QString erro;
-    if (tabela_->GravarLinha(i, &erro)) {
-        Q_EMIT linhaGravada();
-        return true;
-    }
-    tabela_->DescartarLinha(i);
-    AtualizarGrade();
-    AvisarCampo(this, QString::fromUtf8(kFalhaGravarRegistro));
-    return false;
-}
-
-void GradeLista::aoEscolherLinha(int linha)
-{
-    PostarLinha();
-    movendo_ = true;
-    tabela_->IrPara(std::min(linha, tabela_->Linhas() - 1));
-    movendo_ = false;
-    AtualizarGrade();
-}
-
-void GradeLista::NovoRegistro()
-{
-    PostarLinha();
-    tabela_->Anexar();
-    AtualizarGrade();
-    // The cursor goes to the first editor of the new row.
-    const auto filhos = detalhe_->findChildren<QLineEdit *>();
-    if (!filhos.isEmpty())
-        filhos.first()->setFocus();
-}
-
-void GradeLista::ExcluirRegistro()
-{
-    const int i = tabela_->LinhaAtual();
-    if (i < 0 || !Confirmar(QString::fromUtf8(kPerguntaExcluirRegistro)))
-        return;
-    const bool nova = tabela_->LinhaNova(i);
-    tabela_->Excluir(i);
-    if (!nova) {
-        QString erro;
-        if (!tabela_->Gravar(&erro)) {
-            tabela_->Descartar();
-            AvisarCampo(this, QString::fromUtf8(kFalhaGravarRegistro));
-        }
-    }
-    AtualizarGrade();
-}

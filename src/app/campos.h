@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -24,6 +25,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -34,6 +36,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class QTabWidget;
 class QTextEdit;
 
 // --- cached edit of one table --------------------------------------------------
@@ -42,6 +45,23 @@ class QTextEdit;
 // (carried along, written only together with a change of the user).
 enum class OrigemValor { Usuario, Programa };
 
+// What a section reads besides its table's own columns: read-only columns
+// joined from reference tables, a filter, an order. The main table is
+// aliased `t` in every clause. These texts are the program's own; values
+// (the plan year, an account prefix) reach the statement only as bound
+// parameters of `parametros`.
+struct ColunaLida {
+    QString nome;                 // name the section and the grid use ("NomeConta")
+    QString expressao;            // SQL giving it ("p.NomeConta")
+};
+struct DefConsulta {
+    QString juncoes;              // "LEFT JOIN PlanoDemonstrativos p ON p.IdConta = t.IDCONTA AND p.Ano = :Ano"
+    QList<ColunaLida> lidas;      // read-only columns, never written
+    QString filtro;               // "t.IDCONTA LIKE :Prefixo"; empty: every row of the report
+    QString ordem;                // "p.Sequencia"; empty: the row key
+    QVariantMap parametros;       // values of the named parameters besides :IdPrestacao
+};
+
 class TabelaCache : public QObject
 {
     Q_OBJECT
@@ -49,11 +69,32 @@ public:
     // `tabela`: a report table of the catalogue; `colunas`: the columns the
     // section reads and writes (the row key and IdPrestacao are always read).
     TabelaCache(const QString &tabela, const QStringList &colunas, QObject *parent = nullptr);
+    // A read-only set over any statement with the parameter :IdPrestacao
+    // (the verification data views): every column is read-only, nothing is
+    // ever written.
+    static TabelaCache *Leitura(const QString &sql, const QVariantMap &parametros = {},
+                                QObject *parent = nullptr);
 
+    // Joined read-only columns, filter and order; takes effect at the next Abrir.
+    void DefinirConsulta(const DefConsulta &consulta);
+    const DefConsulta &Consulta() const { return consulta_; }
+    void DefinirParametro(const QString &nome, const QVariant &valor) { consulta_.parametros.insert(nome, valor); }
+
+    // Long lists: Abrir reads the first `linhas` rows and the rest arrives
+    // in parts while the program is idle (the rows already read are shown
+    // at once). Anything that needs every row (add, delete all, write)
+    // finishes the reading first. 0: every row on opening (the default).
+    void DefinirLeituraEmPartes(int linhas) { porParte_ = linhas; }
+    bool LendoEmPartes() const { return leitura_ != nullptr; }
+    void TerminarLeitura();
+
+    bool SomenteLeitura() const { return tabela_ == nullptr; }
     const Tabela &Definicao() const { return *tabela_; }
     QStringList Colunas() const { return colunas_; }   // catalogue spelling
-    // Canonical (catalogue) spelling of a column; empty when not in the table.
+    // Canonical (catalogue) spelling of a column, or the name of a read-only
+    // column; empty when neither.
     QString NomeColuna(const QString &coluna) const;
+    bool ColunaSomenteLeitura(const QString &coluna) const;
 
     // Reads the report's rows (ordered by the row key). Drops the cache.
     bool Abrir(QSqlDatabase db, int idPrestacao, QString *erro = nullptr);
@@ -83,6 +124,8 @@ public:
     // Drops a row: a row not yet written just goes; a stored row is deleted
     // at the next write.
     void Excluir(int linha);
+    // Drops every row (stored ones are deleted at the next write).
+    void ExcluirTodas();
 
     bool HaAlteracoes() const;
     bool LinhaPendente(int linha) const;
@@ -105,8 +148,17 @@ Q_SIGNALS:
     void alteracoesMudaram();            // HaAlteracoes may have changed
     void linhaAtualMudou(int linha);
     void recarregada();                  // rows replaced (open, discard)
+    // Row-level changes, for item models over the cache.
+    void valorMudouNaLinha(int linha, const QString &coluna);   // empty column: the whole row
+    void antesDeInserir(int linha);
+    void antesDeInserirFaixa(int primeira, int ultima);   // rows of a reading in parts
+    void leituraConcluida();
+    void depoisDeInserir();
+    void antesDeRemover(int linha);
+    void depoisDeRemover();
 
 private:
+    explicit TabelaCache(QObject *parent);
     struct Linha {
         QVariantMap original;
         QVariantMap atual;
@@ -118,8 +170,23 @@ private:
     bool escreverLinha(Linha &l, QString *erro);
     void confirmarLinha(Linha &l) const;     // a written row becomes its stored state
     QVariant normalizar(const QString &coluna, const QVariant &v) const;
+    QString nomeLido(const QString &coluna) const;
+    struct LeituraPendente {
+        QSqlQuery q;
+        QStringList nomes;
+        QList<const Coluna *> defs;
+        QList<int> ordem;
+    };
+    QList<Linha> lerParte(int maximo);            // -1: every remaining row
+    void lerLinhas(int maximo, bool avisar);
+    void continuarLeitura();
+    std::unique_ptr<LeituraPendente> leitura_;
+    int porParte_ = 0;
 
-    const Tabela *tabela_ = nullptr;
+    const Tabela *tabela_ = nullptr;     // nullptr: read-only set over `sqlLeitura_`
+    QString sqlLeitura_;
+    DefConsulta consulta_;
+    QStringList lidas_;                  // read-only column names
     QStringList colunas_;
     QSqlDatabase db_;
     int idPrestacao_ = -1;
@@ -147,6 +214,10 @@ enum class TipoCampo {
     Memo,         // multi-line text
     MemoRtf,      // rich text stored as RTF bytes, with a formatting bar
     Marcador,     // tick box storing 1 (ticked) / 2
+    Decimal,      // number with `casas` decimal places, thousands with points
+    Percentual,   // like Decimal, shown with "%"; the number itself is stored (12,5 -> 12.5)
+    Codigo,       // a year or a code: digits only, no thousands separators ("2023")
+    Anexo,        // a PDF document stored whole: attach, view, replace, delete, `limiteBytes`
 };
 
 enum class Caixa { Mista, Alta, Baixa };
@@ -164,19 +235,36 @@ struct DefCampo {
     Caixa caixa = Caixa::Mista;
     QList<OpcaoCampo> opcoes;     // Opcoes, Combo, ComboTexto
     QString consulta;             // Lookup: SQL whose first column is the value, second the text
-    QString parametro;            // Lookup: column whose value fills the query's parameter
+    QString parametro;            // Lookup: column whose value fills the query's (first) parameter
+    // Lookup with several parameters: each ":Nome" of the query takes the
+    // value of the column `Nome` of the current row, or of `fixos`.
+    QStringList parametros;
+    QVariantMap fixos;
     bool quebra = false;          // starts a new line of the group
     int largura = 0;              // width in characters; 0: from the catalogue
     bool vertical = false;        // Opcoes: one choice per line
     int linhasMemo = 4;           // Memo/MemoRtf height in lines
+    int casas = 2;                // Decimal/Percentual: decimal places
+    bool somenteLeitura = false;  // shown, never edited
+    // Calculated field: shown read-only, recomputed from the row whenever a
+    // value of the row changes; `coluna` may be empty (nothing stored) or
+    // name the column that keeps the result.
+    std::function<QVariant(const class TabelaCache &, int linha)> calculo;
+    qint64 limiteBytes = 0;       // Anexo: files of this size or more are refused (0: 5,000,000 bytes)
+    QString avisoLimite;          // Anexo: message for a file too large (empty: kPdfMuitoGrande)
+    QString anexoTemporario = QStringLiteral("temp.pdf");   // Anexo: file written to view it
 
     QString Chave() const { return nome.isEmpty() ? coluna : nome; }
+    bool Editavel() const { return !somenteLeitura && !calculo; }
 };
 
 struct DefGrupo {
     QString nome;                 // name used by the rules
     QString titulo;               // group box caption; empty: no frame
     QList<DefCampo> campos;
+    // Tab page holding the group; groups naming the same page share it, in
+    // the order declared. Empty: above the pages.
+    QString aba;
 };
 
 // Shows/hides (or enables/disables) fields or groups from another field's value.
@@ -192,7 +280,7 @@ QList<OpcaoCampo> OpcoesSimNao();          // "Sim" 1, "Não" 2
 int InteiroDe(const QVariant &v);
 
 // Lookup queries shared by the address blocks.
-inline constexpr const char *kConsultaUF = "SELECT idUF, Sigla FROM UF ORDER BY UF COLLATE PTBR";
+inline constexpr const char *kConsultaUF = "SELECT idUF, Sigla FROM UF ORDER BY Sigla";
 inline constexpr const char *kConsultaMunicipios =
     "SELECT IdMunicipio, NomeMunicipio FROM Municipios WHERE IdUF = :IdUF "
     "ORDER BY NomeMunicipio COLLATE PTBR";
@@ -211,8 +299,8 @@ public:
     virtual void DefinirValor(const QVariant &valor) = 0;   // never emits `alterado`
     virtual QVariant Valor() const = 0;
     virtual void DefinirSomenteLeitura(bool sim);
-    // Lookup lists: reload with the parameter value.
-    virtual void Recarregar(const QVariant &parametro) { Q_UNUSED(parametro); }
+    // Lookup lists: reload with the parameters' values (by parameter name).
+    virtual void Recarregar(const QVariantMap &parametros) { Q_UNUSED(parametros); }
     virtual int ItensLista() const { return -1; }
 
 Q_SIGNALS:
@@ -236,6 +324,20 @@ void AvisarCampo(QWidget *origem, const QString &texto);
 inline constexpr const char *kCnpjInvalido = "CNPJ Inválido!";
 inline constexpr const char *kCpfInvalido = "CPF Inválido!";
 inline constexpr const char *kDataInvalida = "Data inválida!";
+inline constexpr const char *kTelefoneInvalido =
+    "Telefone inválido! Informe o DDD e o número, com 8 ou 9 algarismos.";
+inline constexpr const char *kPdfMuitoGrande =
+    "Este arquivo PDF é muito grande!! Sugerimos a utilização de compactador de PDF";
+
+// The file-open window of attachment slots ("Arquivos pdf (*.pdf)");
+// replaceable (tests give a file). Empty: the user cancelled.
+using EscolhaArquivo = std::function<QString(QWidget *origem)>;
+void DefinirEscolhaArquivo(EscolhaArquivo escolha);   // empty: the standard window
+QString EscolherArquivoPdf(QWidget *origem);
+// Writes the document to `arquivoTemporario` in the program folder and shows
+// it in the program's PDF window.
+void VerPdfAnexado(QWidget *origem, const QByteArray &pdf, const QString &arquivoTemporario,
+                   const QString &titulo);
 
 // --- renderer ---------------------------------------------------------------------
 
@@ -253,6 +355,12 @@ public:
     EditorCampo *Editor(const QString &chave) const;
     QWidget *Grupo(const QString &nome) const;
     TabelaCache *Tabela() const { return tabela_; }
+
+    // The tab page of that title (created on first use, after the groups
+    // above the pages): groups declared with `aba` go there, and a section
+    // may add its own widgets (a grid) to the page's layout.
+    QWidget *Aba(const QString &titulo);
+    QTabWidget *Abas() const { return abas_; }
 
     // Loads the editors from the current row (also done on the cache's signals).
     void Carregar();
@@ -275,54 +383,15 @@ private:
     QHash<QString, EditorCampo *> editores_;     // by lower-case name
     QHash<QString, QWidget *> caixas_;           // label+editor holder by lower-case name
     QHash<QString, QWidget *> grupos_;
+    QList<EditorCampo *> calculados_;
+    QTabWidget *abas_ = nullptr;
+    QHash<QString, QWidget *> paginas_;
     bool carregando_ = false;
+
+    QVariantMap parametrosDe(const EditorCampo *e) const;
+    static bool dependeDe(const EditorCampo *e, const QString &coluna);
+    void recalcular();
 };
 
-// --- list ---------------------------------------------------------------------------
-
-struct ColunaGrade {
-    QString coluna;
-    QString titulo;
-    // Shown text of a value; empty: the value as text.
-    std::function<QString(const QVariant &)> texto;
-};
-
-// A list section's body: buttons "Novo Registro"/"Excluir Registro", a
-// read-only grid of the rows and a detail panel editing the current row.
-// A row is written as soon as it is posted: when another row is chosen,
-// a new one is added, or the section saves.
-class GradeLista : public QWidget
-{
-    Q_OBJECT
-public:
-    GradeLista(const QList<DefGrupo> &detalhe, const QList<ColunaGrade> &colunas,
-               TabelaCache *tabela, const QList<RegraCampo> &regras = {}, QWidget *parent = nullptr);
-
-    FormularioCampos *Detalhe() const { return detalhe_; }
-    QTableWidget *Grade() const { return grade_; }
-    QPushButton *BotaoNovo() const { return btNovo_; }
-    QPushButton *BotaoExcluir() const { return btExcluir_; }
-
-    // Posts the current row; false (message shown, row's edit dropped) on failure.
-    bool PostarLinha();
-    void NovoRegistro();
-    void ExcluirRegistro();       // asks first
-    void AtualizarGrade();
-
-Q_SIGNALS:
-    void linhaGravada();
-
-private:
-    void aoEscolherLinha(int linha);
-
-    TabelaCache *tabela_;
-    QList<ColunaGrade> colunas_;
-    FormularioCampos *detalhe_ = nullptr;
-    QTableWidget *grade_ = nullptr;
-    QPushButton *btNovo_ = nullptr;
-    QPushButton *btExcluir_ = nullptr;
-    bool movendo_ = false;
-};
-
-inline constexpr const char *kFalhaGravarRegistro = "Falha ao gravar este registro. Por favor, tente novamente.";
-inline constexpr const char *kPerguntaExcluirRegistro = "Deseja realmente excluir este registro?";
+// The list body and the editable grid live in app/grade.h.
+#include "app/grade.h"

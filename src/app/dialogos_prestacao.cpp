@@ -344,6 +344,9 @@ int TdlgSelecionarPC::SelecionarPrestacao(QWidget *parent, const QString &titulo
     if (!dlg.Carregar(&erro)) {
         if (!erro.isEmpty())
             QMessageBox::critical(parent, QString::fromUtf8(kTituloAplicacao), erro);
+        else
+            QMessageBox::information(parent, QString::fromUtf8(kTituloAplicacao),
+                                     QString::fromUtf8(kNenhumaPrestacao));
         return -1;
     }
     dlg.exec();

@@ -84,3 +84,6 @@ private:
 // The deletion of a report after the question; false when it was not asked
 // for, not confirmed or failed (the failure is shown).
 bool ConfirmarExcluirPrestacao(QWidget *parent, int idPrestacao);
+
+inline constexpr const char *kNenhumaPrestacao =
+    "Não há prestações de contas cadastradas. Use \"Nova prestação de contas\" para criar uma.";

@@ -1,6 +1,7 @@
 // zelpa: the program's windows.
 
 #include "admin/administracao.h"
+#include "app/opcoes.h"
 #include "app/principal.h"
 #include "app/transferencias.h"
 #include "app/splash.h"
@@ -9,11 +10,13 @@
 #include "sections/registration/secoes_cadastro.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "store/prestacoes.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -41,13 +44,6 @@ public:
     }
 };
 
-void Uso(FILE *f)
-{
-    std::fputs("uso: zelpa [--pasta PASTA]\n"
-               "  --pasta PASTA   pasta do programa (Zelpa.cfg e, por padrão, os dados);\n"
-               "                  sem ela, $ZELPA_PASTA ou a pasta do usuário\n", f);
-}
-
 int Erro(const QString &texto)
 {
     QMessageBox::critical(nullptr, QString::fromUtf8(kTituloAplicacao), texto);
@@ -56,40 +52,55 @@ int Erro(const QString &texto)
 
 } // namespace
 
+// Qt's own windows (file dialogs, context menus) take dates and names from
+// the system locale: they are made Brazilian. Numbers stay in the C locale,
+// which the spreadsheet and archive writers rely on.
+void LocalidadeBrasileira()
+{
+    const QByteArray todas = qgetenv("LC_ALL");
+    if (!todas.isEmpty()) {
+        qunsetenv("LC_ALL");
+        qputenv("LC_CTYPE", todas);
+    }
+    qputenv("LC_NUMERIC", "C");
+    for (const char *v : {"LC_TIME", "LC_MESSAGES", "LC_COLLATE", "LANG"})
+        qputenv(v, "pt_BR.UTF-8");
+    qputenv("LANGUAGE", "pt_BR:pt");
+}
+
 int main(int argc, char **argv)
 {
-    // Help is given without a screen (before the application needs one).
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
-            Uso(stdout);
+    // The options are read before any window exists: --help needs no screen.
+    OpcoesPrograma opcoes;
+    {
+        QStringList argumentos;
+        for (int i = 1; i < argc; ++i)
+            argumentos << QString::fromLocal8Bit(argv[i]);
+        QString erro;
+        if (!LerOpcoes(argumentos, &opcoes, &erro)) {
+            std::fprintf(stderr, "%s\n\n%s", erro.toUtf8().constData(), TextoAjuda().toUtf8().constData());
+            return 2;
+        }
+        if (opcoes.ajuda) {
+            std::fputs(TextoAjuda().toUtf8().constData(), stdout);
             return 0;
         }
+    }
+    LocalidadeBrasileira();
     TAplicacao app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelpa"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(kTituloAplicacao));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
     // Standard dialogs and buttons in Portuguese.
     QTranslator traducaoQt;
-    if (traducaoQt.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&traducaoQt);
-
-    QString pasta;
-    const QStringList args = QApplication::arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (a == QLatin1String("--pasta") && i + 1 < args.size()) {
-            pasta = args[++i];
-        } else if (a.startsWith(QLatin1String("--pasta="))) {
-            pasta = a.mid(8);
-        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            Uso(stdout);
-            return 0;
-        } else {
-            Uso(stderr);
-            return 2;
+    for (const QString &pasta : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                 QStringLiteral("/usr/share/qt6/translations")})
+        if (traducaoQt.load(QStringLiteral("qtbase_pt_BR"), pasta)) {
+            QApplication::installTranslator(&traducaoQt);
+            break;
         }
-    }
+
+    const QString pasta = opcoes.pasta;
 
     RegistrarSecoesCadastro();
 
@@ -100,11 +111,16 @@ int main(int argc, char **argv)
     if (criada)
         QMessageBox::critical(nullptr, QStringLiteral("ZelpaAdm"), QString::fromUtf8(kMensagemConfigAusente));
 
-    {
-        TfTelaInicial inicial(Programa().Config.Valor(QStringLiteral("Estado")));
+    // Opening a report from the command line skips the initial screen when
+    // the state is already chosen.
+    const QString estado = Programa().Config.Valor(QStringLiteral("Estado"));
+    if (opcoes.abrir < 0 || !TfTelaInicial::SiglasEstados().contains(estado)) {
+        TfTelaInicial inicial(estado);
         inicial.exec();
         if (!GravarEstado(inicial.Sigla(), &erro))
             return Erro(erro);
+    } else if (!GravarEstado(estado, &erro)) {
+        return Erro(erro);
     }
     if (!AjustarPastaDados(&erro))
         return Erro(erro);
@@ -124,6 +140,12 @@ int main(int argc, char **argv)
                               QStringLiteral("A versão do banco de dados está incorreta!"));
         return 1;
     }
+    // Classification codes of an earlier scheme become data once, for every
+    // stored report (reports entering later are converted as they enter).
+    if (!ConverterClassificacoesAntigasEmTodas(Dados().db(), &erro))
+        QMessageBox::warning(nullptr, QString::fromUtf8(kTituloAplicacao),
+                             QStringLiteral("Não foi possível converter as classificações antigas das prestações "
+                                            "de contas.\n") + erro);
 
     {
         auto *splash = new TfSplash;
@@ -133,7 +155,21 @@ int main(int argc, char **argv)
         splash->close();
     }
 
-    principal->showMaximized();
+    principal->MostrarNaTela();
+    if (opcoes.abrir >= 0) {
+        QString aviso;
+        if (!principal->AbrirEntrada(opcoes.abrir, opcoes.tela, &aviso))
+            QMessageBox::warning(principal, QString::fromUtf8(kTituloAplicacao), aviso);
+    }
+    if (!opcoes.captura.isEmpty()) {
+        // The picture once everything is laid out and painted.
+        QTimer::singleShot(300, principal, [principal, arquivo = opcoes.captura] {
+            const bool ok = principal->grab().save(arquivo, "PNG");
+            if (!ok)
+                std::fprintf(stderr, "Não foi possível gravar a imagem em %s\n", arquivo.toUtf8().constData());
+            QApplication::exit(ok ? 0 : 1);
+        });
+    }
     const int r = QApplication::exec();
     delete principal;
     LiberarAguarde();

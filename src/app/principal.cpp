@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -241,7 +242,7 @@ void TfMain::CriarAcoes()
     CriarAcao(QStringLiteral("actRecAnoAnt"), mesma("Recuperar dados do ano anterior "),
               mesma("Recuperar dados do ano anterior "), true, true);
     CriarAcao(QStringLiteral("actApagaDemonstr"), mesma("Apagar as contas dos Demonstrativos"),
-              mesma("Apagar as contas dos Demonstrativos"), true, true);
+              mesma("Apagar as contas dos Demonstrativos"), false, true);
     CriarAcao(QStringLiteral("ActImprimir"), mesma("Impressão de dados"),
               mesma("Impressão de dados para conferência"), false, true);
     CriarAcao(QStringLiteral("ActManualPreenchimento"), mesma("Manual de preenchimento"),
@@ -260,9 +261,9 @@ void TfMain::CriarAcoes()
     CriarAcao(QStringLiteral("actCancelarAlteracoes"), mesma("Cancelar alterações"), QString(), true);
     QAction *copiar = CriarAcao(QStringLiteral("EditCopy1"), mesma("Copiar"),
                                 mesma("Copiar para a área de transferência"), true);
-    QAction *recortar = CriarAcao(QStringLiteral("EditCut1"), mesma("Cu&t"),
+    QAction *recortar = CriarAcao(QStringLiteral("EditCut1"), mesma("Recor&tar"),
                                   mesma("Recortar para a área de transferência"), true);
-    QAction *colar = CriarAcao(QStringLiteral("EditPaste1"), mesma("&Paste"),
+    QAction *colar = CriarAcao(QStringLiteral("EditPaste1"), mesma("&Colar"),
                                mesma("Colar da área de transferência"), true);
     copiar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     recortar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -677,6 +678,10 @@ bool TfMain::MudarEntrada(QTreeWidgetItem *novo)
             ExecutarSalvar();
         } catch (...) {
         }
+        // A save that failed (the section told the user) keeps the section
+        // and what was typed on screen: the entry does not change.
+        if (TCustomZelpaChildForm *s = SecaoAtual(); s && !s->UltimoErro().isEmpty() && s->HaAlteracoes())
+            return false;
         Desvincular();
         try {
             MostrarTela(novo->text(0));
@@ -790,6 +795,47 @@ void TfMain::MostrarApresentacao()
         tvIndice->setCurrentItem(apresentacao);
 }
 
+bool TfMain::AbrirEntrada(int idPrestacao, const QString &titulo, QString *erro)
+{
+    const auto existe = LerLinhas(Dados().db(),
+                                  QStringLiteral("SELECT IdPrestacao FROM Prestacoes WHERE IdPrestacao = :id"),
+                                  {{QStringLiteral("id"), idPrestacao}});
+    if (existe.isEmpty()) {
+        if (erro)
+            *erro = QStringLiteral("A prestação de contas número %1 não existe.").arg(idPrestacao);
+        return false;
+    }
+    if (prestacaoAberta_ != idPrestacao && !AbrirPrestacao(idPrestacao))
+        return false;
+    if (titulo.trimmed().isEmpty()) {
+        MostrarApresentacao();
+        return true;
+    }
+    QTreeWidgetItem *item = ItemDoIndice(titulo);
+    if (!item) {
+        MostrarApresentacao();
+        if (erro)
+            *erro = QStringLiteral("A tela \"%1\" não existe no índice desta prestação de contas.").arg(titulo.trimmed());
+        return false;
+    }
+    for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    tvIndice->setCurrentItem(item);
+    tvIndice->scrollToItem(item);
+    return tvIndice->currentItem() == item;
+}
+
+void TfMain::MostrarNaTela()
+{
+    if (QScreen *tela = screen()) {
+        const QRect area = tela->availableGeometry();
+        if (width() > area.width() || height() > area.height())
+            resize(std::min(width(), area.width()), std::min(height(), area.height()));
+        move(area.topLeft());
+    }
+    showMaximized();
+}
+
 void TfMain::FecharPrestacao()
 {
     if (TCustomZelpaChildForm *atual = SecaoAtual()) {
@@ -806,6 +852,8 @@ void TfMain::FecharPrestacao()
     Prestacao().PrestacaoAtual = -1;
     prestacaoAberta_ = -1;
     Habilitar(Acao(QStringLiteral("actFecharPC")), false);
+    // Nothing to act on without a report.
+    Habilitar(Acao(QStringLiteral("actApagaDemonstr")), false);
     Tela().IndiceAtivo = false;
     tvIndice->clear();
     Tela().IndiceAtivo = true;

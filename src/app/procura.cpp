@@ -20,7 +20,7 @@ int ProcurarLinha(const QAbstractItemModel *modelo, int coluna, int inicio, int 
 {
     if (!modelo || direcao == 0)
         return -1;
-    const QString procurado = diferenciarCaixa ? agulha.trimmed() : agulha.trimmed().toUpper();
+    const QString procurado = diferenciarCaixa ? agulha.trimmed() : MaiusculasAscii(agulha.trimmed());
     const int linhas = modelo->rowCount();
     for (int r = inicio + direcao; r >= 0 && r < linhas; r += direcao) {
         if (parar && parar()) {
@@ -30,7 +30,7 @@ int ProcurarLinha(const QAbstractItemModel *modelo, int coluna, int inicio, int 
         }
         QString texto = modelo->index(r, coluna).data(Qt::DisplayRole).toString().trimmed();
         if (!diferenciarCaixa)
-            texto = texto.toUpper();
+            texto = MaiusculasAscii(texto);
         if (Contem(texto, procurado))
             return r;
         if (entreLinhas)

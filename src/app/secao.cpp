@@ -85,6 +85,8 @@ TCustomZelpaChildForm::TCustomZelpaChildForm(QWidget *parent) : QWidget(parent)
     rolagem->setObjectName(QStringLiteral("rolagemCorpo"));
     rolagem->setWidgetResizable(true);
     rolagem->setFrameShape(QFrame::NoFrame);
+    // Forms wrap their fields to the width: they scroll only vertically.
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     corpo_ = new QWidget(rolagem);
     corpo_->setObjectName(QStringLiteral("corpo"));
     auto *lc = new QVBoxLayout(corpo_);
@@ -167,8 +169,11 @@ void TCustomZelpaChildForm::AbrirDados(int idPrestacao)
 {
     lbHelpJumpId->setText(Tela().AjudaAtual);
     aplicarModoAdministrador();
+    // Only a single-row table gets its row in memory; a list opens as it is
+    // (an empty list shows no row).
     if (principal_)
-        AbrirConjunto(principal_, idPrestacao, true);
+        AbrirConjunto(principal_, idPrestacao,
+                      !principal_->SomenteLeitura() && principal_->Definicao().tipo == TipoTabela::LinhaUnica);
     Prestacao().PrestacaoAtual = idPrestacao;
     RecarregarObservacoes();
     AtualizarBotoes();

@@ -109,11 +109,13 @@ bool TfTelaInicial::Normalizar()
 {
     const QString s = MaiusculasAscii(cbEstado->currentText()).trimmed();
     cbEstado->setEditText(s);
-    if (s.size() == 2 && s.at(0).isLetter() && s.at(1).isLetter()
-        && s.at(0).unicode() < 128 && s.at(1).unicode() < 128)
+    // Only the 27 states: the program has no office texts for anything else.
+    if (SiglasEstados().contains(s))
         return true;
     QMessageBox::warning(this, QStringLiteral("Avisos"),
-                         QStringLiteral("Informe a sigla do Estado com duas letras, por exemplo RJ."));
+                         QStringLiteral("“%1” não é a sigla de um Estado brasileiro. Escolha uma das 27 siglas da "
+                                        "lista, por exemplo RJ.")
+                             .arg(s));
     cbEstado->setFocus();
     return false;
 }

@@ -115,9 +115,10 @@ int RestaurarArquivo(TfMain *janela, int modo, const QString &arquivo)
     }
     if (janela->AbrirPrestacao(novo))
         janela->MostrarApresentacao();
-    if (modo == ModoRestauracao)
-        QMessageBox::information(janela, QString::fromUtf8(kTituloAplicacao),
-                                 QStringLiteral("Gravação dos dados realizada."));
+    QMessageBox::information(janela, QString::fromUtf8(kTituloAplicacao),
+                             modo == ModoRestauracao
+                                 ? QStringLiteral("Gravação dos dados realizada.")
+                                 : QString::fromUtf8(kRecuperacaoRealizada));
     return novo;
 }
 
@@ -140,6 +141,8 @@ bool ApagarContasDaPrestacao(TfMain *janela, int idPrestacao)
         avisar(janela, erro);
     if (SecaoAtual() && !tela.isEmpty())
         janela->MostrarTela(tela);
+    if (ok)
+        QMessageBox::information(janela, QString::fromUtf8(kTituloAplicacao), QString::fromUtf8(kContasRecriadas));
     return ok;
 }
 
@@ -171,9 +174,12 @@ void RegistrarTransferencias(TfMain *janela)
     janela->DefinirEfeito(QStringLiteral("actRecAnoAnt"), [ler] { ler(ModoRecuperacao); });
 
     janela->DefinirEfeito(QStringLiteral("actApagaDemonstr"), [janela] {
-        const int id = Prestacao().PrestacaoAtual;
+        const int id = janela->PrestacaoAberta();
         if (id >= 0)
             ApagarContasDaPrestacao(janela, id);
+        else
+            avisar(janela, QStringLiteral("Abra uma prestação de contas antes de apagar as contas dos "
+                                          "demonstrativos."));
     });
 }
 

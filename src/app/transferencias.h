@@ -19,3 +19,6 @@ bool ApagarContasDaPrestacao(TfMain *janela, int idPrestacao);
 struct ProgressoTransferencia;
 ProgressoTransferencia ProgressoNaJanelaAguarde();
 void LembrarPasta(const QString &pasta);
+inline constexpr const char *kRecuperacaoRealizada =
+    "Recuperação dos dados do ano anterior realizada. Confira os dados recuperados antes de continuar.";
+inline constexpr const char *kContasRecriadas = "As contas dos demonstrativos foram apagadas e recriadas.";

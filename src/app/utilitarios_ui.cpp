@@ -1,5 +1,7 @@
 #include "app/utilitarios_ui.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -26,6 +28,7 @@ public:
         setWindowTitle(QStringLiteral("Confirmação"));
         setModal(true);
         auto *v = new QVBoxLayout(this);
+        v->setSizeConstraint(QLayout::SetFixedSize);
         auto *topo = new QHBoxLayout;
         auto *icone = new QLabel;
         icone->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
@@ -55,6 +58,13 @@ public:
     bool Perguntar(const QString &t)
     {
         texto->setText(t);
+        // As wide as the longest line (within reason) and as tall as the
+        // wrapped text: a destructive question is never cut.
+        int largura = 0;
+        for (const QString &linha : t.split(QLatin1Char('\n')))
+            largura = std::max(largura, texto->fontMetrics().horizontalAdvance(linha));
+        texto->setMinimumWidth(std::clamp(largura + 16, 320, 560));
+        texto->setMinimumHeight(texto->heightForWidth(texto->minimumWidth()));
         adjustSize();
         // Enter alone never confirms: the questions are about destroying
         // or discarding data.

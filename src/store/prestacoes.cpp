@@ -76,7 +76,8 @@ int CriarPrestacao(QSqlDatabase db, int ano, QString *erro)
         for (const QString &sql : sqlInsereTabelas())
             if (!Executar(db, sql, p, e))
                 return false;
-        return InserirContasDemonstrativos(db, int(chave), AnoPlanoContas(ano), e);
+        return InserirContasDemonstrativos(db, int(chave), AnoPlanoContas(ano), e)
+               && ConverterClassificacoesAntigas(db, int(chave), e);
     }, erro);
     return ok ? int(chave) : -1;
 }
@@ -130,4 +131,21 @@ bool ExcluirPrestacao(QSqlDatabase db, int idPrestacao, QString *erro)
                 return false;
         return true;
     }, erro);
+}
+
+bool ConverterClassificacoesAntigas(QSqlDatabase db, int idPrestacao, QString *erro)
+{
+    return Executar(db,
+                    QStringLiteral("UPDATE DadosCadastrais SET ClassificacaoAntiga = ClassificacaoSociedade, "
+                                   "ClassificacaoSociedade = CASE WHEN ClassificacaoSociedade > 3 THEN 0 "
+                                   "ELSE ClassificacaoSociedade END "
+                                   "WHERE COALESCE(ClassificacaoAntiga, 0) = 0 AND COALESCE(ClassificacaoSociedade, 0) <> 0 "
+                                   "AND COALESCE(Direito, 0) <> 1 AND (:todas = 1 OR IdPrestacao = :id)"),
+                    {{QStringLiteral("id"), idPrestacao}, {QStringLiteral("todas"), idPrestacao == -1 ? 1 : 0}},
+                    erro);
+}
+
+bool ConverterClassificacoesAntigasEmTodas(QSqlDatabase db, QString *erro)
+{
+    return EmTransacao(db, [&](QString *e) { return ConverterClassificacoesAntigas(db, -1, e); }, erro);
 }

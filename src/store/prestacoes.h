@@ -36,3 +36,13 @@ QString PerguntaExclusao(int ano, const QString &nomeEntidade);
 // catalogue row last, in one transaction. A report that does not exist is
 // refused with "Prestação não encontrada.".
 bool ExcluirPrestacao(QSqlDatabase db, int idPrestacao, QString *erro);
+
+// Classification codes of an earlier scheme (above 3 in a report of private
+// law) become data once: ClassificacaoAntiga keeps the code found and the
+// classification goes to 0 ("not chosen"), so verification sees it. A report
+// whose ClassificacaoAntiga is already recorded, or of public law (Direito =
+// 1, whose codes 4 and 5 are current), is left alone. `idPrestacao` -1: every
+// report. Runs inside the caller's transaction.
+bool ConverterClassificacoesAntigas(QSqlDatabase db, int idPrestacao, QString *erro);
+// The same for every stored report, in one transaction of its own.
+bool ConverterClassificacoesAntigasEmTodas(QSqlDatabase db, QString *erro);

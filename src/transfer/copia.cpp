@@ -1061,7 +1061,7 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
                 }))
                 return false;
         }
-        if (!completarGrades(db, l.idDestino, anoPlano, e))
+        if (!completarGrades(db, l.idDestino, anoPlano, e) || !ConverterClassificacoesAntigas(db, l.idDestino, e))
             return false;
         if (modo == ModoRecuperacao && !ajustarContasAnoAnterior(db, l.idDestino, anoNovo, e))
             return false;

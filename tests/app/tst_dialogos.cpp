@@ -25,6 +25,7 @@ class TstDialogos : public QObject
 {
     Q_OBJECT
 private slots:
+    void confirmarMostraOTextoInteiro();
     void telaInicialDigitada_data();
     void telaInicialDigitada();
     void telaInicialRecusaSiglaInvalida();
@@ -91,20 +92,23 @@ void TstDialogos::telaInicialDigitada()
 
 void TstDialogos::telaInicialRecusaSiglaInvalida()
 {
-    TfTelaInicial tela(QStringLiteral("RJ"));
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tela));
-    tela.cbEstado->setEditText(QStringLiteral("rio"));
-    QString aviso;
-    AoAbrirModal([&](QWidget *w) {
-        if (auto *m = qobject_cast<QMessageBox *>(w))
-            aviso = m->text();
-        w->close();
-    });
-    QTest::keyClick(tela.cbEstado->lineEdit(), Qt::Key_Return);
-    QVERIFY(aviso.contains(QStringLiteral("duas letras")));
-    QVERIFY(tela.isVisible());                            // still choosing
-    QCOMPARE(tela.cbEstado->currentText(), QStringLiteral("RIO"));
+    // Two letters are not enough: only the 27 states have office texts.
+    for (const char *digitado : {"rio", "UF", "xx"}) {
+        TfTelaInicial tela(QStringLiteral("RJ"));
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        tela.cbEstado->setEditText(QString::fromLatin1(digitado));
+        QString aviso;
+        AoAbrirModal([&](QWidget *w) {
+            if (auto *m = qobject_cast<QMessageBox *>(w))
+                aviso = m->text();
+            w->close();
+        });
+        QTest::keyClick(tela.cbEstado->lineEdit(), Qt::Key_Return);
+        QVERIFY2(aviso.contains(QStringLiteral("27 siglas")), digitado);
+        QVERIFY(tela.isVisible());                            // still choosing
+        QCOMPARE(tela.cbEstado->currentText(), QString::fromLatin1(digitado).toUpper());
+    }
 }
 
 void TstDialogos::telaInicialSomenteLeitura()
@@ -128,6 +132,22 @@ void TstDialogos::confirmar_data()
     QTest::newRow("Sim") << "Sim" << true;
     QTest::newRow("fechar a janela") << "fechar" << false;
     QTest::newRow("Enter não confirma") << "Enter" << false;
+}
+
+// A long destructive question is shown whole: every wrapped line fits.
+void TstDialogos::confirmarMostraOTextoInteiro()
+{
+    const QString pergunta = PerguntaExclusao(2022, QStringLiteral("ASSOCIAÇÃO BENEFICENTE DOS AMIGOS DO BAIRRO DE "
+                                                                   "SÃO CRISTÓVÃO E ADJACÊNCIAS DO RIO DE JANEIRO"));
+    bool cabe = false;
+    AoAbrirModal([&](QWidget *w) {
+        auto *l = w->findChild<QLabel *>(QStringLiteral("lbTexto"));
+        cabe = l->height() >= l->heightForWidth(l->width()) && l->height() >= 2 * l->fontMetrics().lineSpacing()
+               && w->rect().contains(l->geometry());
+        ClicarBotao(w, QStringLiteral("Não"));
+    });
+    QVERIFY(!Confirmar(pergunta));
+    QVERIFY(cabe);
 }
 
 void TstDialogos::confirmar()
@@ -294,7 +314,10 @@ void TstDialogos::procurarLinha_data()
     QTest::newRow("agulha com espaços") << "  delta " << false << -1 << 1 << 3;
     QTest::newRow("para trás") << "associa" << false << 4 << -1 << 3;
     QTest::newRow("para trás até o início") << "alfa" << false << 3 << -1 << 0;
-    QTest::newRow("acentos ignorando caixa") << "épsilon" << false << 0 << 1 << 4;
+    // Only a-z change case: accented letters are compared as typed.
+    QTest::newRow("acento como está") << "ÉPSILON" << false << 0 << 1 << 4;
+    QTest::newRow("acento minúsculo não acha maiúsculo") << "épsilon" << false << 0 << 1 << -1;
+    QTest::newRow("letras sem acento ignoram caixa") << "fundaçãO" << false << -1 << 1 << 1;
     QTest::newRow("vazia acha a seguinte") << " " << false << 0 << 1 << 1;
 }
 
@@ -427,10 +450,15 @@ void TstDialogos::selecionarListaVazia()
 {
     BancoTeste b;
     VERIFICAR_BANCO(b);
-    VigiaModais vigia;
+    // Nothing to choose: the user is told so.
+    QString aviso;
+    AoAbrirModal([&](QWidget *w) {
+        if (auto *m = qobject_cast<QMessageBox *>(w))
+            aviso = m->text();
+        w->close();
+    });
     QCOMPARE(TdlgSelecionarPC::SelecionarPrestacao(nullptr, QStringLiteral("Selecione a prestação de contas")), -1);
-    QTest::qWait(20);
-    QCOMPARE(vigia.abertas, 0);
+    QCOMPARE(aviso, QString::fromUtf8(kNenhumaPrestacao));
 }
 
 void TstDialogos::selecionarSemCadastroNaoListada()

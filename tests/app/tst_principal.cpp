@@ -7,6 +7,7 @@
 #include "app/campos.h"
 #include "app/dialogos_prestacao.h"
 #include "app/indice.h"
+#include "app/opcoes.h"
 #include "app/principal.h"
 #include "app/splash.h"
 #include "app/tela_inicial.h"
@@ -124,6 +125,11 @@ private slots:
     void apresentacaoAposAbrir();
     void grupoEsvaziaHost();
     void trocaDeEntradaGravaSemPerguntar();
+    void falhaAoGravarAvisaUmaVezEFica();
+    void abrirEntradaPelaLinhaDeComando();
+    void opcoesDoPrograma_data();
+    void opcoesDoPrograma();
+    void apagarContasSoComPrestacaoAberta();
     void reconstruirIndice();
     void fecharPrestacao();
     void excluirPrestacaoAberta();
@@ -195,8 +201,8 @@ void TstPrincipal::acoes_data()
     linha("actSalvarAlteracoes", "Salvar alterações", "", "", true);
     linha("actCancelarAlteracoes", "Cancelar alterações", "", "", true);
     linha("EditCopy1", "Copiar", "Copiar para a área de transferência", "Ctrl+C", true);
-    linha("EditCut1", "Cu&t", "Recortar para a área de transferência", "Ctrl+X", true);
-    linha("EditPaste1", "&Paste", "Colar da área de transferência", "Ctrl+V", true);
+    linha("EditCut1", "Recor&tar", "Recortar para a área de transferência", "Ctrl+X", true);
+    linha("EditPaste1", "&Colar", "Colar da área de transferência", "Ctrl+V", true);
     // Operations built elsewhere: present, disabled until they exist.
     linha("actVerificarPC", "Verificar prestação de contas", "Verificar prestação de contas atual", "", false);
     linha("actGravarPC", "Gravar prestação de contas para entrega",
@@ -455,6 +461,97 @@ void TstPrincipal::trocaDeEntradaGravaSemPerguntar()
     janela->SalvarTelaAtual();
     QCOMPARE(banco->valor(QStringLiteral("SELECT NumeroEmpregados FROM DadosBalanco WHERE IdPrestacao = %1").arg(id))
                  .toInt(), 14);
+}
+
+// A save that fails warns once, keeps what was typed and the entry shown.
+void TstPrincipal::falhaAoGravarAvisaUmaVezEFica()
+{
+    const int id = NovaPrestacao(banco->db(), 2022, 1, QStringLiteral("33"), 0, 0, QStringLiteral("X"));
+    QVERIFY(janela->AbrirPrestacao(id));
+    const QString entrada = QStringLiteral("Empregabilidade e Regime Contábil e SPED");
+    janela->tvIndice->setCurrentItem(janela->ItemDoIndice(entrada));
+    auto *s = dynamic_cast<SecaoTeste *>(SecaoAtual());
+    QVERIFY(s);
+    QVERIFY(banco->exec(QStringLiteral("CREATE TRIGGER bloqueio BEFORE UPDATE ON DadosBalanco "
+                                       "BEGIN SELECT RAISE(ABORT, 'bloqueado'); END")));
+    QStringList avisos;
+    DefinirAvisoCampo([&avisos](QWidget *, const QString &t) { avisos << t; });
+    QVERIFY(s->tabela->DefinirValor(QStringLiteral("NumeroEmpregados"), 12));
+    janela->tvIndice->setCurrentItem(janela->ItemDoIndice(QStringLiteral("Ativo")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DefinirAvisoCampo({});
+    QVERIFY(banco->exec(QStringLiteral("DROP TRIGGER bloqueio")));
+    QCOMPARE(avisos.size(), 1);
+    QCOMPARE(SecaoAtual(), s);                                         // still shown
+    QCOMPARE(janela->tvIndice->currentItem()->text(0), entrada);
+    QCOMPARE(s->tabela->Valor(QStringLiteral("NumeroEmpregados")).toInt(), 12);
+    QVERIFY(s->HaAlteracoes());
+    janela->Acao(QStringLiteral("actSalvarAlteracoes"))->trigger();    // now it goes through
+    QCOMPARE(banco->valor(QStringLiteral("SELECT NumeroEmpregados FROM DadosBalanco WHERE IdPrestacao = %1").arg(id))
+                 .toInt(), 12);
+}
+
+// "--abrir ID --tela LEGENDA" and the pendency list's jump: the report opens
+// at the entry; an unknown report or entry is told and changes nothing else.
+void TstPrincipal::abrirEntradaPelaLinhaDeComando()
+{
+    const int id = NovaPrestacao(banco->db(), 2022, 1, QStringLiteral("33"), 0, 0, QStringLiteral("X"));
+    QString erro;
+    QVERIFY2(janela->AbrirEntrada(id, QStringLiteral("Empregabilidade e Regime Contábil e SPED"), &erro), qPrintable(erro));
+    QCOMPARE(janela->PrestacaoAberta(), id);
+    QCOMPARE(janela->tvIndice->currentItem()->text(0), QStringLiteral("Empregabilidade e Regime Contábil e SPED"));
+    QVERIFY(dynamic_cast<SecaoTeste *>(SecaoAtual()));
+    QVERIFY(!janela->AbrirEntrada(id, QStringLiteral("Tela que não existe"), &erro));
+    QCOMPARE(erro, QStringLiteral("A tela \"Tela que não existe\" não existe no índice desta prestação de contas."));
+    QCOMPARE(janela->PrestacaoAberta(), id);
+    QVERIFY(!janela->AbrirEntrada(id + 1000, QString(), &erro));
+    QCOMPARE(erro, QStringLiteral("A prestação de contas número %1 não existe.").arg(id + 1000));
+    QCOMPARE(janela->PrestacaoAberta(), id);
+}
+
+void TstPrincipal::opcoesDoPrograma_data()
+{
+    QTest::addColumn<QStringList>("argumentos");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("abrir");
+    QTest::addColumn<QString>("tela");
+    QTest::newRow("nenhuma") << QStringList{} << true << -1 << QString();
+    QTest::newRow("abrir e tela") << QStringList{"--abrir", "3", "--tela", "Cadastro"} << true << 3 << "Cadastro";
+    QTest::newRow("com igual") << QStringList{"--abrir=7", "--tela=Outros Endereços"} << true << 7 << "Outros Endereços";
+    QTest::newRow("tela sem abrir") << QStringList{"--tela", "Cadastro"} << false << -1 << "Cadastro";
+    QTest::newRow("abrir sem número") << QStringList{"--abrir", "x"} << false << -1 << QString();
+    QTest::newRow("abrir no fim") << QStringList{"--abrir"} << false << -1 << QString();
+    QTest::newRow("desconhecida") << QStringList{"--nada"} << false << -1 << QString();
+}
+
+void TstPrincipal::opcoesDoPrograma()
+{
+    QFETCH(QStringList, argumentos);
+    QFETCH(bool, ok);
+    QFETCH(int, abrir);
+    QFETCH(QString, tela);
+    OpcoesPrograma o;
+    QString erro;
+    QCOMPARE(LerOpcoes(argumentos, &o, &erro), ok);
+    QCOMPARE(erro.isEmpty(), ok);
+    if (ok) {
+        QCOMPARE(o.abrir, abrir);
+        QCOMPARE(o.tela, tela);
+    }
+    QVERIFY(TextoAjuda().contains(QStringLiteral("--abrir ID")));
+}
+
+// Clearing the statements acts on the open report only.
+void TstPrincipal::apagarContasSoComPrestacaoAberta()
+{
+    QAction *apagar = janela->Acao(QStringLiteral("actApagaDemonstr"));
+    janela->DefinirEfeito(QStringLiteral("actApagaDemonstr"), [] {});
+    QVERIFY(!apagar->isEnabled());
+    const int id = NovaPrestacao(banco->db(), 2022, 1, QStringLiteral("33"), 0, 0, QStringLiteral("X"));
+    QVERIFY(janela->AbrirPrestacao(id));
+    QVERIFY(apagar->isEnabled());
+    janela->FecharPrestacao();
+    QVERIFY(!apagar->isEnabled());
 }
 
 void TstPrincipal::reconstruirIndice()

@@ -52,13 +52,13 @@ private Q_SLOTS:
         QTest::newRow("cnpj válido") << "CNPJ" << int(TipoCampo::Cnpj) << mista
             << "11222333000181" << "11.222.333/0001-81" << "11.222.333/0001-81" << QString();
         QTest::newRow("cnpj inválido") << "CNPJ" << int(TipoCampo::Cnpj) << mista
-            << "11222333000182" << "../-" << "<nulo>" << QString::fromUtf8(kCnpjInvalido);
+            << "11222333000182" << "11.222.333/0001-82" << "<nulo>" << QString::fromUtf8(kCnpjInvalido);
         QTest::newRow("cnpj incompleto") << "CNPJ" << int(TipoCampo::Cnpj) << mista
-            << "1122" << "../-" << "<nulo>" << QString::fromUtf8(kCnpjInvalido);
+            << "1122" << "11.22./-" << "<nulo>" << QString::fromUtf8(kCnpjInvalido);
         QTest::newRow("cpf válido") << "NomeDivulgacao" << int(TipoCampo::Cpf) << mista
             << "52998224725" << "529.982.247-25" << "529.982.247-25" << QString();
         QTest::newRow("cpf inválido") << "NomeDivulgacao" << int(TipoCampo::Cpf) << mista
-            << "52998224724" << "..-" << "<nulo>" << QString::fromUtf8(kCpfInvalido);
+            << "52998224724" << "529.982.247-24" << "<nulo>" << QString::fromUtf8(kCpfInvalido);
         QTest::newRow("cep") << "SedeCep" << int(TipoCampo::Cep) << mista
             << "20010020" << "20010-020" << "20010-020" << QString();
         QTest::newRow("telefone") << "SedeTelefone" << int(TipoCampo::Telefone) << mista
@@ -66,13 +66,33 @@ private Q_SLOTS:
         QTest::newRow("data") << "DataInicioAtividades" << int(TipoCampo::Data) << mista
             << "31122020" << "31/12/2020" << "2020-12-31" << QString();
         QTest::newRow("data inválida") << "DataInicioAtividades" << int(TipoCampo::Data) << mista
-            << "31022020" << "//" << "<nulo>" << QString::fromUtf8(kDataInvalida);
+            << "31022020" << "31/02/2020" << "<nulo>" << QString::fromUtf8(kDataInvalida);
         QTest::newRow("moeda") << "DotacaoInicial" << int(TipoCampo::Moeda) << mista
             << "1234567,5" << "1.234.567,50" << "1234567.5" << QString();
         QTest::newRow("moeda com pontos digitados") << "DotacaoInicial" << int(TipoCampo::Moeda) << mista
             << "1.000,25" << "1.000,25" << "1000.25" << QString();
         QTest::newRow("inteiro") << "EstatutoNumeroReformas" << int(TipoCampo::Inteiro) << mista
             << "12345" << "12.345" << "12345" << QString();
+        QTest::newRow("inteiro no limite de 32 bits") << "EstatutoNumeroReformas" << int(TipoCampo::Inteiro) << mista
+            << "2147483647" << "2.147.483.647" << "2147483647" << QString();
+        QTest::newRow("inteiro acima de 32 bits") << "EstatutoNumeroReformas" << int(TipoCampo::Inteiro) << mista
+            << "3000000000" << "300.000.000" << "300000000"
+            << QStringLiteral("O valor 3.000.000.000 é grande demais para este campo (máximo 2.147.483.647).");
+        QTest::newRow("ano sem separador") << "EstatutoNumeroReformas" << int(TipoCampo::Codigo) << mista
+            << "2023" << "2023" << "2023" << QString();
+        QTest::newRow("percentual") << "DotacaoInicial" << int(TipoCampo::Percentual) << mista
+            << "12,5" << "12,50 %" << "12.5" << QString();
+        QTest::newRow("telefone de 8 dígitos") << "SedeTelefone" << int(TipoCampo::Telefone) << mista
+            << "2123456789" << "(21)2345-6789" << "(21)2345-6789" << QString();
+        QTest::newRow("telefone sem DDD") << "SedeTelefone" << int(TipoCampo::Telefone) << mista
+            << "987654321" << "98765-4321" << "98765-4321" << QString();
+        QTest::newRow("telefone incompleto") << "SedeTelefone" << int(TipoCampo::Telefone) << mista
+            << "21234" << "21234" << "<nulo>" << QString::fromUtf8(kTelefoneInvalido);
+        QTest::newRow("texto fora do Windows-1252") << "NomeEntidade" << int(TipoCampo::Texto) << alta
+            << QStringLiteral("Ação✓x") << QStringLiteral("AÇÃOX") << QStringLiteral("AÇÃOX")
+            << QStringLiteral("O caractere “✓” não pode ser gravado: use apenas letras, números e sinais do português.");
+        QTest::newRow("sinal de menos vira hífen") << "NomeEntidade" << int(TipoCampo::Texto) << alta
+            << QStringLiteral("a−b") << QStringLiteral("A-B") << QStringLiteral("A-B") << QString();
     }
     void digitarEGravar()
     {
@@ -101,10 +121,61 @@ private Q_SLOTS:
         SairDoCampo(ed);
         QCOMPARE(ed->text(), exibido);
         QCOMPARE(modais.avisos.join(u'|'), aviso);
-        QCOMPARE(t.HaAlteracoes(), aviso.isEmpty());
+        // A refused value is kept on screen for correction, never stored.
+        QCOMPARE(t.HaAlteracoes(), aviso.isEmpty() || gravado != QLatin1String("<nulo>"));
         QVERIFY(t.Gravar(&erro));
         const QVariant v = b.valor(QStringLiteral("SELECT \"%1\" FROM DadosCadastrais WHERE IdPrestacao = %2").arg(coluna).arg(id));
         QCOMPARE(v.isNull() ? QStringLiteral("<nulo>") : v.toString(), gravado);
+    }
+
+    // Values stored by earlier versions, with or without punctuation, show
+    // without shifting digits and are not rewritten unless the user edits them.
+    void mascarasComValoresAntigos_data()
+    {
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("armazenado");
+        QTest::addColumn<QString>("exibido");
+        const int tel = int(TipoCampo::Telefone), cep = int(TipoCampo::Cep);
+        QTest::newRow("telefone 8 dígitos") << "SedeTelefone" << tel << "(21)2345-6789" << "(21)2345-6789";
+        QTest::newRow("telefone 9 dígitos") << "SedeTelefone" << tel << "(21)98765-4321" << "(21)98765-4321";
+        QTest::newRow("telefone sem DDD") << "SedeTelefone" << tel << "2345-6789" << "2345-6789";
+        QTest::newRow("telefone só dígitos") << "SedeTelefone" << tel << "2123456789" << "(21)2345-6789";
+        QTest::newRow("telefone fora do padrão") << "SedeTelefone" << tel << "RAMAL 12" << "RAMAL 12";
+        QTest::newRow("cep sem hífen") << "SedeCep" << cep << "20010020" << "20010-020";
+        QTest::newRow("cep com hífen") << "SedeCep" << cep << "20010-020" << "20010-020";
+        QTest::newRow("cpf sem pontuação") << "NomeDivulgacao" << int(TipoCampo::Cpf) << "52998224725"
+                                           << "529.982.247-25";
+        QTest::newRow("cnpj sem pontuação") << "CNPJ" << int(TipoCampo::Cnpj) << "11222333000181"
+                                            << "11.222.333/0001-81";
+    }
+    void mascarasComValoresAntigos()
+    {
+        QFETCH(QString, coluna);
+        QFETCH(int, tipo);
+        QFETCH(QString, armazenado);
+        QFETCH(QString, exibido);
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        QString erro;
+        const int id = CriarPrestacao(b.db(), 2020, &erro);
+        QVERIFY2(id > 0, qPrintable(erro));
+        QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET \"%1\" = '%2'").arg(coluna, armazenado)));
+        RespostasModais modais;
+        TabelaCache t(QStringLiteral("DadosCadastrais"), {coluna, QStringLiteral("Sigla")});
+        QVERIFY(t.Abrir(b.db(), id));
+        FormularioCampos f({{QStringLiteral("g"), QString(),
+                             {def(coluna, TipoCampo(tipo)), def(QStringLiteral("Sigla"), TipoCampo::Texto)}}},
+                           &t);
+        QLineEdit *ed = Linha(&f, coluna);
+        QCOMPARE(ed->text(), exibido);
+        SairDoCampo(ed);
+        QVERIFY(modais.avisos.isEmpty());
+        QVERIFY(!t.HaAlteracoes());
+        Digitar(Linha(&f, QStringLiteral("Sigla")), QStringLiteral("X"));   // another field changes
+        QVERIFY(t.Gravar(&erro));
+        const QString sql = QStringLiteral("SELECT \"%1\" FROM DadosCadastrais WHERE IdPrestacao = %2").arg(coluna).arg(id);
+        QCOMPARE(b.valor(sql).toString(), armazenado);
     }
 
     // A value set from code never counts as the user's change.
@@ -259,6 +330,37 @@ private Q_SLOTS:
 
     // Cached rows: changes by the program alone are not pending; deleting
     // and adding rows of a list table.
+    // A menu or another window taking the focus for a moment does not check
+    // the field (so its message never swallows the menu's click); leaving it
+    // does, once, and keeps the typed text selected.
+    void recusaSoAoSairDeVerdade()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        QString erro;
+        const int id = CriarPrestacao(b.db(), 2020, &erro);
+        QVERIFY2(id > 0, qPrintable(erro));
+        RespostasModais modais;
+        TabelaCache t(QStringLiteral("DadosCadastrais"), {QStringLiteral("CNPJ")});
+        QVERIFY(t.Abrir(b.db(), id));
+        FormularioCampos f({{QStringLiteral("g"), QString(), {def(QStringLiteral("CNPJ"), TipoCampo::Cnpj)}}}, &t);
+        f.show();
+        QLineEdit *ed = Linha(&f, QStringLiteral("CNPJ"));
+        ed->setCursorPosition(0);
+        Digitar(ed, QStringLiteral("11222333000182"));
+        for (const Qt::FocusReason r : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+            QFocusEvent saida(QEvent::FocusOut, r);
+            QApplication::sendEvent(ed, &saida);
+        }
+        QVERIFY(modais.avisos.isEmpty());
+        SairDoCampo(ed);
+        QCOMPARE(modais.avisos, QStringList{QString::fromUtf8(kCnpjInvalido)});
+        QCoreApplication::processEvents();
+        QCOMPARE(ed->text(), QStringLiteral("11.222.333/0001-82"));
+        QCOMPARE(ed->selectedText(), ed->text());
+        QVERIFY(!t.HaAlteracoes());
+    }
+
     void cacheDeLinhas()
     {
         BancoTeste b;

@@ -120,12 +120,10 @@ void TstTransferencias::backupRestauracaoERecuperacao()
     QCOMPARE(janela->PrestacaoAberta(), restaurada);
     QCOMPARE(Prestacao().PrestacaoAtual, restaurada);
 
-    int recuperada = -1;
-    {
-        VigiaMensagens vigia;      // recovery tells nothing on success
-        recuperada = RestaurarArquivo(janela, ModoRecuperacao, arquivo);
-        QCOMPARE(vigia.vistas, 0);
-    }
+    // Recovery says it was done, too.
+    ResponderMensagem(&mensagem);
+    const int recuperada = RestaurarArquivo(janela, ModoRecuperacao, arquivo);
+    QCOMPARE(mensagem, QString::fromUtf8(kRecuperacaoRealizada));
     QVERIFY(recuperada > restaurada);
     QCOMPARE(janela->PrestacaoAberta(), recuperada);
     QCOMPARE(Prestacao().AnoPrestacao, 2022);
@@ -192,11 +190,16 @@ void TstTransferencias::apagarContasPerguntaDuasVezes()
     });
     QVERIFY(!ApagarContasDaPrestacao(janela, id));
     QVERIFY(banco->contar(QStringLiteral("FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND Valor = 5").arg(id)) > 0);
-    AoAbrirModal([](QWidget *w) {
+    QString mensagem;
+    AoAbrirModal([&mensagem](QWidget *w) {
         ClicarBotao(w, "Sim");
-        AoAbrirModal([](QWidget *w2) { ClicarBotao(w2, "Sim"); });
+        AoAbrirModal([&mensagem](QWidget *w2) {
+            ClicarBotao(w2, "Sim");
+            ResponderMensagem(&mensagem);        // and says it was done
+        });
     });
     QVERIFY(ApagarContasDaPrestacao(janela, id));
+    QCOMPARE(mensagem, QString::fromUtf8(kContasRecriadas));
     QCOMPARE(banco->contar(QStringLiteral("FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND Valor <> 0").arg(id)), 0);
     QCOMPARE(banco->contar(QStringLiteral("FROM ContasDemonstrativos WHERE IdPrestacao = %1").arg(id)),
              banco->contar("FROM PlanoDemonstrativos WHERE Ano = 2017"));

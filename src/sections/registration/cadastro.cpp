@@ -10,115 +10,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
-
-QStringList colunasDe(const QList<DefGrupo> &grupos, const QStringList &extras = {})
-{
-    QStringList r;
-    for (const DefGrupo &g : grupos)
-        for (const DefCampo &c : g.campos)
-            if (!r.contains(c.coluna, Qt::CaseInsensitive))
-                r << c.coluna;
-    for (const QString &e : extras)
-        if (!r.contains(e, Qt::CaseInsensitive))
-            r << e;
-    return r;
-}
-
-DefCampo texto(const QString &coluna, const QString &rotulo, Caixa caixa = Caixa::Alta, bool quebra = false)
-{
-    DefCampo c;
-    c.coluna = coluna;
-    c.rotulo = rotulo;
-    c.caixa = caixa;
-    c.quebra = quebra;
-    return c;
-}
-
-DefCampo campo(const QString &coluna, const QString &rotulo, TipoCampo tipo, bool quebra = false)
-{
-    DefCampo c;
-    c.coluna = coluna;
-    c.rotulo = rotulo;
-    c.tipo = tipo;
-    c.quebra = quebra;
-    return c;
-}
-
-DefCampo opcoes(const QString &coluna, const QString &rotulo, const QList<OpcaoCampo> &itens, bool quebra = true)
-{
-    DefCampo c = campo(coluna, rotulo, TipoCampo::Opcoes, quebra);
-    c.opcoes = itens;
-    return c;
-}
-
-DefCampo uf(const QString &coluna, const QString &rotulo)
-{
-    DefCampo c = campo(coluna, rotulo, TipoCampo::Lookup);
-    c.consulta = QString::fromUtf8(kConsultaUF);
-    c.largura = 4;
-    return c;
-}
-
-bool ehIgual(const QVariant &v, int n)
-{
-    return InteiroDe(v) == n;
-}
-
-} // namespace
-
-// --- family base ---------------------------------------------------------------------
-
-TSecaoCadastro::TSecaoCadastro(const QString &titulo, const QString &tabela, const QList<DefGrupo> &grupos,
-                               const QList<RegraCampo> &regras, bool comLinkObservacoes, QWidget *parent,
-                               const QStringList &colunasLidas)
-    : TCustomZelpaChildForm(parent)
-{
-    DefinirTitulo(titulo);
-    tabela_ = new TabelaCache(tabela, colunasDe(grupos, colunasLidas), this);
-    DefinirMainDataSource(tabela_);
-    if (comLinkObservacoes) {
-        lbLinkObservacoes = new QLabel(
-            QStringLiteral("<a href=\"#\">Veja na tela observações erros comuns de preenchimento do ZELPA</a>"), Corpo());
-        lbLinkObservacoes->setObjectName(QStringLiteral("lbLinkObservacoes"));
-        connect(lbLinkObservacoes, &QLabel::linkActivated, this,
-                [this] { MostrarObservacoesExistentes(); });
-        LayoutCorpo()->addWidget(lbLinkObservacoes);
-    }
-    formulario_ = new FormularioCampos(grupos, tabela_, regras, Corpo());
-    LayoutCorpo()->addWidget(formulario_);
-    LayoutCorpo()->addStretch();
-}
-
-QList<DefCampo> CamposEndereco(const ColunasEndereco &c)
-{
-    DefCampo municipio = campo(c.municipio, QStringLiteral("Município"), TipoCampo::Lookup);
-    municipio.consulta = QString::fromUtf8(kConsultaMunicipios);
-    municipio.parametro = c.uf;
-    municipio.caixa = Caixa::Alta;
-    municipio.largura = 32;
-    DefCampo caixaPostal = texto(c.caixaPostal, QStringLiteral("Caixa Postal"), Caixa::Alta, false);
-    return {
-        texto(c.logradouro, QStringLiteral("Logradouro")),
-        texto(c.numero, QStringLiteral("Número")),
-        texto(c.complemento, QStringLiteral("Complemento")),
-        texto(c.bairro, QStringLiteral("Bairro"), Caixa::Alta, true),
-        uf(c.uf, QStringLiteral("UF")),
-        municipio,
-        campo(c.cep, QStringLiteral("Cep"), TipoCampo::Cep, true),
-        campo(c.telefone, QStringLiteral("Telefone"), TipoCampo::Telefone),
-        campo(c.fax, QStringLiteral("Fax"), TipoCampo::Telefone),
-        [&] { DefCampo d = caixaPostal; d.quebra = true; return d; }(),
-        campo(c.cepCaixaPostal, QStringLiteral("Cep Cx.Postal"), TipoCampo::Cep),
-        uf(c.ufCaixaPostal, QStringLiteral("UF CP")),
-    };
-}
-
-RegraCampo RegraMunicipio(const ColunasEndereco &c)
-{
-    return RegraCampo{c.uf, [](const QVariant &v) { return !v.toString().trimmed().isEmpty(); }, {c.municipio}, true};
-}
-
 // --- TscfCadastro ----------------------------------------------------------------------
 
 namespace {
@@ -173,9 +64,9 @@ QList<RegraCampo> regrasCadastro()
 {
     return {
         RegraMunicipio(kSede),
-        {QStringLiteral("Direito"), [](const QVariant &v) { return ehIgual(v, 2); },
+        {QStringLiteral("Direito"), [](const QVariant &v) { return EhIgual(v, 2); },
          {QStringLiteral("ClassificacaoPrivada")}, false},
-        {QStringLiteral("Direito"), [](const QVariant &v) { return ehIgual(v, 1); },
+        {QStringLiteral("Direito"), [](const QVariant &v) { return EhIgual(v, 1); },
          {QStringLiteral("ClassificacaoPublica")}, false},
     };
 }
@@ -199,18 +90,6 @@ void TscfCadastro::AbrirDados(int idPrestacao)
     if (t->Linhas() != 1 || t->LinhaNova(0)) {
         AvisarCampo(this, QString::fromUtf8(kFalhaDadosCadastrais));
         return;
-    }
-    // A classification of an earlier scheme (above 3 while ClassificacaoAntiga
-    // was never recorded) is recorded and cleared. The conversion is kept in
-    // the cache and written together with the user's first change, never on
-    // opening alone; rows of public law (Direito = 1) carry the codes 4 and
-    // 5 of the current scheme and are left alone.
-    if (InteiroDe(t->Valor(QStringLiteral("ClassificacaoAntiga"))) == 0
-        && InteiroDe(t->Valor(QStringLiteral("Direito"))) != 1) {
-        const QVariant atual = t->Valor(QStringLiteral("ClassificacaoSociedade"));
-        t->DefinirValor(QStringLiteral("ClassificacaoAntiga"), atual, OrigemValor::Programa);
-        if (InteiroDe(atual) > 3)
-            t->DefinirValor(QStringLiteral("ClassificacaoSociedade"), 0, OrigemValor::Programa);
     }
     formulario_->AplicarRegras();
 }
@@ -380,17 +259,13 @@ TscfOutrosEnderecos::TscfOutrosEnderecos(QWidget *parent) : TCustomZelpaChildFor
 {
     setObjectName(QStringLiteral("scfOutrosEnderecos"));
     DefinirTitulo(QStringLiteral("Outros Endereços"));
-    enderecos_ = new TabelaCache(QStringLiteral("OutrosEnderecos"), colunasDe(gruposOutroEndereco()), this);
-    respostas_ = new TabelaCache(QStringLiteral("DadosCadastrais"), colunasDe(gruposPerguntasEnderecos()), this);
+    enderecos_ = new TabelaCache(QStringLiteral("OutrosEnderecos"), ColunasDe(gruposOutroEndereco()), this);
+    respostas_ = new TabelaCache(QStringLiteral("DadosCadastrais"), ColunasDe(gruposPerguntasEnderecos()), this);
     // The address rows are saved first, then the answers.
     DefinirMainDataSource(enderecos_);
     AdicionarConjunto(respostas_);
 
-    lbLinkObservacoes = new QLabel(
-        QStringLiteral("<a href=\"#\">Veja na tela observações erros comuns de preenchimento do ZELPA</a>"), Corpo());
-    lbLinkObservacoes->setObjectName(QStringLiteral("lbLinkObservacoes"));
-    connect(lbLinkObservacoes, &QLabel::linkActivated, this, [this] { MostrarObservacoesExistentes(); });
-    LayoutCorpo()->addWidget(lbLinkObservacoes);
+    lbLinkObservacoes = AdicionarLinkObservacoes(this);
 
     perguntas_ = new FormularioCampos(gruposPerguntasEnderecos(), respostas_, {}, Corpo());
     LayoutCorpo()->addWidget(perguntas_);
@@ -411,6 +286,7 @@ TscfOutrosEnderecos::TscfOutrosEnderecos(QWidget *parent) : TCustomZelpaChildFor
     lista_ = new GradeLista(gruposOutroEndereco(), colunas, enderecos_, {RegraMunicipio(kOutro)}, Corpo());
     lista_->setObjectName(QStringLiteral("lista"));
     LayoutCorpo()->addWidget(lista_, 1);
+    LayoutCorpo()->addStretch();      // takes the room while the list is hidden
 
     connect(perguntas_, &FormularioCampos::campoAlterado, this, [this] { mostrarLista(); });
     connect(respostas_, &TabelaCache::recarregada, this, [this] { mostrarLista(); });
@@ -473,7 +349,7 @@ QList<DefGrupo> gruposQuadro()
 
 TscfQuadroAssociativo::TscfQuadroAssociativo(QWidget *parent)
     : TSecaoCadastro(QStringLiteral("Quadro Associativo"), QStringLiteral("DadosOutros"), gruposQuadro(),
-                     {{QStringLiteral("ContribuicaoAssociativa"), [](const QVariant &v) { return ehIgual(v, 1); },
+                     {{QStringLiteral("ContribuicaoAssociativa"), [](const QVariant &v) { return EhIgual(v, 1); },
                        {QStringLiteral("pnContribuicao")}, false}},
                      false, parent)
 {
@@ -509,7 +385,7 @@ QList<DefGrupo> gruposEstatuto()
 TscfEstatutosRegimento::TscfEstatutosRegimento(QWidget *parent)
     : TSecaoCadastro(QStringLiteral("Estatuto e Regimento Interno"), QStringLiteral("DadosCadastrais"),
                      gruposEstatuto(),
-                     {{QStringLiteral("RegimentoInterno"), [](const QVariant &v) { return ehIgual(v, 1); },
+                     {{QStringLiteral("RegimentoInterno"), [](const QVariant &v) { return EhIgual(v, 1); },
                        {QStringLiteral("RINumeroReformas"), QStringLiteral("RIDataUltimaReforma"),
                         QStringLiteral("RITranscricao")},
                        true}},
@@ -575,7 +451,7 @@ QList<DefGrupo> gruposCaracteristica()
 
 TscfCaracteristica::TscfCaracteristica(QWidget *parent)
     : TSecaoCadastro(QStringLiteral("Característica"), QStringLiteral("DadosCadastrais"), gruposCaracteristica(),
-                     {{QStringLiteral("Caracteristica"), [](const QVariant &v) { return ehIgual(v, 9); },
+                     {{QStringLiteral("Caracteristica"), [](const QVariant &v) { return EhIgual(v, 9); },
                        {QStringLiteral("CaracteristicaOutro")}, false}},
                      false, parent)
 {

@@ -5,39 +5,12 @@
 // report table keyed by IdPrestacao through the section framework's cached
 // edit; nothing is written before the user types and the section saves.
 
-#include "app/campos.h"
-#include "app/secao.h"
+#include "app/declaracao.h"
 
 class QLabel;
 
-// Base of the family: a field table over one cached table, optionally the
-// link label "Veja na tela observações erros comuns de preenchimento do ZELPA".
-class TSecaoCadastro : public TCustomZelpaChildForm
-{
-    Q_OBJECT
-public:
-    TSecaoCadastro(const QString &titulo, const QString &tabela, const QList<DefGrupo> &grupos,
-                   const QList<RegraCampo> &regras, bool comLinkObservacoes, QWidget *parent,
-                   const QStringList &colunasLidas = {});   // read and kept, not shown
-
-    FormularioCampos *Formulario() const { return formulario_; }
-    TabelaCache *Cache() const { return tabela_; }
-    QLabel *lbLinkObservacoes = nullptr;
-
-protected:
-    TabelaCache *tabela_;
-    FormularioCampos *formulario_;
-};
-
-// Fields of an address block: Logradouro, Número, Complemento, Bairro, UF,
-// Município, Cep, Telefone, Fax, Caixa Postal, Cep Cx.Postal, UF CP.
-struct ColunasEndereco {
-    QString logradouro, numero, complemento, bairro, uf, municipio, cep, telefone, fax,
-        caixaPostal, cepCaixaPostal, ufCaixaPostal;
-};
-QList<DefCampo> CamposEndereco(const ColunasEndereco &c);
-// The municipality chooser of a block is enabled only while its state is chosen.
-RegraCampo RegraMunicipio(const ColunasEndereco &c);
+// Base of the family: the framework's single-row form.
+using TSecaoCadastro = TSecaoFormulario;
 
 // " 1.0. ;Cadastro"
 class TscfCadastro : public TSecaoCadastro

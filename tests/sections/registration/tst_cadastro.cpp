@@ -255,41 +255,58 @@ private Q_SLOTS:
         QCOMPARE(b.valor(QStringLiteral("SELECT SedeUF") + onde()).toString(), QStringLiteral("33"));
     }
 
-    // A classification of the earlier scheme: shown converted, written only
-    // with the user's first change; public codes are kept.
+    // A classification of the earlier scheme becomes data once, in the
+    // database: verification then sees the 0 and the screen shows what is
+    // stored. Public codes and recorded conversions are kept.
     void conversaoDaClassificacao_data()
     {
         QTest::addColumn<QVariant>("direito");
         QTest::addColumn<int>("classificacao");
+        QTest::addColumn<int>("antiga");
         QTest::addColumn<int>("classificacaoGravada");
         QTest::addColumn<int>("antigaGravada");
-        QTest::newRow("código antigo 7") << QVariant() << 7 << 0 << 7;
-        QTest::newRow("fundação") << QVariant(2) << 1 << 1 << 1;
-        QTest::newRow("autarquia (público)") << QVariant(1) << 4 << 4 << 0;
+        QTest::newRow("código antigo 7") << QVariant() << 7 << 0 << 0 << 7;
+        QTest::newRow("código antigo 5, privado") << QVariant(2) << 5 << 0 << 0 << 5;
+        QTest::newRow("fundação") << QVariant(2) << 1 << 0 << 1 << 1;
+        QTest::newRow("autarquia (público)") << QVariant(1) << 4 << 0 << 4 << 0;
+        QTest::newRow("já convertida") << QVariant(2) << 2 << 7 << 2 << 7;
+        QTest::newRow("não escolhida") << QVariant() << 0 << 0 << 0 << 0;
     }
     void conversaoDaClassificacao()
     {
         QFETCH(QVariant, direito);
         QFETCH(int, classificacao);
+        QFETCH(int, antiga);
         QFETCH(int, classificacaoGravada);
         QFETCH(int, antigaGravada);
         BancoTeste b;
         VERIFICAR_BANCO(b);
         preparar(b);
-        QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET ClassificacaoAntiga = 0, ClassificacaoSociedade = %1, "
+        // A second report that must not be touched by the first one's conversion.
+        QString erro;
+        const int outra = CriarPrestacao(b.db(), 2021, &erro);
+        QVERIFY2(outra > 0, qPrintable(erro));
+        QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET ClassificacaoAntiga = %3, ClassificacaoSociedade = %1, "
                                       "Direito = %2")
                            .arg(classificacao)
-                           .arg(direito.isNull() ? QStringLiteral("NULL") : direito.toString())));
+                           .arg(direito.isNull() ? QStringLiteral("NULL") : direito.toString())
+                           .arg(antiga)));
+        QVERIFY2(ConverterClassificacoesAntigas(b.db(), id, &erro), qPrintable(erro));
+        QCOMPARE(b.valor(QStringLiteral("SELECT ClassificacaoSociedade") + onde()).toInt(), classificacaoGravada);
+        QCOMPARE(b.valor(QStringLiteral("SELECT ClassificacaoAntiga") + onde()).toInt(), antigaGravada);
+        const QString daOutra = QStringLiteral(" FROM DadosCadastrais WHERE IdPrestacao = %1").arg(outra);
+        QCOMPARE(b.valor(QStringLiteral("SELECT ClassificacaoSociedade") + daOutra).toInt(), classificacao);
+        // Once more, for every report (start-up): the first is unchanged, the second converted alike.
+        QVERIFY2(ConverterClassificacoesAntigasEmTodas(b.db(), &erro), qPrintable(erro));
+        QCOMPARE(b.valor(QStringLiteral("SELECT ClassificacaoSociedade") + onde()).toInt(), classificacaoGravada);
+        QCOMPARE(b.valor(QStringLiteral("SELECT ClassificacaoAntiga") + onde()).toInt(), antigaGravada);
+        QCOMPARE(b.valor(QStringLiteral("SELECT ClassificacaoSociedade") + daOutra).toInt(), classificacaoGravada);
+
         RespostasModais modais;
         auto *s = abrir<TscfCadastro>();
         QCOMPARE(s->Cache()->Valor(QStringLiteral("ClassificacaoSociedade")).toInt(), classificacaoGravada);
         QVERIFY(!s->HaAlteracoes());
-        s->Gravar();
-        QCOMPARE(b.valor(QStringLiteral("SELECT ClassificacaoSociedade") + onde()).toInt(), classificacao);
-        Digitar(Linha(s, QStringLiteral("Sigla")), QStringLiteral("x"));
-        Sair(s);
-        QCOMPARE(b.valor(QStringLiteral("SELECT ClassificacaoSociedade") + onde()).toInt(), classificacaoGravada);
-        QCOMPARE(b.valor(QStringLiteral("SELECT ClassificacaoAntiga") + onde()).toInt(), antigaGravada);
+        delete s;
     }
 
     void cadastroSemLinhaAvisa()
@@ -381,16 +398,22 @@ private Q_SLOTS:
         QVERIFY(s->Lista()->isHidden());
         Escolher(s, QStringLiteral("OutrosEnderecosPais"), 0);
         QVERIFY(!s->Lista()->isHidden());
-        QCOMPARE(s->Enderecos()->Linhas(), 1);                    // one row in memory
+        QCOMPARE(s->Enderecos()->Linhas(), 0);                    // no phantom row
+        s->Lista()->BotaoNovo()->click();
+        s->Lista()->BotaoNovo()->click();                         // still one new row, not two
+        QCOMPARE(s->Enderecos()->Linhas(), 1);
+        QCOMPARE(s->Lista()->Grade()->model()->rowCount(), 1);
         Digitar(Linha(s->Lista(), QStringLiteral("Logradouro")), QStringLiteral("rua um"));
         QVERIFY(EscolherItem(s->Lista(), QStringLiteral("UF"), QStringLiteral("33")));
         s->Lista()->BotaoNovo()->click();                         // posts the first row
         const QString w = QStringLiteral(" FROM OutrosEnderecos WHERE IdPrestacao = %1").arg(id);
         QCOMPARE(b.contar(w), 1);
-        QCOMPARE(s->Lista()->Grade()->item(0, 1)->text(), QStringLiteral("RJ"));
-        QCOMPARE(s->Lista()->Grade()->item(0, 3)->text(), QStringLiteral("RUA UM"));
+        const QAbstractItemModel *m = s->Lista()->Grade()->model();
+        QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("RJ"));
+        QCOMPARE(m->index(0, 3).data().toString(), QStringLiteral("RUA UM"));
         Digitar(Linha(s->Lista(), QStringLiteral("Logradouro")), QStringLiteral("rua dois"));
-        s->Lista()->Grade()->setCurrentCell(0, 0);                 // choosing another row posts it
+        QCOMPARE(m->index(1, 3).data().toString(), QStringLiteral("RUA DOIS"));   // the grid follows the typing
+        s->Lista()->Grade()->setCurrentIndex(m->index(0, 0));       // choosing another row posts it
         QCOMPARE(b.contar(w), 2);
         QCOMPARE(b.valor(QStringLiteral("SELECT DadosCadastrais.OutrosEnderecosPais") + onde()).toInt(), 0);
 
@@ -442,6 +465,7 @@ private Q_SLOTS:
         RespostasModais modais;
         auto *s = abrir<TscfOutrosEnderecos>();
         QVERIFY(!s->Lista()->isHidden());
+        s->Lista()->BotaoNovo()->click();
         Digitar(Linha(s->Lista(), QStringLiteral("Logradouro")), QStringLiteral("rua"));
         QVERIFY(!s->Lista()->PostarLinha());
         QCOMPARE(modais.avisos, QStringList{QString::fromUtf8(kFalhaGravarRegistro)});

@@ -1,0 +1,114 @@
+#include "app/layout_fluxo.h"
+
+#include <QWidget>
+#include <QWidgetItem>
+
+#include <algorithm>
+
+LayoutFluxo::LayoutFluxo(QWidget *parent, int espacoH, int espacoV)
+    : QLayout(parent), espacoH_(espacoH), espacoV_(espacoV)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+LayoutFluxo::~LayoutFluxo()
+{
+    for (const Item &i : std::as_const(itens_))
+        delete i.item;
+}
+
+void LayoutFluxo::Adicionar(QWidget *w, bool quebra, bool largo)
+{
+    addChildWidget(w);
+    itens_.append({new QWidgetItem(w), quebra, largo});
+    invalidate();
+}
+
+void LayoutFluxo::addItem(QLayoutItem *item)
+{
+    itens_.append({item, false, false});
+}
+
+int LayoutFluxo::count() const
+{
+    return int(itens_.size());
+}
+
+QLayoutItem *LayoutFluxo::itemAt(int index) const
+{
+    return index >= 0 && index < itens_.size() ? itens_[index].item : nullptr;
+}
+
+QLayoutItem *LayoutFluxo::takeAt(int index)
+{
+    if (index < 0 || index >= itens_.size())
+        return nullptr;
+    return itens_.takeAt(index).item;
+}
+
+int LayoutFluxo::heightForWidth(int largura) const
+{
+    return dispor(QRect(0, 0, largura, 0), true);
+}
+
+QSize LayoutFluxo::minimumSize() const
+{
+    // As narrow as the narrowest sensible field: wider items are squeezed.
+    int w = 0;
+    for (const Item &i : itens_)
+        if (!i.item->isEmpty())
+            w = std::max(w, std::min(i.item->minimumSize().width(), 220));
+    const QMargins m = contentsMargins();
+    return QSize(w + m.left() + m.right(), heightForWidth(w + m.left() + m.right()));
+}
+
+QSize LayoutFluxo::sizeHint() const
+{
+    int w = 0;
+    for (const Item &i : itens_)
+        if (!i.item->isEmpty())
+            w += i.item->sizeHint().width() + espacoH_;
+    w = std::min(w, 600);
+    const QMargins m = contentsMargins();
+    return QSize(w + m.left() + m.right(), heightForWidth(w + m.left() + m.right()));
+}
+
+void LayoutFluxo::setGeometry(const QRect &r)
+{
+    QLayout::setGeometry(r);
+    dispor(r, false);
+}
+
+int LayoutFluxo::dispor(const QRect &r, bool soMedir) const
+{
+    const QMargins m = contentsMargins();
+    const QRect area = r.marginsRemoved(m);
+    const int largura = std::max(area.width(), 1);
+    int x = area.x(), y = area.y(), alturaLinha = 0;
+    bool linhaVazia = true;
+    auto novaLinha = [&] {
+        if (!linhaVazia)
+            y += alturaLinha + espacoV_;
+        x = area.x();
+        alturaLinha = 0;
+        linhaVazia = true;
+    };
+    for (const Item &i : itens_) {
+        if (i.item->isEmpty())
+            continue;
+        int w = i.largo ? largura : std::min(i.item->sizeHint().width(), largura);
+        if (i.quebra || i.largo || (!linhaVazia && x + w > area.x() + largura))
+            novaLinha();
+        const int h = i.item->hasHeightForWidth() ? i.item->heightForWidth(w) : i.item->sizeHint().height();
+        if (!soMedir)
+            i.item->setGeometry(QRect(x, y, w, h));
+        x += w + espacoH_;
+        alturaLinha = std::max(alturaLinha, h);
+        linhaVazia = false;
+        if (i.largo)
+            novaLinha();
+    }
+    if (!linhaVazia)
+        y += alturaLinha;
+    return y - r.y() + m.bottom();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// A layout that places its items left to right and wraps them to the next
+// line when the width runs out, so a form never needs a horizontal scroll
+// bar. An item may start a new line, or take a whole line of its own.
+
+#include <QLayout>
+#include <QList>
+
+class LayoutFluxo : public QLayout
+{
+public:
+    explicit LayoutFluxo(QWidget *parent = nullptr, int espacoH = 8, int espacoV = 4);
+    ~LayoutFluxo() override;
+
+    // `quebra`: starts a new line; `largo`: takes the whole width of its line.
+    void Adicionar(QWidget *w, bool quebra, bool largo);
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override;
+    QLayoutItem *itemAt(int index) const override;
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largura) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect &r) override;
+
+private:
+    struct Item {
+        QLayoutItem *item;
+        bool quebra;
+        bool largo;
+    };
+    int dispor(const QRect &r, bool soMedir) const;
+
+    QList<Item> itens_;
+    int espacoH_, espacoV_;
+};
