@@ -26,6 +26,12 @@ ContextoImpressao contexto(int classificacao = 2, int empregados = 0, const QStr
     return c;
 }
 
+// The sample report of a base year in a fresh working database.
+int amostra(BancoTeste &b, int ano, QString *erro)
+{
+    return b.ok ? CriarPrestacaoExemplo(b.db(), ano, false, erro) : -1;
+}
+
 int estado(const ArvoreImpressao &a, const QString &codigo)
 {
     const int no = a.Procurar(codigo);
@@ -137,10 +143,9 @@ void TstImpressaoDados::colunasDoCatalogo()
 {
     QFETCH(int, ano);
     BancoTeste b;
-    VERIFICAR_BANCO(b);
     QString erro;
-    const int id = CriarPrestacaoExemplo(b.db(), ano, false, &erro);
-    QVERIFY2(id > 0, qPrintable(erro));
+    const int id = amostra(b, ano, &erro);
+    QVERIFY2(id > 0, qPrintable(b.erro + erro));
     DadosTabelas d;
     QVERIFY2(d.AbrirConsultas(b.db(), id, &erro), qPrintable(erro));
     QStringList faltando;
@@ -178,10 +183,9 @@ void TstImpressaoDados::impressaoCompleta()
     QFETCH(int, ano);
     QFETCH(QStringList, textos);
     BancoTeste b;
-    VERIFICAR_BANCO(b);
     QString erro;
-    const int id = CriarPrestacaoExemplo(b.db(), ano, false, &erro);
-    QVERIFY2(id > 0, qPrintable(erro));
+    const int id = amostra(b, ano, &erro);
+    QVERIFY2(id > 0, qPrintable(b.erro + erro));
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("dados.pdf"));
     DadosTabelas d;
@@ -224,10 +228,9 @@ void TstImpressaoDados::impressaoCompleta()
 void TstImpressaoDados::blocoEscolhidoEMapeamentos()
 {
     BancoTeste b;
-    VERIFICAR_BANCO(b);
     QString erro;
-    const int id = CriarPrestacaoExemplo(b.db(), 2022, false, &erro);
-    QVERIFY2(id > 0, qPrintable(erro));
+    const int id = amostra(b, 2022, &erro);
+    QVERIFY2(id > 0, qPrintable(b.erro + erro));
     QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET TemImportacoes = 1, TemConvenios = 1 WHERE IdPrestacao = %1").arg(id)));
     QVERIFY(b.exec(QStringLiteral("INSERT INTO OutrasImportacoes (IdPrestacao, Discriminacao, Imposto, Valor) "
                                   "VALUES (%1, 'MÁQUINA DE COSTURA', -1, 1234.5)").arg(id)));
@@ -267,10 +270,9 @@ void TstImpressaoDados::blocoEscolhidoEMapeamentos()
 void TstImpressaoDados::blocoDesconhecido()
 {
     BancoTeste b;
-    VERIFICAR_BANCO(b);
     QString erro;
-    const int id = CriarPrestacaoExemplo(b.db(), 2022, false, &erro);
-    QVERIFY(id > 0);
+    const int id = amostra(b, 2022, &erro);
+    QVERIFY2(id > 0, qPrintable(b.erro + erro));
     QTemporaryDir pasta;
     DadosTabelas d;
     QVERIFY(!GravarImpressaoDados(d, b.db(), id, pasta.filePath("x.pdf"), {"4.2.99"}, &erro));

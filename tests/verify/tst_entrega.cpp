@@ -7,6 +7,7 @@
 
 #include "apoio/banco_teste.h"
 #include "apoio/cli_teste.h"
+#include "print/pdf_teste.h"
 #include "store/amostra.h"
 #include "store/banco.h"
 #include "store/schema.h"
@@ -188,6 +189,11 @@ void TstEntrega::linhaDeComando()
     QVERIFY(linhas[1].endsWith(".pdf") && QFileInfo(linhas[1]).size() > 0);
     QCOMPARE(b->valor(QStringLiteral("SELECT RETIFICADORA FROM Prestacoes WHERE IdPrestacao = %1").arg(id)).toInt(), 1);
     QVERIFY(linhas[0].endsWith(CodigoUltimaEntrega(b->db(), id) + ".dpc"));
+    // The letter printed again later carries the same code.
+    const QString outra = destino->filePath("de-novo.pdf");
+    QCOMPARE(RodarCli({"--pasta", pasta, "carta", QString::number(id), outra}).codigo, 0);
+    QVERIFY(TextoPdf(outra).contains(CodigoUltimaEntrega(b->db(), id)));
+    QVERIFY(TextoPdf(linhas[1]).contains(CodigoUltimaEntrega(b->db(), id)));
 
     QCOMPARE(RodarCli({"--pasta", pasta, "entregar", QString::number(id), destino->path(), "--x"}).codigo, 2);
 }
