@@ -2,6 +2,7 @@
 // demonstrations, tests and benchmarks.
 
 #include "cli/comandos.h"
+#include "rais/exemplo_rais.h"
 #include "store/amostra.h"
 #include "store/dados.h"
 
@@ -21,7 +22,10 @@ int exemplo(const QStringList &args)
     if (resto.size() != 1 || !LerInteiro(resto[0], ano))
         return Uso();
     QString erro;
-    const int id = CriarPrestacaoExemplo(Dados().db(), ano, grande, &erro);
+    OpcoesExemplo opcoes;
+    opcoes.grande = grande;
+    opcoes.rais = ImportarRaisExemplo;   // the employees come from a RAIS file, through its reader
+    const int id = CriarPrestacaoExemplo(Dados().db(), ano, opcoes, &erro);
     if (id < 0)
         return Falhar(erro);
     Escrever(stdout, QString::number(id));

@@ -846,7 +846,9 @@ bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString
     const Tabela &rais1 = Esquema::Obter(u"DadosRAIS1");
     const Tabela &rais2 = Esquema::Obter(u"DadosRAIS2");
     Insercao declaracoes(db, rais1.nome), empregados(db, rais2.nome);
-    const int nDecl = std::max(1, o.declaracoesRais);
+    if (o.rais && !o.rais(db, id, o.funcionarios, erro))
+        return false;
+    const int nDecl = o.rais ? 0 : std::max(1, o.declaracoesRais);
     for (int d = 0; d < nDecl; ++d) {
         QVariantMap m = linhaLista(rais1, id, d % 3, ano, l);
         const QString cnpjDecl = d == 0 ? SoDigitos(cnpj) : SoDigitos(CnpjExemplo(500 + d));

@@ -17,6 +17,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 // One amount of the sample statements: base-year and previous-year values in
 // reais, for the posting account `conta` of every plan year that has it.
 struct ValorExemplo {
@@ -40,6 +42,9 @@ struct OpcoesExemplo {
     int declaracoesRais = 4;                   // RAIS declarations they are spread over
     qint64 bytesPdf = qint64(20) << 20;        // PDF bytes over the attachment columns
     int linhasPorLista = 6;                    // rows of each other list table
+    // Fills the RAIS tables instead of the direct rows (large mode), inside
+    // the sample's transaction: the RAIS file reader lives above this library.
+    std::function<bool(QSqlDatabase db, int idPrestacao, int funcionarios, QString *erro)> rais;
 };
 
 // Creates a report for `anoBase` (CriarPrestacao) and fills it in one
