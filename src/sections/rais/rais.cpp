@@ -62,6 +62,12 @@ ColunaGrade colunaNumero(const char *nome, const char *titulo)
     return c;
 }
 
+ColunaGrade larga(ColunaGrade c, int largura)
+{
+    c.largura = largura;
+    return c;
+}
+
 const char *const kMeses[] = {"SalJaneiro", "SalFevereiro", "SalMarco",    "SalAbril",    "SalMaio",     "SalJunho",
                               "SalJulho",   "SalAgosto",    "SalSetembro", "SalOutubro", "SalNovembro", "SalDezembro"};
 const char *const kTitulosMeses[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun", "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
@@ -69,11 +75,11 @@ const char *const kTitulosMeses[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun", "
 QList<ColunaGrade> colunasVinculos()
 {
     QList<ColunaGrade> c = {
-        coluna("NomeEmpregado", "Nome"),
-        coluna("CPF", "CPF"),
+        larga(coluna("NomeEmpregado", "Nome"), 34),
+        larga(coluna("CPF", "CPF"), 13),
         coluna("DataNascimento", "Nasc", TipoCampo::Data),
         coluna("CBO", "CBO"),
-        coluna("Cargo", "Cargo"),
+        larga(coluna("Cargo", "Cargo"), 30),
         coluna("Nacionalidade", "Nac"),
         coluna("PISPasep", "PIS/Pasep"),
         coluna("CTPS", "CTPS"),
@@ -279,15 +285,15 @@ TscfRAIS::TscfRAIS(QWidget *parent) : TCustomZelpaChildForm(parent)
     auto *lr = new QVBoxLayout(paginaRais_);
     lbVinculos = new QLabel(QStringLiteral("Vínculos:"), paginaRais_);
     lr->addWidget(lbVinculos);
-    ColunaGrade vinc = colunaNumero("Vinculos", "Vínc.");
+    ColunaGrade vinc = larga(coluna("Vinculos", "Vínc.", TipoCampo::Inteiro), 8);
     ColunaGrade cnpj = coluna("CNPJ", "CNPJ");
     cnpj.texto = [](const QVariant &v) {
         const QString d = v.toString();
         return d.size() == 14 ? FormatarCnpj(d) : d;
     };
     gradeEstab_ = new GradeEditavel(
-        gradeSoLeitura({vinc, cnpj, coluna("RazaoSocial", "Razão Social (Nome Empresarial)"),
-                        coluna("Municipio", "Municipio")}),
+        gradeSoLeitura({vinc, larga(cnpj, 20), larga(coluna("RazaoSocial", "Razão Social (Nome Empresarial)"), 52),
+                        larga(coluna("Municipio", "Municipio"), 30)}),
         estabelecimentos_, paginaRais_);
     gradeEstab_->setObjectName(QStringLiteral("gradeEstabelecimentos"));
     lr->addWidget(gradeEstab_, 1);
@@ -645,6 +651,10 @@ void TscfRAIS::AlternarResumo()
         return;
     }
     resumo_->Definir(ResumoRais(vinculos));
+    const int letra = gradeResumo_->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    gradeResumo_->setColumnWidth(0, 24 * letra);
+    gradeResumo_->setColumnWidth(1, 10 * letra);
+    gradeResumo_->setColumnWidth(2, 20 * letra);
     pilhaVinculos_->setCurrentWidget(gradeResumo_);
 }
 

@@ -90,6 +90,12 @@ class TstRais : public QObject
                    .arg(id));
         return id;
     }
+    // A 2021 report holding the organisation's file.
+    bool prepararComArquivo(BancoTeste &b)
+    {
+        preparar(b, 2021);
+        return ImportarArquivoRais(b.db(), id, gravar(arquivoRais(2021)), false).ok;
+    }
     QString gravar(const QByteArray &conteudo, const QString &nome = QStringLiteral("rais.txt"))
     {
         const QString caminho = pasta.filePath(nome);
@@ -251,8 +257,7 @@ private Q_SLOTS:
         QFETCH(int, vinculos);
         BancoTeste b;
         VERIFICAR_BANCO(b);
-        preparar(b, 2021);
-        QVERIFY(ImportarArquivoRais(b.db(), id, gravar(arquivoRais(2021)), false).ok);
+        QVERIFY(prepararComArquivo(b));
         RespostasModais modais;
         modais.respostas = {resposta};
         auto s = abrir();
@@ -397,8 +402,7 @@ private Q_SLOTS:
         QFETCH(int, vinculos);
         BancoTeste b;
         VERIFICAR_BANCO(b);
-        preparar(b, 2021);
-        QVERIFY(ImportarArquivoRais(b.db(), id, gravar(arquivoRais(2021)), false).ok);
+        QVERIFY(prepararComArquivo(b));
         RespostasModais modais;
         modais.respostas = respostas;
         auto s = abrir();
@@ -429,8 +433,7 @@ private Q_SLOTS:
     {
         BancoTeste b;
         VERIFICAR_BANCO(b);
-        preparar(b, 2021);
-        QVERIFY(ImportarArquivoRais(b.db(), id, gravar(arquivoRais(2021)), false).ok);
+        QVERIFY(prepararComArquivo(b));
         RespostasModais modais;
         auto s = abrir();
         s->show();
@@ -454,8 +457,7 @@ private Q_SLOTS:
     {
         BancoTeste b;
         VERIFICAR_BANCO(b);
-        preparar(b, 2021);
-        QVERIFY(ImportarArquivoRais(b.db(), id, gravar(arquivoRais(2021)), false).ok);
+        QVERIFY(prepararComArquivo(b));
         RespostasModais modais;
         auto s = abrir();
         const QString pdf = pasta.filePath(QStringLiteral("lista.pdf"));
