@@ -7,6 +7,7 @@
 #include "app/splash.h"
 #include "app/tela_inicial.h"
 #include "app/utilitarios_ui.h"
+#include "sections/rais/secoes_rais.h"
 #include "sections/registration/secoes_cadastro.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
@@ -103,6 +104,7 @@ int main(int argc, char **argv)
     const QString pasta = opcoes.pasta;
 
     RegistrarSecoesCadastro();
+    RegistrarSecoesRais();
 
     bool criada = false;
     QString erro;

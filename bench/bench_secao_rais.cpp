@@ -1,0 +1,142 @@
+// Opening the RAIS section on the large sample report (20,000 bonds over its
+// establishments; the first one's bonds are loaded), and scrolling its bond grid from top to bottom, as ratios
+// against a baseline measured in the same run.
+//
+//   bench_secao_rais [execucoes]   (default 5; offscreen unless QT_QPA_PLATFORM is set)
+//
+// - opening: creating the section, loading the establishments and the bonds
+//   of the first one (with their occupation names), showing it — against one
+//   prepared query reading the same bonds joined with their occupations into
+//   a list of rows;
+// - scrolling: painting the bond grid page by page to its end — against a
+//   QTableWidget of the same size holding the same texts, scrolled the same way.
+// Medians of the runs; ratio = ours / baseline.
+
+#include "rais/exemplo_rais.h"
+#include "sections/rais/rais.h"
+#include "store/amostra.h"
+#include "store/configuracao.h"
+#include "store/dados.h"
+
+#include "app/grade.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double AbrirBase(qint64 idRais)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(Dados().db());
+    q.prepare(QStringLiteral("SELECT DadosRAIS2.*, CBO.Nome AS Cargo FROM DadosRAIS2 LEFT JOIN CBO ON "
+                             "CBO.CBO = DadosRAIS2.CBO WHERE IdRAIS = :id ORDER BY NomeEmpregado"));
+    q.bindValue(QStringLiteral(":id"), idRais);
+    q.exec();
+    QList<QVariantMap> linhas;
+    while (q.next()) {
+        QVariantMap m;
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            m.insert(r.fieldName(i), r.value(i));
+        linhas.append(m);
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+double Rolar(QTableView *v)
+{
+    QElapsedTimer t;
+    t.start();
+    QScrollBar *b = v->verticalScrollBar();
+    b->setValue(0);
+    while (b->value() < b->maximum()) {
+        b->setValue(b->value() + b->pageStep());
+        v->viewport()->repaint();
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int execucoes = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+
+    QTemporaryDir pasta;
+    bool criada = false;
+    QString erro;
+    if (!PrepararConfiguracao(pasta.path(), &criada, &erro) || !GravarEstado(QStringLiteral("RJ"), &erro)
+        || !AjustarPastaDados(&erro) || !Dados().AbrirBanco(&erro)) {
+        std::fprintf(stderr, "banco: %s\n", qPrintable(erro));
+        return 1;
+    }
+    OpcoesExemplo o;
+    o.grande = true;
+    o.bytesPdf = 0;
+    o.rais = ImportarRaisExemplo;
+    const int id = CriarPrestacaoExemplo(Dados().db(), 2021, o, &erro);
+    if (id < 0) {
+        std::fprintf(stderr, "amostra: %s\n", qPrintable(erro));
+        return 1;
+    }
+    Prestacao().PrestacaoAtual = id;
+    Prestacao().AnoPrestacao = 2021;
+
+    std::vector<double> abrir, abrirBase, rolar, rolarBase;
+    int vinculos = 0;
+    for (int i = 0; i < execucoes; ++i) {
+        QElapsedTimer t;
+        t.start();
+        auto *s = new TscfRAIS;
+        s->resize(1100, 720);
+        s->AbrirDados(id);
+        s->show();
+        QCoreApplication::processEvents();
+        abrir.push_back(t.nsecsElapsed() / 1e6);
+        vinculos = s->GradeVinculos()->Modelo()->rowCount();
+        const qint64 idRais = s->Estabelecimentos()->Valor(0, QStringLiteral("IdRais")).toLongLong();
+        abrirBase.push_back(AbrirBase(idRais));
+        rolar.push_back(Rolar(s->GradeVinculos()->Grade()));
+
+        // The same texts in a plain table, scrolled the same way.
+        auto *modelo = s->GradeVinculos()->Modelo();
+        QTableWidget base(modelo->rowCount(), modelo->columnCount());
+        for (int r = 0; r < modelo->rowCount(); ++r)
+            for (int c = 0; c < modelo->columnCount(); ++c)
+                base.setItem(r, c, new QTableWidgetItem(modelo->Texto(r, c)));
+        base.verticalHeader()->setDefaultSectionSize(s->GradeVinculos()->Grade()->verticalHeader()->defaultSectionSize());
+        base.resize(s->GradeVinculos()->Grade()->size());
+        base.show();
+        QCoreApplication::processEvents();
+        rolarBase.push_back(Rolar(&base));
+        delete s;
+    }
+    const double a = Mediana(abrir), ab = Mediana(abrirBase), r = Mediana(rolar), rb = Mediana(rolarBase);
+    std::printf("vínculos no estabelecimento: %d\n", vinculos);
+    std::printf("abrir a seção: %.1f ms; leitura direta: %.1f ms; razão %.2f\n", a, ab, a / ab);
+    std::printf("rolar a grade até o fim: %.1f ms; base: %.1f ms; razão %.2f\n", r, rb, r / rb);
+    Dados().FecharBanco();
+    return 0;
+}
