@@ -54,8 +54,12 @@ TscfDotacao::TscfDotacao(QWidget *parent)
     }
     QWidget *g = formulario_->Grupo(QStringLiteral("gbDotacao"));
     auto *linha = new QWidget(g);
-    auto *h = new QHBoxLayout(linha);
-    h->setContentsMargins(0, 0, 0, 0);
+    auto *v = new QVBoxLayout(linha);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto *h = new QHBoxLayout;
+    auto *h2 = new QHBoxLayout;
+    v->addLayout(h);
+    v->addLayout(h2);
     lbMoeda = new QLabel(QStringLiteral("R$"), linha);
     lbMoeda->setObjectName(QStringLiteral("lbMoeda"));
     h->addWidget(new QLabel(QStringLiteral("Moeda da data de referência:"), linha));
@@ -69,14 +73,15 @@ TscfDotacao::TscfDotacao(QWidget *parent)
     btCalcula->setObjectName(QStringLiteral("btCalcula"));
     btCalcula->setToolTip(QStringLiteral("Calcula o valor atualizado da dotação inicial"));
     h->addWidget(btCalcula);
+    h->addStretch(1);
     lbResultado = new QLabel(QStringLiteral("R$"), linha);
     lbResultado->setObjectName(QStringLiteral("lbResultado"));
     lbResultado->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    h->addWidget(lbResultado);
+    h2->addWidget(lbResultado);
     lbDataIndice = new QLabel(linha);
     lbDataIndice->setObjectName(QStringLiteral("lbDataIndice"));
     lbDataIndice->setWordWrap(true);
-    h->addWidget(lbDataIndice, 1);
+    h2->addWidget(lbDataIndice, 1);
     if (g && g->layout())
         g->layout()->addWidget(linha);
     connect(btCalcula, &QPushButton::clicked, this, &TscfDotacao::Calcula);
