@@ -3,6 +3,7 @@
 #include "text/texto.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -55,6 +56,29 @@ DefCampo orgao(const QString &rotulo, bool maiusculas)
 const QString kObjeto = QStringLiteral("Objeto ");
 const QString kIntervenientes = QStringLiteral("Interveniente(s)");
 const QString kRecebidoNoAno = QStringLiteral("Valor Recebido no Ano");
+
+// Management contracts, partnership terms and contracts share the shape of
+// their editors: body, date, amount, start and end, object, received in the
+// year, intervening parties.
+struct RotulosContrato {
+    const char *orgao, *data, *valor, *inicio, *fim;
+    bool maiusculas;
+};
+QList<DefCampo> detalheContrato(const RotulosContrato &r)
+{
+    return {orgao(QString::fromUtf8(r.orgao), r.maiusculas),
+            data(QStringLiteral("DATA"), QString::fromUtf8(r.data)),
+            valor(QStringLiteral("VALOR"), QString::fromUtf8(r.valor)),
+            data(QStringLiteral("DATAINICIO"), QString::fromUtf8(r.inicio)),
+            data(QStringLiteral("DATAFIM"), QString::fromUtf8(r.fim)),
+            memo(QStringLiteral("OBJETO"), kObjeto),
+            valor(QStringLiteral("RECEBIDONOANO"), kRecebidoNoAno),
+            memo(QStringLiteral("INTERVENIENTES"), kIntervenientes)};
+}
+const QStringList kColunasContrato = {QStringLiteral("ORGAO"),        QStringLiteral("DATA"),
+                                      QStringLiteral("VALOR"),        QStringLiteral("OBJETO"),
+                                      QStringLiteral("DATAINICIO"),   QStringLiteral("DATAFIM"),
+                                      QStringLiteral("RECEBIDONOANO"), QStringLiteral("INTERVENIENTES")};
 
 // Terms of promotion and of collaboration share their editors.
 QList<DefCampo> detalheTermo(const QString &rotuloOrgao)
@@ -171,17 +195,8 @@ QList<DefFinanciamento> declarar()
                  col(QStringLiteral("DATA"), QStringLiteral("Data"), TipoCampo::Data),
                  moeda(QStringLiteral("VALOR"), QStringLiteral("Valor do Contrato")),
                  moeda(QStringLiteral("RECEBIDONOANO"), kRecebidoNoAno)};
-    d.detalhe = {orgao(QStringLiteral("Órgão com quem foi celebrado o Contrato de Gestão"), true),
-                 data(QStringLiteral("DATA"), QStringLiteral("Data do Contrato")),
-                 valor(QStringLiteral("VALOR"), QStringLiteral("Valor do Contrato")),
-                 data(QStringLiteral("DATAINICIO"), QStringLiteral("Início do Projeto")),
-                 data(QStringLiteral("DATAFIM"), QStringLiteral("Fim do Projeto")),
-                 memo(QStringLiteral("OBJETO"), kObjeto),
-                 valor(QStringLiteral("RECEBIDONOANO"), kRecebidoNoAno),
-                 memo(QStringLiteral("INTERVENIENTES"), kIntervenientes)};
-    d.ordemColagem = {QStringLiteral("ORGAO"),      QStringLiteral("DATA"),    QStringLiteral("VALOR"),
-                      QStringLiteral("OBJETO"),     QStringLiteral("DATAINICIO"), QStringLiteral("DATAFIM"),
-                      QStringLiteral("RECEBIDONOANO"), QStringLiteral("INTERVENIENTES")};
+    d.detalhe = detalheContrato({"Órgão com quem foi celebrado o Contrato de Gestão", "Data do Contrato", "Valor do Contrato", "Início do Projeto", "Fim do Projeto", true});
+    d.ordemColagem = kColunasContrato;
     add(d);
 
     d = {};
@@ -194,14 +209,7 @@ QList<DefFinanciamento> declarar()
                  col(QStringLiteral("DATA"), QStringLiteral("Data assinatura"), TipoCampo::Data),
                  moeda(QStringLiteral("VALOR"), QStringLiteral("Valor total")),
                  moeda(QStringLiteral("RECEBIDONOANO"), kRecebidoNoAno)};
-    d.detalhe = {orgao(QStringLiteral("Órgão com quem foi firmado o Termo de Parceria"), true),
-                 data(QStringLiteral("DATA"), QStringLiteral("Data assinatura")),
-                 valor(QStringLiteral("VALOR"), QStringLiteral("Valor total do projeto")),
-                 data(QStringLiteral("DATAINICIO"), QStringLiteral("Início do projeto")),
-                 data(QStringLiteral("DATAFIM"), QStringLiteral("Fim do projeto")),
-                 memo(QStringLiteral("OBJETO"), kObjeto),
-                 valor(QStringLiteral("RECEBIDONOANO"), kRecebidoNoAno),
-                 memo(QStringLiteral("INTERVENIENTES"), kIntervenientes)};
+    d.detalhe = detalheContrato({"Órgão com quem foi firmado o Termo de Parceria", "Data assinatura", "Valor total do projeto", "Início do projeto", "Fim do projeto", true});
     d.ordemColagem = {QStringLiteral("ORGAO"),      QStringLiteral("DATA"),    QStringLiteral("OBJETO"),
                       QStringLiteral("VALOR"),      QStringLiteral("DATAINICIO"), QStringLiteral("DATAFIM"),
                       QStringLiteral("RECEBIDONOANO"), QStringLiteral("INTERVENIENTES")};
@@ -219,17 +227,8 @@ QList<DefFinanciamento> declarar()
                  col(QStringLiteral("DATA"), QStringLiteral("Data"), TipoCampo::Data),
                  moeda(QStringLiteral("VALOR"), QStringLiteral("Valor do Contrato")),
                  moeda(QStringLiteral("RECEBIDONOANO"), kRecebidoNoAno)};
-    d.detalhe = {orgao(QStringLiteral("Órgão com quem foi firmado o Contrato"), false),
-                 data(QStringLiteral("DATA"), QStringLiteral("Data Assinatura")),
-                 valor(QStringLiteral("VALOR"), QStringLiteral("Valor do Contrato")),
-                 data(QStringLiteral("DATAINICIO"), QStringLiteral("Data início")),
-                 data(QStringLiteral("DATAFIM"), QStringLiteral("Data fim")),
-                 memo(QStringLiteral("OBJETO"), kObjeto),
-                 valor(QStringLiteral("RECEBIDONOANO"), kRecebidoNoAno),
-                 memo(QStringLiteral("INTERVENIENTES"), kIntervenientes)};
-    d.ordemColagem = {QStringLiteral("ORGAO"),      QStringLiteral("DATA"),    QStringLiteral("VALOR"),
-                      QStringLiteral("OBJETO"),     QStringLiteral("DATAINICIO"), QStringLiteral("DATAFIM"),
-                      QStringLiteral("RECEBIDONOANO"), QStringLiteral("INTERVENIENTES")};
+    d.detalhe = detalheContrato({"Órgão com quem foi firmado o Contrato", "Data Assinatura", "Valor do Contrato", "Data início", "Data fim", false});
+    d.ordemColagem = kColunasContrato;
     add(d);
 
     d = {};
@@ -406,9 +405,12 @@ DefGrade gradeDe(const DefFinanciamento &d)
 {
     DefGrade g;
     g.colunas = d.colunas;
-    for (ColunaGrade &c : g.colunas)
+    for (ColunaGrade &c : g.colunas) {
         if (!c.coluna.isEmpty() && c.coluna.compare(d.colunaTotal, Qt::CaseInsensitive) == 0)
             c.total = true;
+        if (c.largura == 0 && c.tipo == TipoCampo::Texto)
+            c.largura = 30;
+    }
     g.tituloTotal = QString::fromUtf8(kRotuloTotalMontante);
     g.edicaoNaCelula = d.edicaoNaCelula;
     g.faixas = false;
@@ -462,6 +464,15 @@ TCustomFinanciamento::TCustomFinanciamento(const DefFinanciamento &def, QWidget 
         b->disconnect(grade_);
         connect(b, &QPushButton::clicked, this, &TCustomFinanciamento::ColarPlanilha);
     }
+    if (grade_->Detalhe() && grade_->Detalhe()->Editor(QStringLiteral("CNPJ"))) {
+        auto lembrar = [this] { cnpjAceito_ = linhas_->Valor(QStringLiteral("CNPJ")); };
+        connect(linhas_, &TabelaCache::linhaAtualMudou, this, lembrar);
+        connect(linhas_, &TabelaCache::recarregada, this, lembrar);
+    }
+    // Checked when the user leaves the field (not at every key).
+    if (grade_->Detalhe())
+        if (EditorCampo *e = grade_->Detalhe()->Editor(QStringLiteral("CNPJ")))
+            e->Widget()->installEventFilter(this);
     if (!def.focoAoNovo.isEmpty()) {
         if (QPushButton *b = grade_->BotaoNovo()) {
             connect(b, &QPushButton::clicked, this, [this] {
@@ -502,6 +513,48 @@ void TCustomFinanciamento::ColarPlanilha()
     delete leitor;
     grade_->AtualizarGrade();
     AtualizarBotoes();
+}
+
+QString TCustomFinanciamento::ConferirCpfCnpj(const QString &texto, QString *mensagem)
+{
+    const QString d = SoDigitos(texto);
+    if (texto.trimmed().isEmpty())
+        return {};
+    if (d.size() == 11 && CpfValido(d))
+        return FormatarCpf(d);
+    if (d.size() == 14 && CnpjValido(d))
+        return FormatarCnpj(d);
+    if (mensagem)
+        *mensagem = QString::fromUtf8(d.size() == 14 ? kCnpjInvalido : kCpfInvalido);
+    return {};
+}
+
+void TCustomFinanciamento::conferirCpfCnpj(const QVariant &valor)
+{
+    // A CPF (11 digits) or a CNPJ (14), recognised by its length, checked by
+    // its check digits and stored with its mask; a bad one is refused and
+    // the value before it comes back.
+    const int linha = linhas_->LinhaAtual();
+    QString msg;
+    const QString certo = ConferirCpfCnpj(valor.toString(), &msg);
+    if (!msg.isEmpty()) {
+        linhas_->DefinirValor(linha, QStringLiteral("CNPJ"), cnpjAceito_);
+        if (grade_->Detalhe())
+            grade_->Detalhe()->Carregar();
+        AvisarCampo(this, msg);
+        return;
+    }
+    if (!certo.isEmpty() && certo != valor.toString())
+        linhas_->DefinirValor(linha, QStringLiteral("CNPJ"), certo);
+    cnpjAceito_ = linhas_->Valor(linha, QStringLiteral("CNPJ"));
+}
+
+bool TCustomFinanciamento::eventFilter(QObject *alvo, QEvent *ev)
+{
+    if (ev->type() == QEvent::FocusOut && grade_->Detalhe() && linhas_->LinhaAtual() >= 0)
+        if (EditorCampo *e = grade_->Detalhe()->Editor(QStringLiteral("CNPJ")); e && alvo == e->Widget())
+            conferirCpfCnpj(linhas_->Valor(QStringLiteral("CNPJ")));
+    return TSecaoLista::eventFilter(alvo, ev);
 }
 
 QString TCustomFinanciamento::TextoTotal() const

@@ -7,6 +7,8 @@
 
 #include "app/declaracao.h"
 
+#include <QVariant>
+
 #include <functional>
 
 class QCheckBox;
@@ -55,8 +57,17 @@ public:
 
     QString TextoTotal() const;   // "Total do montante: R$ 1.234,56"; empty without a total
 
+    // A CPF or CNPJ told by its length: the masked text, or empty with the
+    // message ("CPF Inválido!", "CNPJ Inválido!") when it is not valid.
+    static QString ConferirCpfCnpj(const QString &texto, QString *mensagem);
+
+protected:
+    bool eventFilter(QObject *alvo, QEvent *ev) override;
+
 private:
+    void conferirCpfCnpj(const QVariant &valor);
     DefFinanciamento def_;
+    QVariant cnpjAceito_;   // the current row's last accepted CPF/CNPJ
 };
 
 // The declarations, by class name.

@@ -46,11 +46,11 @@ void adicionarTextos(FormularioCampos *f, const QString &grupo, const QStringLis
     QWidget *g = f->Grupo(grupo);
     if (!g || !g->layout())
         return;
-    for (const QString &l : linhas) {
-        auto *lb = new QLabel(l, g);
-        lb->setWordWrap(true);
-        g->layout()->addWidget(lb);
-    }
+    // One label on a line of its own, the guidance lines under each other.
+    auto *lb = new QLabel(linhas.join(u'\n'), g);
+    lb->setMinimumWidth(560);
+    lb->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    g->layout()->addWidget(lb);
 }
 
 // --- declarations of the plain forms ------------------------------------------------------

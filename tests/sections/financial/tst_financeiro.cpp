@@ -12,7 +12,9 @@
 #include "store/amostra.h"
 #include "store/prestacoes.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSqlRecord>
@@ -324,6 +326,64 @@ private Q_SLOTS:
         s->cbIsenta->click();
         QCOMPARE(s->Linhas()->Valor(u"IMPOSTO"_s).toDouble(), 0.0);   // nothing remembered from before
         Sair(s);
+    }
+
+    void cpfCnpj_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("guardado");   // empty: refused
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("cpf") << u"52998224725"_s << u"529.982.247-25"_s << QString();
+        QTest::newRow("cnpj") << u"11222333000181"_s << u"11.222.333/0001-81"_s << QString();
+        QTest::newRow("cpf-errado") << u"52998224700"_s << QString() << u"CPF Inválido!"_s;
+        QTest::newRow("cnpj-errado") << u"11222333000100"_s << QString() << u"CNPJ Inválido!"_s;
+        QTest::newRow("curto") << u"1234"_s << QString() << u"CPF Inválido!"_s;
+    }
+    // Maintainers: a CPF or CNPJ told by its length, stored masked; a bad
+    // one is refused with its message and the previous value stays.
+    void cpfCnpj()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(QString, guardado);
+        QFETCH(QString, mensagem);
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b);
+        QVERIFY(b.exec(u"INSERT INTO OutrasMantenedores (IdPrestacao, Nome, Cnpj) VALUES (%1, 'A', 'ANTES')"_s.arg(id)));
+        QVERIFY(b.exec(u"UPDATE DadosCadastrais SET TemMantenedores = 1"_s));
+        RespostasModais modais;
+        auto *s = qobject_cast<TCustomFinanciamento *>(abrir(u"TscfMantenedores"_s));
+        QLineEdit *ed = Linha(s, u"CNPJ"_s);
+        ed->selectAll();
+        Digitar(ed, digitado);
+        SairDoCampo(ed);
+        Sair(s);
+        QCOMPARE(modais.avisos.value(0), mensagem);
+        QCOMPARE(b.valor(u"SELECT Cnpj FROM OutrasMantenedores"_s).toString(), guardado.isEmpty() ? u"ANTES"_s : guardado);
+    }
+
+    // Pasted spreadsheet columns follow the list's reading order, not the
+    // order of the grid's columns.
+    void colarNaOrdemDaLista()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b);
+        QVERIFY(b.exec(u"UPDATE DadosCadastrais SET TemAuxilios = 1"_s));
+        RespostasModais modais;
+        auto *s = qobject_cast<TCustomFinanciamento *>(abrir(u"TscfFinanciamentoAuxilios"_s));
+        QGuiApplication::clipboard()->setText(u"SECRETARIA DA SAÚDE\t10/02/2023\t1.500,00\t2000\tReforma\t750,5\n"_s);
+        s->ColarPlanilha();
+        Sair(s);
+        QCOMPARE(modais.avisos, QStringList());
+        const QString onde = u" FROM FinanciamentoAuxilios WHERE IdPrestacao = %1"_s.arg(id);
+        QCOMPARE(b.contar(onde), 1);
+        QCOMPARE(b.valor(u"SELECT Orgao"_s + onde).toString(), u"SECRETARIA DA SAÚDE"_s);
+        QCOMPARE(b.valor(u"SELECT Data"_s + onde).toString(), u"2023-02-10"_s);
+        QCOMPARE(b.valor(u"SELECT Valor"_s + onde).toDouble(), 1500.0);
+        QCOMPARE(b.valor(u"SELECT ValorProjeto"_s + onde).toDouble(), 2000.0);
+        QCOMPARE(b.valor(u"SELECT Objeto"_s + onde).toString(), u"Reforma"_s);
+        QCOMPARE(b.valor(u"SELECT RecebidoNoAno"_s + onde).toDouble(), 750.5);
     }
 
     void primeiraLinhaImovel_data()
