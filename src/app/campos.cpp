@@ -341,8 +341,13 @@ bool TabelaCache::DefinirValor(int linha, const QString &coluna, const QVariant 
         return false;
     }
     l.atual.insert(nome, v);
-    if (origem == OrigemValor::Usuario)
-        l.tocada = true;
+    if (origem == OrigemValor::Usuario) {
+        // A row added in memory whose typed values were all erased again is
+        // no row to write.
+        l.tocada = !(l.nova && std::all_of(l.atual.keyValueBegin(), l.atual.keyValueEnd(), [&l](const auto &kv) {
+            return MesmoValor(kv.second, l.original.value(kv.first));
+        }));
+    }
     Q_EMIT valorMudouNaLinha(linha, nome);
     if (linha == atual_)
         Q_EMIT valorMudou(nome, v, origem);

@@ -819,7 +819,7 @@ void GradeEditavel::respostaMudou()
                     return true;
             return false;
         }();
-        if (temGravadas)
+        if (temGravadas && (!def_.excluirAoResponderNao || def_.excluirAoResponderNao(*tabela_)))
             ExcluirTudo();
     }
     mostrarLista();

@@ -94,6 +94,9 @@ struct DefGrade {
     bool gravarAoMudarLinha = true;   // list sections: a row is written when the user leaves it
     QString legendaNovo = QStringLiteral("Novo Registro");
     QString legendaExcluir = QStringLiteral("Excluir Registro");
+    // Answering "Não" to the question: whether the rows go (after "Excluir
+    // Tudo"'s two questions). Empty: whenever a stored row exists.
+    std::function<bool(const TabelaCache &)> excluirAoResponderNao;
     // Detail panel editing the current row (under the buttons).
     QList<DefGrupo> detalhe;
     QList<RegraCampo> regrasDetalhe;

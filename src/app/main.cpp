@@ -9,6 +9,7 @@
 #include "app/utilitarios_ui.h"
 #include "sections/rais/secoes_rais.h"
 #include "sections/registration/secoes_cadastro.h"
+#include "sections/financial/secoes_financeiras.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
 #include "store/prestacoes.h"
@@ -105,6 +106,7 @@ int main(int argc, char **argv)
 
     RegistrarSecoesCadastro();
     RegistrarSecoesRais();
+    RegistrarSecoesFinanceiras();
 
     bool criada = false;
     QString erro;

@@ -787,6 +787,139 @@ bool gravarRais(QSqlDatabase db, int id, int ano, const Local &l, const QString 
     return true;
 }
 
+// Funding, donations, real estate, endowment, budget, taxes, notes and the
+// benefits questionnaire. The lists get their rows in the normal mode only
+// (the large mode fills every list table itself).
+bool preencherFinanceiro(QSqlDatabase db, int id, int ano, bool grande, QString *erro)
+{
+    const QVariant sim = 1, nao = 2;
+    QVariantMap respostas;
+    for (const char *c : {"TemAuxilios", "TemConvenios", "TemFomento", "TemMantenedores", "TemDoacoesRec",
+                          "TemImportacoes"})
+        respostas.insert(QString::fromLatin1(c), sim);
+    // The endowment of 1987, in cruzados: corrected across two currency changes.
+    respostas.insert(u"DotacaoInicial"_s, 150000.0);
+    respostas.insert(u"DataReferencia"_s, QDate(1987, 3, 2));
+    respostas.insert(u"ObsDotacao"_s, u"Patrimônio social inicial integralizado pelos associados fundadores, em "
+                                      "dinheiro, conforme a ata de fundação."_s);
+    respostas.insert(u"ReuniaoOrgaoSuperior"_s,
+                     QStringLiteral("30/03/%1 - Assembleia Geral Ordinária: aprovação das contas e do balanço do "
+                                    "exercício anterior.\n15/09/%1 - Assembleia Geral Extraordinária: reforma do "
+                                    "estatuto social.").arg(ano));
+    respostas.insert(u"ReuniaoConsSuperior"_s,
+                     QStringLiteral("Reuniões mensais do Conselho Deliberativo; em 12/06/%1 aprovou o plano de ação "
+                                    "do segundo semestre.").arg(ano));
+    respostas.insert(u"ReuniaoDiretoria"_s, u"Reuniões semanais da Diretoria Executiva para acompanhamento das "
+                                             "ações de convivência, capacitação e saúde."_s);
+    if (!grande && !atualizarDaPrestacao(db, u"DadosCadastrais"_s, id, respostas, erro))
+        return false;
+    if (grande) {
+        respostas.remove(u"ReuniaoOrgaoSuperior"_s);
+        respostas.remove(u"ReuniaoConsSuperior"_s);
+        respostas.remove(u"ReuniaoDiretoria"_s);
+        if (!atualizarDaPrestacao(db, u"DadosCadastrais"_s, id, respostas, erro))
+            return false;
+    }
+    if (!atualizarDaPrestacao(db, u"DadosBalanco"_s, id, {{u"AdotaSped"_s, 2}, {u"AnoNotasExpl"_s, ano}}, erro))
+        return false;
+    if (!atualizarDaPrestacao(db, u"DadosOutros2"_s, id,
+                              {{u"TemImoveis"_s, sim}, {u"IRPJ_V"_s, 0.0}, {u"IOF_V"_s, 312.40},
+                               {u"IPVA_V"_s, 1845.22}, {u"ISS_V"_s, 0.0}, {u"INSSPATRONAL_V"_s, 98765.43},
+                               {u"PIS_V"_s, 4120.00}, {u"COFINS_V"_s, 0.0}},
+                              erro))
+        return false;
+    if (!atualizarDaPrestacao(
+            db, u"DadosOutros"_s, id,
+            {{u"ReceitasPrevistasAnt"_s, 1450000.0}, {u"RevisaoOrcamentariaRec"_s, 30000.0},
+             {u"ReceitasRealizadas"_s, 1512345.67}, {u"DespesasPrevistasAnt"_s, 1420000.0},
+             {u"RevisaoOrcamentariaDesp"_s, 25000.0}, {u"DespesasRealizadas"_s, 1398765.43},
+             {u"ReceitasPrevistasProx"_s, 1600000.0}, {u"DespesasPrevistasProx"_s, 1580000.0},
+             {u"Justificativa"_s, RtfDeTextoSimples(u"As receitas superaram a previsão pelo novo termo de fomento "
+                                                     "com o município."_s)},
+             {u"PlanosProjetos"_s, RtfDeTextoSimples(u"Ampliação do atendimento de convivência e abertura de uma "
+                                                      "turma de capacitação profissional."_s)},
+             {u"PlanoContas"_s, RtfDeTextoSimples(u"1 ATIVO\n1.1 Ativo circulante\n2 PASSIVO\n3 RECEITAS\n"
+                                                   "4 DESPESAS"_s)},
+             {u"ValorAplicado"_s, 1398765.43}, {u"PercentualAplicado"_s, 100.0}},
+            erro, grande))
+        return false;
+    // The benefits questionnaire: a few answers.
+    {
+        QSqlQuery q(db);
+        q.prepare(u"UPDATE ContasRecursosHumanos SET ValorLogico = ?, ValorPercentual = ?, ValorDinheiro = ? "
+                  "WHERE IdPrestacao = ? AND IdQuestao = ?"_s);
+        const struct { int questao, logico; double percentual, dinheiro; } r[] = {
+            {2, 1, 80.0, 125400.0}, {3, 2, 0, 0}, {4, 1, 100.0, 48230.5}, {5, 1, 100.0, 96500.0}};
+        for (const auto &x : r) {
+            q.addBindValue(x.logico);
+            q.addBindValue(x.percentual);
+            q.addBindValue(x.dinheiro);
+            q.addBindValue(id);
+            q.addBindValue(x.questao);
+            if (!q.exec()) {
+                if (erro)
+                    *erro = q.lastError().text();
+                return false;
+            }
+        }
+    }
+    if (grande)
+        return true;
+    struct Linhas { const char *tabela; QList<QVariantMap> linhas; };
+    const QList<Linhas> listas = {
+        {"FinanciamentoAuxilios",
+         {{{u"ORGAO"_s, u"SECRETARIA MUNICIPAL DE ASSISTÊNCIA SOCIAL"_s}, {u"DATA"_s, QDate(ano, 2, 10)},
+           {u"VALOR"_s, 120000.0}, {u"VALORPROJETO"_s, 150000.0}, {u"RECEBIDONOANO"_s, 120000.0},
+           {u"OBJETO"_s, u"Manutenção do serviço de convivência para crianças e adolescentes."_s}},
+          {{u"ORGAO"_s, u"FUNDO ESTADUAL DOS DIREITOS DA CRIANÇA"_s}, {u"DATA"_s, QDate(ano, 5, 3)},
+           {u"VALOR"_s, 45000.0}, {u"VALORPROJETO"_s, 45000.0}, {u"RECEBIDONOANO"_s, 30000.0},
+           {u"OBJETO"_s, u"Aquisição de equipamentos para a oficina de informática."_s}}}},
+        {"FinanciamentoConvenio",
+         {{{u"ORGAO"_s, u"Secretaria Estadual de Saúde"_s}, {u"DATA"_s, QDate(ano - 1, 11, 20)},
+           {u"DATAINICIO"_s, QDate(ano, 1, 1)}, {u"DATAFIM"_s, QDate(ano, 12, 31)}, {u"VALOR"_s, 240000.0},
+           {u"CONTRAPARTIDAINSTITUICAO"_s, 24000.0}, {u"VALORRECEBIDO"_s, 240000.0}, {u"VALORAPLICADO"_s, 236512.8},
+           {u"OBJETO"_s, u"Atendimento ambulatorial de fisioterapia."_s}}}},
+        {"FinanciamentoFomento",
+         {{{u"ORGAO"_s, u"Prefeitura Municipal"_s}, {u"DATA"_s, QDate(ano, 3, 1)}, {u"DATAINICIO"_s, QDate(ano, 3, 1)},
+           {u"DATAFIM"_s, QDate(ano + 1, 2, 28)}, {u"VALOR"_s, 360000.0}, {u"CONTRAPARTIDA"_s, 0.0},
+           {u"RECEBIDONOANO"_s, 300000.0}, {u"APLICADONOANO"_s, 287654.32},
+           {u"OBJETO"_s, u"Serviço de convivência e fortalecimento de vínculos."_s},
+           {u"INTERVENIENTES"_s, u"Conselho Municipal de Assistência Social"_s}},
+          {{u"ORGAO"_s, u"Secretaria Estadual de Educação"_s}, {u"DATA"_s, QDate(ano, 6, 15)},
+           {u"DATAINICIO"_s, QDate(ano, 7, 1)}, {u"DATAFIM"_s, QDate(ano + 1, 6, 30)}, {u"VALOR"_s, 96000.0},
+           {u"CONTRAPARTIDA"_s, 9600.0}, {u"RECEBIDONOANO"_s, 48000.0}, {u"APLICADONOANO"_s, 41230.0},
+           {u"OBJETO"_s, u"Reforço escolar no contraturno."_s}},
+          {{u"ORGAO"_s, u"Fundo Municipal do Idoso"_s}, {u"DATA"_s, QDate(ano, 8, 2)},
+           {u"DATAINICIO"_s, QDate(ano, 9, 1)}, {u"DATAFIM"_s, QDate(ano, 12, 31)}, {u"VALOR"_s, 24000.0},
+           {u"CONTRAPARTIDA"_s, 0.0}, {u"RECEBIDONOANO"_s, 24000.0}, {u"APLICADONOANO"_s, 24000.0},
+           {u"OBJETO"_s, u"Oficinas de convivência para idosos."_s}}}},
+        {"OutrasMantenedores",
+         {{{u"NOME"_s, u"INSTITUTO AMIGOS DA INFÂNCIA"_s}, {u"VALOR"_s, 85000.0}, {u"CNPJ"_s, CnpjExemplo(7)}},
+          {{u"NOME"_s, u"JOÃO CARLOS ARAÚJO"_s}, {u"VALOR"_s, 12500.0}, {u"CNPJ"_s, CpfExemplo(7)}}}},
+        {"OutrasDoacoesRec",
+         {{{u"DOADOR"_s, u"EMPRESA BRASILEIRA DE ALIMENTOS S.A."_s}, {u"CNPJ"_s, CnpjExemplo(8)},
+           {u"VALOR"_s, 65000.0}}}},
+        {"OutrasImportacoes",
+         {{{u"DISCRIMINACAO"_s, u"EQUIPAMENTO DE FISIOTERAPIA"_s}, {u"DATAENTRADA"_s, QDate(ano, 4, 22)},
+           {u"VALOR"_s, 38900.0}, {u"IMPOSTO"_s, -1.0}},
+          {{u"DISCRIMINACAO"_s, u"CADEIRAS DE RODAS"_s}, {u"DATAENTRADA"_s, QDate(ano, 9, 5)},
+           {u"VALOR"_s, 12400.0}, {u"IMPOSTO"_s, 1860.0}}}},
+        {"OutrosImoveis",
+         {{{u"DESCRICAO"_s, u"Sede da associação\r\nPrédio de dois pavimentos com 12 salas de atendimento."_s},
+           {u"VALORCONTABIL"_s, 420000.0}, {u"VALORMERCADO"_s, 950000.0}, {u"MATRICULA"_s, u"12.345"_s},
+           {u"CARTORIO"_s, u"2º OFÍCIO DE REGISTRO DE IMÓVEIS"_s}}}},
+    };
+    for (const Linhas &l : listas) {
+        Insercao ins(db, QString::fromLatin1(l.tabela));
+        for (QVariantMap m : l.linhas) {
+            m.insert(u"IDPRESTACAO"_s, id);
+            if (!ins.inserir(m, nullptr, erro))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString *erro)
 {
     const Local l = localDoEstado(db);
@@ -941,6 +1074,8 @@ bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString
                               erro))
         return false;
 
+    if (!preencherFinanceiro(db, id, ano, o.grande, erro))
+        return false;
     if (!o.grande)
         return true;
 

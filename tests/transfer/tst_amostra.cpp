@@ -115,9 +115,15 @@ void TstAmostra::dadosCadastrais()
              0);
     for (const QSqlRecord &m : LerLinhas(b.db(), u"SELECT CPF FROM DadosMembros WHERE IdPrestacao = :id"_s, {{u"id"_s, id}}))
         QVERIFY2(CpfValido(m.value(0).toString()), qPrintable(m.value(0).toString()));
-    // The small mode leaves the lists empty and answers "no" to them.
-    QCOMPARE(b.contar(QStringLiteral("FROM FinanciamentoConvenio WHERE IdPrestacao = %1").arg(id)), 0);
-    QCOMPARE(c.value(u"TemConvenios"_s).toInt(), 2);
+    // The small mode fills a few lists: each answer is "yes" exactly when its list has rows.
+    const QList<QPair<QString, QString>> listas = {
+        {u"FinanciamentoConvenio"_s, u"TemConvenios"_s}, {u"FinanciamentoAuxilios"_s, u"TemAuxilios"_s},
+        {u"FinanciamentoSubvencoes"_s, u"TemSubvencoes"_s}, {u"OutrasMantenedores"_s, u"TemMantenedores"_s},
+        {u"OutrasDoacoes"_s, u"TemDoacoes"_s}, {u"OutrasExportacoes"_s, u"TemExportacoes"_s}};
+    for (const auto &[tabela, resposta] : listas) {
+        const int linhas = b.contar(QStringLiteral("FROM %1 WHERE IdPrestacao = %2").arg(tabela).arg(id));
+        QCOMPARE(c.value(resposta).toInt(), linhas > 0 ? 1 : 2);
+    }
 }
 
 void TstAmostra::sedeNoEstadoConfigurado_data()
