@@ -71,6 +71,6 @@ RegistroComando rRecuperar({QStringLiteral("recuperar"), QStringLiteral("recuper
 RegistroComando rApagar({QStringLiteral("apagar-contas"), QStringLiteral("apagar-contas ID --sim"),
                          QStringLiteral("apaga e recria vazias as contas dos demonstrativos"), true, apagarContas});
 RegistroComando rRecalcular({QStringLiteral("recalcular"), QStringLiteral("recalcular ID"),
-                             QStringLiteral("recalcula os totais dos demonstrativos"), true, recalcular});
+                             QStringLiteral("recalcula os totais, percentuais e espelhos de todos os demonstrativos"), true, recalcular});
 
 } // namespace

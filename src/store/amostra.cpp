@@ -1,8 +1,10 @@
 #include "store/amostra.h"
 
 #include "store/banco.h"
+#include "store/composicao.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "store/demonstrativos.h"
 #include "store/prestacoes.h"
 #include "store/schema.h"
 #include "text/texto.h"
@@ -14,6 +16,7 @@
 #include <QSqlRecord>
 #include <QVariantMap>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -220,6 +223,15 @@ qint64 vlr(const ContasDemonstrativos &p, const QString &conta, bool anterior = 
     return Centavos(p.Valor(conta, anterior));
 }
 
+// Two lines adding up to `valor`; the descriptions carry points and commas,
+// as real ones do.
+QString composicaoExemplo(double valor)
+{
+    const qint64 total = Centavos(valor), primeira = total * 3 / 5;
+    return EscreverComposicao({{u"Lançamentos até R$ 1.000,00 (vide razão)"_s, double(primeira) / 100.0},
+                               {u"Demais lançamentos, conf. livro razão"_s, double(total - primeira) / 100.0}});
+}
+
 // The fill stops at the first closing account missing from the chart.
 struct Fechamento {
     ContasDemonstrativos &p;
@@ -247,6 +259,27 @@ struct Fechamento {
         (anterior ? c->ValorAnterior : c->Valor) = double(c->Dedutora() ? -resto : resto) / 100.0;
     }
 };
+
+// The generic accounts the screens ask to itemise get their composition;
+// when none passes the threshold, the largest one is itemised anyway so
+// that the sample always shows one.
+void itemizarGenericas(ContasDemonstrativos &p)
+{
+    ContaDemonstrativo *maior = nullptr;
+    bool alguma = false;
+    for (ContaDemonstrativo &c : p.Contas()) {
+        if (!c.Generica() || Centavos(c.Valor) == 0)
+            continue;
+        if (!maior || std::abs(c.Perc.value_or(0)) > std::abs(maior->Perc.value_or(0)))
+            maior = &c;
+        if (ExigeComposicao(c)) {
+            c.NotaExplicativa = composicaoExemplo(c.Valor);
+            alguma = true;
+        }
+    }
+    if (!alguma && maior)
+        maior->NotaExplicativa = composicaoExemplo(maior->Valor);
+}
 
 } // namespace
 
@@ -310,6 +343,7 @@ bool PreencherDemonstrativosExemplo(ContasDemonstrativos &p, QString *erro)
     // Everything else is plain totalling; a second pass over every statement
     // changes nothing.
     TotalizarTodos(p);
+    itemizarGenericas(p);
 
     if (!f.faltando.isEmpty()) {
         if (erro)
@@ -692,24 +726,7 @@ bool gravarDemonstrativos(QSqlDatabase db, int id, int anoBase, QString *erro)
     ContasDemonstrativos contas(std::move(lista));
     if (!PreencherDemonstrativosExemplo(contas, erro))
         return false;
-    QSqlQuery q(db);
-    if (!q.prepare(u"UPDATE ContasDemonstrativos SET Valor = ?, ValorAnterior = ? WHERE IdPrestacao = ? AND IdConta = ?"_s)) {
-        if (erro)
-            *erro = q.lastError().text();
-        return false;
-    }
-    for (const ContaDemonstrativo &c : contas.Contas()) {
-        q.bindValue(0, c.Nulo ? QVariant() : QVariant(c.Valor));
-        q.bindValue(1, c.ValorAnterior);
-        q.bindValue(2, id);
-        q.bindValue(3, c.IdConta);
-        if (!q.exec()) {
-            if (erro)
-                *erro = q.lastError().text();
-            return false;
-        }
-    }
-    return true;
+    return EscreverContas(db, id, contas.Contas(), {}, erro);
 }
 
 bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString *erro)

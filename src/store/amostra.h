@@ -29,7 +29,9 @@ const QList<ValorExemplo> &ValoresExemplo();
 // Fills a report's statement rows in memory: every amount to 0, the sample
 // amounts, the closing entries each statement needs (result and social fund
 // in the balance sheet, the changes in equity, the cash flow, the DOAR, the
-// value added and the tax-return mirror), and every statement totalled.
+// value added and the tax-return mirror), every statement totalled with its
+// shares, and the composition of the generic accounts that must be itemised
+// (at least one is).
 // False with *erro naming the account when a closing account is missing from
 // the chart.
 bool PreencherDemonstrativosExemplo(ContasDemonstrativos &contas, QString *erro = nullptr);

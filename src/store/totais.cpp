@@ -3,6 +3,7 @@
 #include "text/texto.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -79,16 +80,91 @@ QList<int> ContasDemonstrativos::Linhas(const QStringList &prefixos) const
 
 namespace {
 
-// The amounts of a total go to its mirror account too.
-void espelhar(ContasDemonstrativos &contas, const ContaDemonstrativo &c)
+// Positions changed by one call, in ascending order at the end.
+class Registro
 {
-    if (c.IdContaIgual.isEmpty())
-        return;
-    if (ContaDemonstrativo *o = contas.Procurar(c.IdContaIgual); o && o != &c) {
-        o->Valor = c.Valor;
-        o->ValorAnterior = c.ValorAnterior;
-        o->Nulo = c.Nulo;
+public:
+    explicit Registro(qsizetype n) : marcas_(size_t(n), false) {}
+    void marcar(int i)
+    {
+        if (!marcas_[size_t(i)]) {
+            marcas_[size_t(i)] = true;
+            ++quantas_;
+        }
     }
+    void espelho(const EspelhoPendente &e)
+    {
+        for (EspelhoPendente &x : espelhos_)
+            if (x.IdConta == e.IdConta) {
+                x = e;
+                return;
+            }
+        espelhos_.append(e);
+    }
+    void juntar(const ResultadoTotais &r)
+    {
+        for (int i : r.alteradas)
+            marcar(i);
+        for (const EspelhoPendente &e : r.espelhos)
+            espelho(e);
+    }
+    ResultadoTotais resultado() const
+    {
+        ResultadoTotais r;
+        r.alteradas.reserve(quantas_);
+        for (size_t i = 0; i < marcas_.size(); ++i)
+            if (marcas_[i])
+                r.alteradas.append(int(i));
+        r.espelhos = espelhos_;
+        return r;
+    }
+
+private:
+    std::vector<bool> marcas_;
+    qsizetype quantas_ = 0;
+    QList<EspelhoPendente> espelhos_;
+};
+
+bool iguais(const std::optional<double> &a, const std::optional<double> &b)
+{
+    return a.has_value() == b.has_value() && (!a || *a == *b);
+}
+
+// Sets a row's amounts, marking it when something changes.
+void definir(ContasDemonstrativos &contas, int i, double valor, const double *anterior, bool nulo, Registro &reg)
+{
+    ContaDemonstrativo &c = contas[i];
+    if (c.Valor != valor || c.Nulo != nulo || (anterior && c.ValorAnterior != *anterior)) {
+        c.Valor = valor;
+        c.Nulo = nulo;
+        if (anterior)
+            c.ValorAnterior = *anterior;
+        reg.marcar(i);
+    }
+}
+
+void definirPerc(ContaDemonstrativo &c, int i, std::optional<double> perc, Registro &reg)
+{
+    if (!iguais(c.Perc, perc)) {
+        c.Perc = perc;
+        reg.marcar(i);
+    }
+}
+
+// The amounts of row `i` go to its mirror account: among the rows when it is
+// there, otherwise as a pending write.
+void espelhar(ContasDemonstrativos &contas, int i, Registro &reg)
+{
+    const ContaDemonstrativo &c = contas[i];
+    if (c.IdContaIgual.isEmpty() || c.IdContaIgual == c.IdConta)
+        return;
+    const int o = contas.Posicao(c.IdContaIgual);
+    if (o < 0) {
+        reg.espelho({c.IdContaIgual, c.Valor, c.ValorAnterior, c.Nulo});
+        return;
+    }
+    const double anterior = c.ValorAnterior;
+    definir(contas, o, c.Valor, &anterior, c.Nulo, reg);
 }
 
 qint64 centavosComSinal(const ContaDemonstrativo &c, double v)
@@ -97,164 +173,265 @@ qint64 centavosComSinal(const ContaDemonstrativo &c, double v)
     return c.Dedutora() ? -x : x;
 }
 
-double comSinal(const ContaDemonstrativo &c, double v)
+void participacoes(ContasDemonstrativos &contas, const QList<int> &linhas, const QString &corte, Registro &reg)
 {
-    return c.Dedutora() ? -v : v;
+    qint64 base = 0;
+    bool cortado = false;
+    for (int i : linhas) {
+        ContaDemonstrativo &c = contas[i];
+        if (!cortado && !corte.isEmpty() && c.IdConta.trimmed() == corte)
+            cortado = true;
+        if (cortado) {
+            definirPerc(c, i, std::nullopt, reg);
+        } else if (c.Multiplicador >= 0 && c.Multiplicador <= 3) {
+            base = Centavos(c.Valor);
+            definirPerc(c, i, 100.0, reg);
+        } else if (c.Lancamento()) {
+            // One division of whole cents: an exact share (10 of 100) comes
+            // out exact, so the 10 % threshold is judged on the true ratio.
+            const qint64 v = Centavos(c.Valor);
+            definirPerc(c, i, v != 0 && base != 0 ? double(v) * 100.0 / double(base) : 0.0, reg);
+        }
+    }
 }
+
+const QStringList &prefixosDe(const MembroDemonstrativo &m) { return m.prefixos; }
 
 } // namespace
 
+const RegraCaminhada &Regra(RotinaTotal rotina)
+{
+    using R = RegraCaminhada;
+    static const R base{true, true, true,
+                        {{R::Nada, 4}, {R::Gravar, 1}, {R::Gravar, 2}, {R::Gravar, 3}, {R::Somar, 4}, {R::Somar, 4}}};
+    static const R resultado{false, false, false,
+                             {{R::Limpar, 4}, {R::Gravar, 1}, {R::Gravar, 2}, {R::Gravar, 4}, {R::Somar, 4},
+                              {R::Limpar, 4}}};
+    static const R mutacoes{false, true, false,
+                            {{R::Nada, 4}, {R::Gravar, 1}, {R::Gravar, 2}, {R::Gravar, 3}, {R::Somar, 4}, {R::Nada, 4}}};
+    static const R quatro{true, false, false,
+                          {{R::Gravar, 0}, {R::Gravar, 1}, {R::Gravar, 2}, {R::Gravar, 3}, {R::Somar, 4},
+                           {R::Nada, 4}}};
+    static const R adicionado{false, false, false,
+                              {{R::Nada, 4}, {R::Limpar, 0}, {R::Limpar, 4}, {R::Gravar, 4}, {R::Somar, 4},
+                               {R::Nada, 4}}};
+    switch (rotina) {
+    case RotinaTotal::Base: return base;
+    case RotinaTotal::Resultado: return resultado;
+    case RotinaTotal::Mutacoes: return mutacoes;
+    case RotinaTotal::QuatroNiveis: return quatro;
+    case RotinaTotal::ValorAdicionado: return adicionado;
+    }
+    return base;
+}
+
+ResultadoTotais Caminhar(ContasDemonstrativos &contas, const QList<int> &linhas, const RegraCaminhada &regra,
+                         bool calcularAnterior, const QString &corteParticipacao)
+{
+    Registro reg(contas.Tamanho());
+    // Accumulators of levels 0..3 in cents, base year and previous year.
+    qint64 t[4] = {0, 0, 0, 0}, a[4] = {0, 0, 0, 0};
+    const bool anterior = regra.anterior && calcularAnterior;
+    const qsizetype n = linhas.size();
+    for (qsizetype k = 0; k < n; ++k) {
+        const int i = linhas[regra.ascendente ? n - 1 - k : k];
+        ContaDemonstrativo &c = contas[i];
+        if (c.Multiplicador < 0 || c.Multiplicador > 5)
+            continue;
+        const RegraCaminhada::PorTipo &pt = regra.tipos[c.Multiplicador];
+        switch (pt.acao) {
+        case RegraCaminhada::Nada:
+            break;
+        case RegraCaminhada::Somar: {
+            const qint64 v = centavosComSinal(c, c.Valor), p = centavosComSinal(c, c.ValorAnterior);
+            for (int m = 0; m < 4; ++m) {
+                t[m] += v;
+                a[m] += p;
+            }
+            break;
+        }
+        case RegraCaminhada::Gravar: {
+            const double p = double(a[c.Multiplicador]) / 100.0;
+            definir(contas, i, double(t[c.Multiplicador]) / 100.0, anterior ? &p : nullptr, false, reg);
+            espelhar(contas, i, reg);
+            break;
+        }
+        case RegraCaminhada::Limpar:
+            definir(contas, i, 0, nullptr, true, reg);
+            espelhar(contas, i, reg);
+            break;
+        }
+        for (int m = pt.zerarDe; m < 4; ++m)
+            t[m] = a[m] = 0;
+    }
+    if (regra.participacoes)
+        participacoes(contas, linhas, corteParticipacao, reg);
+    return reg.resultado();
+}
+
+// --- the members ---------------------------------------------------------------------
+
+QString MembroDemonstrativo::TituloValor() const
+{
+    return contagem ? QStringLiteral("nº Voluntários") : QStringLiteral("Valor (R$)");
+}
+
+const QList<MembroDemonstrativo> &MembrosDemonstrativos()
+{
+    using R = RotinaTotal;
+    static const QList<MembroDemonstrativo> m = [] {
+        auto membro = [](const char *classe, const char *indice, const QString &titulo, QStringList prefixos,
+                         R rotina, bool percentual = false) {
+            MembroDemonstrativo x;
+            x.classe = QString::fromLatin1(classe);
+            x.indice = QString::fromLatin1(indice);
+            x.titulo = titulo;
+            x.prefixos = std::move(prefixos);
+            x.rotina = rotina;
+            x.colunaPercentual = percentual;
+            return x;
+        };
+        QList<MembroDemonstrativo> l;
+        l << membro("TscfDemonstrativoAtivo", "3.1.1", u"Balanço Patrimonial: Ativo"_s, {u"01"_s}, R::Base, true);
+        l.last().corteParticipacao = u"01.03."_s;
+        l << membro("TscfDemonstrativoPassivo", "3.1.2", u"Balanço Patrimonial: Passivo e Patrimônio Líquido"_s,
+                    {u"02"_s}, R::Base, true);
+        l << membro("TscfDemonstrativosReceitas", "3.1.3", u"Demonstrativos Financeiros: Receitas"_s, {u"03"_s},
+                    R::Base, true);
+        l << membro("TscfDemonstrativoDespesas", "3.1.4", u"Custos e Despesas"_s, {u"04"_s}, R::Base, true);
+        l << membro("TscfDemonstrativoResultado", "3.1.5", u"Demonstração do Resultado do Período"_s, {u"05"_s},
+                    R::Resultado);
+        l << membro("TscfDemonstrativoMutacoes", "3.1.6", u"Demonstração das Mutações do Patrimônio Líquido"_s,
+                    {u"06"_s}, R::Mutacoes);
+        l.last().totalAoAbrir = false;
+        l << membro("TscfDOAR", "3.1.7", u"Demonstrativo de Origens e Aplicações de Recursos - DOAR"_s,
+                    {u"12."_s, u"13."_s}, R::QuatroNiveis);
+        l << membro("TscfDFC", "3.1.8", u"Demonstração dos Fluxos de Caixa"_s, {u"22."_s}, R::QuatroNiveis);
+        l << membro("TscfVariacaoAtivoPermanente", "3.3.1", u"Composição do Ativo Não Circulante"_s, {u"07."_s},
+                    R::Base, true);
+        l.last().anteriorFixoSeRecuperada = true;
+        l << membro("TscfDIPJ", "4.1", u"Espelho da DIPJ: Ativo"_s, {u"18."_s}, R::Base);
+        l << membro("TscfDIPJPassivo", "4.2", u"Espelho da DIPJ: Passivo"_s, {u"19."_s}, R::Base);
+        l << membro("TscfDIPJDOAR", "4.3", u"Espelho da DIPJ: Origens e Aplicações de Recursos"_s, {u"20."_s},
+                    R::Base);
+        l << membro("TscfDIPJDIRF", "4.4", u"Espelho da DIPJ: DIRF"_s, {u"21.02"_s}, R::Base);
+        l.last().totalAposEdicao = false;
+        l.last().espelhoAposEdicao = false;
+        l.last().pergunta = u"TemDIRF"_s;
+        l << membro("TscfValorAdicionado", "5.2", u"Demonstração do Valor Adicionado"_s, {u"10."_s, u"11."_s},
+                    R::ValorAdicionado);
+        l << membro("TscfFontesRecursos", "6.1", u"Fontes de Recursos da Organização"_s, {u"08."_s}, R::Base, true);
+        l << membro("TscfInventario", "", u"Composição do patrimônio"_s, {u"14."_s}, R::Base);
+        l << membro("TscfVoluntariado", "8.2", u"Voluntariado"_s, {u"16.1"_s, u"16.3"_s, u"16.5"_s}, R::Base);
+        l.last().gradeVisivel = false;
+        l << membro("TscfTermoAdesao", "8.2.1", u"Termo de Adesão/Sexo/Ocupação"_s,
+                    {u"16.1"_s, u"16.3"_s, u"16.5"_s}, R::Base);
+        l << membro("TscfGrauInstrucao", "8.2.2", u"Grau de Instrução/Idade"_s, {u"16.2"_s, u"16.4"_s}, R::Base);
+        l << membro("TscfHorasDoadas", "8.2.3", u"Horas Doadas/Atividades"_s, {u"16.6"_s, u"16.7"_s}, R::Base);
+        for (qsizetype i = l.size() - 4; i < l.size(); ++i) {
+            l[i].contagem = true;
+            l[i].pergunta = u"TemVoluntarios"_s;
+        }
+        return l;
+    }();
+    return m;
+}
+
+const MembroDemonstrativo *MembroPorClasse(const QString &classe)
+{
+    for (const MembroDemonstrativo &m : MembrosDemonstrativos())
+        if (m.classe.compare(classe, Qt::CaseInsensitive) == 0)
+            return &m;
+    return nullptr;
+}
+
+const MembroDemonstrativo *MembroPorIndice(const QString &indice)
+{
+    for (const MembroDemonstrativo &m : MembrosDemonstrativos())
+        if (!m.indice.isEmpty() && m.indice == indice)
+            return &m;
+    return nullptr;
+}
+
+ResultadoTotais CalcularTotais(const MembroDemonstrativo &membro, ContasDemonstrativos &contas, MomentoTotais momento,
+                               int linhaEditada, const OpcoesTotais &opcoes)
+{
+    const bool totalizar = momento == MomentoTotais::Recalculo
+                           || (momento == MomentoTotais::Abertura ? membro.totalAoAbrir : membro.totalAposEdicao);
+    Registro reg(contas.Tamanho());
+    if (totalizar)
+        reg.juntar(Caminhar(contas, contas.Linhas(prefixosDe(membro)), Regra(membro.rotina),
+                            !(membro.anteriorFixoSeRecuperada && opcoes.prestacaoRecuperada),
+                            membro.corteParticipacao));
+    if (momento == MomentoTotais::AposEdicao && membro.espelhoAposEdicao && linhaEditada >= 0
+        && linhaEditada < contas.Tamanho())
+        espelhar(contas, linhaEditada, reg);
+    return reg.resultado();
+}
+
+ResultadoTotais CalcularTotaisPrestacao(ContasDemonstrativos &contas, const OpcoesTotais &opcoes)
+{
+    Registro reg(contas.Tamanho());
+    for (const MembroDemonstrativo &m : MembrosDemonstrativos())
+        if (m.gradeVisivel)
+            reg.juntar(CalcularTotais(m, contas, MomentoTotais::Recalculo, -1, opcoes));
+    return reg.resultado();
+}
+
+// --- the walks by name --------------------------------------------------------------
+
 void TotalizarBase(ContasDemonstrativos &contas, const QList<int> &linhas, bool calcularAnterior)
 {
-    // Index 1..3: the accumulators of the total levels.
-    qint64 t[4] = {0, 0, 0, 0}, a[4] = {0, 0, 0, 0};
-    for (qsizetype k = linhas.size() - 1; k >= 0; --k) {
-        ContaDemonstrativo &c = contas[linhas[k]];
-        if (c.Lancamento()) {
-            const qint64 v = centavosComSinal(c, c.Valor), p = centavosComSinal(c, c.ValorAnterior);
-            for (int n = 1; n <= 3; ++n) {
-                t[n] += v;
-                a[n] += p;
-            }
-        } else if (c.Multiplicador >= 1 && c.Multiplicador <= 3) {
-            c.Valor = double(t[c.Multiplicador]) / 100.0;
-            if (calcularAnterior)
-                c.ValorAnterior = double(a[c.Multiplicador]) / 100.0;
-            c.Nulo = false;
-            for (int n = c.Multiplicador; n <= 3; ++n)
-                t[n] = a[n] = 0;
-            espelhar(contas, c);
-        }
-    }
+    Caminhar(contas, linhas, Regra(RotinaTotal::Base), calcularAnterior);
 }
 
 void TotalizarBalancoReceitasDespesas(ContasDemonstrativos &contas)
 {
-    TotalizarBase(contas, contas.Linhas({u"01"_s, u"02"_s, u"03"_s, u"04"_s}));
+    for (const char *classe : {"TscfDemonstrativoAtivo", "TscfDemonstrativoPassivo", "TscfDemonstrativosReceitas",
+                               "TscfDemonstrativoDespesas"})
+        CalcularTotais(*MembroPorClasse(QString::fromLatin1(classe)), contas, MomentoTotais::Recalculo);
 }
 
 void TotalizarResultado(ContasDemonstrativos &contas)
 {
-    double t1 = 0, t2 = 0, t3 = 0;
-    for (int i : contas.Linhas({u"05"_s})) {
-        ContaDemonstrativo &c = contas[i];
-        if (c.Multiplicador == 4) {
-            const double v = comSinal(c, c.Valor);
-            t1 += v, t2 += v, t3 += v;
-            continue;
-        }
-        c.Nulo = false;
-        if (c.Multiplicador == 3) {
-            c.Valor = t3;
-        } else if (c.Multiplicador == 2) {
-            c.Valor = t2;
-            t2 = t3 = 0;
-        } else if (c.Multiplicador == 1) {
-            c.Valor = t1;
-            t1 = t2 = t3 = 0;
-        } else {
-            c.Valor = 0;
-            c.Nulo = true;
-        }
-        espelhar(contas, c);
-    }
+    Totalizar(contas, {u"05"_s}, RotinaTotal::Resultado);
 }
 
 void TotalizarMutacoes(ContasDemonstrativos &contas)
 {
-    qint64 t[4] = {0, 0, 0, 0}, a[4] = {0, 0, 0, 0};
-    for (int i : contas.Linhas({u"06"_s})) {
-        ContaDemonstrativo &c = contas[i];
-        if (c.Multiplicador == 4) {
-            const qint64 v = centavosComSinal(c, c.Valor), p = centavosComSinal(c, c.ValorAnterior);
-            for (int n = 1; n <= 3; ++n) {
-                t[n] += v;
-                a[n] += p;
-            }
-        } else if (c.Multiplicador >= 1 && c.Multiplicador <= 3) {
-            c.Valor = double(t[c.Multiplicador]) / 100.0;
-            c.ValorAnterior = double(a[c.Multiplicador]) / 100.0;
-            c.Nulo = false;
-            for (int n = c.Multiplicador; n <= 3; ++n)
-                t[n] = a[n] = 0;
-            espelhar(contas, c);
-        }
-    }
+    Totalizar(contas, {u"06"_s}, RotinaTotal::Mutacoes);
 }
 
 void TotalizarQuatroNiveis(ContasDemonstrativos &contas, const QStringList &prefixos)
 {
-    double t[4] = {0, 0, 0, 0};
-    const QList<int> linhas = contas.Linhas(prefixos);
-    for (qsizetype k = linhas.size() - 1; k >= 0; --k) {
-        ContaDemonstrativo &c = contas[linhas[k]];
-        if (c.Multiplicador == 4) {
-            const double v = comSinal(c, c.Valor);
-            for (double &x : t)
-                x += v;
-        } else if (c.Multiplicador >= 0 && c.Multiplicador <= 3) {
-            c.Valor = t[c.Multiplicador];
-            c.Nulo = false;
-            for (int n = c.Multiplicador; n <= 3; ++n)
-                t[n] = 0;
-            espelhar(contas, c);
-        }
-    }
+    Totalizar(contas, prefixos, RotinaTotal::QuatroNiveis);
 }
 
 void TotalizarValorAdicionado(ContasDemonstrativos &contas)
 {
-    double t3 = 0;
-    for (int i : contas.Linhas({u"10."_s, u"11."_s})) {
-        ContaDemonstrativo &c = contas[i];
-        if (c.Multiplicador == 1) {
-            t3 = 0;
-            c.Valor = 0;
-            c.Nulo = true;
-        } else if (c.Multiplicador == 2) {
-            c.Valor = 0;
-            c.Nulo = true;
-        } else if (c.Multiplicador == 3) {
-            c.Valor = t3;
-            c.Nulo = false;
-        } else if (c.Multiplicador == 4) {
-            t3 += comSinal(c, c.Valor);
-        }
-    }
+    Totalizar(contas, {u"10."_s, u"11."_s}, RotinaTotal::ValorAdicionado);
 }
 
 const QList<DemonstrativoContas> &Demonstrativos()
 {
-    static const QList<DemonstrativoContas> d = {
-        {u"Balanço patrimonial, receitas e despesas"_s, {u"01"_s, u"02"_s, u"03"_s, u"04"_s}, RotinaTotal::Base},
-        {u"Demonstração do resultado"_s, {u"05"_s}, RotinaTotal::Resultado},
-        {u"Mutações do patrimônio líquido"_s, {u"06"_s}, RotinaTotal::Mutacoes},
-        {u"Composição do ativo não circulante"_s, {u"07."_s}, RotinaTotal::Base},
-        {u"Fontes de recursos"_s, {u"08."_s}, RotinaTotal::Base},
-        {u"Valor adicionado"_s, {u"10."_s, u"11."_s}, RotinaTotal::ValorAdicionado},
-        {u"DOAR"_s, {u"12."_s, u"13."_s}, RotinaTotal::QuatroNiveis},
-        {u"Composição do patrimônio"_s, {u"14."_s}, RotinaTotal::Base},
-        {u"Voluntariado: termo de adesão, sexo, ocupação"_s, {u"16.1"_s, u"16.3"_s, u"16.5"_s}, RotinaTotal::Base},
-        {u"Voluntariado: grau de instrução, idade"_s, {u"16.2"_s, u"16.4"_s}, RotinaTotal::Base},
-        {u"Voluntariado: horas doadas, atividades"_s, {u"16.6"_s, u"16.7"_s}, RotinaTotal::Base},
-        {u"DIPJ: ativo"_s, {u"18."_s}, RotinaTotal::Base},
-        {u"DIPJ: passivo"_s, {u"19."_s}, RotinaTotal::Base},
-        {u"DIPJ: origens e aplicações de recursos"_s, {u"20."_s}, RotinaTotal::Base},
-        {u"DIPJ: DIRF"_s, {u"21.02"_s}, RotinaTotal::Base},
-        {u"Fluxos de caixa"_s, {u"22."_s}, RotinaTotal::QuatroNiveis},
-    };
+    static const QList<DemonstrativoContas> d = [] {
+        QList<DemonstrativoContas> l;
+        for (const MembroDemonstrativo &m : MembrosDemonstrativos())
+            if (m.gradeVisivel)
+                l.append({m.titulo, m.prefixos, m.rotina});
+        return l;
+    }();
     return d;
 }
 
 void Totalizar(ContasDemonstrativos &contas, const QStringList &prefixos, RotinaTotal rotina)
 {
-    switch (rotina) {
-    case RotinaTotal::Base: TotalizarBase(contas, contas.Linhas(prefixos)); break;
-    case RotinaTotal::Resultado: TotalizarResultado(contas); break;
-    case RotinaTotal::Mutacoes: TotalizarMutacoes(contas); break;
-    case RotinaTotal::QuatroNiveis: TotalizarQuatroNiveis(contas, prefixos); break;
-    case RotinaTotal::ValorAdicionado: TotalizarValorAdicionado(contas); break;
-    }
+    // The share cut-off belongs to the member with these accounts.
+    QString corte;
+    for (const MembroDemonstrativo &m : MembrosDemonstrativos())
+        if (m.prefixos == prefixos && m.rotina == rotina)
+            corte = m.corteParticipacao;
+    Caminhar(contas, contas.Linhas(prefixos), Regra(rotina), true, corte);
 }
 
 void Totalizar(ContasDemonstrativos &contas, const DemonstrativoContas &demonstrativo)
@@ -264,6 +441,23 @@ void Totalizar(ContasDemonstrativos &contas, const DemonstrativoContas &demonstr
 
 void TotalizarTodos(ContasDemonstrativos &contas)
 {
-    for (const DemonstrativoContas &d : Demonstrativos())
-        Totalizar(contas, d);
+    CalcularTotaisPrestacao(contas);
+}
+
+bool ExigeComposicao(const ContaDemonstrativo &conta)
+{
+    return conta.Generica() && conta.Perc && *conta.Perc >= kLimiteComposicao;
+}
+
+QString NomeExibido(const ContaDemonstrativo &conta)
+{
+    static const int recuo[] = {0, 1, 3, 5, 7, 7};
+    if (conta.Multiplicador < 1 || conta.Multiplicador > 5)
+        return conta.NomeConta;
+    return QString(recuo[conta.Multiplicador], u' ') + conta.NomeConta;
+}
+
+bool ValorEmVermelho(const ContaDemonstrativo &conta, double valor)
+{
+    return valor < 0 || (conta.Dedutora() && valor > 0);
 }

@@ -1,25 +1,41 @@
 #pragma once
-// Totals of the financial statements, computed in memory over a report's
-// account rows (one per account of its plan year, in the plan's order:
-// Sequencia, then IdConta).
+// Totals of the financial statements, computed in memory over account rows
+// (one per account of a report's plan year, in the plan's order: Sequencia,
+// then IdConta).
 //
-// Each statement totals its own slice of accounts (the codes that begin with
-// its prefixes) in its own way:
+// Every statement screen is one member of a table (MembrosDemonstrativos):
+// its class and caption, the prefixes of the accounts it shows, the walk that
+// totals it and a few rules. One walk engine serves every member; a walk is a
+// direction and what each row kind does:
 //  - base (balance sheet, revenues, expenses, composition of non-current
 //    assets, sources of funds, patrimony, volunteers, tax-return mirror):
-//    three levels walked bottom-up, amounts in whole cents with ties to even;
-//  - income statement: running totals walked top-down, no rounding;
-//  - changes in equity: the base rule walked top-down, posting rows only;
-//  - DOAR and cash flow: four levels walked bottom-up, no rounding;
-//  - value added: running sums walked top-down.
-// A name beginning "(-)" marks a deducting account: its amount is subtracted.
-// A total written into a row that names a mirror (IdContaIgual) is copied into
-// that account too, when it is among the rows.
+//    three levels bottom-up, base-year and previous-year amounts, then each
+//    account's share of its group (PERC);
+//  - income statement: running totals top-down; headings and generic rows
+//    are cleared to "no value";
+//  - changes in equity: the base rule walked top-down over posting rows only;
+//  - DOAR and cash flow: four levels bottom-up;
+//  - value added: running sums top-down, kinds 1 and 2 cleared.
+// Amounts are added in whole cents (each rounded with ties to even) and a
+// name beginning "(-)" marks a deducting account, subtracted. A row the walk
+// writes that names a mirror account (IdContaIgual) gives that account its
+// amounts too.
+//
+// Per keystroke a screen keeps its rows in a ContasDemonstrativos (its cached
+// edit) and calls CalcularTotais(membro, linhas, MomentoTotais::AposEdicao,
+// linhaEditada): the rows it shows are updated in memory, the positions that
+// changed are listed, and mirror amounts for accounts of other statements
+// come back as EspelhoPendente for the screen to keep with its own changes
+// (GravarContas in store/demonstrativos.h writes both in one transaction).
+// The same call over a whole report's rows is what RecalcularDemonstrativos
+// stores; nothing here touches a database.
 
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 struct ContaDemonstrativo {
     QString IdConta;
@@ -30,9 +46,13 @@ struct ContaDemonstrativo {
     double Valor = 0;
     double ValorAnterior = 0;
     bool Nulo = false;          // "no value": the walk cleared the row's amount
+    std::optional<double> Perc; // share of its group in percent; empty: none
+    QString NotaExplicativa;    // explanatory note; the composition of a generic account
+    std::optional<double> ValorAnoAnt;   // the previous report's value (read-only)
 
     bool Dedutora() const { return NomeConta.startsWith(QLatin1String("(-)")); }
     bool Lancamento() const { return Multiplicador == 4 || Multiplicador == 5; }
+    bool Generica() const { return Multiplicador == 5; }
 };
 
 // A report's rows with an index by code.
@@ -49,6 +69,7 @@ public:
 
     ContaDemonstrativo *Procurar(const QString &idConta);
     const ContaDemonstrativo *Procurar(const QString &idConta) const;
+    int Posicao(const QString &idConta) const { return indice_.value(idConta, -1); }
     bool Tem(const QString &idConta) const { return indice_.contains(idConta); }
     double Valor(const QString &idConta, bool anterior = false) const;   // 0 when absent
     // Every amount to 0 (and no row marked as without value).
@@ -69,38 +90,129 @@ private:
     QHash<QString, int> indice_;
 };
 
-// --- the walks ------------------------------------------------------------------
-// Base rule over the given rows (positions in plan order), bottom-up.
-// `calcularAnterior` false leaves ValorAnterior of the totals alone (the
-// composition of non-current assets of a recovered report).
-void TotalizarBase(ContasDemonstrativos &contas, const QList<int> &linhas, bool calcularAnterior = true);
-// The totals of the balance sheet, the revenues and the expenses (codes 01 to
-// 04), with their mirrors: what verification's recomputation stores.
-void TotalizarBalancoReceitasDespesas(ContasDemonstrativos &contas);
-// Income statement (codes 05): kinds 0 and 5 are cleared to no value.
-void TotalizarResultado(ContasDemonstrativos &contas);
-// Changes in equity (codes 06).
-void TotalizarMutacoes(ContasDemonstrativos &contas);
-// DOAR (12., 13.) and cash flow (22.): four levels; kind 5 ignored.
-void TotalizarQuatroNiveis(ContasDemonstrativos &contas, const QStringList &prefixos);
-// Value added (10., 11.): kind 1 resets the sum and, like kind 2, is cleared;
-// kind 3 shows the running sum since the last kind 1.
-void TotalizarValorAdicionado(ContasDemonstrativos &contas);
-
-// --- the statements -------------------------------------------------------------
+// --- the walk engine --------------------------------------------------------------
 enum class RotinaTotal { Base, Resultado, Mutacoes, QuatroNiveis, ValorAdicionado };
 
-struct DemonstrativoContas {
-    QString nome;
+// What a walk does with each row kind.
+struct RegraCaminhada {
+    enum Acao : unsigned char {
+        Nada,       // row left alone
+        Somar,      // its signed amount goes into every accumulator
+        Gravar,     // receives accumulator `nivel`
+        Limpar,     // cleared to "no value"
+    };
+    struct PorTipo {
+        Acao acao = Nada;
+        int zerarDe = 4;        // after the row, accumulators zerarDe..3 := 0 (4: none)
+    };
+    bool ascendente = true;     // from the last row to the first
+    bool anterior = true;       // previous-year amounts totalled too
+    bool participacoes = false; // shares (PERC) computed after the totals
+    PorTipo tipos[6];           // by Multiplicador; other kinds: nothing
+};
+const RegraCaminhada &Regra(RotinaTotal rotina);
+
+// --- the statement screens ----------------------------------------------------------
+struct MembroDemonstrativo {
+    QString classe;          // TscfDemonstrativoAtivo, ...
+    QString indice;          // index entry ("3.1.1"); empty: reached from no entry
+    QString titulo;          // caption of the form
     QStringList prefixos;    // account filter: the code begins with one of them
     RotinaTotal rotina;
+    bool colunaPercentual = false;   // "%" column shown
+    QString corteParticipacao;       // from this code on, shares stay empty
+    bool totalAoAbrir = true;        // totalled when the screen opens
+    bool totalAposEdicao = true;     // totalled after each posted row
+    bool espelhoAposEdicao = true;   // the posted row's mirror updated
+    bool anteriorFixoSeRecuperada = false;   // ValorAnterior read-only when the report was recovered
+    bool contagem = false;           // whole numbers titled "nº Voluntários"
+    bool gradeVisivel = true;        // false: only the question is shown
+    QString pergunta;                // DadosCadastrais column of the yes/no question above the grid
+    QString TituloValor() const;     // "Valor (R$)" or "nº Voluntários"
 };
 
-// Every statement, in the order the totals depend on each other (the
-// balance sheet, revenues and expenses first, as their totals reach the
-// income statement, whose result reaches the changes in equity).
+// Every member, in the order the totals depend on each other: the balance
+// sheet, revenues and expenses first (their totals reach the income
+// statement, the DOAR and the cash flow through mirrors), then the income
+// statement (its result reaches the changes in equity), then the rest.
+const QList<MembroDemonstrativo> &MembrosDemonstrativos();
+const MembroDemonstrativo *MembroPorClasse(const QString &classe);
+const MembroDemonstrativo *MembroPorIndice(const QString &indice);
+
+enum class MomentoTotais {
+    Abertura,     // the screen opens (changes in equity: nothing)
+    AposEdicao,   // a row was posted (DIRF mirror: nothing)
+    Recalculo,    // the whole report recomputed: every member totals
+};
+
+struct OpcoesTotais {
+    // ValorAnterior of the totals left alone (a recovered report's
+    // composition of non-current assets); applied only to members marked so.
+    bool prestacaoRecuperada = false;
+};
+
+// A mirror amount for an account that is not among the rows given.
+struct EspelhoPendente {
+    QString IdConta;
+    double Valor = 0;
+    double ValorAnterior = 0;
+    bool Nulo = false;
+};
+
+struct ResultadoTotais {
+    QList<int> alteradas;              // positions whose amounts or share changed, ascending
+    QList<EspelhoPendente> espelhos;   // in the order they were written
+    bool mudou() const { return !alteradas.isEmpty() || !espelhos.isEmpty(); }
+};
+
+// Recomputes one member over `contas` (the member's rows, or a whole report:
+// only rows of the member's prefixes are walked). After an edit, the mirror
+// of the edited row (position `linhaEditada` in `contas`, -1: none) follows
+// it as well.
+ResultadoTotais CalcularTotais(const MembroDemonstrativo &membro, ContasDemonstrativos &contas,
+                               MomentoTotais momento, int linhaEditada = -1, const OpcoesTotais &opcoes = {});
+// Every member in the order above (MomentoTotais::Recalculo).
+ResultadoTotais CalcularTotaisPrestacao(ContasDemonstrativos &contas, const OpcoesTotais &opcoes = {});
+
+// One walk over the given rows, with mirrors among `contas`.
+ResultadoTotais Caminhar(ContasDemonstrativos &contas, const QList<int> &linhas, const RegraCaminhada &regra,
+                         bool calcularAnterior = true, const QString &corteParticipacao = QString());
+
+// --- the walks by name (kept for their callers) ---------------------------------------
+// Base rule over the given rows (positions in plan order), bottom-up.
+// `calcularAnterior` false leaves ValorAnterior of the totals alone.
+void TotalizarBase(ContasDemonstrativos &contas, const QList<int> &linhas, bool calcularAnterior = true);
+// The totals of the balance sheet, the revenues and the expenses (codes 01 to
+// 04), with their mirrors and shares.
+void TotalizarBalancoReceitasDespesas(ContasDemonstrativos &contas);
+void TotalizarResultado(ContasDemonstrativos &contas);       // codes 05
+void TotalizarMutacoes(ContasDemonstrativos &contas);        // codes 06
+// DOAR (12., 13.) and cash flow (22.): four levels; kind 5 ignored.
+void TotalizarQuatroNiveis(ContasDemonstrativos &contas, const QStringList &prefixos);
+void TotalizarValorAdicionado(ContasDemonstrativos &contas); // codes 10. and 11.
+
+// The distinct statements (prefix sets) with their walks, in the order of
+// MembrosDemonstrativos, without the screens that show no grid.
+struct DemonstrativoContas {
+    QString nome;
+    QStringList prefixos;
+    RotinaTotal rotina;
+};
 const QList<DemonstrativoContas> &Demonstrativos();
 void Totalizar(ContasDemonstrativos &contas, const QStringList &prefixos, RotinaTotal rotina);
 void Totalizar(ContasDemonstrativos &contas, const DemonstrativoContas &demonstrativo);
-// Every statement in the order above.
+// Every statement (CalcularTotaisPrestacao).
 void TotalizarTodos(ContasDemonstrativos &contas);
+
+// --- how a row is shown ----------------------------------------------------------------
+// The name column: kinds 1 to 5 indented by 1, 3, 5, 7 and 7 blanks.
+QString NomeExibido(const ContaDemonstrativo &conta);
+// A value cell in red: below 0, or above 0 in a deducting account.
+bool ValorEmVermelho(const ContaDemonstrativo &conta, double valor);
+
+// --- generic accounts ----------------------------------------------------------------
+// Share (percent, signed) from which a generic account must be itemised: the
+// composition panel opens, the row is shown in red and verification demands
+// the composition.
+inline constexpr double kLimiteComposicao = 10.0;
+bool ExigeComposicao(const ContaDemonstrativo &conta);

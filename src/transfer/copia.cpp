@@ -5,6 +5,7 @@
 #include "store/dados.h"
 #include "store/prestacoes.h"
 #include "store/schema.h"
+#include "store/demonstrativos.h"
 #include "store/totais.h"
 #include "text/texto.h"
 #include "transfer/arquivo_dpc.h"
@@ -843,66 +844,7 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
 
 bool RecalcularTotais(QSqlDatabase db, int idPrestacao, QString *erro)
 {
-    const auto ano = LerLinhas(db, QStringLiteral("SELECT Ano FROM Prestacoes WHERE IdPrestacao = :id"),
-                               {{QStringLiteral("id"), idPrestacao}}, erro);
-    if (ano.isEmpty()) {
-        if (erro && erro->isEmpty())
-            *erro = QStringLiteral("Prestação não encontrada.");
-        return false;
-    }
-    const auto linhas = LerLinhas(db, QStringLiteral(
-        "SELECT c.IdConta, p.NomeConta, p.Multiplicador, p.IdContaIgual, p.Sequencia, c.Valor, c.ValorAnterior "
-        "FROM ContasDemonstrativos c JOIN PlanoDemonstrativos p ON (p.IdConta = c.IdConta AND p.Ano = :ano) "
-        "WHERE c.IdPrestacao = :id AND (c.IdConta LIKE '01%' OR c.IdConta LIKE '02%' OR c.IdConta LIKE '03%' "
-        "OR c.IdConta LIKE '04%')"),
-        {{QStringLiteral("ano"), AnoPlanoContas(ano.first().value(0).toInt())}, {QStringLiteral("id"), idPrestacao}},
-        erro);
-    QList<ContaDemonstrativo> lista;
-    lista.reserve(linhas.size());
-    for (const QSqlRecord &r : linhas) {
-        ContaDemonstrativo c;
-        c.IdConta = r.value(0).toString();
-        c.NomeConta = r.value(1).toString();
-        c.Multiplicador = r.value(2).isNull() ? -1 : r.value(2).toInt();
-        c.IdContaIgual = r.value(3).toString().trimmed();
-        c.Sequencia = r.value(4).toString();
-        c.Valor = r.value(5).toDouble();
-        c.ValorAnterior = r.value(6).toDouble();
-        lista.append(c);
-    }
-    // Plan order (Sequencia, then IdConta); the walk itself is the core's.
-    ContasDemonstrativos contas(std::move(lista));
-    TotalizarBalancoReceitasDespesas(contas);
-
-    // Every total row is written, and its amounts go to the report's row of
-    // its mirror account (which may belong to another statement).
-    return EmTransacao(db, [&](QString *e) {
-        QSqlQuery q(db);
-        if (!q.prepare(QStringLiteral("UPDATE ContasDemonstrativos SET Valor = :v, ValorAnterior = :p "
-                                      "WHERE IdPrestacao = :id AND IdConta = :conta"))) {
-            if (e)
-                *e = q.lastError().text();
-            return false;
-        }
-        auto gravar = [&](const QString &conta, const ContaDemonstrativo &c) {
-            q.bindValue(QStringLiteral(":v"), c.Valor);
-            q.bindValue(QStringLiteral(":p"), c.ValorAnterior);
-            q.bindValue(QStringLiteral(":id"), idPrestacao);
-            q.bindValue(QStringLiteral(":conta"), conta);
-            if (q.exec())
-                return true;
-            if (e)
-                *e = q.lastError().text();
-            return false;
-        };
-        for (const ContaDemonstrativo &c : contas.Contas()) {
-            if (c.Multiplicador < 1 || c.Multiplicador > 3)
-                continue;
-            if (!gravar(c.IdConta, c) || (!c.IdContaIgual.isEmpty() && !gravar(c.IdContaIgual, c)))
-                return false;
-        }
-        return true;
-    }, erro);
+    return RecalcularDemonstrativos(db, idPrestacao, erro);
 }
 
 bool ApagarContasDemonstrativos(QSqlDatabase db, int idPrestacao, QString *erro)

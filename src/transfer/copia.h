@@ -50,9 +50,8 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
 int LerArquivo(int modo, const QString &arquivo, QString *erro,
                const ProgressoTransferencia &progresso = {});
 
-// Recomputes the total rows of the balance sheet, revenues and expenses
-// (accounts 01 to 04) of a report from its posting accounts, and the mirrors
-// (IdContaIgual) of the totals it writes.
+// Recomputes every statement's totals, shares and mirrors of a report
+// (RecalcularDemonstrativos of store/demonstrativos.h), in one transaction.
 bool RecalcularTotais(QSqlDatabase db, int idPrestacao, QString *erro);
 
 // Deletes a report's statement accounts and re-creates them empty for its

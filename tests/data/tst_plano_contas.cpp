@@ -4,6 +4,7 @@
 // read) and that the statements, filled with the sample report's amounts and
 // totalled by the program's own totalling walks, balance.
 
+#include "apoio/contas_teste.h"
 #include "store/amostra.h"
 #include "store/totais.h"
 #include "text/csv.h"
@@ -92,22 +93,25 @@ const QList<Demonstrativo> &DemonstrativosTeste()
 {
     using R = RotinaTotal;
     static const QList<Demonstrativo> d = {
-        {"balanço, receitas e despesas", {u"01"_s, u"02"_s, u"03"_s, u"04"_s}, R::Base, {1, 2, 3}, {1, 2, 3, 4, 5}},
+        {"ativo", {u"01"_s}, R::Base, {1, 2, 3}, {1, 2, 3, 4, 5}},
+        {"passivo", {u"02"_s}, R::Base, {1, 2, 3}, {1, 2, 3, 4, 5}},
+        {"receitas", {u"03"_s}, R::Base, {1, 2, 3}, {1, 2, 3, 4, 5}},
+        {"despesas", {u"04"_s}, R::Base, {1, 2, 3}, {1, 2, 3, 4, 5}},
         {"resultado", {u"05"_s}, R::Resultado, {1, 2, 3}, {0, 1, 2, 3, 4}},
         {"mutações", {u"06"_s}, R::Mutacoes, {1, 2, 3}, {0, 1, 2, 3, 4}},
-        {"composição do ativo não circulante", {u"07."_s}, R::Base, {1, 2, 3}, {0, 1, 2, 3, 4, 5}},
-        {"fontes de recursos", {u"08."_s}, R::Base, {1, 2, 3}, {1, 2, 3, 4, 5}},
-        {"valor adicionado", {u"10."_s, u"11."_s}, R::ValorAdicionado, {3}, {1, 2, 3, 4}},
         {"DOAR", {u"12."_s, u"13."_s}, R::QuatroNiveis, {0, 1, 2, 3}, {0, 1, 2, 3, 4}},
-        {"composição do patrimônio", {u"14."_s}, R::Base, {1, 2, 3}, {1, 2, 3, 4, 5}},
-        {"voluntários 1/3/5", {u"16.1"_s, u"16.3"_s, u"16.5"_s}, R::Base, {1, 2, 3}, {1, 4}},
-        {"voluntários 2/4", {u"16.2"_s, u"16.4"_s}, R::Base, {1, 2, 3}, {1, 4}},
-        {"voluntários 6/7", {u"16.6"_s, u"16.7"_s}, R::Base, {1, 2, 3}, {1, 4}},
+        {"fluxos de caixa", {u"22."_s}, R::QuatroNiveis, {0, 1, 2, 3}, {0, 1, 2, 3, 4}},
+        {"composição do ativo não circulante", {u"07."_s}, R::Base, {1, 2, 3}, {0, 1, 2, 3, 4, 5}},
         {"DIPJ ativo", {u"18."_s}, R::Base, {1, 2, 3}, {1, 2, 3, 4}},
         {"DIPJ passivo", {u"19."_s}, R::Base, {1, 2, 3}, {1, 2, 3, 4}},
         {"DIPJ origens e aplicações", {u"20."_s}, R::Base, {1, 2, 3}, {1, 2, 3, 4}},
         {"DIRF", {u"21.02"_s}, R::Base, {1, 2, 3}, {0, 1, 2, 3, 4}},
-        {"fluxos de caixa", {u"22."_s}, R::QuatroNiveis, {0, 1, 2, 3}, {0, 1, 2, 3, 4}},
+        {"valor adicionado", {u"10."_s, u"11."_s}, R::ValorAdicionado, {3}, {1, 2, 3, 4}},
+        {"fontes de recursos", {u"08."_s}, R::Base, {1, 2, 3}, {1, 2, 3, 4, 5}},
+        {"composição do patrimônio", {u"14."_s}, R::Base, {1, 2, 3}, {1, 2, 3, 4, 5}},
+        {"voluntários 1/3/5", {u"16.1"_s, u"16.3"_s, u"16.5"_s}, R::Base, {1, 2, 3}, {1, 4}},
+        {"voluntários 2/4", {u"16.2"_s, u"16.4"_s}, R::Base, {1, 2, 3}, {1, 4}},
+        {"voluntários 6/7", {u"16.6"_s, u"16.7"_s}, R::Base, {1, 2, 3}, {1, 4}},
     };
     return d;
 }
@@ -527,16 +531,7 @@ void TstPlanoContas::caminhadaDeTotais()
     QFETCH(QStringList, linhas);
     QFETCH(QString, conta);
     QFETCH(double, esperado);
-    Plano p;
-    for (const QString &l : linhas) {
-        const QStringList f = l.split(u';');
-        Conta c;
-        c.IdConta = c.Sequencia = f[0];
-        c.Multiplicador = f[1].toInt();
-        c.NomeConta = f[2];
-        c.Valor = f[3].toDouble();
-        p.Anexar(c);
-    }
+    Plano p = ContasDeTeste(linhas);
     TotalizarBalancoReceitasDespesas(p);
     QCOMPARE(Vlr(p, qPrintable(conta)), C(esperado));
 }

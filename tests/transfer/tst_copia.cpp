@@ -38,7 +38,9 @@ void planoDeTeste(BancoTeste &b)
         {"02.01.01.01", "Fornecedores", 4, "", "T02.01.01.01"},
         {"06.01.01.01", "Patrimônio inicial", 4, "", "T06.01"},
         {"06.08.01.01", "Patrimônio final", 4, "", "T06.08"},
-        {"14.", "Patrimônio (espelho)", 1, "", "T14"},
+        // a mirror target is a posting account: a total would be recomputed
+        // by its own statement
+        {"14.", "Patrimônio (espelho)", 4, "", "T14"},
     };
     for (int ano : {2013, 2017})
         for (const C &c : contas)
