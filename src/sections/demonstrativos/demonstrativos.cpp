@@ -342,6 +342,21 @@ TCustomDemonstrativos::TCustomDemonstrativos(const MembroDemonstrativo &membro, 
         LayoutCorpo()->addWidget(pergunta_);
         connect(pergunta_, &FormularioCampos::campoAlterado, this, [this] { respostaMudou(); });
     }
+    if (membro_.pergunta == "TemDIRF"_L1) {
+        // The number of employees (account 21.01.01 of the report), under the question.
+        empregados_ = new TabelaCache(u"ContasDemonstrativos"_s, {u"VALOR"_s}, this);
+        DefConsulta q;
+        q.juncoes = u"LEFT JOIN (SELECT IdConta, MAX(NomeConta) AS NomeConta FROM PlanoDemonstrativos "
+                    "GROUP BY IdConta) p ON p.IdConta = t.IDCONTA"_s;
+        q.lidas = {{u"NomeConta"_s, u"p.NomeConta"_s}};
+        q.filtro = u"t.IDCONTA LIKE '21.01.01'"_s;
+        empregados_->DefinirConsulta(q);
+        linhaEmpregados_ = new FormularioCampos(
+            {{u"gbEmpregados"_s, QString(), {campo(u"VALOR"_s, u"Número de empregados"_s, TipoCampo::Inteiro)}}},
+            empregados_, {}, Corpo());
+        LayoutCorpo()->addWidget(linhaEmpregados_);
+        connect(empregados_, &TabelaCache::alteracoesMudaram, this, [this] { AtualizarBotoes(); });
+    }
 
     modelo_ = new ModeloDemonstrativo(membro_, &contas_, this);
     connect(modelo_, &ModeloDemonstrativo::valorDigitado, this, &TCustomDemonstrativos::posEdicao);
@@ -356,7 +371,7 @@ TCustomDemonstrativos::TCustomDemonstrativos(const MembroDemonstrativo &membro, 
     grade_->verticalHeader()->setDefaultSectionSize(20);
     grade_->verticalHeader()->hide();
     grade_->horizontalHeader()->setStretchLastSection(false);
-    grade_->setColumnWidth(ModeloDemonstrativo::Nome, 70 * 7);
+    grade_->horizontalHeader()->setSectionResizeMode(ModeloDemonstrativo::Nome, QHeaderView::Stretch);
     grade_->setColumnWidth(ModeloDemonstrativo::Valor, 130);
     grade_->setColumnWidth(ModeloDemonstrativo::AnoAnterior, 130);
     grade_->setColumnHidden(ModeloDemonstrativo::Perc, !membro_.colunaPercentual);
@@ -456,7 +471,8 @@ void TCustomDemonstrativos::mostrarGrade()
     const bool sim = gradeVisivel();
     for (QWidget *w : {static_cast<QWidget *>(grade_), static_cast<QWidget *>(nota_),
                        static_cast<QWidget *>(btImprimir), static_cast<QWidget *>(btCalculadora),
-                       static_cast<QWidget *>(btColar), findChild<QWidget *>(u"lbNota"_s)})
+                       static_cast<QWidget *>(btColar), findChild<QWidget *>(u"lbNota"_s),
+                       static_cast<QWidget *>(linhaEmpregados_)})
         if (w)
             w->setVisible(sim);
     if (!sim)
@@ -480,7 +496,7 @@ void TCustomDemonstrativos::respostaMudou()
 
 bool TCustomDemonstrativos::HaAlteracoes()
 {
-    return alterado_ || (respostas_ && respostas_->HaAlteracoes());
+    return alterado_ || (respostas_ && respostas_->HaAlteracoes()) || (empregados_ && empregados_->HaAlteracoes());
 }
 
 void TCustomDemonstrativos::totalizar(MomentoTotais momento, int linha)
@@ -516,6 +532,14 @@ void TCustomDemonstrativos::AbrirDados(int idPrestacao)
         AbrirConjunto(respostas_, idPrestacao, false);
     if (pergunta_)
         pergunta_->Carregar();
+    if (empregados_) {
+        AbrirConjunto(empregados_, idPrestacao, false);
+        linhaEmpregados_->Carregar();
+        if (empregados_->Linhas() > 0) {
+            if (auto *e = linhaEmpregados_->findChild<QLabel *>())
+                e->setText(empregados_->Valor(0, u"NomeConta"_s).toString().trimmed());
+        }
+    }
     grade_->setColumnHidden(ModeloDemonstrativo::Codigo, !Programa().Administrador());
     mostrarGrade();
     if (contas_.Tamanho() > 0)
@@ -557,20 +581,26 @@ void TCustomDemonstrativos::GravarDados()
     }
     const QList<EspelhoPendente> espelhos = alterado_ ? espelhos_.values() : QList<EspelhoPendente>();
     QString erro;
-    const bool respostasPendentes = respostas_ && respostas_->HaAlteracoes();
+    QList<TabelaCache *> pendentes;
+    for (TabelaCache *t : {respostas_, empregados_})
+        if (t && t->HaAlteracoes())
+            pendentes << t;
     const bool ok = EmTransacao(
         Dados().db(),
         [&](QString *e) {
             if (!EscreverContas(Dados().db(), idPrestacao_, mudadas, espelhos, e))
                 return false;
-            return !respostasPendentes || respostas_->Escrever(e);
+            for (TabelaCache *t : std::as_const(pendentes))
+                if (!t->Escrever(e))
+                    return false;
+            return true;
         },
         &erro);
-    if (respostasPendentes) {
+    for (TabelaCache *t : std::as_const(pendentes)) {
         if (ok)
-            respostas_->ConfirmarEscrita();
+            t->ConfirmarEscrita();
         else
-            respostas_->DesfazerEscrita();
+            t->DesfazerEscrita();
     }
     if (!ok) {
         AvisarCampo(this, u"Não foi possível gravar as alterações desta tela.\n"_s
@@ -599,6 +629,10 @@ void TCustomDemonstrativos::CancelarDados()
         respostas_->Descartar();
         if (pergunta_)
             pergunta_->Carregar();
+    }
+    if (empregados_) {
+        empregados_->Descartar();
+        linhaEmpregados_->Carregar();
     }
     mostrarGrade();
     atualizarNota();

@@ -71,6 +71,7 @@ public:
     ModeloDemonstrativo *Modelo() const { return modelo_; }
     QTableView *Grade() const { return grade_; }
     FormularioCampos *Pergunta() const { return pergunta_; }
+    FormularioCampos *LinhaEmpregados() const { return linhaEmpregados_; }
     QPlainTextEdit *Nota() const { return nota_; }
 
     // A value typed in the row at `linha` (the grid's path, usable by tests
@@ -124,6 +125,8 @@ private:
     bool carregandoNota_ = false;
     TabelaCache *respostas_ = nullptr;
     FormularioCampos *pergunta_ = nullptr;
+    TabelaCache *empregados_ = nullptr;          // the tax-return mirror's number of employees
+    FormularioCampos *linhaEmpregados_ = nullptr;
     QWidget *painel_;
     QLabel *lbContaComposicao_;
     QLineEdit *edValorComposicao_;

@@ -279,8 +279,19 @@ private Q_SLOTS:
         if (reconstroi)
             QCOMPARE(Prestacao().VoluntariosPrestacao, 1);
         QVERIFY(s->HaAlteracoes());
+        const bool dirf = m->pergunta == "TemDIRF"_L1;
+        if (dirf) {
+            // The number of employees shows with the grid and is saved with it.
+            QVERIFY(!s->LinhaEmpregados()->isHidden());
+            QLineEdit *ed = Linha(s, u"VALOR"_s);
+            QVERIFY(ed);
+            Digitar(ed, u"37"_s);
+            SairDoCampo(ed);
+        }
         Sair(s);
         QCOMPARE(b.valor(u"SELECT %1 FROM DadosCadastrais WHERE IdPrestacao = %2"_s.arg(m->pergunta).arg(id)).toInt(), 1);
+        if (dirf)
+            QCOMPARE(valorGravado(b, u"21.01.01"_s), 37.0);
         s = abrir(classe);
         QCOMPARE(s->Grade()->isHidden(), !m->gradeVisivel);
         Sair(s);
