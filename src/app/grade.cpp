@@ -51,21 +51,34 @@ QString textoOpcao(const QList<OpcaoCampo> &opcoes, const QVariant &v)
 ModeloGrade::ModeloGrade(const DefGrade &def, TabelaCache *tabela, QObject *parent)
     : QAbstractTableModel(parent), def_(def), tabela_(tabela)
 {
-    for (int c = 0; c < def_.colunas.size(); ++c)
+    for (int c = 0; c < def_.colunas.size(); ++c) {
         if (def_.colunas[c].total)
             colunasTotal_ << c;
+        // The catalogue's spelling, so each value is one lookup.
+        const QString canonico = tabela_->NomeColuna(def_.colunas[c].coluna);
+        if (!canonico.isEmpty())
+            def_.colunas[c].coluna = canonico;
+    }
     connect(tabela_, &TabelaCache::recarregada, this, [this] {
         beginResetModel();
         endResetModel();
         recontar();
     });
-    connect(tabela_, &TabelaCache::antesDeInserir, this, [this](int linha) { beginInsertRows({}, linha, linha); });
+    connect(tabela_, &TabelaCache::antesDeInserir, this, [this](int linha) {
+        inserindo_ = {linha, linha};
+        beginInsertRows({}, linha, linha);
+    });
+    connect(tabela_, &TabelaCache::antesDeInserirFaixa, this, [this](int primeira, int ultima) {
+        inserindo_ = {primeira, ultima};
+        beginInsertRows({}, primeira, ultima);
+    });
     connect(tabela_, &TabelaCache::depoisDeInserir, this, [this] {
         endInsertRows();
-        const int linha = tabela_->Linhas() - 1;
         for (auto &p : parcelas_)
-            p.insert(linha, 0);
-        contarLinha(linha, +1);
+            p.insert(inserindo_.first, inserindo_.second - inserindo_.first + 1, 0);
+        for (int linha = inserindo_.first; linha <= inserindo_.second; ++linha)
+            contarLinha(linha, +1, false);
+        Q_EMIT totaisMudaram();
     });
     connect(tabela_, &TabelaCache::antesDeRemover, this, [this](int linha) {
         contarLinha(linha, -1);
@@ -222,7 +235,7 @@ bool ModeloGrade::noTotal(int linha) const
     return !def_.linhaNoTotal || def_.linhaNoTotal(*tabela_, linha);
 }
 
-void ModeloGrade::contarLinha(int linha, int sinal)
+void ModeloGrade::contarLinha(int linha, int sinal, bool avisar)
 {
     if (colunasTotal_.isEmpty() || linha < 0 || linha >= tabela_->Linhas())
         return;
@@ -240,7 +253,7 @@ void ModeloGrade::contarLinha(int linha, int sinal)
             totais_[k] += p[linha];
         }
     }
-    if (sinal > 0)
+    if (sinal > 0 && avisar)
         Q_EMIT totaisMudaram();
 }
 
@@ -250,7 +263,7 @@ void ModeloGrade::recontar()
     parcelas_ = QList<QList<qint64>>(colunasTotal_.size(), QList<qint64>(tabela_->Linhas(), 0));
     if (!colunasTotal_.isEmpty())
         for (int l = 0; l < tabela_->Linhas(); ++l)
-            contarLinha(l, +1);
+            contarLinha(l, +1, false);
     Q_EMIT totaisMudaram();
 }
 
@@ -429,7 +442,8 @@ GradeEditavel::GradeEditavel(const DefGrade &def, TabelaCache *tabela, QWidget *
         connect(btExcluirTudo_, &QPushButton::clicked, this, &GradeEditavel::ExcluirTudo);
     if (btColar_) {
         connect(btColar_, &QPushButton::clicked, this, &GradeEditavel::Colar);
-        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &GradeEditavel::atualizarBotoes);
+        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &GradeEditavel::atualizarColar);
+        temTextoColar_ = !QGuiApplication::clipboard()->text().isEmpty();
     }
     connect(grade_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &atual, const QModelIndex &anterior) {
@@ -509,7 +523,14 @@ void GradeEditavel::atualizarBotoes()
     if (btExcluirTudo_)
         btExcluirTudo_->setEnabled(tabela_->Linhas() > 0 && !somenteLeitura);
     if (btColar_)
-        btColar_->setEnabled(!somenteLeitura && !QGuiApplication::clipboard()->text().isEmpty());
+        btColar_->setEnabled(!somenteLeitura && temTextoColar_);
+}
+
+void GradeEditavel::atualizarColar()
+{
+    // Read when the clipboard changes, never on a row change.
+    temTextoColar_ = !QGuiApplication::clipboard()->text().isEmpty();
+    atualizarBotoes();
 }
 
 void GradeEditavel::atualizarRodape()

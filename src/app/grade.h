@@ -126,7 +126,7 @@ Q_SIGNALS:
 
 private:
     void recontar();                    // every row's share of the totals
-    void contarLinha(int linha, int sinal);
+    void contarLinha(int linha, int sinal, bool avisar = true);
     bool noTotal(int linha) const;
 
     DefGrade def_;
@@ -134,6 +134,7 @@ private:
     QList<int> colunasTotal_;
     QList<qint64> totais_;              // per entry of colunasTotal_
     QList<QList<qint64>> parcelas_;     // [entry][row]: the row's share, kept to update in O(1)
+    QPair<int, int> inserindo_{0, -1};  // rows being inserted
 };
 
 // In-cell editor: the field kinds' own editors.
@@ -202,6 +203,7 @@ private:
     void aoMudarLinhaAtual(int linhaVista, int anterior);
     void atualizarRodape();
     void atualizarBotoes();
+    void atualizarColar();
     void mostrarLista();
     void respostaMudou();
 
@@ -222,6 +224,7 @@ private:
     QPushButton *btColar_ = nullptr;
     bool movendo_ = false;
     bool postando_ = false;
+    bool temTextoColar_ = false;
 };
 
 // A list section's body as the registration sections use it: a read-only
