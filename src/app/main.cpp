@@ -10,6 +10,7 @@
 #include "sections/rais/secoes_rais.h"
 #include "sections/registration/secoes_cadastro.h"
 #include "sections/financial/secoes_financeiras.h"
+#include "sections/demonstrativos/demonstrativos.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
 #include "store/prestacoes.h"
@@ -107,6 +108,7 @@ int main(int argc, char **argv)
     RegistrarSecoesCadastro();
     RegistrarSecoesRais();
     RegistrarSecoesFinanceiras();
+    RegistrarSecoesDemonstrativos();
 
     bool criada = false;
     QString erro;

@@ -247,15 +247,13 @@ void TCustomZelpaChildForm::AtualizarBotoes()
 
 void TCustomZelpaChildForm::Gravar()
 {
-    if (!principal_)
-        return;
     GravarDados();
     AtualizarBotoes();
 }
 
 void TCustomZelpaChildForm::Cancelar()
 {
-    if (!principal_ || !HaAlteracoes())
+    if (!HaAlteracoes())
         return;
     if (!Confirmar(QString::fromUtf8(kPerguntaDescartar)))
         return;

@@ -1,0 +1,140 @@
+// Pasting from a spreadsheet: the strict reading of the copied text
+// (Brazilian numbers, negatives in brackets, line breaks, refused cells
+// named by line and column), the mapping of the text's columns to the
+// caller's through the column chooser, and the rows the window hands back.
+
+#include "app/colar.h"
+
+#include <QTableWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QList<ColunaColar> kColunas{
+    {u"Nome"_s, u"Nome"_s, TipoColado::Texto, 10},
+    {u"Valor"_s, u"Valor"_s, TipoColado::Real, 0},
+    {u"Qtde"_s, u"Quantidade"_s, TipoColado::Curto, 0},
+    {u"Data"_s, u"Data"_s, TipoColado::Data, 0},
+};
+
+// A row as text: values joined by ";", "~" for empty.
+QString comoTexto(const QList<QVariantList> &linhas)
+{
+    QStringList r;
+    for (const QVariantList &l : linhas) {
+        QStringList c;
+        for (const QVariant &v : l) {
+            if (v.isNull())
+                c << u"~"_s;
+            else if (v.typeId() == QMetaType::QDate)
+                c << v.toDate().toString(Qt::ISODate);
+            else
+                c << v.toString();
+        }
+        r << c.join(u';');
+    }
+    return r.join(u'/');
+}
+
+} // namespace
+
+class TstColar : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void valores_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("valor");
+        QTest::newRow("milhar") << u"1.234,56"_s << true << 1234.56;
+        QTest::newRow("negativo") << u"-1.234,56"_s << true << -1234.56;
+        QTest::newRow("parenteses") << u"(1.234,56)"_s << true << -1234.56;
+        QTest::newRow("parenteses com espacos") << u"( 10,5 )"_s << true << -10.5;
+        QTest::newRow("sem milhar") << u"1234,5"_s << true << 1234.5;
+        QTest::newRow("moeda") << u"R$ 10,00"_s << true << 10.0;
+        QTest::newRow("duplo sinal") << u"(-5,00)"_s << false << 0.0;
+        QTest::newRow("parentese aberto") << u"(5,00"_s << false << 0.0;
+        QTest::newRow("grupo errado") << u"1.23,45"_s << false << 0.0;
+        QTest::newRow("texto") << u"abc"_s << false << 0.0;
+    }
+    void valores()
+    {
+        QFETCH(QString, texto);
+        QFETCH(bool, ok);
+        QFETCH(double, valor);
+        double v = 0;
+        QCOMPARE(LerValorPlanilha(texto, &v), ok);
+        if (ok)
+            QCOMPARE(v, valor);
+    }
+
+    void texto_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("esperado");   // rows, or the start of the message
+        QTest::newRow("crlf e final") << u"Ana\t1.234,56\t3\t31/12/2020\r\nBia\t(2,00)\r\n"_s
+                                      << u"Ana;1234.56;3;2020-12-31/Bia;-2;~;~"_s;
+        QTest::newRow("lf, cr e linha vazia") << u"A\t1\nB\t2\r\rC"_s << u"A;1;~;~/B;2;~;~/~;~;~;~/C;~;~;~"_s;
+        QTest::newRow("pecas a mais") << u"A\t1\t2\t01/01/2021\textra"_s << u"A;1;2;2021-01-01"_s;
+        QTest::newRow("celula vazia no meio") << u"A\t\t7"_s << u"A;~;7;~"_s;
+        QTest::newRow("vazio") << QString() << QString();
+        QTest::newRow("numero ilegivel no meio") << u"A\t1\nB\tdez\t3"_s
+                                                 << u"!Linha 2, coluna \"Valor\""_s;
+        QTest::newRow("texto longo") << u"Nome comprido demais"_s << u"!Linha 1, coluna \"Nome\""_s;
+        QTest::newRow("fora dos limites") << u"A\t1\t40000"_s << u"!Linha 1, coluna \"Quantidade\""_s;
+        QTest::newRow("data errada") << u"A\t1\t1\t31/02/2020"_s << u"!Linha 1, coluna \"Data\""_s;
+        QTest::newRow("fora do win1252") << u"A\u4E2D"_s << u"!Linha 1, coluna \"Nome\""_s;
+    }
+    void texto()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, esperado);
+        QList<QVariantList> linhas{{1}};
+        QString erro;
+        const bool ok = LerTextoColado(texto, kColunas, &linhas, &erro);
+        if (esperado.startsWith(u'!')) {
+            QVERIFY(!ok);
+            QVERIFY2(erro.startsWith(esperado.mid(1)), qPrintable(erro));
+            QCOMPARE(linhas.size(), 1);    // untouched
+        } else {
+            QVERIFY2(ok, qPrintable(erro));
+            QCOMPARE(comoTexto(linhas), esperado);
+        }
+    }
+
+    // Chosen columns take the text's pieces in their order; the others stay
+    // empty. Selected rows only are handed back, in their order.
+    void janela()
+    {
+        TfColar j(kColunas);
+        // In the default order the names fall in the value column: refused.
+        QVERIFY(!j.Ler(u"10,00\tAna\n20,00\tBia\n30,00\tCid\n"_s));
+        QVERIFY(j.Linhas().isEmpty());
+        j.DefinirEscolhidas({1, 0});
+        QVERIFY(j.Erro().isEmpty());
+        QCOMPARE(comoTexto(j.Linhas()), u"Ana;10;~;~/Bia;20;~;~/Cid;30;~;~"_s);
+        QCOMPARE(j.Grade()->columnCount(), 2);
+        QCOMPARE(j.Grade()->horizontalHeaderItem(0)->text(), u"Valor"_s);
+        QCOMPARE(j.LinhasParaColar().size(), 3);
+        j.Grade()->selectRow(2);
+        j.Grade()->selectionModel()->select(j.Grade()->model()->index(0, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(comoTexto(j.LinhasParaColar()), u"Ana;10;~;~/Cid;30;~;~"_s);
+    }
+
+    void escolhaDeColunas()
+    {
+        TfCampos c(kColunas, {0, 1});
+        QCOMPARE(c.Escolhidas(), (QList<int>{0, 1}));
+        c.Lista()->item(3, 0)->setCheckState(Qt::Checked);
+        c.Lista()->item(3, 1)->setData(Qt::EditRole, 0);    // first
+        c.Lista()->item(0, 0)->setCheckState(Qt::Unchecked);
+        QCOMPARE(c.Escolhidas(), (QList<int>{3, 1}));
+    }
+};
+
+QTEST_MAIN(TstColar)
+#include "tst_colar.moc"

@@ -1,0 +1,422 @@
+// Statement screens: every screen's round trip (type a value, leave, reopen,
+// totals shown), nothing written by opening alone, a failed save keeping
+// what was typed, the questions above the grid, the composition panel of
+// generic accounts and a column pasted from a spreadsheet.
+
+#include "apoio/banco_teste.h"
+#include "app/apoio_secao.h"
+#include "sections/demonstrativos/demonstrativos.h"
+#include "store/amostra.h"
+#include "store/composicao.h"
+#include "store/demonstrativos.h"
+#include "store/prestacoes.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTableWidget>
+
+using namespace Qt::StringLiterals;
+
+class TstDemonstrativosTela : public QObject
+{
+    Q_OBJECT
+
+    int id = -1;
+
+    void preparar(BancoTeste &b, int ano)
+    {
+        QString erro;
+        id = CriarPrestacao(b.db(), ano, &erro);
+        QVERIFY2(id > 0, qPrintable(erro));
+        Prestacao().PrestacaoAtual = id;
+    }
+
+    TCustomDemonstrativos *abrir(const QString &classe)
+    {
+        auto *s = qobject_cast<TCustomDemonstrativos *>(CriarSecao(classe, nullptr));
+        if (s)
+            s->AbrirDados(id);
+        return s;
+    }
+
+    static QString retrato(BancoTeste &b)
+    {
+        QString r;
+        QSqlQuery q(b.db());
+        q.exec(u"SELECT IdConta, Valor, ValorAnterior, PERC, NOTAEXPLICATIVA FROM ContasDemonstrativos "
+               "ORDER BY IdPrestacao, IdConta"_s);
+        while (q.next())
+            for (int i = 0; i < 5; ++i)
+                r += q.value(i).toString() + u'|';
+        QSqlQuery d(b.db());
+        d.exec(u"SELECT TemDIRF, TemVoluntarios FROM DadosCadastrais"_s);
+        while (d.next())
+            r += d.value(0).toString() + u'|' + d.value(1).toString();
+        return r;
+    }
+
+    double valorGravado(BancoTeste &b, const QString &conta)
+    {
+        return b.valor(u"SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND IdConta = '%2'"_s.arg(id).arg(
+                           conta))
+            .toDouble();
+    }
+
+    // Types into the value cell of a row through the grid's own editor and
+    // leaves the editor open (the value must be kept all the same).
+    static void digitarNaGrade(TCustomDemonstrativos *s, int linha, const QString &texto)
+    {
+        QTableView *g = s->Grade();
+        const QModelIndex i = s->Modelo()->index(linha, ModeloDemonstrativo::Valor);
+        g->setCurrentIndex(i);
+        g->edit(i);
+        auto *ed = g->viewport()->findChild<QLineEdit *>();
+        QVERIFY(ed);
+        ed->selectAll();
+        Digitar(ed, texto);
+    }
+
+    static int primeiraLinha(TCustomDemonstrativos *s, int multiplicador)
+    {
+        for (int i = 0; i < s->Contas().Tamanho(); ++i)
+            if (s->Contas()[i].Multiplicador == multiplicador)
+                return i;
+        return -1;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { RegistrarSecoesDemonstrativos(); }
+    void init() { Programa().ModoAdministrador.clear(); }
+
+    void cadaTelaRegistrada()
+    {
+        for (const MembroDemonstrativo &m : MembrosDemonstrativos())
+            QVERIFY2(SecaoRegistrada(m.classe), qPrintable(m.classe));
+    }
+
+    // Type a value in the first posting account of each screen, leave
+    // with the editor still open, reopen: the value is stored and shown,
+    // and a total above it shows it too.
+    void idaEVolta_data()
+    {
+        QTest::addColumn<QString>("classe");
+        QTest::addColumn<int>("ano");
+        for (const MembroDemonstrativo &m : MembrosDemonstrativos()) {
+            if (!m.gradeVisivel)
+                continue;
+            const bool dipj = m.classe.startsWith("TscfDIPJ"_L1);
+            // The DOAR and the tax-return mirrors belong to the older charts.
+            const bool antigo = dipj || m.classe == "TscfDOAR"_L1;
+            QTest::newRow(qPrintable(m.classe)) << m.classe << (antigo ? 2010 : 2022);
+        }
+    }
+    void idaEVolta()
+    {
+        QFETCH(QString, classe);
+        QFETCH(int, ano);
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b, ano);
+        const MembroDemonstrativo *m = MembroPorClasse(classe);
+        QVERIFY(m);
+        if (!m->pergunta.isEmpty())
+            QVERIFY(b.exec(u"UPDATE DadosCadastrais SET %1 = 1"_s.arg(m->pergunta)));
+        RespostasModais modais;
+        TCustomDemonstrativos *s = abrir(classe);
+        QVERIFY(s);
+        QCOMPARE(s->Titulo(), m->titulo);
+        QVERIFY(!s->HaAlteracoes());
+        QVERIFY(!s->Grade()->isHidden());
+        const int linha = primeiraLinha(s, 4);
+        QVERIFY(linha >= 0);
+        const QString conta = s->Contas()[linha].IdConta;
+        const bool dedutora = s->Contas()[linha].Dedutora();
+        const QString digitado = m->contagem ? u"1.234"_s : u"1.234,56"_s;
+        const double valor = m->contagem ? 1234 : 1234.56;
+        digitarNaGrade(s, linha, digitado);
+        QVERIFY(s->HaAlteracoes());
+        QCOMPARE(s->Contas()[linha].Valor, valor);
+        Sair(s);
+        QVERIFY2(modais.avisos.isEmpty(), qPrintable(modais.avisos.join(u'\n')));
+        QCOMPARE(valorGravado(b, conta), valor);
+
+        s = abrir(classe);
+        QVERIFY(!s->HaAlteracoes());
+        const int l2 = s->Contas().Posicao(conta);
+        QCOMPARE(s->Modelo()->Texto(l2, ModeloDemonstrativo::Valor), digitado);
+        // A total of the screen shows the amount (negated for a deducting account).
+        bool totalMostrado = false;
+        const QString negativo = u"-"_s + digitado;
+        for (int i = 0; i < s->Contas().Tamanho(); ++i) {
+            if (s->Contas()[i].Lancamento())
+                continue;
+            const QString t = s->Modelo()->Texto(i, ModeloDemonstrativo::Valor);
+            if (t == (dedutora ? negativo : digitado) || t == digitado || t == negativo)
+                totalMostrado = true;
+        }
+        QVERIFY2(totalMostrado, qPrintable(conta));
+        Sair(s);
+    }
+
+    // Opening a statement whose stored totals are stale, and leaving it
+    // untouched, writes nothing (totals are only shown).
+    void abrirNaoGrava_data()
+    {
+        QTest::addColumn<QString>("classe");
+        for (const char *c : {"TscfDemonstrativoAtivo", "TscfDemonstrativoResultado", "TscfDFC", "TscfValorAdicionado",
+                              "TscfVoluntariado", "TscfTermoAdesao"})
+            QTest::newRow(c) << QString::fromLatin1(c);
+    }
+    void abrirNaoGrava()
+    {
+        QFETCH(QString, classe);
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b, 2022);
+        QVERIFY(b.exec(u"UPDATE ContasDemonstrativos SET Valor = 999, PERC = 12"_s));
+        const QString antes = retrato(b);
+        RespostasModais modais;
+        TCustomDemonstrativos *s = abrir(classe);
+        QVERIFY(s);
+        QVERIFY(!s->HaAlteracoes());
+        Sair(s);
+        QCOMPARE(retrato(b), antes);
+        QVERIFY(modais.avisos.isEmpty());
+    }
+
+    // A save that fails shows its message and keeps the typed value for
+    // another try; nothing of it reaches the table.
+    void falhaAoGravarMantemDigitado()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b, 2022);
+        QVERIFY(b.exec(u"CREATE TRIGGER falha BEFORE UPDATE ON ContasDemonstrativos "
+                       "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END"_s));
+        RespostasModais modais;
+        TCustomDemonstrativos *s = abrir(u"TscfDemonstrativoAtivo"_s);
+        const int linha = primeiraLinha(s, 4);
+        const QString conta = s->Contas()[linha].IdConta;
+        QVERIFY(s->DefinirValor(linha, 50));
+        s->Gravar();
+        QCOMPARE(modais.avisos.size(), 1);
+        QVERIFY(modais.avisos.first().contains("disco cheio"_L1));
+        QVERIFY(s->HaAlteracoes());
+        QCOMPARE(s->Contas()[linha].Valor, 50.0);
+        QCOMPARE(valorGravado(b, conta), 0.0);
+        QVERIFY(b.exec(u"DROP TRIGGER falha"_s));
+        s->Gravar();
+        QVERIFY(!s->HaAlteracoes());
+        QCOMPARE(valorGravado(b, conta), 50.0);
+        Sair(s);
+    }
+
+    // Keystrokes reach the totals at once; text that is not a number yet
+    // (a lone minus) keeps the row's value.
+    void totaisPorTecla()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b, 2022);
+        RespostasModais modais;
+        TCustomDemonstrativos *s = abrir(u"TscfDemonstrativoAtivo"_s);
+        const int linha = primeiraLinha(s, 4);
+        int total = -1;
+        for (int i = linha - 1; i >= 0 && total < 0; --i)
+            if (s->Contas()[i].Multiplicador >= 1 && s->Contas()[i].Multiplicador <= 3)
+                total = i;
+        QVERIFY(total >= 0);
+        digitarNaGrade(s, linha, u"12"_s);
+        QCOMPARE(s->Contas()[total].Valor, 12.0);
+        auto *ed = s->Grade()->viewport()->findChild<QLineEdit *>();
+        QTest::keyClick(ed, Qt::Key_Backspace);
+        QCOMPARE(s->Contas()[total].Valor, 1.0);
+        ed->selectAll();
+        Digitar(ed, u"-"_s);
+        QCOMPARE(s->Contas()[linha].Valor, 0.0);      // emptied, not a number yet
+        Digitar(ed, u"3"_s);
+        QCOMPARE(s->Contas()[total].Valor, -3.0);
+        QVERIFY(!EmCalculo());
+        s->CancelarDados();
+        QVERIFY(!s->HaAlteracoes());
+        QCOMPARE(s->Contas()[linha].Valor, 0.0);
+        Sair(s);
+        QCOMPARE(b.contar(u"FROM ContasDemonstrativos WHERE Valor <> 0"_s), 0);
+    }
+
+    // The question above a grid shows or hides it; the volunteer question
+    // rebuilds the report index when the answer changes the flag.
+    void perguntas_data()
+    {
+        QTest::addColumn<QString>("classe");
+        QTest::addColumn<int>("ano");
+        QTest::addColumn<bool>("reconstroi");
+        QTest::newRow("dirf") << u"TscfDIPJDIRF"_s << 2010 << false;
+        QTest::newRow("voluntariado") << u"TscfVoluntariado"_s << 2022 << true;
+        QTest::newRow("termo") << u"TscfTermoAdesao"_s << 2022 << false;
+        QTest::newRow("horas") << u"TscfHorasDoadas"_s << 2022 << false;
+    }
+    void perguntas()
+    {
+        QFETCH(QString, classe);
+        QFETCH(int, ano);
+        QFETCH(bool, reconstroi);
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b, ano);
+        const MembroDemonstrativo *m = MembroPorClasse(classe);
+        QVERIFY(b.exec(u"UPDATE DadosCadastrais SET %1 = 2"_s.arg(m->pergunta)));
+        Prestacao().VoluntariosPrestacao = 2;
+        RespostasModais modais;
+        TCustomDemonstrativos *s = abrir(classe);
+        QSignalSpy indice(s, &TCustomZelpaChildForm::reconstruirIndice);
+        QVERIFY(s->Grade()->isHidden());
+        Escolher(s, m->pergunta, 0);      // "Sim"
+        QCOMPARE(s->Grade()->isHidden(), !m->gradeVisivel);
+        QCOMPARE(indice.count(), reconstroi ? 1 : 0);
+        if (reconstroi)
+            QCOMPARE(Prestacao().VoluntariosPrestacao, 1);
+        QVERIFY(s->HaAlteracoes());
+        const bool dirf = m->pergunta == "TemDIRF"_L1;
+        if (dirf) {
+            // The number of employees shows with the grid and is saved with it.
+            QVERIFY(!s->LinhaEmpregados()->isHidden());
+            QLineEdit *ed = Linha(s, u"VALOR"_s);
+            QVERIFY(ed);
+            Digitar(ed, u"37"_s);
+            SairDoCampo(ed);
+        }
+        Sair(s);
+        QCOMPARE(b.valor(u"SELECT %1 FROM DadosCadastrais WHERE IdPrestacao = %2"_s.arg(m->pergunta).arg(id)).toInt(), 1);
+        if (dirf)
+            QCOMPARE(valorGravado(b, u"21.01.01"_s), 37.0);
+        s = abrir(classe);
+        QCOMPARE(s->Grade()->isHidden(), !m->gradeVisivel);
+        Sair(s);
+    }
+
+    // The composition panel of a generic account: opens from a share of
+    // 10 %, its lines are stored (delimiters in descriptions survive) and
+    // their sum becomes the account's amount; an unreadable amount keeps the
+    // panel open; Cancelar stores nothing.
+    void composicao()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b, 2022);
+        RespostasModais modais;
+        TCustomDemonstrativos *s = abrir(u"TscfDemonstrativoAtivo"_s);
+        const int generica = primeiraLinha(s, 5);
+        QVERIFY(generica >= 0);
+        const QString conta = s->Contas()[generica].IdConta;
+        // A sibling posting account of the same group, to set the share.
+        int irma = -1;
+        for (int i = generica - 1; i >= 0 && irma < 0; --i) {
+            if (s->Contas()[i].Multiplicador == 4)
+                irma = i;
+            else if (s->Contas()[i].Multiplicador < 4)
+                break;
+        }
+        QVERIFY(irma >= 0);
+        QVERIFY(s->DefinirValor(irma, 960));
+        QVERIFY(s->DefinirValor(generica, 40));        // 4 %: no panel
+        s->LinhaEscolhida(generica);
+        QVERIFY(s->PainelComposicao()->isHidden());
+        QVERIFY(s->DefinirValor(irma, 900));
+        QVERIFY(s->DefinirValor(generica, 100));       // exactly 10 %
+        QCOMPARE(*s->Contas()[generica].Perc, 10.0);
+        s->LinhaEscolhida(generica);
+        QVERIFY(!s->PainelComposicao()->isHidden());
+        QVERIFY(!s->Grade()->isEnabled());
+
+        QTableWidget *t = s->ItensComposicao();
+        s->InserirItemComposicao();
+        t->setItem(0, 0, new QTableWidgetItem(u"Aluguel | sala #2, 3º andar."_s));
+        t->setItem(0, 1, new QTableWidgetItem(u"1.000,50"_s));
+        s->InserirItemComposicao();
+        t->setItem(1, 0, new QTableWidgetItem(u"Estorno"_s));
+        t->setItem(1, 1, new QTableWidgetItem(u"abc"_s));
+        s->ConfirmarComposicao();
+        QCOMPARE(modais.avisos.size(), 1);
+        QVERIFY(modais.avisos.first().contains("Linha 2"_L1));
+        QVERIFY(!s->PainelComposicao()->isHidden());
+        t->item(1, 1)->setText(u"(0,50)"_s);
+        QCOMPARE(s->TotalComposicao()->text(), u"1.000,00"_s);
+        s->ConfirmarComposicao();
+        QCOMPARE(modais.avisos.size(), 2);
+        QCOMPARE(modais.avisos.last(), MensagemComposicaoDifere());
+        QVERIFY(s->PainelComposicao()->isHidden());
+        QVERIFY(s->Grade()->isEnabled());
+        QCOMPARE(s->Contas()[generica].Valor, 1000.0);
+        Sair(s);
+
+        QCOMPARE(valorGravado(b, conta), 1000.0);
+        QList<ItemComposicao> itens;
+        QVERIFY(LerComposicao(b.valor(u"SELECT NOTAEXPLICATIVA FROM ContasDemonstrativos WHERE IdPrestacao = %1 "
+                                      "AND IdConta = '%2'"_s.arg(id).arg(conta))
+                                  .toString(),
+                              itens));
+        const QList<ItemComposicao> esperados{{u"Aluguel | sala #2, 3º andar."_s, 1000.5}, {u"Estorno"_s, -0.5}};
+        QCOMPARE(itens, esperados);
+
+        // Reopened: the lines come back; Cancelar stores nothing.
+        s = abrir(u"TscfDemonstrativoAtivo"_s);
+        s->LinhaEscolhida(s->Contas().Posicao(conta));
+        QCOMPARE(s->ItensComposicao()->rowCount(), 2);
+        QCOMPARE(s->ItensComposicao()->item(0, 0)->text(), u"Aluguel | sala #2, 3º andar."_s);
+        s->ExcluirItemComposicao();
+        s->CancelarComposicao();
+        QVERIFY(!s->HaAlteracoes());
+        Sair(s);
+    }
+
+    // A column of amounts pasted from a spreadsheet fills the rows that
+    // take a value, from the current row down; an unreadable line changes
+    // nothing and names the line.
+    void colarValores()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b, 2022);
+        RespostasModais modais;
+        TCustomDemonstrativos *s = abrir(u"TscfDemonstrativoAtivo"_s);
+        const int primeira = primeiraLinha(s, 4);
+        s->Grade()->setCurrentIndex(s->Modelo()->index(0, ModeloDemonstrativo::Valor));
+        QVERIFY(!s->ColarValores(u"1,00\nxyz\n"_s));
+        QVERIFY(modais.avisos.last().contains("Linha 2"_L1));
+        QVERIFY(!s->HaAlteracoes());
+        QVERIFY(s->ColarValores(u"1.234,56\r\n(10,00)\r\n"_s));
+        QCOMPARE(s->Contas()[primeira].Valor, 1234.56);
+        int segunda = primeira + 1;
+        while (!s->Contas()[segunda].Lancamento())
+            ++segunda;
+        QCOMPARE(s->Contas()[segunda].Valor, -10.0);
+        s->CancelarDados();
+        Sair(s);
+    }
+
+    // Pictures of a few screens on the sample report for review.
+    void imagens()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        QString erro;
+        id = CriarPrestacaoExemplo(b.db(), 2022, false, &erro);
+        QVERIFY2(id > 0, qPrintable(erro));
+        const QString pasta = qEnvironmentVariable("ZELPA_TESTE_FONTE") + u"/sections/demonstrativos/imagens"_s;
+        QDir().mkpath(pasta);
+        RespostasModais modais;
+        for (const char *c : {"TscfDemonstrativoAtivo", "TscfDemonstrativoResultado", "TscfDFC", "TscfTermoAdesao"}) {
+            TCustomDemonstrativos *s = abrir(QString::fromLatin1(c));
+            s->resize(1000, 700);
+            s->show();
+            QVERIFY(s->grab().save(pasta + u'/' + QString::fromLatin1(c) + u".png"_s));
+            Sair(s);
+        }
+    }
+};
+
+QTEST_MAIN(TstDemonstrativosTela)
+#include "tst_demonstrativos_tela.moc"
