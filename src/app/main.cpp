@@ -6,6 +6,7 @@
 #include "app/tela_inicial.h"
 #include "app/utilitarios_ui.h"
 #include "sections/registration/secoes_cadastro.h"
+#include "sections/registration/gestao.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
 #include "store/prestacoes.h"
@@ -106,6 +107,7 @@ int main(int argc, char **argv)
     }
 
     RegistrarSecoesCadastro();
+    RegistrarSecoesGestao();
 
     bool criada = false;
     QString erro;
