@@ -538,9 +538,9 @@ FormularioCampos::FormularioCampos(const QList<DefGrupo> &grupos, TabelaCache *t
             Aba(g.aba)->layout()->addWidget(caixaGrupo);
         }
     }
+    // Pages keep their groups at the top; the section decides what stretches below the form.
     for (QWidget *pagina : std::as_const(paginas_))
         static_cast<QVBoxLayout *>(pagina->layout())->addStretch();
-    raiz->addStretch();
     connect(tabela_, &TabelaCache::valorMudou, this, &FormularioCampos::aoValorMudou);
     connect(tabela_, &TabelaCache::recarregada, this, &FormularioCampos::Carregar);
     connect(tabela_, &TabelaCache::linhaAtualMudou, this, &FormularioCampos::Carregar);

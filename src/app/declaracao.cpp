@@ -144,6 +144,7 @@ TSecaoLista::TSecaoLista(const QString &titulo, const QString &tabela, const Def
     grade_ = new GradeEditavel(grade, linhas_, Corpo());
     grade_->setObjectName(QStringLiteral("lista"));
     LayoutCorpo()->addWidget(grade_, 1);
+    LayoutCorpo()->addStretch();      // takes the room while the question hides the list
 }
 
 void TSecaoLista::DefinirPergunta(const QString &tabelaRespostas, const DefCampo &pergunta)

@@ -325,6 +325,7 @@ GradeEditavel::GradeEditavel(const DefGrade &def, TabelaCache *tabela, QWidget *
     auto *l = new QVBoxLayout(lista_);
     l->setContentsMargins(0, 0, 0, 0);
     raiz->addWidget(lista_, 1);
+    raiz->addStretch();               // the question stays at the top while the list is hidden
 
     auto *barra = new QHBoxLayout;
     const auto botao = [&](const QString &nome, const QString &texto, bool mostrar) -> QPushButton * {

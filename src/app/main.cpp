@@ -1,5 +1,6 @@
 // zelpa: the program's windows.
 
+#include "app/opcoes.h"
 #include "app/principal.h"
 #include "app/transferencias.h"
 #include "app/splash.h"
@@ -15,6 +16,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -42,13 +44,6 @@ public:
     }
 };
 
-void Uso(FILE *f)
-{
-    std::fputs("uso: zelpa [--pasta PASTA]\n"
-               "  --pasta PASTA   pasta do programa (Zelpa.cfg e, por padrão, os dados);\n"
-               "                  sem ela, $ZELPA_PASTA ou a pasta do usuário\n", f);
-}
-
 int Erro(const QString &texto)
 {
     QMessageBox::critical(nullptr, QString::fromUtf8(kTituloAplicacao), texto);
@@ -75,6 +70,22 @@ void LocalidadeBrasileira()
 
 int main(int argc, char **argv)
 {
+    // The options are read before any window exists: --help needs no screen.
+    OpcoesPrograma opcoes;
+    {
+        QStringList argumentos;
+        for (int i = 1; i < argc; ++i)
+            argumentos << QString::fromLocal8Bit(argv[i]);
+        QString erro;
+        if (!LerOpcoes(argumentos, &opcoes, &erro)) {
+            std::fprintf(stderr, "%s\n\n%s", erro.toUtf8().constData(), TextoAjuda().toUtf8().constData());
+            return 2;
+        }
+        if (opcoes.ajuda) {
+            std::fputs(TextoAjuda().toUtf8().constData(), stdout);
+            return 0;
+        }
+    }
     LocalidadeBrasileira();
     TAplicacao app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelpa"));
@@ -89,22 +100,7 @@ int main(int argc, char **argv)
             break;
         }
 
-    QString pasta;
-    const QStringList args = QApplication::arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (a == QLatin1String("--pasta") && i + 1 < args.size()) {
-            pasta = args[++i];
-        } else if (a.startsWith(QLatin1String("--pasta="))) {
-            pasta = a.mid(8);
-        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            Uso(stdout);
-            return 0;
-        } else {
-            Uso(stderr);
-            return 2;
-        }
-    }
+    const QString pasta = opcoes.pasta;
 
     RegistrarSecoesCadastro();
     RegistrarSecoesGestao();
@@ -116,11 +112,16 @@ int main(int argc, char **argv)
     if (criada)
         QMessageBox::critical(nullptr, QStringLiteral("ZelpaAdm"), QString::fromUtf8(kMensagemConfigAusente));
 
-    {
-        TfTelaInicial inicial(Programa().Config.Valor(QStringLiteral("Estado")));
+    // Opening a report from the command line skips the initial screen when
+    // the state is already chosen.
+    const QString estado = Programa().Config.Valor(QStringLiteral("Estado"));
+    if (opcoes.abrir < 0 || !TfTelaInicial::SiglasEstados().contains(estado)) {
+        TfTelaInicial inicial(estado);
         inicial.exec();
         if (!GravarEstado(inicial.Sigla(), &erro))
             return Erro(erro);
+    } else if (!GravarEstado(estado, &erro)) {
+        return Erro(erro);
     }
     if (!AjustarPastaDados(&erro))
         return Erro(erro);
@@ -154,7 +155,21 @@ int main(int argc, char **argv)
         splash->close();
     }
 
-    principal->showMaximized();
+    principal->MostrarNaTela();
+    if (opcoes.abrir >= 0) {
+        QString aviso;
+        if (!principal->AbrirEntrada(opcoes.abrir, opcoes.tela, &aviso))
+            QMessageBox::warning(principal, QString::fromUtf8(kTituloAplicacao), aviso);
+    }
+    if (!opcoes.captura.isEmpty()) {
+        // The picture once everything is laid out and painted.
+        QTimer::singleShot(300, principal, [principal, arquivo = opcoes.captura] {
+            const bool ok = principal->grab().save(arquivo, "PNG");
+            if (!ok)
+                std::fprintf(stderr, "Não foi possível gravar a imagem em %s\n", arquivo.toUtf8().constData());
+            QApplication::exit(ok ? 0 : 1);
+        });
+    }
     const int r = QApplication::exec();
     delete principal;
     LiberarAguarde();

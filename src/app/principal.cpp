@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -786,6 +787,47 @@ void TfMain::MostrarApresentacao()
     primeiro->setExpanded(true);
     if (QTreeWidgetItem *apresentacao = ItemDoIndice(QStringLiteral("Apresentação do ZELPA")))
         tvIndice->setCurrentItem(apresentacao);
+}
+
+bool TfMain::AbrirEntrada(int idPrestacao, const QString &titulo, QString *erro)
+{
+    const auto existe = LerLinhas(Dados().db(),
+                                  QStringLiteral("SELECT IdPrestacao FROM Prestacoes WHERE IdPrestacao = :id"),
+                                  {{QStringLiteral("id"), idPrestacao}});
+    if (existe.isEmpty()) {
+        if (erro)
+            *erro = QStringLiteral("A prestação de contas número %1 não existe.").arg(idPrestacao);
+        return false;
+    }
+    if (prestacaoAberta_ != idPrestacao && !AbrirPrestacao(idPrestacao))
+        return false;
+    if (titulo.trimmed().isEmpty()) {
+        MostrarApresentacao();
+        return true;
+    }
+    QTreeWidgetItem *item = ItemDoIndice(titulo);
+    if (!item) {
+        MostrarApresentacao();
+        if (erro)
+            *erro = QStringLiteral("A tela \"%1\" não existe no índice desta prestação de contas.").arg(titulo.trimmed());
+        return false;
+    }
+    for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    tvIndice->setCurrentItem(item);
+    tvIndice->scrollToItem(item);
+    return tvIndice->currentItem() == item;
+}
+
+void TfMain::MostrarNaTela()
+{
+    if (QScreen *tela = screen()) {
+        const QRect area = tela->availableGeometry();
+        if (width() > area.width() || height() > area.height())
+            resize(std::min(width(), area.width()), std::min(height(), area.height()));
+        move(area.topLeft());
+    }
+    showMaximized();
 }
 
 void TfMain::FecharPrestacao()

@@ -47,6 +47,13 @@ public:
     // After a report was created or opened from the toolbar: the entry
     // "Apresentação do ZELPA" selected and its section shown.
     void MostrarApresentacao();
+    // Opens the report (when it is not the open one) and shows the index
+    // entry with this caption (none: the presentation). False, with a
+    // message for the user, when the report or the entry does not exist;
+    // the program goes on as it was. The pendency list's jump uses it too.
+    bool AbrirEntrada(int idPrestacao, const QString &titulo, QString *erro);
+    // Shows the window maximized, within the screen's available area.
+    void MostrarNaTela();
 
     int PrestacaoAberta() const { return prestacaoAberta_; }
     QString Legenda() const;                 // "ZELPA/RJ (2026 Compilação 1)"

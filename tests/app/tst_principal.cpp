@@ -7,6 +7,7 @@
 #include "app/campos.h"
 #include "app/dialogos_prestacao.h"
 #include "app/indice.h"
+#include "app/opcoes.h"
 #include "app/principal.h"
 #include "app/splash.h"
 #include "app/tela_inicial.h"
@@ -123,6 +124,9 @@ private slots:
     void grupoEsvaziaHost();
     void trocaDeEntradaGravaSemPerguntar();
     void falhaAoGravarAvisaUmaVezEFica();
+    void abrirEntradaPelaLinhaDeComando();
+    void opcoesDoPrograma_data();
+    void opcoesDoPrograma();
     void apagarContasSoComPrestacaoAberta();
     void reconstruirIndice();
     void fecharPrestacao();
@@ -483,6 +487,56 @@ void TstPrincipal::falhaAoGravarAvisaUmaVezEFica()
     janela->Acao(QStringLiteral("actSalvarAlteracoes"))->trigger();    // now it goes through
     QCOMPARE(banco->valor(QStringLiteral("SELECT NumeroEmpregados FROM DadosBalanco WHERE IdPrestacao = %1").arg(id))
                  .toInt(), 12);
+}
+
+// "--abrir ID --tela LEGENDA" and the pendency list's jump: the report opens
+// at the entry; an unknown report or entry is told and changes nothing else.
+void TstPrincipal::abrirEntradaPelaLinhaDeComando()
+{
+    const int id = NovaPrestacao(banco->db(), 2022, 1, QStringLiteral("33"), 0, 0, QStringLiteral("X"));
+    QString erro;
+    QVERIFY2(janela->AbrirEntrada(id, QStringLiteral("Empregabilidade e Regime Contábil e SPED"), &erro), qPrintable(erro));
+    QCOMPARE(janela->PrestacaoAberta(), id);
+    QCOMPARE(janela->tvIndice->currentItem()->text(0), QStringLiteral("Empregabilidade e Regime Contábil e SPED"));
+    QVERIFY(dynamic_cast<SecaoTeste *>(SecaoAtual()));
+    QVERIFY(!janela->AbrirEntrada(id, QStringLiteral("Tela que não existe"), &erro));
+    QCOMPARE(erro, QStringLiteral("A tela \"Tela que não existe\" não existe no índice desta prestação de contas."));
+    QCOMPARE(janela->PrestacaoAberta(), id);
+    QVERIFY(!janela->AbrirEntrada(id + 1000, QString(), &erro));
+    QCOMPARE(erro, QStringLiteral("A prestação de contas número %1 não existe.").arg(id + 1000));
+    QCOMPARE(janela->PrestacaoAberta(), id);
+}
+
+void TstPrincipal::opcoesDoPrograma_data()
+{
+    QTest::addColumn<QStringList>("argumentos");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("abrir");
+    QTest::addColumn<QString>("tela");
+    QTest::newRow("nenhuma") << QStringList{} << true << -1 << QString();
+    QTest::newRow("abrir e tela") << QStringList{"--abrir", "3", "--tela", "Cadastro"} << true << 3 << "Cadastro";
+    QTest::newRow("com igual") << QStringList{"--abrir=7", "--tela=Outros Endereços"} << true << 7 << "Outros Endereços";
+    QTest::newRow("tela sem abrir") << QStringList{"--tela", "Cadastro"} << false << -1 << "Cadastro";
+    QTest::newRow("abrir sem número") << QStringList{"--abrir", "x"} << false << -1 << QString();
+    QTest::newRow("abrir no fim") << QStringList{"--abrir"} << false << -1 << QString();
+    QTest::newRow("desconhecida") << QStringList{"--nada"} << false << -1 << QString();
+}
+
+void TstPrincipal::opcoesDoPrograma()
+{
+    QFETCH(QStringList, argumentos);
+    QFETCH(bool, ok);
+    QFETCH(int, abrir);
+    QFETCH(QString, tela);
+    OpcoesPrograma o;
+    QString erro;
+    QCOMPARE(LerOpcoes(argumentos, &o, &erro), ok);
+    QCOMPARE(erro.isEmpty(), ok);
+    if (ok) {
+        QCOMPARE(o.abrir, abrir);
+        QCOMPARE(o.tela, tela);
+    }
+    QVERIFY(TextoAjuda().contains(QStringLiteral("--abrir ID")));
 }
 
 // Clearing the statements acts on the open report only.

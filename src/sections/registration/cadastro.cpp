@@ -265,11 +265,7 @@ TscfOutrosEnderecos::TscfOutrosEnderecos(QWidget *parent) : TCustomZelpaChildFor
     DefinirMainDataSource(enderecos_);
     AdicionarConjunto(respostas_);
 
-    lbLinkObservacoes = new QLabel(
-        QStringLiteral("<a href=\"#\">Veja na tela observações erros comuns de preenchimento do ZELPA</a>"), Corpo());
-    lbLinkObservacoes->setObjectName(QStringLiteral("lbLinkObservacoes"));
-    connect(lbLinkObservacoes, &QLabel::linkActivated, this, [this] { MostrarObservacoesExistentes(); });
-    LayoutCorpo()->addWidget(lbLinkObservacoes);
+    lbLinkObservacoes = AdicionarLinkObservacoes(this);
 
     perguntas_ = new FormularioCampos(gruposPerguntasEnderecos(), respostas_, {}, Corpo());
     LayoutCorpo()->addWidget(perguntas_);
@@ -290,6 +286,7 @@ TscfOutrosEnderecos::TscfOutrosEnderecos(QWidget *parent) : TCustomZelpaChildFor
     lista_ = new GradeLista(gruposOutroEndereco(), colunas, enderecos_, {RegraMunicipio(kOutro)}, Corpo());
     lista_->setObjectName(QStringLiteral("lista"));
     LayoutCorpo()->addWidget(lista_, 1);
+    LayoutCorpo()->addStretch();      // takes the room while the list is hidden
 
     connect(perguntas_, &FormularioCampos::campoAlterado, this, [this] { mostrarLista(); });
     connect(respostas_, &TabelaCache::recarregada, this, [this] { mostrarLista(); });
