@@ -106,9 +106,8 @@ void TscfInformacoesOrgaos::AbrirDados(int idPrestacao)
     bool semContagem = false;
     for (const char *t : kNaoTemContagem)
         semContagem = semContagem || oci == s(t);
-    if (EditorCampo *e = formulario_->Editor(QStringLiteral("OCINumeroMembros")))
-        if (QWidget *cx = e->Widget()->parentWidget())
-            cx->setVisible(!semContagem);
+    if (QWidget *cx = formulario_->findChild<QWidget *>(QStringLiteral("cxOCINumeroMembros")))
+        cx->setVisible(!semContagem);
 }
 
 void TscfInformacoesOrgaos::GravarDados()
