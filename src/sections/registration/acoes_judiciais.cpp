@@ -69,9 +69,9 @@ DefGrade gradeAcoes(const Lista &l, bool re)
         c.somenteLeitura = true;
     g.edicaoNaCelula = false;
     DefCampo naturezaCampo = campo(QStringLiteral("NATUREZA"), s("Natureza da Ação"), TipoCampo::Memo, true);
-    naturezaCampo.linhasMemo = 3;
+    naturezaCampo.linhasMemo = 2;
     DefCampo situacao = campo(QStringLiteral("SITUACAO"), s("Situação"), TipoCampo::Memo, true);
-    situacao.linhasMemo = 3;
+    situacao.linhasMemo = 2;
     g.detalhe = {{QStringLiteral("gbAcao"), QString(),
                   {texto(QStringLiteral("PROCESSO"), QStringLiteral("Processo")), texto(QStringLiteral("VARA"), QStringLiteral("Vara")),
                    uf(QStringLiteral("UF"), QStringLiteral("UF")),

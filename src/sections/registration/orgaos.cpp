@@ -377,6 +377,9 @@ TscfMembrosOrgaos::TscfMembrosOrgaos(QWidget *parent) : TCustomZelpaChildForm(pa
     g.colunas = {{QStringLiteral("Nome"), QStringLiteral("Nome")},
                  {QStringLiteral("Orgao"), s("Órgão a que pertence")},
                  {QStringLiteral("Cargo"), s("Cargo na Instituição")}};
+    g.colunas[0].largura = 40;
+    g.colunas[1].largura = 30;
+    g.colunas[2].largura = 30;
     g.edicaoNaCelula = false;
     g.novo = g.excluir = g.excluirTudo = g.colar = false;
     g.gravarAoMudarLinha = false;
