@@ -169,13 +169,15 @@ public:
     void GravarDados() override;
     TabelaCache *Outros2() const { return outros2_; }
     FormularioCampos *FormularioOutros2() const { return form2_; }
-    TFEscolheCNAE *Escolha() const { return escolha_; }
+    // The chooser, its tree built for the open report's year on first use.
+    TFEscolheCNAE *Escolha();
     void EscolherCnae(int qual);   // 1 main, 2 and 3 secondary
 
 private:
     TabelaCache *outros2_;
     FormularioCampos *form2_;
     TFEscolheCNAE *escolha_;
+    int anoArvore_ = -1;        // year the tree was built for; -1: not built since opening
 };
 
 // --- purposes and registrations ----------------------------------------------------------

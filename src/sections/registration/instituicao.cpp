@@ -461,7 +461,7 @@ void TscfIdentificacao::AbrirDados(int idPrestacao)
     AbrirConjunto(outros2_, idPrestacao, true);
     form2_->Carregar();
     const int ano = Prestacao().AnoPrestacao;
-    escolha_->Preencher(Dados().db(), ano);
+    anoArvore_ = -1;   // the tree is rebuilt for this report when first shown
     if (QWidget *g = formulario_->Grupo(QStringLiteral("gbIsencao")))
         g->setVisible(ano <= 2008);
 }
@@ -471,8 +471,18 @@ void TscfIdentificacao::GravarDados()
     TSecaoFormulario::GravarDados();
 }
 
+TFEscolheCNAE *TscfIdentificacao::Escolha()
+{
+    if (anoArvore_ != Prestacao().AnoPrestacao) {
+        anoArvore_ = Prestacao().AnoPrestacao;
+        escolha_->Preencher(Dados().db(), anoArvore_);
+    }
+    return escolha_;
+}
+
 void TscfIdentificacao::EscolherCnae(int qual)
 {
+    Escolha();
     QString codigo;
     if (executarCnae())
         codigo = executarCnae()(escolha_);
