@@ -196,13 +196,23 @@ bool TabelaCache::Abrir(QSqlDatabase db, int idPrestacao, QString *erro)
     }
     if (!tabela_)
         colunas_ = lidas_;
+    // Columns in key order, so each row's map is built by appending at its end.
+    QList<int> ordem;
+    for (int i = 0; i < nomes.size(); ++i)
+        if (!nomes[i].isEmpty())
+            ordem << i;
+    std::sort(ordem.begin(), ordem.end(), [&nomes](int a, int b) { return nomes[a] < nomes[b]; });
+    ordem.erase(std::unique(ordem.begin(), ordem.end(), [&nomes](int a, int b) { return nomes[a] == nomes[b]; }),
+                ordem.end());
     while (q.next()) {
         Linha l;
-        for (int i = 0; i < nomes.size(); ++i) {
-            if (nomes[i].isEmpty())
-                continue;
+        for (const int i : std::as_const(ordem)) {
             const QVariant v = q.value(i);
-            l.original.insert(nomes[i], defs[i] ? ValorLido(*defs[i], ValorParaGravar(*defs[i], v)) : v);
+            // Stored values are already in their stored form: only dates need reading.
+            l.original.insert(l.original.cend(), nomes[i],
+                              defs[i] && (defs[i]->tipo == TipoColuna::Data || defs[i]->tipo == TipoColuna::DataHora)
+                                  ? ValorLido(*defs[i], v)
+                                  : v);
         }
         l.atual = l.original;
         linhas_.append(std::move(l));
@@ -234,6 +244,10 @@ QVariant TabelaCache::Valor(int linha, const QString &coluna) const
 {
     if (linha < 0 || linha >= linhas_.size())
         return {};
+    // The catalogue's own spelling finds the value at once.
+    const QVariantMap &atual = linhas_[linha].atual;
+    if (const auto it = atual.constFind(coluna); it != atual.cend())
+        return it.value();
     const QString nome = NomeColuna(coluna);
     return linhas_[linha].atual.value(nome.isEmpty() ? coluna : nome);
 }

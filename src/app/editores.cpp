@@ -311,7 +311,10 @@ private:
     {
         const bool ruim = !aceitavel() && (def_.tipo == TipoCampo::Cnpj || def_.tipo == TipoCampo::Cpf)
                           && SoDigitos(ed_->text()).size() == (def_.tipo == TipoCampo::Cnpj ? 14 : 11);
-        ed_->setStyleSheet(ruim ? QStringLiteral("color: #c00000;") : QString());
+        // Style sheets are costly to apply: only when the look changes.
+        const QString estilo = ruim ? QStringLiteral("color: #c00000;") : QString();
+        if (ed_->styleSheet() != estilo)
+            ed_->setStyleSheet(estilo);
     }
     void verificar()
     {

@@ -51,9 +51,14 @@ QString textoOpcao(const QList<OpcaoCampo> &opcoes, const QVariant &v)
 ModeloGrade::ModeloGrade(const DefGrade &def, TabelaCache *tabela, QObject *parent)
     : QAbstractTableModel(parent), def_(def), tabela_(tabela)
 {
-    for (int c = 0; c < def_.colunas.size(); ++c)
+    for (int c = 0; c < def_.colunas.size(); ++c) {
         if (def_.colunas[c].total)
             colunasTotal_ << c;
+        // The catalogue's spelling, so each value is one lookup.
+        const QString canonico = tabela_->NomeColuna(def_.colunas[c].coluna);
+        if (!canonico.isEmpty())
+            def_.colunas[c].coluna = canonico;
+    }
     connect(tabela_, &TabelaCache::recarregada, this, [this] {
         beginResetModel();
         endResetModel();
@@ -222,7 +227,7 @@ bool ModeloGrade::noTotal(int linha) const
     return !def_.linhaNoTotal || def_.linhaNoTotal(*tabela_, linha);
 }
 
-void ModeloGrade::contarLinha(int linha, int sinal)
+void ModeloGrade::contarLinha(int linha, int sinal, bool avisar)
 {
     if (colunasTotal_.isEmpty() || linha < 0 || linha >= tabela_->Linhas())
         return;
@@ -240,7 +245,7 @@ void ModeloGrade::contarLinha(int linha, int sinal)
             totais_[k] += p[linha];
         }
     }
-    if (sinal > 0)
+    if (sinal > 0 && avisar)
         Q_EMIT totaisMudaram();
 }
 
@@ -250,7 +255,7 @@ void ModeloGrade::recontar()
     parcelas_ = QList<QList<qint64>>(colunasTotal_.size(), QList<qint64>(tabela_->Linhas(), 0));
     if (!colunasTotal_.isEmpty())
         for (int l = 0; l < tabela_->Linhas(); ++l)
-            contarLinha(l, +1);
+            contarLinha(l, +1, false);
     Q_EMIT totaisMudaram();
 }
 
@@ -429,7 +434,8 @@ GradeEditavel::GradeEditavel(const DefGrade &def, TabelaCache *tabela, QWidget *
         connect(btExcluirTudo_, &QPushButton::clicked, this, &GradeEditavel::ExcluirTudo);
     if (btColar_) {
         connect(btColar_, &QPushButton::clicked, this, &GradeEditavel::Colar);
-        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &GradeEditavel::atualizarBotoes);
+        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &GradeEditavel::atualizarColar);
+        temTextoColar_ = !QGuiApplication::clipboard()->text().isEmpty();
     }
     connect(grade_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &atual, const QModelIndex &anterior) {
@@ -509,7 +515,14 @@ void GradeEditavel::atualizarBotoes()
     if (btExcluirTudo_)
         btExcluirTudo_->setEnabled(tabela_->Linhas() > 0 && !somenteLeitura);
     if (btColar_)
-        btColar_->setEnabled(!somenteLeitura && !QGuiApplication::clipboard()->text().isEmpty());
+        btColar_->setEnabled(!somenteLeitura && temTextoColar_);
+}
+
+void GradeEditavel::atualizarColar()
+{
+    // Read when the clipboard changes, never on a row change.
+    temTextoColar_ = !QGuiApplication::clipboard()->text().isEmpty();
+    atualizarBotoes();
 }
 
 void GradeEditavel::atualizarRodape()

@@ -126,7 +126,7 @@ Q_SIGNALS:
 
 private:
     void recontar();                    // every row's share of the totals
-    void contarLinha(int linha, int sinal);
+    void contarLinha(int linha, int sinal, bool avisar = true);
     bool noTotal(int linha) const;
 
     DefGrade def_;
@@ -202,6 +202,7 @@ private:
     void aoMudarLinhaAtual(int linhaVista, int anterior);
     void atualizarRodape();
     void atualizarBotoes();
+    void atualizarColar();
     void mostrarLista();
     void respostaMudou();
 
@@ -222,6 +223,7 @@ private:
     QPushButton *btColar_ = nullptr;
     bool movendo_ = false;
     bool postando_ = false;
+    bool temTextoColar_ = false;
 };
 
 // A list section's body as the registration sections use it: a read-only
