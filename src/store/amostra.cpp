@@ -763,7 +763,7 @@ bool preencherGestaoExemplo(QSqlDatabase db, int id, int ano, bool grande, const
     Insercao membros(db, u"DadosMembros"_s);
     if (!membros.inserir({{u"IdPrestacao"_s, id}, {u"Nome"_s, u"JEAN-PIERRE LEFÈVRE"_s},
                           {u"Orgao"_s, u"CONSELHO DELIBERATIVO"_s}, {u"Cargo"_s, u"CONSELHEIRO"_s},
-                          {u"CI"_s, u"FRANCESA"_s}, {u"Logradouro"_s, u"12 RUE DE LA PAIX"_s},
+                          {u"CI"_s, u"FRANCESA"_s}, {u"CPF"_s, CpfExemplo(40)}, {u"Logradouro"_s, u"12 RUE DE LA PAIX"_s},
                           {u"Municipio"_s, u"LYON"_s}, {u"Email"_s, u"RHÔNE"_s}, {u"Bairro"_s, u"FRANÇA"_s},
                           {u"Estado"_s, u"X"_s}},
                          nullptr, erro))

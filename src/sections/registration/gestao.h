@@ -154,6 +154,7 @@ public:
 
 private:
     QList<QTreeWidgetItem *> emOrdem() const;
+    bool procurar(const QString &texto, int passo);   // from the selected node, forwards or backwards
 };
 
 // Replaceable chooser run (tests answer it): returns the chosen code or empty.

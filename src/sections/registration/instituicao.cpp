@@ -334,13 +334,13 @@ bool TFEscolheCNAE::PesquisarDoInicio(const QString &texto)
     return false;
 }
 
-bool TFEscolheCNAE::ProcurarProxima(const QString &texto)
+bool TFEscolheCNAE::procurar(const QString &texto, int passo)
 {
     const QString t = MaiusculasPesquisa(texto.trimmed());
     if (t.isEmpty() || !tvCnae->currentItem())
         return false;
     const QList<QTreeWidgetItem *> todos = emOrdem();
-    for (qsizetype i = todos.indexOf(tvCnae->currentItem()) + 1; i < todos.size(); ++i)
+    for (qsizetype i = todos.indexOf(tvCnae->currentItem()) + passo; i >= 0 && i < todos.size(); i += passo)
         if (MaiusculasPesquisa(todos[i]->text(0)).contains(t)) {
             tvCnae->setCurrentItem(todos[i]);
             tvCnae->scrollToItem(todos[i]);
@@ -349,19 +349,14 @@ bool TFEscolheCNAE::ProcurarProxima(const QString &texto)
     return false;
 }
 
+bool TFEscolheCNAE::ProcurarProxima(const QString &texto)
+{
+    return procurar(texto, 1);
+}
+
 bool TFEscolheCNAE::ProcurarAnterior(const QString &texto)
 {
-    const QString t = MaiusculasPesquisa(texto.trimmed());
-    if (t.isEmpty() || !tvCnae->currentItem())
-        return false;
-    const QList<QTreeWidgetItem *> todos = emOrdem();
-    for (qsizetype i = todos.indexOf(tvCnae->currentItem()) - 1; i >= 0; --i)
-        if (MaiusculasPesquisa(todos[i]->text(0)).contains(t)) {
-            tvCnae->setCurrentItem(todos[i]);
-            tvCnae->scrollToItem(todos[i]);
-            return true;
-        }
-    return false;
+    return procurar(texto, -1);
 }
 
 QString TFEscolheCNAE::CodigoEscolhido() const
