@@ -5,7 +5,8 @@
 //
 // - open: a list section over a table of 200 and of 20,000 rows (grid with
 //   a totals footer and a detail panel), from its creation to shown and
-//   painted — against creating, loading and painting an empty section panel;
+//   painted with its first rows (the rest is read in parts while idle) —
+//   against creating, loading and painting an empty section panel;
 // - row change: choosing another row in the grid (the detail panel loads
 //   it), then the frame that follows — against repainting the same grid and
 //   panel without moving;
@@ -100,6 +101,8 @@ Medidas medir(int id, int execucoes, bool vazio)
         aberturas.push_back(ms(t));
         if (n == 0) {
             auto *lista = qobject_cast<TSecaoLista *>(s);
+            if (lista)
+                lista->Linhas()->TerminarLeitura();     // rows are chosen among all of them
             for (int k = 0; k < 400 && lista; ++k) {
                 QTableView *v = lista->Grade()->Grade();
                 QElapsedTimer r;

@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTextCharFormat>
 #include <QTextEdit>
 #include <QToolButton>
@@ -184,30 +185,49 @@ bool TabelaCache::Abrir(QSqlDatabase db, int idPrestacao, QString *erro)
         return false;
     }
     // Names and normalisation resolved once per column, not once per value.
+    auto leitura = std::make_unique<LeituraPendente>();
     const QSqlRecord rec = q.record();
-    QStringList nomes;
-    QList<const Coluna *> defs;
     for (int i = 0; i < rec.count(); ++i) {
         QString nome = tabela_ ? NomeColuna(rec.fieldName(i)) : rec.fieldName(i);
         if (!tabela_ && !lidas_.contains(nome))
             lidas_ << nome;
-        nomes << nome;
-        defs << (tabela_ && nomeLido(nome).isEmpty() ? tabela_->coluna(nome) : nullptr);
+        leitura->nomes << nome;
+        leitura->defs << (tabela_ && nomeLido(nome).isEmpty() ? tabela_->coluna(nome) : nullptr);
     }
     if (!tabela_)
         colunas_ = lidas_;
     // Columns in key order, so each row's map is built by appending at its end.
-    QList<int> ordem;
+    const QStringList &nomes = leitura->nomes;
     for (int i = 0; i < nomes.size(); ++i)
         if (!nomes[i].isEmpty())
-            ordem << i;
-    std::sort(ordem.begin(), ordem.end(), [&nomes](int a, int b) { return nomes[a] < nomes[b]; });
-    ordem.erase(std::unique(ordem.begin(), ordem.end(), [&nomes](int a, int b) { return nomes[a] == nomes[b]; }),
-                ordem.end());
-    while (q.next()) {
+            leitura->ordem << i;
+    std::sort(leitura->ordem.begin(), leitura->ordem.end(), [&nomes](int a, int b) { return nomes[a] < nomes[b]; });
+    leitura->ordem.erase(std::unique(leitura->ordem.begin(), leitura->ordem.end(),
+                                     [&nomes](int a, int b) { return nomes[a] == nomes[b]; }),
+                         leitura->ordem.end());
+    leitura->q = std::move(q);
+    leitura_ = std::move(leitura);
+    lerLinhas(porParte_ > 0 ? porParte_ : -1, false);
+    aberta_ = true;
+    atual_ = linhas_.isEmpty() ? -1 : 0;
+    Q_EMIT recarregada();
+    Q_EMIT alteracoesMudaram();
+    if (leitura_)
+        QTimer::singleShot(0, this, [this] { continuarLeitura(); });
+    return true;
+}
+
+QList<TabelaCache::Linha> TabelaCache::lerParte(int maximo)
+{
+    QList<Linha> novas;
+    if (!leitura_)
+        return novas;
+    const QStringList &nomes = leitura_->nomes;
+    const QList<const Coluna *> &defs = leitura_->defs;
+    while ((maximo < 0 || novas.size() < maximo) && leitura_->q.next()) {
         Linha l;
-        for (const int i : std::as_const(ordem)) {
-            const QVariant v = q.value(i);
+        for (const int i : std::as_const(leitura_->ordem)) {
+            const QVariant v = leitura_->q.value(i);
             // Stored values are already in their stored form: only dates need reading.
             l.original.insert(l.original.cend(), nomes[i],
                               defs[i] && (defs[i]->tipo == TipoColuna::Data || defs[i]->tipo == TipoColuna::DataHora)
@@ -215,17 +235,54 @@ bool TabelaCache::Abrir(QSqlDatabase db, int idPrestacao, QString *erro)
                                   : v);
         }
         l.atual = l.original;
-        linhas_.append(std::move(l));
+        novas.append(std::move(l));
     }
-    aberta_ = true;
-    atual_ = linhas_.isEmpty() ? -1 : 0;
-    Q_EMIT recarregada();
-    Q_EMIT alteracoesMudaram();
-    return true;
+    if (maximo < 0 || novas.size() < maximo)
+        leitura_.reset();       // every row read: the statement is done
+    return novas;
+}
+
+void TabelaCache::lerLinhas(int maximo, bool avisar)
+{
+    QList<Linha> novas = lerParte(maximo);
+    if (novas.isEmpty())
+        return;
+    if (!avisar) {
+        linhas_.append(std::move(novas));
+        return;
+    }
+    const int primeira = int(linhas_.size());
+    Q_EMIT antesDeInserirFaixa(primeira, primeira + int(novas.size()) - 1);
+    linhas_.append(std::move(novas));
+    Q_EMIT depoisDeInserir();
+    if (atual_ < 0) {
+        atual_ = 0;
+        Q_EMIT linhaAtualMudou(atual_);
+    }
+}
+
+void TabelaCache::continuarLeitura()
+{
+    if (!leitura_)
+        return;
+    lerLinhas(porParte_ > 0 ? porParte_ * 4 : -1, true);
+    if (leitura_)
+        QTimer::singleShot(0, this, [this] { continuarLeitura(); });
+    else
+        Q_EMIT leituraConcluida();
+}
+
+void TabelaCache::TerminarLeitura()
+{
+    if (!leitura_)
+        return;
+    lerLinhas(-1, true);
+    Q_EMIT leituraConcluida();
 }
 
 void TabelaCache::Fechar()
 {
+    leitura_.reset();
     linhas_.clear();
     excluidas_.clear();
     atual_ = -1;
@@ -296,6 +353,7 @@ bool TabelaCache::DefinirValor(int linha, const QString &coluna, const QVariant 
 
 int TabelaCache::Anexar()
 {
+    TerminarLeitura();
     if (!tabela_)
         return -1;
     Linha l;
@@ -335,6 +393,7 @@ void TabelaCache::Excluir(int linha)
 
 void TabelaCache::ExcluirTodas()
 {
+    TerminarLeitura();
     if (!tabela_ || linhas_.isEmpty())
         return;
     for (const Linha &l : std::as_const(linhas_))
@@ -396,6 +455,7 @@ bool TabelaCache::escreverLinha(Linha &l, QString *erro)
 
 bool TabelaCache::Escrever(QString *erro)
 {
+    TerminarLeitura();
     if (!tabela_)
         return true;
     for (const QVariant &chave : std::as_const(excluidas_)) {
@@ -452,6 +512,7 @@ bool TabelaCache::Gravar(QString *erro)
 
 bool TabelaCache::GravarLinha(int linha, QString *erro)
 {
+    TerminarLeitura();
     if (linha < 0 || linha >= linhas_.size() || !precisaGravar(linhas_[linha]))
         return true;
     Linha &l = linhas_[linha];

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -24,6 +25,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -77,6 +79,14 @@ public:
     void DefinirConsulta(const DefConsulta &consulta);
     const DefConsulta &Consulta() const { return consulta_; }
     void DefinirParametro(const QString &nome, const QVariant &valor) { consulta_.parametros.insert(nome, valor); }
+
+    // Long lists: Abrir reads the first `linhas` rows and the rest arrives
+    // in parts while the program is idle (the rows already read are shown
+    // at once). Anything that needs every row (add, delete all, write)
+    // finishes the reading first. 0: every row on opening (the default).
+    void DefinirLeituraEmPartes(int linhas) { porParte_ = linhas; }
+    bool LendoEmPartes() const { return leitura_ != nullptr; }
+    void TerminarLeitura();
 
     bool SomenteLeitura() const { return tabela_ == nullptr; }
     const Tabela &Definicao() const { return *tabela_; }
@@ -141,6 +151,8 @@ Q_SIGNALS:
     // Row-level changes, for item models over the cache.
     void valorMudouNaLinha(int linha, const QString &coluna);   // empty column: the whole row
     void antesDeInserir(int linha);
+    void antesDeInserirFaixa(int primeira, int ultima);   // rows of a reading in parts
+    void leituraConcluida();
     void depoisDeInserir();
     void antesDeRemover(int linha);
     void depoisDeRemover();
@@ -159,6 +171,17 @@ private:
     void confirmarLinha(Linha &l) const;     // a written row becomes its stored state
     QVariant normalizar(const QString &coluna, const QVariant &v) const;
     QString nomeLido(const QString &coluna) const;
+    struct LeituraPendente {
+        QSqlQuery q;
+        QStringList nomes;
+        QList<const Coluna *> defs;
+        QList<int> ordem;
+    };
+    QList<Linha> lerParte(int maximo);            // -1: every remaining row
+    void lerLinhas(int maximo, bool avisar);
+    void continuarLeitura();
+    std::unique_ptr<LeituraPendente> leitura_;
+    int porParte_ = 0;
 
     const Tabela *tabela_ = nullptr;     // nullptr: read-only set over `sqlLeitura_`
     QString sqlLeitura_;

@@ -140,6 +140,8 @@ TSecaoLista::TSecaoLista(const QString &titulo, const QString &tabela, const Def
 {
     DefinirTitulo(titulo);
     linhas_ = new TabelaCache(tabela, colunasDaGrade(grade, colunasLidas), this);
+    // A long list shows its first rows at once; the rest arrives while idle.
+    linhas_->DefinirLeituraEmPartes(500);
     DefinirMainDataSource(linhas_);
     grade_ = new GradeEditavel(grade, linhas_, Corpo());
     grade_->setObjectName(QStringLiteral("lista"));

@@ -127,10 +127,14 @@ bool saidaVerdadeira(QEvent *ev)
 void recusarEVoltar(QLineEdit *ed, const QString &mensagem)
 {
     AvisarCampo(ed, mensagem);
-    if (ed->isVisible()) {
+    // After the focus change in progress is over (leaving a line edit clears
+    // its selection).
+    QTimer::singleShot(0, ed, [ed] {
+        if (!ed->isVisible())
+            return;
         ed->setFocus(Qt::OtherFocusReason);
         ed->selectAll();
-    }
+    });
 }
 
 class EditorTexto : public EditorCampo

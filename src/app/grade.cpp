@@ -64,13 +64,21 @@ ModeloGrade::ModeloGrade(const DefGrade &def, TabelaCache *tabela, QObject *pare
         endResetModel();
         recontar();
     });
-    connect(tabela_, &TabelaCache::antesDeInserir, this, [this](int linha) { beginInsertRows({}, linha, linha); });
+    connect(tabela_, &TabelaCache::antesDeInserir, this, [this](int linha) {
+        inserindo_ = {linha, linha};
+        beginInsertRows({}, linha, linha);
+    });
+    connect(tabela_, &TabelaCache::antesDeInserirFaixa, this, [this](int primeira, int ultima) {
+        inserindo_ = {primeira, ultima};
+        beginInsertRows({}, primeira, ultima);
+    });
     connect(tabela_, &TabelaCache::depoisDeInserir, this, [this] {
         endInsertRows();
-        const int linha = tabela_->Linhas() - 1;
         for (auto &p : parcelas_)
-            p.insert(linha, 0);
-        contarLinha(linha, +1);
+            p.insert(inserindo_.first, inserindo_.second - inserindo_.first + 1, 0);
+        for (int linha = inserindo_.first; linha <= inserindo_.second; ++linha)
+            contarLinha(linha, +1, false);
+        Q_EMIT totaisMudaram();
     });
     connect(tabela_, &TabelaCache::antesDeRemover, this, [this](int linha) {
         contarLinha(linha, -1);

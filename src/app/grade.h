@@ -134,6 +134,7 @@ private:
     QList<int> colunasTotal_;
     QList<qint64> totais_;              // per entry of colunasTotal_
     QList<QList<qint64>> parcelas_;     // [entry][row]: the row's share, kept to update in O(1)
+    QPair<int, int> inserindo_{0, -1};  // rows being inserted
 };
 
 // In-cell editor: the field kinds' own editors.

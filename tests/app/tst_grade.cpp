@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -31,12 +32,19 @@ class TstGrade : public QObject
         return id;
     }
 
+    // A money column summed in the footer.
+    static ColunaGrade moedaTotal(const QString &coluna, const QString &titulo)
+    {
+        ColunaGrade c{coluna, titulo};
+        c.tipo = TipoCampo::Moeda;
+        c.total = true;
+        return c;
+    }
+
     static DefGrade gradeDemonstrativo()
     {
         DefGrade g;
-        ColunaGrade valor{QStringLiteral("VALOR"), QStringLiteral("Ano-base")};
-        valor.tipo = TipoCampo::Moeda;
-        valor.total = true;
+        const ColunaGrade valor = moedaTotal(QStringLiteral("VALOR"), QStringLiteral("Ano-base"));
         ColunaGrade anterior{QStringLiteral("VALORANTERIOR"), QStringLiteral("Ano anterior")};
         anterior.tipo = TipoCampo::Moeda;
         anterior.somenteLeitura = true;
@@ -172,9 +180,7 @@ private Q_SLOTS:
                              {QStringLiteral("VALOR"), QStringLiteral("DATA"), QStringLiteral("MOEDA")});
         QVERIFY(dotacoes.Abrir(b.db(), id));
         DefGrade g;
-        ColunaGrade valor{QStringLiteral("VALOR"), QStringLiteral("Valor")};
-        valor.tipo = TipoCampo::Moeda;
-        valor.total = true;
+        const ColunaGrade valor = moedaTotal(QStringLiteral("VALOR"), QStringLiteral("Valor"));
         ColunaGrade data{QStringLiteral("DATA"), QStringLiteral("Data")};
         data.tipo = TipoCampo::Data;
         ColunaGrade moeda{QStringLiteral("MOEDA"), QStringLiteral("Moeda")};
@@ -193,6 +199,67 @@ private Q_SLOTS:
                      QStringLiteral("2020-02-01"));
             QCOMPARE(grade.Modelo()->index(1, 0).data().toString(), QStringLiteral("10,50"));
         }
+    }
+
+    // A long list shows its first rows at once and gets the rest while idle;
+    // adding a row first finishes the reading, so nothing is lost or misplaced.
+    void leituraEmPartes()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b);
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(b.exec(QStringLiteral("INSERT INTO OUTRASDOTACAO (IdPrestacao, VALOR) VALUES (%1, %2)").arg(id).arg(i)));
+        DefGrade g;
+        const ColunaGrade valor = moedaTotal(QStringLiteral("VALOR"), QStringLiteral("Valor"));
+        g.colunas = {valor};
+        for (const bool adicionarAntes : {false, true}) {
+            TabelaCache t(QStringLiteral("OUTRASDOTACAO"), {QStringLiteral("VALOR")});
+            t.DefinirLeituraEmPartes(2);
+            QVERIFY(t.Abrir(b.db(), id));
+            GradeEditavel grade(g, &t);
+            QCOMPARE(t.Linhas(), 2);
+            QVERIFY(t.LendoEmPartes());
+            QCOMPARE(grade.Modelo()->rowCount(), 2);
+            if (adicionarAntes) {
+                QCOMPARE(t.Anexar(), 5);
+                QCOMPARE(grade.Modelo()->rowCount(), 6);
+                QVERIFY(!t.LendoEmPartes());
+            } else {
+                QSignalSpy fim(&t, &TabelaCache::leituraConcluida);
+                QVERIFY(fim.wait(2000));
+                QCOMPARE(grade.Modelo()->rowCount(), 5);
+            }
+            QCOMPARE(grade.Modelo()->TotalCentavos(0), 1500);
+            QCOMPARE(grade.Modelo()->index(4, 0).data().toString(), QStringLiteral("5,00"));
+        }
+    }
+
+    // Sorting changes the view only: the current row and the edits follow the
+    // right stored row.
+    void ordenarAVista()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b);
+        for (const int v : {30, 10, 20})
+            QVERIFY(b.exec(QStringLiteral("INSERT INTO OUTRASDOTACAO (IdPrestacao, VALOR) VALUES (%1, %2)").arg(id).arg(v)));
+        TabelaCache t(QStringLiteral("OUTRASDOTACAO"), {QStringLiteral("VALOR")});
+        QVERIFY(t.Abrir(b.db(), id));
+        DefGrade g;
+        g.colunas = {moedaTotal(QStringLiteral("VALOR"), QStringLiteral("Valor"))};
+        g.ordenavel = true;
+        GradeEditavel grade(g, &t);
+        grade.Grade()->sortByColumn(0, Qt::AscendingOrder);
+        const QAbstractItemModel *vista = grade.Grade()->model();
+        QCOMPARE(vista->index(0, 0).data().toString(), QStringLiteral("10,00"));
+        QCOMPARE(grade.LinhaDaVista(0), 1);
+        grade.Grade()->setCurrentIndex(vista->index(2, 0));        // 30,00: the first stored row
+        QCOMPARE(t.LinhaAtual(), 0);
+        QCOMPARE(grade.VistaDaLinha(2), 1);
+        QVERIFY(grade.Modelo()->setData(grade.Modelo()->index(t.LinhaAtual(), 0), 5.0));
+        QCOMPARE(vista->index(0, 0).data().toString(), QStringLiteral("5,00"));   // re-sorted
+        QCOMPARE(t.Valor(0, QStringLiteral("VALOR")).toDouble(), 5.0);
     }
 
     // "Excluir Tudo" asks twice and deletes every row in one transaction.

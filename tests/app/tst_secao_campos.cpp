@@ -330,6 +330,37 @@ private Q_SLOTS:
 
     // Cached rows: changes by the program alone are not pending; deleting
     // and adding rows of a list table.
+    // A menu or another window taking the focus for a moment does not check
+    // the field (so its message never swallows the menu's click); leaving it
+    // does, once, and keeps the typed text selected.
+    void recusaSoAoSairDeVerdade()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        QString erro;
+        const int id = CriarPrestacao(b.db(), 2020, &erro);
+        QVERIFY2(id > 0, qPrintable(erro));
+        RespostasModais modais;
+        TabelaCache t(QStringLiteral("DadosCadastrais"), {QStringLiteral("CNPJ")});
+        QVERIFY(t.Abrir(b.db(), id));
+        FormularioCampos f({{QStringLiteral("g"), QString(), {def(QStringLiteral("CNPJ"), TipoCampo::Cnpj)}}}, &t);
+        f.show();
+        QLineEdit *ed = Linha(&f, QStringLiteral("CNPJ"));
+        ed->setCursorPosition(0);
+        Digitar(ed, QStringLiteral("11222333000182"));
+        for (const Qt::FocusReason r : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+            QFocusEvent saida(QEvent::FocusOut, r);
+            QApplication::sendEvent(ed, &saida);
+        }
+        QVERIFY(modais.avisos.isEmpty());
+        SairDoCampo(ed);
+        QCOMPARE(modais.avisos, QStringList{QString::fromUtf8(kCnpjInvalido)});
+        QCoreApplication::processEvents();
+        QCOMPARE(ed->text(), QStringLiteral("11.222.333/0001-82"));
+        QCOMPARE(ed->selectedText(), ed->text());
+        QVERIFY(!t.HaAlteracoes());
+    }
+
     void cacheDeLinhas()
     {
         BancoTeste b;
