@@ -334,8 +334,12 @@ inline constexpr const char *kPdfMuitoGrande =
 using EscolhaArquivo = std::function<QString(QWidget *origem)>;
 void DefinirEscolhaArquivo(EscolhaArquivo escolha);   // empty: the standard window
 QString EscolherArquivoPdf(QWidget *origem);
-// Writes the document to `arquivoTemporario` in the program folder and shows
-// it in the program's PDF window.
+inline constexpr const char *kNaoEhPdf =
+    "O arquivo escolhido não é um documento PDF. Escolha um arquivo no formato PDF.";
+// True when the bytes carry a PDF header.
+bool EhPdf(const QByteArray &bytes);
+// Writes the document, named `arquivoTemporario`, into a private temporary
+// folder removed when the window closes, and shows it in the program's PDF window.
 void VerPdfAnexado(QWidget *origem, const QByteArray &pdf, const QString &arquivoTemporario,
                    const QString &titulo);
 

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -654,7 +655,13 @@ private:
             AvisarCampo(caixa_, QStringLiteral("Não foi possível ler o arquivo escolhido:\n") + arquivo);
             return;
         }
-        bytes_ = f.readAll();
+        const QByteArray lido = f.readAll();
+        // Only a PDF is accepted, whatever its name says; the stored file stays otherwise.
+        if (!EhPdf(lido)) {
+            AvisarCampo(caixa_, QString::fromUtf8(kNaoEhPdf));
+            return;
+        }
+        bytes_ = lido;
         mostrar();
         Q_EMIT alterado();
     }
@@ -1080,15 +1087,30 @@ QString EscolherArquivoPdf(QWidget *origem)
                                         QStringLiteral("Arquivos pdf (*.pdf)"));
 }
 
+bool EhPdf(const QByteArray &bytes)
+{
+    // The header may follow a few bytes of junk, as readers accept it.
+    return bytes.left(1024).contains("%PDF-");
+}
+
 void VerPdfAnexado(QWidget *origem, const QByteArray &pdf, const QString &arquivoTemporario, const QString &titulo)
 {
-    const QString caminho = QDir(Programa().PastaPrograma).filePath(arquivoTemporario);
+    // A private folder of its own (readable by this user only), removed when
+    // the window showing the document closes.
+    auto *pasta = new QTemporaryDir(QDir::temp().filePath(QStringLiteral("zelpa-XXXXXX")));
+    const QString caminho = pasta->isValid() ? pasta->filePath(QFileInfo(arquivoTemporario).fileName()) : QString();
     QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(pdf) != pdf.size()) {
+    if (caminho.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(pdf) != pdf.size()) {
+        delete pasta;
         AvisarCampo(origem, QStringLiteral("Não foi possível gravar o arquivo temporário para visualizar o "
-                                           "documento:\n") + caminho);
+                                           "documento. Verifique o espaço livre em disco."));
         return;
     }
     f.close();
-    MostrarDocumentoPdf(origem ? origem->window() : nullptr, caminho, titulo);
+    QWidget *janela = MostrarDocumentoPdf(origem ? origem->window() : nullptr, caminho, titulo);
+    if (!janela) {
+        delete pasta;
+        return;
+    }
+    QObject::connect(janela, &QObject::destroyed, [pasta] { delete pasta; });
 }

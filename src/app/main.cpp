@@ -11,6 +11,7 @@
 #include "sections/registration/secoes_cadastro.h"
 #include "sections/financial/secoes_financeiras.h"
 #include "sections/demonstrativos/demonstrativos.h"
+#include "sections/registration/gestao.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
 #include "store/prestacoes.h"
@@ -109,6 +110,7 @@ int main(int argc, char **argv)
     RegistrarSecoesRais();
     RegistrarSecoesFinanceiras();
     RegistrarSecoesDemonstrativos();
+    RegistrarSecoesGestao();
 
     bool criada = false;
     QString erro;

@@ -920,6 +920,100 @@ bool preencherFinanceiro(QSqlDatabase db, int id, int ano, bool grande, QString 
     return true;
 }
 
+// Governance, institution, registrations, accounting documents, lawsuits
+// and the activities report: every section of that family has something to
+// show, with a small PDF in each attachment slot.
+bool preencherGestaoExemplo(QSqlDatabase db, int id, int ano, bool grande, const Local &l, QString *erro)
+{
+    quint32 semente = 100;
+    const auto pdf = [&semente] { return PdfExemplo(3000, semente++); };
+    const QVariant sim = 1, nao = 2;
+    QVariantMap cad{
+        {u"PAMPObs"_s, u"Entidade constituída por assembleia de moradores do bairro."_s},
+        {u"InscricaoEstadual"_s, u"ISENTO"_s},
+        {u"CertificadoFilantropia"_s, sim}, {u"CFAssSocial"_s, sim}, {u"CFEducacao"_s, sim}, {u"CFSaude"_s, nao},
+        {u"DUP"_s, sim}, {u"DUPFederal"_s, nao}, {u"DUPEstadual"_s, sim}, {u"DUPMunicipal"_s, sim},
+        {u"OutrosReg"_s, sim}, {u"TemAcoesJudiciais"_s, sim},
+        {u"LeiPDF"_s, pdf()}, {u"DecretoPDF"_s, pdf()}, {u"AutorizacaoPDF"_s, pdf()}, {u"EscrituraPDF"_s, pdf()},
+        {u"Cnpj_Pdf"_s, pdf()}, {u"CebasAssSocpdf"_s, pdf()}, {u"CebasEducPdf"_s, pdf()},
+    };
+    if (!atualizarDaPrestacao(db, u"DadosCadastrais"_s, id, cad, erro))
+        return false;
+    QVariantMap outros2{{u"TemAcoesJudiciais2"_s, sim},
+                        {u"CodigoAtividadeEconomica3"_s, ano <= 2003 ? u"80152"_s : u"8599604"_s}};
+    for (const char *c : {"PrevConselho", "AuditoriaInterna", "EticaRespSoc", "RecHumanos", "ManualCompras"})
+        outros2.insert(QString::fromLatin1(c), sim);
+    for (const char *c : {"Compliance", "Anticorrupcao", "CondutaForn"})
+        outros2.insert(QString::fromLatin1(c), nao);
+    if (!atualizarDaPrestacao(db, u"DadosOutros2"_s, id, outros2, erro))
+        return false;
+    if (!atualizarDaPrestacao(
+            db, u"DadosOutros"_s, id,
+            {{u"Auditoria"_s, sim}, {u"AuditoriaNome"_s, u"AUDITORES ASSOCIADOS SÃO JORGE S/S"_s},
+             {u"AuditoriaLogradouro"_s, u"AVENIDA RIO BRANCO"_s}, {u"AuditoriaNumero"_s, u"156"_s},
+             {u"AuditoriaComplemento"_s, u"SALA 1203"_s}, {u"AuditoriaUF"_s, l.idUF},
+             {u"AuditoriaMunicipio"_s, l.municipio}, {u"AuditoriaCEP"_s, l.cep}, {u"AuditoriaCVM"_s, sim},
+             {u"AuditoriaCNAI"_s, u"4521"_s}, {u"AuditoriaTC"_s, 3}, {u"AnoRelativ"_s, ano},
+             {u"AtividadesPDF"_s, pdf()}},
+            erro))
+        return false;
+    if (!atualizarDaPrestacao(
+            db, u"DadosBalanco"_s, id,
+            {{u"FormaRegistro"_s, 1}, {u"BalancoTranscritoAsFolhas"_s, u"12 A 19"_s}, {u"NumeroDiario"_s, u"27"_s},
+             {u"DataRegistroBalanco"_s, QDate(ano + 1, 4, 28)}, {u"NumeroRegistroDiario"_s, u"104.332"_s},
+             {u"CartorioRegistroBalanco"_s, u"2º OFÍCIO DE REGISTRO DE TÍTULOS E DOCUMENTOS"_s},
+             {u"EscrituracaoDigital"_s, sim}, {u"BalancoPDF"_s, pdf()}, {u"DrePDF"_s, pdf()}, {u"ReciboPDF"_s, pdf()},
+             {u"LivroAberturaPDF"_s, pdf()}, {u"LivroEncerraPDF"_s, pdf()}, {u"AutenticacaoPDF"_s, pdf()},
+             {u"ParecerAEAprovacao"_s, 2}, {u"ParecerOSAprovacao"_s, 2}, {u"ParecerOCIAprovacao"_s, 2},
+             {u"ParecerAEpdf"_s, pdf()}, {u"ParecerOSpdf"_s, pdf()}, {u"ParecerOCIpdf"_s, pdf()}},
+            erro))
+        return false;
+    Insercao membros(db, u"DadosMembros"_s);
+    if (!membros.inserir({{u"IdPrestacao"_s, id}, {u"Nome"_s, u"JEAN-PIERRE LEFÈVRE"_s},
+                          {u"Orgao"_s, u"CONSELHO DELIBERATIVO"_s}, {u"Cargo"_s, u"CONSELHEIRO"_s},
+                          {u"CI"_s, u"FRANCESA"_s}, {u"CPF"_s, CpfExemplo(40)}, {u"Logradouro"_s, u"12 RUE DE LA PAIX"_s},
+                          {u"Municipio"_s, u"LYON"_s}, {u"Email"_s, u"RHÔNE"_s}, {u"Bairro"_s, u"FRANÇA"_s},
+                          {u"Estado"_s, u"X"_s}},
+                         nullptr, erro))
+        return false;
+    if (grande)     // the large mode fills every list on its own
+        return true;
+    Insercao areas(db, u"ContasAreas"_s);
+    for (const auto &a : LerLinhas(db, u"SELECT idConta FROM PlanoAreas WHERE idConta LIKE '01.%' "
+                                       "ORDER BY idConta LIMIT 3"_s))
+        if (!areas.inserir({{u"IdPrestacao"_s, id}, {u"IdArea"_s, a.value(0)}}, nullptr, erro))
+            return false;
+    Insercao registros(db, u"DadosRegistros"_s);
+    for (const QString &r : {u"CONSELHO MUNICIPAL DE ASSISTÊNCIA SOCIAL - INSCRIÇÃO 045/2015"_s,
+                             u"CONSELHO MUNICIPAL DOS DIREITOS DA CRIANÇA E DO ADOLESCENTE - REGISTRO 112"_s})
+        if (!registros.inserir({{u"IdPrestacao"_s, id}, {u"Registro"_s, r}}, nullptr, erro))
+            return false;
+    struct Acao {
+        const char *tabela, *processo, *vara, *natureza, *situacao;
+        double valor;
+        int risco;
+    };
+    const Acao acoes[] = {
+        {"OutrasAcoesJudiciais", "0012345-67.2019.8.19.0001", "2ª VARA DO TRABALHO",
+         "Reclamação trabalhista de ex-funcionária (horas extras).", "Aguardando audiência de instrução.", 18500.0, 2},
+        {"OutrasAcoesJudiciais", "0098765-43.2020.8.19.0001", "4ª VARA CÍVEL",
+         "Cobrança de fornecedor de material de construção.", "Acordo em negociação.", 7320.55, 1},
+        {"OutrasAcoesJudiciais2", "0054321-09.2021.8.19.0001", "1ª VARA DA FAZENDA PÚBLICA",
+         "Restituição de tributo municipal pago indevidamente.", "Sentença favorável em primeira instância.",
+         12900.0, 3},
+    };
+    for (const Acao &a : acoes) {
+        Insercao ins(db, QString::fromLatin1(a.tabela));
+        if (!ins.inserir({{u"IdPrestacao"_s, id}, {u"Processo"_s, QString::fromUtf8(a.processo)},
+                          {u"Vara"_s, QString::fromUtf8(a.vara)}, {u"UF"_s, l.idUF},
+                          {u"Natureza"_s, QString::fromUtf8(a.natureza)}, {u"Situacao"_s, QString::fromUtf8(a.situacao)},
+                          {u"Valor"_s, a.valor}, {u"Risco"_s, a.risco}, {u"DATA_AUTUACAO"_s, QDate(ano - 1, 6, 14)}},
+                         nullptr, erro))
+            return false;
+    }
+    return true;
+}
+
 bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString *erro)
 {
     const Local l = localDoEstado(db);
@@ -1062,6 +1156,8 @@ bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString
     if (!o.grande && ano <= 2018 && !gravarRais(db, id, ano, l, cnpj, 1, 38, erro))
         return false;
 
+    if (!preencherGestaoExemplo(db, id, ano, o.grande, l, erro))
+        return false;
     if (!gravarDemonstrativos(db, id, ano, erro))
         return false;
     // The association's members and dues, and the free activities report.

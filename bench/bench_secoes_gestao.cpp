@@ -1,0 +1,117 @@
+// Opening each governance, institution, accounting, lawsuit and informational
+// section on the large sample report, against opening an empty panel in the
+// same run.
+//
+//   bench_secoes_gestao [execucoes]   (default 20; offscreen unless QT_QPA_PLATFORM is set)
+//
+// One opening: create the section, load the report's rows, show it and let
+// it paint; the baseline creates, shows and paints a QWidget with a label.
+// Reports the 95th percentile of each, in ms, and the ratio ours / baseline.
+
+#include "app/secao.h"
+#include "sections/registration/gestao.h"
+#include "store/amostra.h"
+#include "store/configuracao.h"
+#include "store/dados.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double P95(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(v.size() * 0.95))];
+}
+
+double AbrirPainel()
+{
+    QElapsedTimer t;
+    t.start();
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->addWidget(new QLabel(QStringLiteral("Seção")));
+    w->resize(1000, 700);
+    w->show();
+    QCoreApplication::processEvents();
+    const double ms = t.nsecsElapsed() / 1e6;
+    delete w;
+    return ms;
+}
+
+double AbrirSecao(const QString &classe, int id)
+{
+    QElapsedTimer t;
+    t.start();
+    TCustomZelpaChildForm *s = CriarSecao(classe, nullptr);
+    s->AbrirDados(id);
+    s->resize(1000, 700);
+    s->show();
+    QCoreApplication::processEvents();
+    const double ms = t.nsecsElapsed() / 1e6;
+    delete s;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int execucoes = argc > 1 ? std::max(5, atoi(argv[1])) : 20;
+    RegistrarSecoesGestao();
+
+    QTemporaryDir pasta;
+    bool criada = false;
+    QString erro;
+    if (!PrepararConfiguracao(pasta.path(), &criada, &erro) || !GravarEstado(QStringLiteral("RJ"), &erro)
+        || !AjustarPastaDados(&erro) || !Dados().AbrirBanco(&erro)) {
+        std::fprintf(stderr, "preparo: %s\n", qPrintable(erro));
+        return 1;
+    }
+    OpcoesExemplo o;
+    o.grande = true;
+    o.funcionarios = 2000;
+    const int id = CriarPrestacaoExemplo(Dados().db(), 2023, o, &erro);
+    if (id < 0) {
+        std::fprintf(stderr, "prestação: %s\n", qPrintable(erro));
+        return 1;
+    }
+    Prestacao().PrestacaoAtual = id;
+    Prestacao().AnoPrestacao = 2023;
+
+    const char *const classes[] = {
+        "TscfInformacoesOrgaos", "TscfMembrosOrgaos", "TscfGovernanca", "TscfInstituicao", "TscfIdentificacao",
+        "TscfFinalidade", "TscfRegistros", "TscfResponsavelDemonstrativos", "TscfInformacoesBalanco",
+        "TscfAuditoria", "TscfPareceres", "TscfAcoesJudiciais", "TscfAcoesJudiciais2", "TscfAtividadesLivre",
+        "TscfResponsavelPreenchimento", "TscfObservacoes", "TscfQuestionarioOpiniaoPrestacao", "TscfApresentacao",
+        "TscfManuaEstado", "TscfAnoBasePrestContas"};
+    AbrirPainel();
+    int acima = 0;
+    for (const char *c : classes) {
+        const QString classe = QString::fromLatin1(c);
+        AbrirSecao(classe, id);   // warm-up (reference lists read once)
+        std::vector<double> base, nosso;
+        for (int i = 0; i < execucoes; ++i) {
+            base.push_back(AbrirPainel());
+            nosso.push_back(AbrirSecao(classe, id));
+        }
+        const double pb = P95(base), pn = P95(nosso);
+        acima += pn >= 50.0;
+        std::printf("%-34s p95 %7.2f ms, painel vazio %6.2f ms, razão %6.1f%s\n", c, pn, pb, pn / pb,
+                    pn >= 50.0 ? "  (acima de 50 ms)" : "");
+    }
+    Dados().FecharBanco();
+    return acima == 0 ? 0 : 2;
+}
