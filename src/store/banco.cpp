@@ -51,7 +51,7 @@ sqlite3 *handleSqlite(const QSqlDatabase &db)
     return nullptr;
 }
 
-int autorizarLeitura(void *, int acao, const char *, const char *, const char *, const char *)
+int autorizarLeitura(void *, int acao, const char *a1, const char *, const char *, const char *)
 {
     switch (acao) {
     case SQLITE_SELECT:
@@ -59,6 +59,12 @@ int autorizarLeitura(void *, int acao, const char *, const char *, const char *,
     case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
+    case SQLITE_PRAGMA:
+        // The checks only read (their argument is how many faults to list);
+        // the opening check of the working database runs one of them.
+        return a1 && (sqlite3_stricmp(a1, "quick_check") == 0 || sqlite3_stricmp(a1, "integrity_check") == 0)
+                   ? SQLITE_OK
+                   : SQLITE_DENY;
     default:
         return SQLITE_DENY;
     }

@@ -244,6 +244,9 @@ void TstBanco::conexaoSomenteLeitura()
                                    QStringLiteral("PRAGMA journal_mode = DELETE")})
             QVERIFY2(!q.exec(sql), qPrintable(sql));
         QVERIFY(q.exec("SELECT COUNT(*) FROM UF WHERE Sigla LIKE 'R%'"));
+        // The check the program runs when it opens the database again.
+        QVERIFY2(q.exec("PRAGMA quick_check(1)") && q.next() && q.value(0).toString() == "ok",
+                 qPrintable(q.lastError().text()));
     }
     FecharConexao("leitura");
     QVERIFY(!QFile::exists(b.pasta.filePath("copia.db")));
