@@ -428,8 +428,10 @@ QByteArray CamposComuns(const QByteArray &nome, const EntradaPronta &e, qsizetyp
     return b;
 }
 
-bool GravarTudo(int fd, const char *p, qsizetype n)
+bool GravarTudo(int fd, const char *p, qsizetype n, quint32 *crc, qint64 *total)
 {
+    *crc = quint32(crc32_z(*crc, reinterpret_cast<const Bytef *>(p), size_t(n)));
+    *total += n;
     while (n > 0) {
         const ssize_t w = ::write(fd, p, size_t(n));
         if (w < 0) {
@@ -439,6 +441,52 @@ bool GravarTudo(int fd, const char *p, qsizetype n)
         }
         p += w;
         n -= w;
+    }
+    return true;
+}
+
+// The archive as written: same size and CRC of its bytes, every entry there
+// by name, each opening under the password (the header check).
+bool ConferirGravado(const QString &arquivo, qint64 tamanho, quint32 crc, const QStringList &nomes,
+                     const QString &senha, QString *erro)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Definir(erro, f.errorString());
+        return false;
+    }
+    quint32 lido = 0;
+    qint64 total = 0;
+    QByteArray pedaco(qsizetype(1) << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = f.read(pedaco.data(), pedaco.size());
+        if (n < 0) {
+            Definir(erro, f.errorString());
+            return false;
+        }
+        if (n == 0)
+            break;
+        lido = quint32(crc32_z(lido, reinterpret_cast<const Bytef *>(pedaco.constData()), size_t(n)));
+        total += n;
+    }
+    if (total != tamanho || lido != crc) {
+        Definir(erro, QStringLiteral("os bytes lidos do disco diferem dos gravados."));
+        return false;
+    }
+    int codigo = 0;
+    ZipPtr za(zip_open(NomeNativo(arquivo).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo));
+    if (!za || zip_get_num_entries(za.get(), 0) != nomes.size()) {
+        Definir(erro, kMsgDanificado);
+        return false;
+    }
+    const QByteArray senhaBytes = ParaWin1252(senha);
+    for (const QString &nome : nomes) {
+        zip_file_t *zf = zip_fopen_encrypted(za.get(), nome.toUtf8().constData(), 0, senhaBytes.constData());
+        if (!zf) {
+            Definir(erro, QStringLiteral("%1: %2").arg(NomeParaMensagem(nome), kMsgSenha));
+            return false;
+        }
+        zip_fclose(zf);
     }
     return true;
 }
@@ -557,6 +605,8 @@ bool CompactarEntradasDpc(const QList<EntradaDpc> &entradas, const QString &arqu
     }
     QByteArray central;
     quint32 posicao = 0;
+    quint32 crcEscritos = 0;
+    qint64 escritos = 0;
     bool ok = true;
     QStringList nomes;
     for (int k = 0; k < n && ok; ++k) {
@@ -567,7 +617,8 @@ bool CompactarEntradasDpc(const QList<EntradaDpc> &entradas, const QString &arqu
         Poe32(local, 0x04034b50u);
         local += comuns;
         local += nome;
-        ok = GravarTudo(fd, local.constData(), local.size()) && GravarTudo(fd, e.corpo.constData(), e.corpo.size());
+        ok = GravarTudo(fd, local.constData(), local.size(), &crcEscritos, &escritos)
+             && GravarTudo(fd, e.corpo.constData(), e.corpo.size(), &crcEscritos, &escritos);
         Poe32(central, 0x02014b50u);
         Poe16(central, 20);   // made by: MS-DOS, 2.0
         central += comuns;
@@ -589,7 +640,8 @@ bool CompactarEntradasDpc(const QList<EntradaDpc> &entradas, const QString &arqu
     Poe32(fim, quint32(central.size()));
     Poe32(fim, posicao);
     Poe16(fim, 0);
-    ok = ok && GravarTudo(fd, central.constData(), central.size()) && GravarTudo(fd, fim.constData(), fim.size())
+    ok = ok && GravarTudo(fd, central.constData(), central.size(), &crcEscritos, &escritos)
+         && GravarTudo(fd, fim.constData(), fim.size(), &crcEscritos, &escritos)
          && ::fdatasync(fd) == 0;
     if (::close(fd) != 0)
         ok = false;
@@ -600,10 +652,10 @@ bool CompactarEntradasDpc(const QList<EntradaDpc> &entradas, const QString &arqu
         return false;
     }
 
-    // Re-open and read everything back before the archive takes its name.
-    QStringList lidos;
+    // Read back: the bytes on disk are the bytes written, and the archive
+    // opens with every entry under the password.
     QString falha;
-    if (!VerificarArquivoDpc(temporario, senha, nomes, &lidos, &falha) || lidos.size() != nomes.size()) {
+    if (!ConferirGravado(temporario, escritos, crcEscritos, nomes, senha, &falha)) {
         QFile::remove(temporario);
         Definir(erro, QStringLiteral("O arquivo gravado não pôde ser conferido: %1").arg(falha));
         return false;

@@ -16,7 +16,7 @@ struct LimitesArquivoDpc {
 // Packs every regular file directly inside `pasta` (sub-folders, hidden
 // files, symbolic links and the archive itself are left out) into
 // `arquivoZip`. The archive is written under a temporary name beside the
-// target, re-opened and read whole with the password, and only then renamed
+// target, read back as CompactarEntradasDpc does, and only then renamed
 // over the target. False and a message when
 // the folder holds no file or anything fails; the target is then untouched.
 bool CompactarPastaDpc(const QString &pasta, const QString &arquivoZip,
@@ -30,7 +30,8 @@ struct EntradaDpc {
 
 // The same from bytes in memory: the entries are deflated (level 9) on every
 // core at once, written in the order given, the archive synced to disk once,
-// read back whole with the password and only then renamed over the target.
+// read back (its bytes against those written; each entry opened with the
+// password) and only then renamed over the target.
 bool CompactarEntradasDpc(const QList<EntradaDpc> &entradas, const QString &arquivoZip,
                           const QString &senha, QString *erro);
 

@@ -619,8 +619,8 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
             *erro = msgDestino;
         return false;
     }
-    // The archive was read whole before the move; a copy to another disk is
-    // read whole once more before success is reported.
+    // The archive was read back before the move; a copy to another disk is
+    // read whole before success is reported.
     if (copiado && !VerificarArquivoDpc(destino, SenhaArquivos(), NomesArquivoPrestacao(), nullptr, &motivo)) {
         QFile::remove(destino);
         if (erro)
