@@ -225,14 +225,9 @@ void ComandoEmMassa::ligar(int posicao, const QVariant &valor)
     case QMetaType::Float:
         sqlite3_bind_double(comando, k, valor.toDouble());
         return;
-    case QMetaType::QString: {
-        const QString *s = static_cast<const QString *>(valor.constData());
-        if (s->isNull())
-            sqlite3_bind_null(comando, k);
-        else
-            sqlite3_bind_text16(comando, k, s->utf16(), int(s->size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    case QMetaType::QString:
+        ligarTexto(k, *static_cast<const QString *>(valor.constData()));
         return;
-    }
     case QMetaType::QByteArray: {
         const QByteArray *b = static_cast<const QByteArray *>(valor.constData());
         if (b->isNull())
@@ -241,15 +236,18 @@ void ComandoEmMassa::ligar(int posicao, const QVariant &valor)
             sqlite3_bind_blob64(comando, k, b->constData(), sqlite3_uint64(b->size()), SQLITE_TRANSIENT);
         return;
     }
-    default: {
-        const QString s = valor.toString();
-        if (s.isNull())
-            sqlite3_bind_null(comando, k);
-        else
-            sqlite3_bind_text16(comando, k, s.utf16(), int(s.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    default:
+        ligarTexto(k, valor.toString());
         return;
     }
-    }
+}
+
+void ComandoEmMassa::ligarTexto(int k, const QString &texto)
+{
+    if (texto.isNull())
+        sqlite3_bind_null(comando, k);
+    else
+        sqlite3_bind_text16(comando, k, texto.utf16(), int(texto.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
 }
 
 bool ComandoEmMassa::executar(QString *erro)

@@ -84,6 +84,8 @@ public:
     qint64 ultimaChave() const;
 
 private:
+    void ligarTexto(int k, const QString &texto);   // k from 1
+
     struct sqlite3 *conexao = nullptr;
     struct sqlite3_stmt *comando = nullptr;
 };
