@@ -80,11 +80,12 @@ struct Medida {
     int paginasNosso = 0, paginasBase = 0;
 };
 
+// The ratio is time per page, ours over the baseline's, like every benchmark.
 void Relatar(const char *nome, const Medida &m)
 {
     const double nosso = m.paginasNosso / (m.msNosso / 1000), base = m.paginasBase / (m.msBase / 1000);
     std::printf("%-18s %5d pág. %9.1f ms %8.1f pág./s | QPdfWriter simples %5d pág. %9.1f ms %8.1f pág./s | razão %.2f\n",
-                nome, m.paginasNosso, m.msNosso, nosso, m.paginasBase, m.msBase, base, nosso / base);
+                nome, m.paginasNosso, m.msNosso, nosso, m.paginasBase, m.msBase, base, base / nosso);
 }
 
 } // namespace

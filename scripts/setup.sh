@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-pdf-dev
   qt6-translations-l10n qt6-qpa-plugins
-  libzip-dev libxlsxwriter-dev libsqlite3-dev
+  libzip-dev libxlsxwriter-dev libsqlite3-dev zlib1g-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth
   sqlite3 poppler-utils pxlib-dev zip unzip

@@ -88,10 +88,15 @@ bool LerDadosCarta(QSqlDatabase db, int idPrestacao, const QString &codigo, Dado
     d.Ano = prestacao.first().value(0).toInt();
 
     const QVariantMap id{{QStringLiteral("IdPrestacao"), idPrestacao}};
+    // Only the columns the letter prints: the tables also hold attachments.
     const auto cadastro = LerLinhas(
-        db, QStringLiteral("select * from dadoscadastrais where dadoscadastrais.IdPrestacao=:IdPrestacao"), id, &e);
+        db, QStringLiteral("SELECT NomeEntidade, NomeRepresentanteLegal, CNPJ, SedeUF, SedeLogradouro, SedeNumero, "
+                           "SedeComplemento, SedeMunicipio, SedeCep, EPUFCNPJ, EPUFLogradouro, EPUFNumero, "
+                           "EPUFComplemento, EPUFMunicipio, EPUFUF, EPUFCep "
+                           "FROM DadosCadastrais WHERE IdPrestacao = :IdPrestacao"),
+        id, &e);
     const auto balanco = LerLinhas(
-        db, QStringLiteral("select * from dadosbalanco where dadosbalanco.IdPrestacao=:IdPrestacao"), id, &e);
+        db, QStringLiteral("SELECT CRNome, CRCRC, CRUF FROM DadosBalanco WHERE IdPrestacao = :IdPrestacao"), id, &e);
     const auto contas = LerLinhas(
         db, QStringLiteral("SELECT IdConta, Valor FROM ContasDemonstrativos WHERE IdPrestacao = :IdPrestacao order by IdConta"),
         id, &e);

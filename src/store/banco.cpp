@@ -21,6 +21,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <utility>
 
 // --- collation -----------------------------------------------------------------
 
@@ -173,6 +174,109 @@ bool Executar(QSqlDatabase db, const QString &sql, const QVariantMap &parametros
     QSqlQuery q(db);
     return Executar(q, sql, parametros, erro);
 }
+
+ComandoEmMassa::ComandoEmMassa(ComandoEmMassa &&outro) noexcept
+    : conexao(std::exchange(outro.conexao, nullptr)), comando(std::exchange(outro.comando, nullptr))
+{
+}
+
+ComandoEmMassa &ComandoEmMassa::operator=(ComandoEmMassa &&outro) noexcept
+{
+    if (this != &outro) {
+        sqlite3_finalize(comando);
+        conexao = std::exchange(outro.conexao, nullptr);
+        comando = std::exchange(outro.comando, nullptr);
+    }
+    return *this;
+}
+
+ComandoEmMassa::~ComandoEmMassa() { sqlite3_finalize(comando); }
+
+bool ComandoEmMassa::preparar(QSqlDatabase db, const QString &sql, QString *erro)
+{
+    sqlite3_finalize(comando);
+    comando = nullptr;
+    conexao = handleSqlite(db);
+    if (!conexao) {
+        if (erro)
+            *erro = QStringLiteral("O banco de dados não está aberto.");
+        return false;
+    }
+    if (sqlite3_prepare16_v2(conexao, sql.utf16(), int(sql.size() * sizeof(char16_t)), &comando, nullptr)
+        != SQLITE_OK) {
+        if (erro)
+            *erro = QString::fromUtf8(sqlite3_errmsg(conexao));
+        sqlite3_finalize(comando);
+        comando = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void ComandoEmMassa::ligar(int posicao, const QVariant &valor)
+{
+    const int k = posicao + 1;
+    if (!valor.isValid() || valor.isNull()) {
+        sqlite3_bind_null(comando, k);
+        return;
+    }
+    switch (valor.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        sqlite3_bind_int64(comando, k, valor.toLongLong());
+        return;
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(comando, k, valor.toDouble());
+        return;
+    case QMetaType::QString:
+        ligarTexto(k, *static_cast<const QString *>(valor.constData()));
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray *b = static_cast<const QByteArray *>(valor.constData());
+        if (b->isNull())
+            sqlite3_bind_null(comando, k);
+        else
+            sqlite3_bind_blob64(comando, k, b->constData(), sqlite3_uint64(b->size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default:
+        ligarTexto(k, valor.toString());
+        return;
+    }
+}
+
+void ComandoEmMassa::ligarTexto(int k, const QString &texto)
+{
+    if (texto.isNull())
+        sqlite3_bind_null(comando, k);
+    else
+        sqlite3_bind_text16(comando, k, texto.utf16(), int(texto.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+}
+
+bool ComandoEmMassa::executar(QString *erro)
+{
+    const int r = sqlite3_step(comando);
+    sqlite3_reset(comando);
+    if (r != SQLITE_DONE && r != SQLITE_ROW) {
+        if (erro)
+            *erro = QString::fromUtf8(sqlite3_errmsg(conexao));
+        return false;
+    }
+    return true;
+}
+
+qint64 ComandoEmMassa::ultimaChave() const { return sqlite3_last_insert_rowid(conexao); }
 
 bool EmTransacao(QSqlDatabase db, const std::function<bool(QString *)> &acao, QString *erro)
 {
@@ -340,6 +444,24 @@ QString AdaptarSql(const QString &sql)
 
 namespace {
 
+// yyyy-MM-dd, as Qt::ISODate writes it, without its general formatter.
+QString dataIso(const QDate &d)
+{
+    int a = d.year();
+    if (a < 0 || a > 9999)
+        return d.toString(Qt::ISODate);
+    const int m = d.month(), dia = d.day();
+    QChar b[10];
+    for (int i = 3; i >= 0; --i, a /= 10)
+        b[i] = QLatin1Char(char('0' + a % 10));
+    b[4] = b[7] = QLatin1Char('-');
+    b[5] = QLatin1Char(char('0' + m / 10));
+    b[6] = QLatin1Char(char('0' + m % 10));
+    b[8] = QLatin1Char(char('0' + dia / 10));
+    b[9] = QLatin1Char(char('0' + dia % 10));
+    return QString(b, 10);
+}
+
 QDate lerData(const QVariant &v)
 {
     if (v.metaType().id() == QMetaType::QDate)
@@ -408,7 +530,7 @@ QVariant ValorParaGravar(const Coluna &coluna, const QVariant &valor)
     }
     case TipoColuna::Data: {
         const QDate d = lerData(valor);
-        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
+        return d.isValid() ? QVariant(dataIso(d)) : QVariant();
     }
     case TipoColuna::DataHora: {
         const QDateTime dt = lerDataHora(valor);
@@ -755,14 +877,12 @@ bool CarregarDadosReferencia(QSqlDatabase db, const QString &pastaRef, QString *
                 colunas << c;
                 nomes << QLatin1Char('"') + c->nome + QLatin1Char('"');
             }
-            QSqlQuery q(db);
+            ComandoEmMassa q;
             const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                                     .arg(t.nome, nomes.join(u','),
                                          QStringList(nomes.size(), QStringLiteral("?")).join(u','));
-            if (!q.prepare(sql)) {
-                if (e) *e = q.lastError().text();
+            if (!q.preparar(db, sql, e))
                 return false;
-            }
             for (int r = 0; r < csv.linhas.size(); ++r) {
                 for (int i = 0; i < colunas.size(); ++i) {
                     QVariant v;
@@ -773,12 +893,12 @@ bool CarregarDadosReferencia(QSqlDatabase db, const QString &pastaRef, QString *
                                      .arg(arquivo).arg(r + 2).arg(colunas[i]->nome, msg);
                         return false;
                     }
-                    q.bindValue(i, v);
+                    q.ligar(i, v);
                 }
-                if (!q.exec()) {
+                QString motivo;
+                if (!q.executar(&motivo)) {
                     if (e)
-                        *e = QStringLiteral("%1, registro %2: %3")
-                                 .arg(arquivo).arg(r + 2).arg(q.lastError().text());
+                        *e = QStringLiteral("%1, registro %2: %3").arg(arquivo).arg(r + 2).arg(motivo);
                     return false;
                 }
             }

@@ -68,6 +68,32 @@ bool AtualizarLinha(QSqlDatabase db, const Tabela &tabela, const QVariant &chave
 
 // Runs `acao` in one transaction: committed when it returns true, rolled back
 // otherwise (and when it throws).
+// An INSERT/UPDATE prepared once and run for many rows, bound by position
+// straight through SQLite (no names built per value, no text round trips).
+// Values bind as QSqlQuery binds them: null strings, byte arrays and dates
+// as NULL, numbers as numbers, strings as text, bytes as blobs.
+class ComandoEmMassa
+{
+public:
+    ComandoEmMassa() = default;
+    ComandoEmMassa(ComandoEmMassa &&outro) noexcept;
+    ComandoEmMassa &operator=(ComandoEmMassa &&outro) noexcept;
+    ComandoEmMassa(const ComandoEmMassa &) = delete;
+    ComandoEmMassa &operator=(const ComandoEmMassa &) = delete;
+    ~ComandoEmMassa();
+
+    bool preparar(QSqlDatabase db, const QString &sql, QString *erro);
+    void ligar(int posicao, const QVariant &valor);   // posicao from 0
+    bool executar(QString *erro);                     // runs, then ready for the next row
+    qint64 ultimaChave() const;
+
+private:
+    void ligarTexto(int k, const QString &texto);   // k from 1
+
+    struct sqlite3 *conexao = nullptr;
+    struct sqlite3_stmt *comando = nullptr;
+};
+
 bool EmTransacao(QSqlDatabase db, const std::function<bool(QString *)> &acao, QString *erro);
 
 // PNG emblem drawn for a state (a neutral shield with its abbreviation).

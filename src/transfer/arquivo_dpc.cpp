@@ -10,9 +10,23 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <zip.h>
+#include <QDateTime>
+#include <QRandomGenerator>
 
+#include <zip.h>
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <numeric>
+#include <thread>
+#include <vector>
 #include <functional>
 #include <memory>
 
@@ -293,6 +307,368 @@ bool ExtrairArquivoDpc(const QString &arquivoZip, const QString &senha,
     return true;
 }
 
+namespace {
+
+// One entry deflated and encrypted, ready to be written.
+struct EntradaPronta {
+    quint32 crc = 0;
+    QByteArray corpo;   // encryption header + encrypted deflate stream
+    bool ok = false;
+};
+
+// The traditional PKWARE stream cipher, keyed by the password.
+class CifraPkware
+{
+public:
+    explicit CifraPkware(const QByteArray &senha)
+    {
+        for (char c : senha)
+            atualizar(quint8(c));
+    }
+
+    void cifrar(quint8 *p, qsizetype n)
+    {
+        for (qsizetype i = 0; i < n; ++i) {
+            const quint16 t = quint16(k2 | 2);
+            const quint8 claro = p[i];
+            p[i] = quint8(claro ^ quint8((quint32(t) * (t ^ 1)) >> 8));
+            atualizar(claro);
+        }
+    }
+
+private:
+    void atualizar(quint8 c)
+    {
+        k0 = (k0 >> 8) ^ quint32(tabela[(k0 ^ c) & 0xFF]);
+        k1 = (k1 + (k0 & 0xFF)) * 134775813u + 1;
+        k2 = (k2 >> 8) ^ quint32(tabela[(k2 ^ (k1 >> 24)) & 0xFF]);
+    }
+
+    const z_crc_t *tabela = get_crc_table();
+    quint32 k0 = 0x12345678u, k1 = 0x23456789u, k2 = 0x34567890u;
+};
+
+// Runs tarefa(0..n-1) on every core; each index once.
+void EmParalelo(int n, const std::function<void(int)> &tarefa)
+{
+    std::atomic<int> proxima{0};
+    auto trabalhar = [&] {
+        for (int i = proxima++; i < n; i = proxima++)
+            tarefa(i);
+    };
+    const int nucleos = std::max(1, std::min(n, int(std::thread::hardware_concurrency())));
+    std::vector<std::thread> trabalhadores;
+    for (int i = 1; i < nucleos; ++i)
+        trabalhadores.emplace_back(trabalhar);
+    trabalhar();
+    for (std::thread &t : trabalhadores)
+        t.join();
+}
+
+// Large entries are deflated in blocks on several cores at once; each block
+// is primed with the 32 KB before it, so the joined stream compresses as one.
+constexpr qsizetype kBloco = qsizetype(512) << 10;
+constexpr qsizetype kJanela = qsizetype(32) << 10;
+
+// One block of an entry as raw deflate; every block but the last ends on a
+// byte boundary (sync flush), so the blocks join into one stream.
+bool DeflateBloco(const QByteArray &dados, qsizetype inicio, qsizetype fim, QByteArray *saida)
+{
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    const auto *base = reinterpret_cast<const Bytef *>(dados.constData());
+    if (inicio > 0) {
+        const qsizetype de = std::max<qsizetype>(0, inicio - kJanela);
+        if (deflateSetDictionary(&z, base + de, uInt(inicio - de)) != Z_OK) {
+            deflateEnd(&z);
+            return false;
+        }
+    }
+    const bool ultimo = fim == dados.size();
+    saida->resize(qsizetype(deflateBound(&z, uLong(fim - inicio))) + 16);
+    z.next_in = const_cast<Bytef *>(base + inicio);
+    z.avail_in = uInt(fim - inicio);
+    z.next_out = reinterpret_cast<Bytef *>(saida->data());
+    z.avail_out = uInt(saida->size());
+    const int r = deflate(&z, ultimo ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool ok = ultimo ? r == Z_STREAM_END : (r == Z_OK && z.avail_in == 0 && z.avail_out > 0);
+    saida->resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return ok;
+}
+
+void Poe16(QByteArray &b, quint32 v)
+{
+    b.append(char(v & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+}
+
+void Poe32(QByteArray &b, quint32 v)
+{
+    Poe16(b, v & 0xFFFF);
+    Poe16(b, v >> 16);
+}
+
+// The fields local and central headers share, from "version needed" to the
+// extra field length.
+QByteArray CamposComuns(const QByteArray &nome, const EntradaPronta &e, qsizetype tamanho,
+                        quint16 hora, quint16 data)
+{
+    QByteArray b;
+    Poe16(b, 20);        // version needed: deflate
+    Poe16(b, 1);         // encrypted
+    Poe16(b, 8);         // deflate
+    Poe16(b, hora);
+    Poe16(b, data);
+    Poe32(b, e.crc);
+    Poe32(b, quint32(e.corpo.size()));
+    Poe32(b, quint32(tamanho));
+    Poe16(b, quint16(nome.size()));
+    Poe16(b, 0);
+    return b;
+}
+
+bool GravarTudo(int fd, const char *p, qsizetype n, quint32 *crc, qint64 *total)
+{
+    *crc = quint32(crc32_z(*crc, reinterpret_cast<const Bytef *>(p), size_t(n)));
+    *total += n;
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, size_t(n));
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += w;
+        n -= w;
+    }
+    return true;
+}
+
+// The archive as written: same size and CRC of its bytes, every entry there
+// by name, each opening under the password (the header check).
+bool ConferirGravado(const QString &arquivo, qint64 tamanho, quint32 crc, const QStringList &nomes,
+                     const QString &senha, QString *erro)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Definir(erro, f.errorString());
+        return false;
+    }
+    quint32 lido = 0;
+    qint64 total = 0;
+    QByteArray pedaco(qsizetype(1) << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = f.read(pedaco.data(), pedaco.size());
+        if (n < 0) {
+            Definir(erro, f.errorString());
+            return false;
+        }
+        if (n == 0)
+            break;
+        lido = quint32(crc32_z(lido, reinterpret_cast<const Bytef *>(pedaco.constData()), size_t(n)));
+        total += n;
+    }
+    if (total != tamanho || lido != crc) {
+        Definir(erro, QStringLiteral("os bytes lidos do disco diferem dos gravados."));
+        return false;
+    }
+    int codigo = 0;
+    ZipPtr za(zip_open(NomeNativo(arquivo).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo));
+    if (!za || zip_get_num_entries(za.get(), 0) != nomes.size()) {
+        Definir(erro, kMsgDanificado);
+        return false;
+    }
+    const QByteArray senhaBytes = ParaWin1252(senha);
+    for (const QString &nome : nomes) {
+        zip_file_t *zf = zip_fopen_encrypted(za.get(), nome.toUtf8().constData(), 0, senhaBytes.constData());
+        if (!zf) {
+            Definir(erro, QStringLiteral("%1: %2").arg(NomeParaMensagem(nome), kMsgSenha));
+            return false;
+        }
+        zip_fclose(zf);
+    }
+    return true;
+}
+
+} // namespace
+
+bool CompactarEntradasDpc(const QList<EntradaDpc> &entradas, const QString &arquivoZip,
+                          const QString &senha, QString *erro)
+{
+    if (senha.isEmpty()) {
+        Definir(erro, QStringLiteral("A senha do arquivo não pode ser vazia."));
+        return false;
+    }
+    if (entradas.isEmpty()) {
+        Definir(erro, QStringLiteral("Não há arquivos para compactar."));
+        return false;
+    }
+    qint64 total = 0;
+    for (const EntradaDpc &e : entradas) {
+        total += e.dados.size() + e.nome.size() + 200;
+        if (!NomeSeguro(e.nome) || e.nome.toUtf8().size() > 0xFFFF) {
+            Definir(erro, QStringLiteral("Nome de arquivo inválido para o arquivo compactado: %1")
+                              .arg(NomeParaMensagem(e.nome)));
+            return false;
+        }
+    }
+    // Plain 32-bit offsets and sizes; the archive limits keep far below.
+    if (total >= qint64(0xFFFF0000u)) {
+        Definir(erro, QStringLiteral("Os dados são grandes demais para um arquivo compactado."));
+        return false;
+    }
+    const QByteArray senhaBytes = ParaWin1252(senha);
+
+    // Deflate every block of every entry on every core, the largest first;
+    // then join, check and encrypt each entry, also in parallel.
+    const int n = int(entradas.size());
+    struct Bloco {
+        int entrada;
+        qsizetype inicio, fim;
+        QByteArray saida;
+        bool ok = false;
+    };
+    std::vector<Bloco> blocos;
+    std::vector<std::pair<size_t, size_t>> blocosDe(static_cast<size_t>(n));   // [first, end)
+    for (int k = 0; k < n; ++k) {
+        const qsizetype tamanho = entradas[k].dados.size();
+        blocosDe[size_t(k)].first = blocos.size();
+        qsizetype inicio = 0;
+        do {
+            const qsizetype fim = std::min(tamanho, inicio + kBloco);
+            blocos.push_back({k, inicio, fim, {}, false});
+            inicio = fim;
+        } while (inicio < tamanho);
+        blocosDe[size_t(k)].second = blocos.size();
+    }
+    std::vector<int> ordem(blocos.size());
+    std::iota(ordem.begin(), ordem.end(), 0);
+    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+        return blocos[size_t(a)].fim - blocos[size_t(a)].inicio > blocos[size_t(b)].fim - blocos[size_t(b)].inicio;
+    });
+    EmParalelo(int(ordem.size()), [&](int i) {
+        Bloco &b = blocos[size_t(ordem[size_t(i)])];
+        b.ok = DeflateBloco(entradas[b.entrada].dados, b.inicio, b.fim, &b.saida);
+    });
+
+    QList<QByteArray> sais(n);
+    for (QByteArray &sal : sais) {
+        sal.resize(12);
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(sal.data()), 3);
+    }
+    std::vector<EntradaPronta> prontas(static_cast<size_t>(n));
+    EmParalelo(n, [&](int k) {
+        EntradaPronta &e = prontas[size_t(k)];
+        const QByteArray &dados = entradas[k].dados;
+        constexpr int kCabecalho = 12;
+        qsizetype tamanho = kCabecalho;
+        for (size_t i = blocosDe[size_t(k)].first; i < blocosDe[size_t(k)].second; ++i) {
+            if (!blocos[i].ok)
+                return;
+            tamanho += blocos[i].saida.size();
+        }
+        e.crc = quint32(crc32_z(0, reinterpret_cast<const Bytef *>(dados.constData()), size_t(dados.size())));
+        e.corpo.reserve(tamanho);
+        // Eleven random bytes, then the CRC's high byte for the password check.
+        e.corpo.append(sais[k].constData(), kCabecalho - 1);
+        e.corpo.append(char(e.crc >> 24));
+        for (size_t i = blocosDe[size_t(k)].first; i < blocosDe[size_t(k)].second; ++i) {
+            e.corpo.append(blocos[i].saida);
+            blocos[i].saida = QByteArray();
+        }
+        CifraPkware(senhaBytes).cifrar(reinterpret_cast<quint8 *>(e.corpo.data()), e.corpo.size());
+        e.ok = true;
+    });
+    blocos.clear();
+    for (int k = 0; k < n; ++k)
+        if (!prontas[size_t(k)].ok) {
+            Definir(erro, QStringLiteral("Não foi possível compactar %1.").arg(entradas[k].nome));
+            return false;
+        }
+
+    // Local headers and data, the central directory, its end record.
+    const QDateTime agora = QDateTime::currentDateTime();
+    const QDate d = agora.date();
+    const QTime h = agora.time();
+    const quint16 data = quint16(((std::clamp(d.year(), 1980, 2107) - 1980) << 9) | (d.month() << 5) | d.day());
+    const quint16 hora = quint16((h.hour() << 11) | (h.minute() << 5) | (h.second() / 2));
+
+    const QString alvo = QFileInfo(arquivoZip).absoluteFilePath();
+    const QString temporario = alvo + QStringLiteral(".parcial");
+    QFile::remove(temporario);
+    const QByteArray nativo = NomeNativo(temporario);
+    const int fd = ::open(nativo.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Definir(erro, QStringLiteral("Não foi possível criar o arquivo %1.").arg(QDir::toNativeSeparators(alvo)));
+        return false;
+    }
+    QByteArray central;
+    quint32 posicao = 0;
+    quint32 crcEscritos = 0;
+    qint64 escritos = 0;
+    bool ok = true;
+    QStringList nomes;
+    for (int k = 0; k < n && ok; ++k) {
+        const QByteArray nome = entradas[k].nome.toUtf8();
+        const EntradaPronta &e = prontas[size_t(k)];
+        const QByteArray comuns = CamposComuns(nome, e, entradas[k].dados.size(), hora, data);
+        QByteArray local;
+        Poe32(local, 0x04034b50u);
+        local += comuns;
+        local += nome;
+        ok = GravarTudo(fd, local.constData(), local.size(), &crcEscritos, &escritos)
+             && GravarTudo(fd, e.corpo.constData(), e.corpo.size(), &crcEscritos, &escritos);
+        Poe32(central, 0x02014b50u);
+        Poe16(central, 20);   // made by: MS-DOS, 2.0
+        central += comuns;
+        Poe16(central, 0);    // comment
+        Poe16(central, 0);    // disk
+        Poe16(central, 0);    // internal attributes
+        Poe32(central, 0);    // external attributes
+        Poe32(central, posicao);
+        central += nome;
+        posicao += quint32(local.size() + e.corpo.size());
+        nomes.append(entradas[k].nome);
+    }
+    QByteArray fim;
+    Poe32(fim, 0x06054b50u);
+    Poe16(fim, 0);
+    Poe16(fim, 0);
+    Poe16(fim, quint16(n));
+    Poe16(fim, quint16(n));
+    Poe32(fim, quint32(central.size()));
+    Poe32(fim, posicao);
+    Poe16(fim, 0);
+    ok = ok && GravarTudo(fd, central.constData(), central.size(), &crcEscritos, &escritos)
+         && GravarTudo(fd, fim.constData(), fim.size(), &crcEscritos, &escritos)
+         && ::fdatasync(fd) == 0;
+    if (::close(fd) != 0)
+        ok = false;
+    prontas.clear();
+    if (!ok) {
+        QFile::remove(temporario);
+        Definir(erro, QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(alvo)));
+        return false;
+    }
+
+    // Read back: the bytes on disk are the bytes written, and the archive
+    // opens with every entry under the password.
+    QString falha;
+    if (!ConferirGravado(temporario, escritos, crcEscritos, nomes, senha, &falha)) {
+        QFile::remove(temporario);
+        Definir(erro, QStringLiteral("O arquivo gravado não pôde ser conferido: %1").arg(falha));
+        return false;
+    }
+    if (std::rename(nativo.constData(), NomeNativo(alvo).constData()) != 0) {
+        QFile::remove(temporario);
+        Definir(erro, QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(alvo)));
+        return false;
+    }
+    return true;
+}
+
 bool CompactarPastaDpc(const QString &pasta, const QString &arquivoZip,
                        const QString &senha, QString *erro)
 {
@@ -305,76 +681,27 @@ bool CompactarPastaDpc(const QString &pasta, const QString &arquivoZip,
         Definir(erro, QStringLiteral("A senha do arquivo não pode ser vazia."));
         return false;
     }
-    if (zip_encryption_method_supported(ZIP_EM_TRAD_PKWARE, 1) == 0) {
-        Definir(erro, QStringLiteral("A biblioteca de compactação não grava arquivos com senha."));
-        return false;
-    }
     const QString alvo = QFileInfo(arquivoZip).absoluteFilePath();
     const QString temporario = alvo + QStringLiteral(".parcial");
     const QFileInfoList arquivos = dir.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
-    QFileInfoList incluidos;
+    QList<EntradaDpc> entradas;
     for (const QFileInfo &f : arquivos) {
         const QString caminho = f.absoluteFilePath();
         if (caminho == alvo || caminho == temporario)
             continue;
-        incluidos.append(f);
+        QFile arquivo(caminho);
+        if (!arquivo.open(QIODevice::ReadOnly)) {
+            Definir(erro, QStringLiteral("Não foi possível incluir %1 no arquivo compactado: %2")
+                              .arg(f.fileName(), arquivo.errorString()));
+            return false;
+        }
+        entradas.append({f.fileName(), arquivo.readAll()});
     }
-    if (incluidos.isEmpty()) {
+    if (entradas.isEmpty()) {
         Definir(erro, QStringLiteral("Não há arquivos para compactar em %1.").arg(QDir::toNativeSeparators(pasta)));
         return false;
     }
-
-    QFile::remove(temporario);
-    int codigo = 0;
-    zip_t *za = zip_open(NomeNativo(temporario).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
-    if (!za) {
-        Definir(erro, QStringLiteral("Não foi possível criar o arquivo %1.").arg(QDir::toNativeSeparators(alvo)));
-        return false;
-    }
-    const QByteArray senhaBytes = ParaWin1252(senha);
-    QStringList nomes;
-    for (const QFileInfo &f : incluidos) {
-        const QByteArray nome = f.fileName().toUtf8();
-        zip_source_t *fonte = zip_source_file(za, NomeNativo(f.absoluteFilePath()).constData(), 0, 0);
-        zip_int64_t indice = fonte ? zip_file_add(za, nome.constData(), fonte, ZIP_FL_OVERWRITE) : -1;
-        if (indice < 0) {
-            if (fonte)
-                zip_source_free(fonte);
-        }
-        if (indice < 0 || zip_set_file_compression(za, zip_uint64_t(indice), ZIP_CM_DEFLATE, 9) != 0
-            || zip_file_set_encryption(za, zip_uint64_t(indice), ZIP_EM_TRAD_PKWARE, senhaBytes.constData()) != 0) {
-            const QString motivo = TraduzirMotivoSistema(QString::fromUtf8(zip_strerror(za)));
-            zip_discard(za);
-            QFile::remove(temporario);
-            Definir(erro, QStringLiteral("Não foi possível incluir %1 no arquivo compactado: %2")
-                              .arg(f.fileName(), motivo));
-            return false;
-        }
-        nomes.append(f.fileName());
-    }
-    if (zip_close(za) != 0) {
-        const QString motivo = TraduzirMotivoSistema(QString::fromUtf8(zip_strerror(za)));
-        zip_discard(za);
-        QFile::remove(temporario);
-        Definir(erro, QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                          .arg(QDir::toNativeSeparators(alvo), motivo));
-        return false;
-    }
-
-    // Re-open and read everything back before the archive takes its name.
-    QStringList lidos;
-    QString falha;
-    if (!VerificarArquivoDpc(temporario, senha, nomes, &lidos, &falha) || lidos.size() != nomes.size()) {
-        QFile::remove(temporario);
-        Definir(erro, QStringLiteral("O arquivo gravado não pôde ser conferido: %1").arg(falha));
-        return false;
-    }
-    if (std::rename(NomeNativo(temporario).constData(), NomeNativo(alvo).constData()) != 0) {
-        QFile::remove(temporario);
-        Definir(erro, QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(alvo)));
-        return false;
-    }
-    return true;
+    return CompactarEntradasDpc(entradas, arquivoZip, senha, erro);
 }
 
 QStringList NomesPermitidosDpc(const QStringList &tabelas)

@@ -3,6 +3,8 @@
 // deflated at level 9, every entry under the traditional PKWARE password
 // encryption, entries named by bare file names.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,11 +16,24 @@ struct LimitesArquivoDpc {
 // Packs every regular file directly inside `pasta` (sub-folders, hidden
 // files, symbolic links and the archive itself are left out) into
 // `arquivoZip`. The archive is written under a temporary name beside the
-// target, re-opened and read whole with the password, and only then renamed
+// target, read back as CompactarEntradasDpc does, and only then renamed
 // over the target. False and a message when
 // the folder holds no file or anything fails; the target is then untouched.
 bool CompactarPastaDpc(const QString &pasta, const QString &arquivoZip,
                        const QString &senha, QString *erro);
+
+// One entry of an archive built from memory: a bare file name and its bytes.
+struct EntradaDpc {
+    QString nome;
+    QByteArray dados;
+};
+
+// The same from bytes in memory: the entries are deflated (level 9) on every
+// core at once, written in the order given, the archive synced to disk once,
+// read back (its bytes against those written; each entry opened with the
+// password) and only then renamed over the target.
+bool CompactarEntradasDpc(const QList<EntradaDpc> &entradas, const QString &arquivoZip,
+                          const QString &senha, QString *erro);
 
 // Extracts an archive into `pastaDestino` (created when missing). The names
 // of `nomesPermitidos` are extracted, compared without regard to case, each

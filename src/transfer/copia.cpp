@@ -565,12 +565,20 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     }
     linhas.insert(QStringLiteral("DadosRAIS2"), g.funcionarios);
 
+    // The table files stay in memory; each table's rows are let go once built.
+    QList<EntradaDpc> entradas;
     for (const Tabela &t : Esquema::Tabelas()) {
         if (!t.naCopia)
             continue;
-        if (!EscreverTabelaParadox(pasta, t.nome, camposCopia(t), linhas.value(t.nome),
-                                   t.chavePrimariaNaCopia, erro))
+        ArquivosParadox arquivos;
+        if (!MontarTabelaParadox(t.nome, camposCopia(t), linhas.take(t.nome), t.chavePrimariaNaCopia,
+                                 &arquivos, erro))
             return false;
+        entradas.append({t.nome + QStringLiteral(".DB"), std::move(arquivos.db)});
+        if (!arquivos.px.isEmpty())
+            entradas.append({t.nome + QStringLiteral(".PX"), std::move(arquivos.px)});
+        if (!arquivos.mb.isEmpty())
+            entradas.append({t.nome + QStringLiteral(".MB"), std::move(arquivos.mb)});
     }
     progresso.mostrar(QStringLiteral("Copiados os dados em uma pasta temporária."));
 
@@ -590,11 +598,12 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     // never answered, so that a restore keeps it empty.
     if (modo == ModoBackup && r.Retificadora.isNull())
         DefinirValorLista(&Dados().strAssinatura, QStringLiteral("Retificadora"), QString());
-    if (!GravarArquivoLista(QDir(pasta).filePath(QStringLiteral("Zelpa.sgn")), Dados().strAssinatura, erro))
-        return false;
+    entradas.append({QStringLiteral("Zelpa.sgn"), GravarListaIni(Dados().strAssinatura)});
+    std::sort(entradas.begin(), entradas.end(),
+              [](const EntradaDpc &a, const EntradaDpc &b) { return a.nome < b.nome; });
     const QString temporario = QDir(pasta).filePath(QStringLiteral("temp.tmp"));
     QString motivo;
-    if (!CompactarPastaDpc(pasta, temporario, SenhaArquivos(), &motivo)) {
+    if (!CompactarEntradasDpc(entradas, temporario, SenhaArquivos(), &motivo)) {
         if (erro)
             *erro = kMsgGravacao + QLatin1Char('\n') + motivo;
         return false;
@@ -610,8 +619,8 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
             *erro = msgDestino;
         return false;
     }
-    // The archive was read whole before the move; a copy to another disk is
-    // read whole once more before success is reported.
+    // The archive was read back before the move; a copy to another disk is
+    // read whole before success is reported.
     if (copiado && !VerificarArquivoDpc(destino, SenhaArquivos(), NomesArquivoPrestacao(), nullptr, &motivo)) {
         QFile::remove(destino);
         if (erro)
@@ -679,7 +688,7 @@ struct Leitura {
         QList<int> origem;        // archive field; -1: a fixed value; -2: next year's forecast
         QList<int> previsao;      // for -2: the archive field of the forecast (-1: none)
         QStringList fixos;        // for -1: name in the fixed values
-        QSqlQuery q;
+        ComandoEmMassa q;
     };
 
     bool preparar(Insercao &ins, const Tabela &t, const TabelaParadox &arq, const QStringList &fixos,
@@ -687,7 +696,6 @@ struct Leitura {
     {
         ins = Insercao();
         ins.t = &t;
-        ins.q = QSqlQuery(db);
         auto ehFixa = [&](const Coluna &c) { return fixos.contains(c.nome, Qt::CaseInsensitive); };
         auto indiceArquivo = [&](QStringView nome) {
             for (int i = 0; i < arq.campos.size(); ++i)
@@ -737,9 +745,10 @@ struct Leitura {
             nomes << QLatin1Char('"') + c->nome + QLatin1Char('"');
         const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                                 .arg(t.nome, nomes.join(u','), QStringList(nomes.size(), QStringLiteral("?")).join(u','));
-        if (!ins.q.prepare(sql)) {
+        QString motivo;
+        if (!ins.q.preparar(db, sql, &motivo)) {
             if (erro)
-                *erro = QStringLiteral("Não foi possível copiar a tabela %1: %2").arg(t.nome, ins.q.lastError().text());
+                *erro = QStringLiteral("Não foi possível copiar a tabela %1: %2").arg(t.nome, motivo);
             return false;
         }
         return true;
@@ -764,16 +773,16 @@ struct Leitura {
             } else {
                 v = ValorParaGravar(c, fixos.value(ins.fixos[k]));
             }
-            ins.q.bindValue(k, v);
+            ins.q.ligar(k, v);
         }
-        if (!ins.q.exec()) {
+        QString motivo;
+        if (!ins.q.executar(&motivo)) {
             if (erro)
-                *erro = QStringLiteral("Não foi possível copiar uma linha da tabela %1: %2")
-                            .arg(t.nome, ins.q.lastError().text());
+                *erro = QStringLiteral("Não foi possível copiar uma linha da tabela %1: %2").arg(t.nome, motivo);
             return false;
         }
         if (chave)
-            *chave = ins.q.lastInsertId().toLongLong();
+            *chave = ins.q.ultimaChave();
         Q_UNUSED(arq);
         progresso.passo(passo);
         return true;

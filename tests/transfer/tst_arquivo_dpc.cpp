@@ -74,6 +74,8 @@ class TstArquivoDpc : public QObject
 private slots:
     void idaEVolta();
     void infoZipLeNossoArquivo();
+    void entradasEmBlocos_data();
+    void entradasEmBlocos();
     void lemosArquivoDoInfoZip();
     void recusados_data();
     void recusados();
@@ -151,6 +153,53 @@ void TstArquivoDpc::infoZipLeNossoArquivo()
     errada.start(unzip, {QStringLiteral("-t"), QStringLiteral("-P"), QStringLiteral("outra senha"), arquivo});
     QVERIFY(errada.waitForFinished(60000));
     QVERIFY(errada.exitCode() != 0);
+}
+
+// Entries from memory, deflated in blocks on several cores: block edges,
+// empty entries and repetitive data must come back byte for byte, through
+// Info-ZIP and through our own reader.
+void TstArquivoDpc::entradasEmBlocos_data()
+{
+    QTest::addColumn<QList<qsizetype>>("tamanhos");
+    constexpr qsizetype kBloco = qsizetype(512) << 10;
+    QTest::newRow("vazia e pequena") << QList<qsizetype>{0, 1, 100};
+    QTest::newRow("no limite do bloco") << QList<qsizetype>{kBloco - 1, kBloco, kBloco + 1};
+    QTest::newRow("vários blocos") << QList<qsizetype>{3 * kBloco + 7, 2 * kBloco};
+}
+
+void TstArquivoDpc::entradasEmBlocos()
+{
+    QFETCH(QList<qsizetype>, tamanhos);
+    QList<EntradaDpc> entradas;
+    for (int i = 0; i < tamanhos.size(); ++i) {
+        // Half repetitive text (matches across block edges), half PDF-like bytes.
+        QByteArray dados = QByteArray("Associação São José; ").toUpper().repeated(tamanhos[i] / 40 + 1)
+                               .left(tamanhos[i] / 2);
+        dados += PdfFalso(tamanhos[i] - dados.size(), quint32(i + 3));
+        entradas.append({QStringLiteral("T%1.DB").arg(i), dados.left(tamanhos[i])});
+    }
+    QTemporaryDir saida, nossa, infoZip;
+    const QString arquivo = saida.filePath(QStringLiteral("blocos.dpc"));
+    QString erro;
+    QVERIFY2(CompactarEntradasDpc(entradas, arquivo, kSenha, &erro), qPrintable(erro));
+    QStringList nomes;
+    for (const EntradaDpc &e : entradas)
+        nomes << e.nome;
+    QVERIFY2(ExtrairArquivoDpc(arquivo, kSenha, nossa.path(), nomes, nullptr, &erro), qPrintable(erro));
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (!unzip.isEmpty()) {
+        QProcess extracao;
+        extracao.start(unzip, {QStringLiteral("-qq"), QStringLiteral("-P"), kSenha, QStringLiteral("-d"),
+                               infoZip.path(), arquivo});
+        QVERIFY(extracao.waitForFinished(60000));
+        QVERIFY2(extracao.exitCode() == 0, extracao.readAllStandardError().constData());
+    }
+    for (const EntradaDpc &e : entradas) {
+        QCOMPARE(LerTudo(nossa.filePath(e.nome)).size(), e.dados.size());
+        QVERIFY2(LerTudo(nossa.filePath(e.nome)) == e.dados, qPrintable(e.nome));
+        if (!unzip.isEmpty())
+            QVERIFY2(LerTudo(infoZip.filePath(e.nome)) == e.dados, qPrintable(e.nome));
+    }
 }
 
 void TstArquivoDpc::lemosArquivoDoInfoZip()
