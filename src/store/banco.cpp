@@ -59,6 +59,7 @@ int autorizarLeitura(void *, int acao, const char *a1, const char *, const char 
     case SQLITE_READ:
     case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
+    case SQLITE_TRANSACTION:    // query_only still keeps every write out
         return SQLITE_OK;
     case SQLITE_PRAGMA:
         // The checks only read (their argument is how many faults to list);

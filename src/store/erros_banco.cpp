@@ -36,7 +36,7 @@ bool ErroDoAmbiente(const QSqlError &e)
 {
     switch (codigoSqlite(e)) {
     case SQLITE_READONLY: case SQLITE_FULL: case SQLITE_CORRUPT: case SQLITE_NOTADB: case SQLITE_CANTOPEN:
-    case SQLITE_IOERR: case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_PERM: case SQLITE_NOMEM:
+    case SQLITE_IOERR: case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_PERM: case SQLITE_NOMEM: case SQLITE_AUTH:
         return true;
     default:
         return false;
@@ -48,6 +48,7 @@ QString MensagemErroBanco(const QSqlError &e, const QString &sql)
     switch (codigoSqlite(e)) {
     case SQLITE_READONLY:
     case SQLITE_PERM:
+    case SQLITE_AUTH:   // a write on a connection opened for reading only
         return QStringLiteral("O banco de dados está somente para leitura: nada foi gravado. Verifique se o "
                               "arquivo Zelpa.db e a pasta Dados permitem gravação e se o disco não está protegido.");
     case SQLITE_FULL:
