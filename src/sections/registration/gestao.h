@@ -126,7 +126,8 @@ private:
     GradeEditavel *grade_;
 };
 
-// The code as shown for the base year (9430800 -> "9430-8/00").
+// The code as shown for the base year (9430800 -> "9430-8/00"); defined
+// with the verification views, which show codes the same way.
 QString FormatarCnae(const QString &codigo, int ano);
 int ExercicioCnae(int ano);
 int ExercicioNatureza(int ano);

@@ -166,27 +166,6 @@ int ExercicioNatureza(int ano)
     return 2015;
 }
 
-QString FormatarCnae(const QString &codigo, int ano)
-{
-    struct Insercao {
-        int posicao;     // from 1, in the text as already extended
-        int minimo;      // inserted only when the stored code is longer than this
-        QChar c;
-    };
-    QList<Insercao> ins;
-    if (ano <= 2003)
-        ins = {{3, 2, u'.'}, {6, 4, u'-'}};
-    else if (ano <= 2005)
-        ins = {{2, 1, u'.'}, {5, 3, u'.'}, {8, 5, u'-'}, {10, 6, u'/'}};
-    else
-        ins = {{5, 4, u'-'}, {7, 6, u'/'}};
-    QString r = codigo;
-    for (const Insercao &i : ins)
-        if (codigo.size() > i.minimo && r.size() >= i.posicao - 1)
-            r.insert(i.posicao - 1, i.c);
-    return r;
-}
-
 QString MaiusculasPesquisa(const QString &s)
 {
     return s.toUpper();
