@@ -941,10 +941,7 @@ bool preencherGestaoExemplo(QSqlDatabase db, int id, int ano, bool grande, const
         return false;
     QVariantMap outros2{{u"TemAcoesJudiciais2"_s, sim},
                         {u"CodigoAtividadeEconomica3"_s, ano <= 2003 ? u"80152"_s : u"8599604"_s}};
-    for (const char *c : {"PrevConselho", "AuditoriaInterna", "EticaRespSoc", "RecHumanos", "ManualCompras"})
-        outros2.insert(QString::fromLatin1(c), sim);
-    for (const char *c : {"Compliance", "Anticorrupcao", "CondutaForn"})
-        outros2.insert(QString::fromLatin1(c), nao);
+    // The governance practices are answered with the activities report above.
     if (!atualizarDaPrestacao(db, u"DadosOutros2"_s, id, outros2, erro))
         return false;
     if (!atualizarDaPrestacao(
