@@ -1,15 +1,37 @@
 #pragma once
-// What the benchmarks share: a working database in a temporary program
-// folder (configured for Rio de Janeiro) holding the large sample report.
+// What the benchmarks share: medians and times, a working database in a
+// temporary program folder (configured for Rio de Janeiro, built as a first
+// start builds it), optionally holding the large sample report.
 
 #include "store/amostra.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
+
+inline double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+inline double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// False (and the message) when the folder or the database cannot be made.
+inline bool AbrirBancoDeBench(const QTemporaryDir &pasta, QString *erro)
+{
+    bool criada = false;
+    return pasta.isValid() && PrepararConfiguracao(pasta.path(), &criada, erro)
+           && GravarEstado(QStringLiteral("RJ"), erro) && AjustarPastaDados(erro) && Dados().AbrirBanco(erro);
+}
 
 [[noreturn]] inline void FalharBench(const QString &erro)
 {
@@ -22,9 +44,7 @@
 inline int PrestacaoDeBench(QTemporaryDir &pasta, const OpcoesExemplo &opcoes)
 {
     QString erro;
-    bool criada = false;
-    if (!pasta.isValid() || !PrepararConfiguracao(pasta.path(), &criada, &erro)
-        || !GravarEstado(QStringLiteral("RJ"), &erro) || !AjustarPastaDados(&erro) || !Dados().AbrirBanco(&erro))
+    if (!AbrirBancoDeBench(pasta, &erro))
         FalharBench(erro);
     const int id = CriarPrestacaoExemplo(Dados().db(), 2022, opcoes, &erro);
     if (id < 0)

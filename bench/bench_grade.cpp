@@ -13,6 +13,7 @@
 // - reading the 20,000 rows into the cache alone (where opening spends).
 // p95 of the runs; ratio = ours / baseline.
 
+#include "apoio_bench.h"
 #include "app/declaracao.h"
 #include "app/grade.h"
 #include "store/banco.h"
@@ -139,10 +140,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int execucoes = argc > 1 ? std::max(3, atoi(argv[1])) : 30;
     QTemporaryDir pasta;
-    bool criada = false;
     QString erro;
-    if (!PrepararConfiguracao(pasta.path(), &criada, &erro) || !GravarEstado(QStringLiteral("RJ"), &erro)
-        || !AjustarPastaDados(&erro) || !Dados().AbrirBanco(&erro)) {
+    if (!AbrirBancoDeBench(pasta, &erro)) {
         std::fprintf(stderr, "%s\n", qPrintable(erro));
         return 1;
     }

@@ -13,6 +13,7 @@
 //   the same host.
 // Medians of the runs; ratio = ours / baseline.
 
+#include "apoio_bench.h"
 #include "app/principal.h"
 #include "app/secao.h"
 #include "app/splash.h"
@@ -35,12 +36,6 @@
 #include <vector>
 
 namespace {
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void EsperarExposta(QWidget *w)
 {
@@ -99,10 +94,8 @@ int main(int argc, char **argv)
     RegistrarSecoesCadastro();
 
     QTemporaryDir pasta;
-    bool criada = false;
     QString erro;
-    if (!PrepararConfiguracao(pasta.path(), &criada, &erro) || !GravarEstado(QStringLiteral("RJ"), &erro)
-        || !AjustarPastaDados(&erro) || !Dados().AbrirBanco(&erro)) {
+    if (!AbrirBancoDeBench(pasta, &erro)) {
         std::fprintf(stderr, "preparo: %s\n", qPrintable(erro));
         return 1;
     }

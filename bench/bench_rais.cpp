@@ -10,6 +10,7 @@
 //
 //   bench_rais [execucoes] [vinculos]     (defaults 5 and 20000)
 
+#include "apoio_bench.h"
 #include "rais/exemplo_rais.h"
 #include "rais/importacao_rais.h"
 #include "store/banco.h"
@@ -35,13 +36,6 @@ namespace {
 {
     std::fprintf(stderr, "bench_rais: %s\n", qPrintable(msg));
     std::exit(1);
-}
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 struct Insercao {
@@ -89,9 +83,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir pasta;
     QString erro;
-    bool criada = false;
-    if (!pasta.isValid() || !PrepararConfiguracao(pasta.path(), &criada, &erro)
-        || !GravarEstado(QStringLiteral("RJ"), &erro) || !AjustarPastaDados(&erro) || !Dados().AbrirBanco(&erro))
+    if (!AbrirBancoDeBench(pasta, &erro))
         Falhar(erro);
     QSqlDatabase db = Dados().db();
     const int id = CriarPrestacao(db, 2023, &erro);

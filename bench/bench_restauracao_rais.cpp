@@ -7,7 +7,7 @@
 //
 //   bench_restauracao_rais [declaracoes] [empregados]     (defaults 1500 and 30000)
 
-#include "bench_apoio.h"
+#include "apoio_bench.h"
 #include "store/banco.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
@@ -27,7 +27,6 @@
 
 namespace {
 
-double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 [[noreturn]] void Falhar(const QString &msg)
 {

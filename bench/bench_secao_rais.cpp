@@ -12,6 +12,7 @@
 //   QTableWidget of the same size holding the same texts, scrolled the same way.
 // Medians of the runs; ratio = ours / baseline.
 
+#include "apoio_bench.h"
 #include "rais/exemplo_rais.h"
 #include "sections/rais/rais.h"
 #include "store/amostra.h"
@@ -36,11 +37,6 @@
 
 namespace {
 
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double AbrirBase(qint64 idRais)
 {
@@ -85,10 +81,8 @@ int main(int argc, char **argv)
     const int execucoes = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
 
     QTemporaryDir pasta;
-    bool criada = false;
     QString erro;
-    if (!PrepararConfiguracao(pasta.path(), &criada, &erro) || !GravarEstado(QStringLiteral("RJ"), &erro)
-        || !AjustarPastaDados(&erro) || !Dados().AbrirBanco(&erro)) {
+    if (!AbrirBancoDeBench(pasta, &erro)) {
         std::fprintf(stderr, "banco: %s\n", qPrintable(erro));
         return 1;
     }

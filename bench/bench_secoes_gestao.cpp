@@ -8,6 +8,7 @@
 // it paint; the baseline creates, shows and paints a QWidget with a label.
 // Reports the 95th percentile of each, in ms, and the ratio ours / baseline.
 
+#include "apoio_bench.h"
 #include "app/secao.h"
 #include "sections/registration/gestao.h"
 #include "store/amostra.h"
@@ -73,10 +74,8 @@ int main(int argc, char **argv)
     RegistrarSecoesGestao();
 
     QTemporaryDir pasta;
-    bool criada = false;
     QString erro;
-    if (!PrepararConfiguracao(pasta.path(), &criada, &erro) || !GravarEstado(QStringLiteral("RJ"), &erro)
-        || !AjustarPastaDados(&erro) || !Dados().AbrirBanco(&erro)) {
+    if (!AbrirBancoDeBench(pasta, &erro)) {
         std::fprintf(stderr, "preparo: %s\n", qPrintable(erro));
         return 1;
     }

@@ -10,7 +10,7 @@
 //   (defaults 5, 20000 and 20: the full chart, every list table, 20,000 RAIS
 //   employees and 20 MB of PDF attachments)
 
-#include "bench_apoio.h"
+#include "apoio_bench.h"
 #include "store/amostra.h"
 #include "store/banco.h"
 #include "store/configuracao.h"
@@ -35,15 +35,6 @@
 #include <vector>
 
 namespace {
-
-double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 [[noreturn]] void Falhar(const QString &msg)
 {

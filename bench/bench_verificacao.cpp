@@ -8,6 +8,7 @@
 //
 //   bench_verificacao [execucoes] [empregados]   (defaults 5 and 20000)
 
+#include "apoio_bench.h"
 #include "store/amostra.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
@@ -26,15 +27,6 @@
 #include <vector>
 
 namespace {
-
-double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 [[noreturn]] void Falhar(const QString &msg)
 {
@@ -78,9 +70,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir pasta;
     QString erro;
-    bool criada = false;
-    if (!pasta.isValid() || !PrepararConfiguracao(pasta.path(), &criada, &erro)
-        || !GravarEstado(QStringLiteral("RJ"), &erro) || !AjustarPastaDados(&erro) || !Dados().AbrirBanco(&erro))
+    if (!AbrirBancoDeBench(pasta, &erro))
         Falhar(erro);
     QSqlDatabase db = Dados().db();
     QElapsedTimer t;
