@@ -190,19 +190,29 @@ void TCustomZelpaChildForm::GravarDados()
             pendentes << t;
     if (pendentes.isEmpty())
         return;
+    if (GravarEmTransacao(pendentes))
+        Q_EMIT dadosGravados();
+}
+
+bool TCustomZelpaChildForm::GravarEmTransacao(const QList<TabelaCache *> &pendentes,
+                                              const std::function<bool(QString *)> &antes)
+{
     // One transaction for the whole section: either everything typed is
     // stored or nothing is, and the cache keeps it for another try.
+    ultimoErro_.clear();
     QString erro;
     const bool ok = EmTransacao(
         Dados().db(),
         [&](QString *e) {
-            for (TabelaCache *t : std::as_const(pendentes))
+            if (antes && !antes(e))
+                return false;
+            for (TabelaCache *t : pendentes)
                 if (!t->Escrever(e))
                     return false;
             return true;
         },
         &erro);
-    for (TabelaCache *t : std::as_const(pendentes)) {
+    for (TabelaCache *t : pendentes) {
         if (ok)
             t->ConfirmarEscrita();
         else
@@ -211,9 +221,8 @@ void TCustomZelpaChildForm::GravarDados()
     if (!ok) {
         ultimoErro_ = erro.isEmpty() ? QStringLiteral("erro desconhecido") : erro;
         AvisarCampo(this, QStringLiteral("Não foi possível gravar as alterações desta tela.\n") + ultimoErro_);
-        return;
     }
-    Q_EMIT dadosGravados();
+    return ok;
 }
 
 void TCustomZelpaChildForm::CancelarDados()

@@ -93,6 +93,12 @@ protected:
     void AdicionarConjunto(TabelaCache *tabela);
     // Opens a dataset for the report, swallowing failures (empty controls).
     bool AbrirConjunto(TabelaCache *tabela, int idPrestacao, bool anexarSeVazia);
+    // Writes the datasets' cached changes in one transaction, after `antes`
+    // (further writes of the section, may be empty); each dataset then keeps
+    // or undoes its written state. On failure the message is shown and the
+    // caches keep what was typed for another try.
+    bool GravarEmTransacao(const QList<TabelaCache *> &pendentes,
+                           const std::function<bool(QString *)> &antes = {});
 
 private:
     void aplicarModoAdministrador();

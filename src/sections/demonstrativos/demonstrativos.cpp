@@ -580,33 +580,14 @@ void TCustomDemonstrativos::GravarDados()
         }
     }
     const QList<EspelhoPendente> espelhos = alterado_ ? espelhos_.values() : QList<EspelhoPendente>();
-    QString erro;
     QList<TabelaCache *> pendentes;
     for (TabelaCache *t : {respostas_, empregados_})
         if (t && t->HaAlteracoes())
             pendentes << t;
-    const bool ok = EmTransacao(
-        Dados().db(),
-        [&](QString *e) {
-            if (!EscreverContas(Dados().db(), idPrestacao_, mudadas, espelhos, e))
-                return false;
-            for (TabelaCache *t : std::as_const(pendentes))
-                if (!t->Escrever(e))
-                    return false;
-            return true;
-        },
-        &erro);
-    for (TabelaCache *t : std::as_const(pendentes)) {
-        if (ok)
-            t->ConfirmarEscrita();
-        else
-            t->DesfazerEscrita();
-    }
-    if (!ok) {
-        AvisarCampo(this, u"Não foi possível gravar as alterações desta tela.\n"_s
-                              + (erro.isEmpty() ? u"erro desconhecido"_s : erro));
+    if (!GravarEmTransacao(pendentes, [&](QString *e) {
+            return EscreverContas(Dados().db(), idPrestacao_, mudadas, espelhos, e);
+        }))
         return;     // the typed values stay on screen for another try
-    }
     originais_ = contas_;
     espelhos_.clear();
     alterado_ = false;
