@@ -18,11 +18,12 @@ const QString kVazio = QStringLiteral(
     "COALESCE(TRIM(CNPJ), '') = '' AND COALESCE(TRIM(RazaoSocial), '') = '' "
     "AND NOT EXISTS (SELECT 1 FROM DadosRAIS2 f WHERE f.IdRAIS = DadosRAIS1.IdRais)");
 
-// One prepared INSERT over every column but the row key.
+// One prepared INSERT over every column but the row key, bound by position
+// straight through SQLite (the bulk path restores use too).
 class InsercaoRais
 {
 public:
-    InsercaoRais(QSqlDatabase db, const Tabela &t) : t_(t), q_(db)
+    InsercaoRais(QSqlDatabase db, const Tabela &t) : t_(t), db_(db)
     {
         QStringList nomes;
         for (int i = 0; i < t.colunas.size(); ++i)
@@ -34,14 +35,7 @@ public:
                    .arg(t.nome, nomes.join(u','), QStringList(nomes.size(), QStringLiteral("?")).join(u','));
     }
 
-    bool preparar(QString *erro)
-    {
-        if (q_.prepare(sql_))
-            return true;
-        if (erro)
-            *erro = q_.lastError().text();
-        return false;
-    }
+    bool preparar(QString *erro) { return c_.preparar(db_, sql_, erro); }
 
     // `valores` aligned with the table's columns; `fixos` overrides by index.
     bool inserir(const QVariantList &valores, std::initializer_list<std::pair<int, QVariant>> fixos, qint64 *chave,
@@ -53,21 +47,19 @@ public:
             for (const auto &[indice, valor] : fixos)
                 if (indice == i)
                     v = valor;
-            q_.bindValue(k++, ValorParaGravar(t_.colunas[i], v));
+            c_.ligar(k++, ValorParaGravar(t_.colunas[i], v));
         }
-        if (!q_.exec()) {
-            if (erro)
-                *erro = q_.lastError().text();
+        if (!c_.executar(erro))
             return false;
-        }
         if (chave)
-            *chave = q_.lastInsertId().toLongLong();
+            *chave = c_.ultimaChave();
         return true;
     }
 
 private:
     const Tabela &t_;
-    QSqlQuery q_;
+    QSqlDatabase db_;
+    ComandoEmMassa c_;
     QList<int> colunas_;
     QString sql_;
 };
