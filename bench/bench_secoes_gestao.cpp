@@ -2,7 +2,8 @@
 // section on the large sample report, against opening an empty panel in the
 // same run.
 //
-//   bench_secoes_gestao [execucoes]   (default 20; offscreen unless QT_QPA_PLATFORM is set)
+//   bench_secoes_gestao [execucoes] [Classe]   (default 20 runs of every section;
+//                                              offscreen unless QT_QPA_PLATFORM is set)
 //
 // One opening: create the section, load the report's rows, show it and let
 // it paint; the baseline creates, shows and paints a QWidget with a label.
@@ -98,8 +99,11 @@ int main(int argc, char **argv)
         "TscfManuaEstado", "TscfAnoBasePrestContas"};
     AbrirPainel();
     int acima = 0;
+    const QString so = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     for (const char *c : classes) {
         const QString classe = QString::fromLatin1(c);
+        if (!so.isEmpty() && classe != so)
+            continue;
         AbrirSecao(classe, id);   // warm-up (reference lists read once)
         std::vector<double> base, nosso;
         for (int i = 0; i < execucoes; ++i) {

@@ -218,6 +218,11 @@ enum class TipoCampo {
     Percentual,   // like Decimal, shown with "%"; the number itself is stored (12,5 -> 12.5)
     Codigo,       // a year or a code: digits only, no thousands separators ("2023")
     Anexo,        // a PDF document stored whole: attach, view, replace, delete, `limiteBytes`
+    CodigoTabela, // a code typed through `mascara` (stored without its punctuation), checked by
+                  // `conferir` against a reference table whose description is shown beside it;
+                  // `escolher` adds a chooser button
+    Mascarado,    // a text typed through `mascara` and stored with its punctuation ("31/12"),
+                  // complete or blank; `conferir` may refuse a complete value
 };
 
 enum class Caixa { Mista, Alta, Baixa };
@@ -253,6 +258,22 @@ struct DefCampo {
     qint64 limiteBytes = 0;       // Anexo: files of this size or more are refused (0: 5,000,000 bytes)
     QString avisoLimite;          // Anexo: message for a file too large (empty: kPdfMuitoGrande)
     QString anexoTemporario = QStringLiteral("temp.pdf");   // Anexo: file written to view it
+    // Anexo: captions of the attach, view and delete buttons (an empty delete
+    // caption: no delete button) and the viewer's title (empty: the caption).
+    QString legendaAnexar = QStringLiteral("Anexar PDF");
+    QString legendaVer = QStringLiteral("Visualizar");
+    QString legendaExcluir = QStringLiteral("Excluir");
+    QString tituloAnexo;
+    bool excluirSempre = false;   // Anexo: delete enabled even while the slot is empty
+    // CodigoTabela, Mascarado: entry mask in the line edit's syntax ("9999-9/99").
+    QString mascara;
+    // CodigoTabela: the description of a complete code, a null text when the
+    // table has no such code. Mascarado: a null text refuses the value.
+    std::function<QString(const QString &valor)> conferir;
+    QString avisoConferir;        // message for a refused value
+    // CodigoTabela: runs a chooser and returns the chosen code (empty: none).
+    std::function<QString(QWidget *origem)> escolher;
+    QString dicaEscolher;         // tooltip of the chooser button
 
     QString Chave() const { return nome.isEmpty() ? coluna : nome; }
     bool Editavel() const { return !somenteLeitura && !calculo; }
@@ -326,6 +347,8 @@ inline constexpr const char *kCpfInvalido = "CPF Inválido!";
 inline constexpr const char *kDataInvalida = "Data inválida!";
 inline constexpr const char *kTelefoneInvalido =
     "Telefone inválido! Informe o DDD e o número, com 8 ou 9 algarismos.";
+inline constexpr const char *kValorIncompleto =
+    "Valor incompleto: preencha todos os algarismos ou deixe o campo em branco.";
 inline constexpr const char *kPdfMuitoGrande =
     "Este arquivo PDF é muito grande!! Sugerimos a utilização de compactador de PDF";
 

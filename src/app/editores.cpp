@@ -338,6 +338,155 @@ private:
     bool avisando_ = false;
 };
 
+// Codes of reference tables (legal nature, economic activity) and other
+// texts typed through a mask ("31/12", a fax number). The value reaches the
+// cache only when it is blank, or complete and accepted by the field's check;
+// leaving the field otherwise shows the field's message and keeps the typed
+// text selected for correction. A stored value the field would refuse now (a
+// code of another version of the table, a number stored in another form) is
+// shown and kept until the user changes it.
+class EditorCodigo : public EditorCampo
+{
+public:
+    EditorCodigo(const DefCampo &def, QWidget *pai) : EditorCampo(def, pai)
+    {
+        ed_ = new QLineEdit(pai);
+        ed_->setInputMask(def.mascara + QStringLiteral(";_"));
+        for (const QChar c : def.mascara)
+            digitos_ += c == u'9' || c == u'0';
+        ajustarLargura(ed_, int(def.mascara.size()) + 1);
+        if (def.tipo == TipoCampo::CodigoTabela) {
+            caixa_ = new QWidget(pai);
+            auto *l = new QHBoxLayout(caixa_);
+            l->setContentsMargins(0, 0, 0, 0);
+            ed_->setParent(caixa_);
+            ed_->setObjectName(QStringLiteral("edCodigo"));
+            l->addWidget(ed_);
+            if (def.escolher) {
+                bt_ = new QToolButton(caixa_);
+                bt_->setObjectName(QStringLiteral("btEscolher"));
+                bt_->setText(QStringLiteral("..."));
+                bt_->setToolTip(def.dicaEscolher);
+                l->addWidget(bt_);
+                QObject::connect(bt_, &QToolButton::clicked, this, [this] { escolher(); });
+            }
+            lb_ = new QLabel(caixa_);
+            lb_->setObjectName(QStringLiteral("lbDescricao"));
+            lb_->setWordWrap(true);
+            lb_->setMinimumWidth(lb_->fontMetrics().averageCharWidth() * 70);
+            l->addWidget(lb_, 1);
+        }
+        ed_->installEventFilter(this);
+        QObject::connect(ed_, &QLineEdit::textEdited, this, [this] {
+            descrever();
+            if (aceitavel()) {
+                aceito_ = Valor();
+                Q_EMIT alterado();
+            }
+        });
+        QObject::connect(ed_, &QLineEdit::returnPressed, this, [this] { verificar(); });
+    }
+    QWidget *Widget() const override { return caixa_ ? caixa_ : static_cast<QWidget *>(ed_); }
+    void DefinirValor(const QVariant &v) override
+    {
+        const QSignalBlocker b(ed_);
+        original_ = Nulo(v) ? QString() : v.toString().trimmed();
+        ed_->setText(SoDigitos(original_));
+        if (SoDigitos(ed_->text()).isEmpty())
+            ed_->setCursorPosition(0);
+        carregado_ = ed_->text();
+        aceito_ = Valor();
+        descrever();
+    }
+    QVariant Valor() const override
+    {
+        if (intocado())
+            return original_.isEmpty() ? QVariant() : QVariant(original_);
+        const QString d = SoDigitos(ed_->text());
+        if (d.isEmpty())
+            return {};
+        return def_.tipo == TipoCampo::CodigoTabela ? d : ed_->text();
+    }
+    void DefinirSomenteLeitura(bool sim) override
+    {
+        ed_->setReadOnly(sim);
+        if (bt_)
+            bt_->setEnabled(!sim);
+    }
+    bool eventFilter(QObject *alvo, QEvent *ev) override
+    {
+        if (alvo == ed_ && saidaVerdadeira(ev))
+            verificar();
+        return false;
+    }
+
+private:
+    bool intocado() const { return ed_->text() == carregado_; }
+    bool completo() const { return SoDigitos(ed_->text()).size() == digitos_; }
+    // The check's answer for the complete value typed; null: refused.
+    QString conferido() const
+    {
+        if (!def_.conferir)
+            return QStringLiteral("");
+        return def_.conferir(def_.tipo == TipoCampo::CodigoTabela ? SoDigitos(ed_->text()) : ed_->text());
+    }
+    bool aceitavel() const
+    {
+        if (intocado() || SoDigitos(ed_->text()).isEmpty())
+            return true;
+        return completo() && !conferido().isNull();
+    }
+    void descrever()
+    {
+        if (!lb_)
+            return;
+        QString t;
+        if (completo()) {
+            t = conferido();
+            if (t.isNull())
+                t = def_.avisoConferir;
+        }
+        lb_->setText(t);
+    }
+    void escolher()
+    {
+        if (ed_->isReadOnly())
+            return;
+        const QString codigo = SoDigitos(def_.escolher(caixa_));
+        if (codigo.isEmpty())
+            return;
+        {
+            const QSignalBlocker b(ed_);
+            ed_->setText(codigo);
+        }
+        descrever();
+        if (aceitavel()) {
+            aceito_ = Valor();
+            Q_EMIT alterado();
+        }
+    }
+    void verificar()
+    {
+        if (avisando_ || aceitavel() || ed_->isReadOnly())
+            return;
+        avisando_ = true;
+        const QString msg = completo() && !def_.avisoConferir.isEmpty() ? def_.avisoConferir
+                                                                          : QString::fromUtf8(kValorIncompleto);
+        recusarEVoltar(ed_, msg);
+        Q_EMIT recusado(msg);
+        avisando_ = false;
+    }
+
+    QWidget *caixa_ = nullptr;
+    QLineEdit *ed_;
+    QToolButton *bt_ = nullptr;
+    QLabel *lb_ = nullptr;
+    int digitos_ = 0;
+    QString original_, carregado_;
+    QVariant aceito_;
+    bool avisando_ = false;
+};
+
 // Telephones and faxes: 8 or 9 digits, with or without the two digits of the
 // area code, typed freely and stored as "(21)2345-6789", "(21)98765-4321",
 // "2345-6789" or "98765-4321". A stored value in another form is shown as it
@@ -609,21 +758,25 @@ public:
             l->addWidget(b);
             return b;
         };
-        btAnexar_ = botao(QStringLiteral("btAnexar"), QStringLiteral("Anexar PDF"));
-        btVer_ = botao(QStringLiteral("btVisualizar"), QStringLiteral("Visualizar"));
-        btExcluir_ = botao(QStringLiteral("btExcluirAnexo"), QStringLiteral("Excluir"));
+        btAnexar_ = botao(QStringLiteral("btAnexar"), def.legendaAnexar);
+        btVer_ = botao(QStringLiteral("btVisualizar"), def.legendaVer);
+        if (!def.legendaExcluir.isEmpty())
+            btExcluir_ = botao(QStringLiteral("btExcluirAnexo"), def.legendaExcluir);
         l->addStretch();
         QObject::connect(btAnexar_, &QPushButton::clicked, this, [this] { anexar(); });
         QObject::connect(btVer_, &QPushButton::clicked, this, [this] {
-            VerPdfAnexado(caixa_, bytes_, def_.anexoTemporario,
-                          def_.rotulo.isEmpty() ? QStringLiteral("Documento anexado") : def_.rotulo);
+            const QString titulo = !def_.tituloAnexo.isEmpty() ? def_.tituloAnexo
+                                   : !def_.rotulo.isEmpty()    ? def_.rotulo
+                                                               : QStringLiteral("Documento anexado");
+            VerPdfAnexado(caixa_, bytes_, def_.anexoTemporario, titulo);
         });
-        QObject::connect(btExcluir_, &QPushButton::clicked, this, [this] {
-            bytes_.clear();
-            mostrar();
-            Q_EMIT alterado();
-            AvisarCampo(caixa_, QStringLiteral("PDF excluído!"));
-        });
+        if (btExcluir_)
+            QObject::connect(btExcluir_, &QPushButton::clicked, this, [this] {
+                bytes_.clear();
+                mostrar();
+                Q_EMIT alterado();
+                AvisarCampo(caixa_, QStringLiteral("PDF excluído!"));
+            });
         mostrar();
     }
     QWidget *Widget() const override { return caixa_; }
@@ -672,12 +825,13 @@ private:
                              : QStringLiteral("Nenhum documento anexado"));
         btAnexar_->setEnabled(!somenteLeitura_);
         btVer_->setEnabled(tem);
-        btExcluir_->setEnabled(tem && !somenteLeitura_);
+        if (btExcluir_)
+            btExcluir_->setEnabled((tem || def_.excluirSempre) && !somenteLeitura_);
     }
 
     QWidget *caixa_;
     QLabel *rotulo_;
-    QPushButton *btAnexar_, *btVer_, *btExcluir_;
+    QPushButton *btAnexar_, *btVer_, *btExcluir_ = nullptr;
     QByteArray bytes_;
     bool somenteLeitura_ = false;
 };
@@ -1038,6 +1192,10 @@ EditorCampo *CriarEditor(const DefCampo &def, const Coluna *coluna, QSqlDatabase
         break;
     case TipoCampo::Anexo:
         e = new EditorAnexo(def, parent);
+        break;
+    case TipoCampo::CodigoTabela:
+    case TipoCampo::Mascarado:
+        e = new EditorCodigo(def, parent);
         break;
     case TipoCampo::Opcoes:
         e = new EditorOpcoes(def, parent);

@@ -48,7 +48,20 @@ QLayoutItem *LayoutFluxo::takeAt(int index)
 
 int LayoutFluxo::heightForWidth(int largura) const
 {
-    return dispor(QRect(0, 0, largura, 0), true);
+    for (const auto &[l, h] : std::as_const(alturas_))
+        if (l == largura)
+            return h;
+    const int h = dispor(QRect(0, 0, largura, 0), true);
+    if (alturas_.size() >= 8)
+        alturas_.removeFirst();
+    alturas_.append({largura, h});
+    return h;
+}
+
+void LayoutFluxo::invalidate()
+{
+    alturas_.clear();
+    QLayout::invalidate();
 }
 
 QSize LayoutFluxo::minimumSize() const

@@ -25,6 +25,7 @@ public:
     QSize minimumSize() const override;
     QSize sizeHint() const override;
     void setGeometry(const QRect &r) override;
+    void invalidate() override;
 
 private:
     struct Item {
@@ -36,4 +37,8 @@ private:
 
     QList<Item> itens_;
     int espacoH_, espacoV_;
+    // Heights measured since the last change: the parent layouts ask the
+    // same widths many times while a form is shown, and each measure lays
+    // out every wrapped caption again.
+    mutable QList<QPair<int, int>> alturas_;
 };

@@ -940,7 +940,7 @@ bool preencherGestaoExemplo(QSqlDatabase db, int id, int ano, bool grande, const
     if (!atualizarDaPrestacao(db, u"DadosCadastrais"_s, id, cad, erro))
         return false;
     QVariantMap outros2{{u"TemAcoesJudiciais2"_s, sim},
-                        {u"CodigoAtividadeEconomica3"_s, ano <= 2003 ? u"80152"_s : u"8599604"_s}};
+                        {u"CodigoAtividadeEconomica3"_s, ano <= 2003 ? u"85996"_s : u"8599604"_s}};
     // The governance practices are answered with the activities report above.
     if (!atualizarDaPrestacao(db, u"DadosOutros2"_s, id, outros2, erro))
         return false;

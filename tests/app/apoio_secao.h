@@ -89,7 +89,8 @@ inline QLineEdit *Linha(QWidget *raiz, const QString &chave)
         return l;
     if (auto *c = qobject_cast<QComboBox *>(w))
         return c->lineEdit();
-    return nullptr;
+    // Editors of several parts (a code with its chooser and description).
+    return w ? w->findChild<QLineEdit *>() : nullptr;
 }
 
 inline void Escolher(QWidget *raiz, const QString &chave, int opcao)

@@ -162,6 +162,12 @@ private:
 using ExecutarEscolhaCnae = std::function<QString(TFEscolheCNAE *)>;
 void DefinirExecutarEscolhaCnae(ExecutarEscolhaCnae f);
 
+// The legal natures offered for a base year ("999-9 - Nome", value the code),
+// and a replaceable run of their chooser (tests answer it from the list).
+QList<OpcaoCampo> OpcoesNatureza(int ano);
+using EscolhaNatureza = std::function<QString(const QList<OpcaoCampo> &)>;
+void DefinirEscolhaNatureza(EscolhaNatureza f);
+
 class TscfIdentificacao : public TSecaoFormulario
 {
     Q_OBJECT
@@ -173,7 +179,9 @@ public:
     FormularioCampos *FormularioOutros2() const { return form2_; }
     // The chooser, its tree built for the open report's year on first use.
     TFEscolheCNAE *Escolha();
-    void EscolherCnae(int qual);   // 1 main, 2 and 3 secondary
+    // Runs the chooser; the code of the chosen node, empty when none.
+    QString EscolherCodigoCnae();
+    void EscolherCnae(int qual);   // the choose button of 1 main, 2 and 3 secondary
 
 private:
     TabelaCache *outros2_;

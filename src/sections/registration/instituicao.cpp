@@ -6,11 +6,14 @@
 
 #include "store/dados.h"
 
+#include <QAbstractButton>
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTreeWidget>
@@ -202,34 +205,150 @@ const QList<LinhaCnae> &cnaeDoExercicio(QSqlDatabase db, int exercicio)
     return *cache.insert(exercicio, l);
 }
 
-QList<OpcaoCampo> opcoesCnae(QSqlDatabase db, int ano)
+// Code -> name of the CNAE version, for the description beside a typed code.
+const QHash<QString, QString> &nomesCnae(int exercicio)
 {
-    QList<OpcaoCampo> r{{QString(), QVariant()}};
-    for (const LinhaCnae &c : cnaeDoExercicio(db, ExercicioCnae(ano)))
-        r << OpcaoCampo{FormatarCnae(c.codigo, ano) + u' ' + c.nome, c.codigo};
-    return r;
+    static QHash<int, QHash<QString, QString>> cache;
+    auto it = cache.find(exercicio);
+    if (it != cache.end())
+        return *it;
+    QHash<QString, QString> h;
+    for (const LinhaCnae &c : cnaeDoExercicio(Dados().db(), exercicio))
+        h.insert(c.codigo, c.nome);
+    if (h.isEmpty())
+        return *cache.insert(-1, h);
+    return *cache.insert(exercicio, h);
 }
 
-QList<OpcaoCampo> opcoesNatureza(QSqlDatabase db, int ano)
+// The legal natures of a version: display text "999-9 - Nome", value the code.
+const QList<OpcaoCampo> &naturezasDoExercicio(int exercicio)
 {
-    QList<OpcaoCampo> r{{QString(), QVariant()}};
-    QSqlQuery q(db);
+    static QHash<int, QList<OpcaoCampo>> cache;
+    auto it = cache.find(exercicio);
+    if (it != cache.end())
+        return *it;
+    QList<OpcaoCampo> r;
+    QSqlQuery q(Dados().db());
     q.prepare(QStringLiteral("SELECT CoNaturezaJuridica, NoNaturezaJuridica FROM NaturezaJuridica "
                              "WHERE Exercicio = :Ano ORDER BY CoNaturezaJuridica"));
-    q.bindValue(QStringLiteral(":Ano"), ExercicioNatureza(ano));
+    q.bindValue(QStringLiteral(":Ano"), exercicio);
     if (q.exec())
         while (q.next()) {
             const QString c = q.value(0).toString();
             r << OpcaoCampo{c.left(3) + u'-' + c.mid(3, 1) + QStringLiteral(" - ") + q.value(1).toString(), c};
         }
-    return r;
+    if (r.isEmpty())
+        return *cache.insert(-1, r);
+    return *cache.insert(exercicio, r);
 }
 
-DefCampo escolhaCodigo(const QString &coluna, const QString &rotulo, const QList<OpcaoCampo> &itens)
+EscolhaNatureza &executarNatureza()
 {
-    DefCampo c = campo(coluna, rotulo, TipoCampo::Combo, true);
-    c.opcoes = itens;
+    static EscolhaNatureza f;
+    return f;
+}
+
+// The legal-nature chooser: the version's display texts, narrowed by what is
+// typed in its search line; a double click or "escolher" picks one.
+QString escolherNatureza(QWidget *origem, int ano)
+{
+    const QList<OpcaoCampo> &itens = naturezasDoExercicio(ExercicioNatureza(ano));
+    if (executarNatureza())
+        return executarNatureza()(itens);
+    QDialog d(origem ? origem->window() : nullptr);
+    d.setObjectName(QStringLiteral("dlgEscolheNatureza"));
+    d.setWindowTitle(s("Relação de códigos de Natureza Jurídica"));
+    auto *l = new QVBoxLayout(&d);
+    auto *busca = new QLineEdit(&d);
+    busca->setPlaceholderText(QStringLiteral("Pesquisa"));
+    auto *lista = new QListWidget(&d);
+    for (const OpcaoCampo &o : itens) {
+        auto *i = new QListWidgetItem(o.texto, lista);
+        i->setData(Qt::UserRole, o.valor);
+    }
+    auto *escolher = new QPushButton(QStringLiteral("escolher"), &d);
+    l->addWidget(busca);
+    l->addWidget(lista, 1);
+    l->addWidget(escolher, 0, Qt::AlignRight);
+    QObject::connect(busca, &QLineEdit::textChanged, &d, [lista](const QString &t) {
+        const QString procurado = MaiusculasPesquisa(t.trimmed());
+        for (int i = 0; i < lista->count(); ++i)
+            lista->item(i)->setHidden(!MaiusculasPesquisa(lista->item(i)->text()).contains(procurado));
+    });
+    QObject::connect(lista, &QListWidget::itemDoubleClicked, &d, &QDialog::accept);
+    QObject::connect(escolher, &QPushButton::clicked, &d, &QDialog::accept);
+    d.resize(640, 480);
+    if (d.exec() != QDialog::Accepted || !lista->currentItem() || lista->currentItem()->isHidden())
+        return {};
+    return lista->currentItem()->data(Qt::UserRole).toString();
+}
+
+DefCampo codigoNatureza(int ano)
+{
+    DefCampo c = campo(QStringLiteral("CodigoNaturezaJuridica"), s("Descrição da Natureza Jurídica"),
+                       TipoCampo::CodigoTabela, true);
+    c.mascara = QStringLiteral("999-9");
+    const int exercicio = ExercicioNatureza(ano);
+    c.conferir = [exercicio](const QString &codigo) {
+        for (const OpcaoCampo &o : naturezasDoExercicio(exercicio))
+            if (o.valor.toString() == codigo)
+                return o.texto.mid(8);
+        return QString();
+    };
+    c.avisoConferir = s("Código de natureza jurídica não encontrado na tabela deste ano-base.");
+    c.escolher = [ano](QWidget *origem) { return escolherNatureza(origem, ano); };
+    c.dicaEscolher = s("Escolher na relação de códigos de Natureza Jurídica");
     return c;
+}
+
+DefCampo codigoCnae(const QString &coluna, const QString &rotulo, int ano, std::function<QString(QWidget *)> escolher)
+{
+    DefCampo c = campo(coluna, rotulo, TipoCampo::CodigoTabela, true);
+    c.mascara = ano <= 2003 ? QStringLiteral("99.99-9") : QStringLiteral("9999-9/99");
+    const int exercicio = ExercicioCnae(ano);
+    c.conferir = [exercicio](const QString &codigo) { return nomesCnae(exercicio).value(codigo); };
+    c.avisoConferir = s("Código de atividade econômica não encontrado na tabela CNAE deste ano-base.");
+    c.escolher = std::move(escolher);
+    c.dicaEscolher = s("Escolher na relação de códigos de Atividades Econômicas (CNAE)");
+    return c;
+}
+
+DefCampo encerramentoExercicio()
+{
+    DefCampo c = campo(QStringLiteral("EncerramentoExercicio"), s("Data de Encerramento do Exercício Social (DD/MM):"),
+                       TipoCampo::Mascarado, true);
+    c.mascara = QStringLiteral("99/99");
+    // Any year will do to check a day and month but 29/02.
+    c.conferir = [](const QString &t) {
+        return QDate(2000, t.mid(3, 2).toInt(), t.left(2).toInt()).isValid() ? QStringLiteral("") : QString();
+    };
+    c.avisoConferir = s("Data de encerramento inválida! Informe o dia e o mês (DD/MM).");
+    return c;
+}
+
+QList<DefGrupo> gruposIdentificacao(TscfIdentificacao *secao, int ano)
+{
+    DefCampo comprovante = campo(QStringLiteral("Cnpj_Pdf"),
+                                 s("Anexar Comprovante de Inscrição e de Situação Cadastral Emitida no site "
+                                   "da Receita Federal"),
+                                 TipoCampo::Anexo, true);
+    comprovante.limiteBytes = 5000000;
+    comprovante.tituloAnexo = QStringLiteral("Parecer");
+    return {{QStringLiteral("gbCnpj"), QStringLiteral(" CNPJ "),
+             {campo(QStringLiteral("CNPJ"), s("Número de Inscrição"), TipoCampo::Cnpj), comprovante}},
+            {QStringLiteral("gbNatureza"), s(" Natureza Jurídica "), {codigoNatureza(ano)}},
+            {QStringLiteral("gbAtividade"), s(" Atividade Econômica "),
+             {codigoCnae(QStringLiteral("CodigoAtividadeEconomica"), s("Descrição da Atividade Econômica  Principal"),
+                         ano, [secao](QWidget *) { return secao->EscolherCodigoCnae(); })}},
+            {QStringLiteral("gbInscricoes"), s(" Inscrições Estadual e Municipal "),
+             {texto(QStringLiteral("InscricaoEstadual"), s("Inscrição Estadual")),
+              texto(QStringLiteral("InscricaoMunicipal"), s("Inscrição Municipal"))}},
+            {QStringLiteral("gbIsencao"), s(" Isenção e Imunidade "),
+             {opcoes(QStringLiteral("Isenta"), s("A Instituição, em relação a tributos, é:"),
+                     {{QStringLiteral("Isenta"), 1}, {QStringLiteral("Imune"), 2}, {s("Submetida a tributação"), 3}})}},
+            {QStringLiteral("gbSimples"), QString(),
+             {opcoes(QStringLiteral("LucroReal"), s("A Instituição é inscrita no SIMPLES?"), OpcoesSimNao()),
+              encerramentoExercicio()}}};
 }
 
 } // namespace
@@ -237,6 +356,16 @@ DefCampo escolhaCodigo(const QString &coluna, const QString &rotulo, const QList
 void DefinirExecutarEscolhaCnae(ExecutarEscolhaCnae f)
 {
     executarCnae() = std::move(f);
+}
+
+void DefinirEscolhaNatureza(EscolhaNatureza f)
+{
+    executarNatureza() = std::move(f);
+}
+
+QList<OpcaoCampo> OpcoesNatureza(int ano)
+{
+    return naturezasDoExercicio(ExercicioNatureza(ano));
 }
 
 TFEscolheCNAE::TFEscolheCNAE(QWidget *parent) : QDialog(parent)
@@ -345,58 +474,21 @@ QString TFEscolheCNAE::CodigoEscolhido() const
 }
 
 TscfIdentificacao::TscfIdentificacao(QWidget *parent)
-    : TSecaoFormulario(
-          s("Identificação"), QStringLiteral("DadosCadastrais"),
-          [] {
-              QSqlDatabase db = Dados().db();
-              const int ano = Prestacao().AnoPrestacao;
-              DefCampo atividade = escolhaCodigo(QStringLiteral("CodigoAtividadeEconomica"),
-                                                 s("Descrição da Atividade Econômica  Principal"), opcoesCnae(db, ano));
-              return QList<DefGrupo>{
-                  {QStringLiteral("gbCnpj"), QStringLiteral(" CNPJ "),
-                   {campo(QStringLiteral("CNPJ"), s("Número de Inscrição"), TipoCampo::Cnpj),
-                    [] {
-                        DefCampo c = campo(QStringLiteral("Cnpj_Pdf"),
-                                           s("Anexar Comprovante de Inscrição e de Situação Cadastral Emitida no site "
-                                             "da Receita Federal"),
-                                           TipoCampo::Anexo, true);
-                        c.limiteBytes = 5000000;
-                        return c;
-                    }()}},
-                  {QStringLiteral("gbNatureza"), s(" Natureza Jurídica "),
-                   {escolhaCodigo(QStringLiteral("CodigoNaturezaJuridica"), s("Descrição da Natureza Jurídica"),
-                                  opcoesNatureza(db, ano))}},
-                  {QStringLiteral("gbAtividade"), s(" Atividade Econômica "), {atividade}},
-                  {QStringLiteral("gbInscricoes"), s(" Inscrições Estadual e Municipal "),
-                   {texto(QStringLiteral("InscricaoEstadual"), s("Inscrição Estadual")),
-                    texto(QStringLiteral("InscricaoMunicipal"), s("Inscrição Municipal"))}},
-                  {QStringLiteral("gbIsencao"), s(" Isenção e Imunidade "),
-                   {opcoes(QStringLiteral("Isenta"), s("A Instituição, em relação a tributos, é:"),
-                           {{QStringLiteral("Isenta"), 1}, {QStringLiteral("Imune"), 2},
-                            {s("Submetida a tributação"), 3}})}},
-                  {QStringLiteral("gbSimples"), QString(),
-                   {opcoes(QStringLiteral("LucroReal"), s("A Instituição é inscrita no SIMPLES?"), OpcoesSimNao()),
-                    [] {
-                        DefCampo c = texto(QStringLiteral("EncerramentoExercicio"),
-                                           s("Data de Encerramento do Exercício Social (DD/MM):"), Caixa::Mista, true);
-                        c.largura = 6;
-                        return c;
-                    }()}}};
-          }(),
-          {}, true, parent)
+    : TSecaoFormulario(s("Identificação"), QStringLiteral("DadosCadastrais"),
+                       gruposIdentificacao(this, Prestacao().AnoPrestacao), {}, true, parent)
 {
     setObjectName(QStringLiteral("scfIdentificacao"));
     const int ano = Prestacao().AnoPrestacao;
     outros2_ = new TabelaCache(QStringLiteral("DadosOutros2"),
                                {QStringLiteral("CodigoAtividadeEconomica2"), QStringLiteral("CodigoAtividadeEconomica3")},
                                this);
-    const QList<OpcaoCampo> cnae = opcoesCnae(Dados().db(), ano);
+    const auto escolher = [this](QWidget *) { return EscolherCodigoCnae(); };
     form2_ = new FormularioCampos(
         {{QStringLiteral("gbSecundarias"), s(" Atividades Econômicas Secundárias "),
-          {escolhaCodigo(QStringLiteral("CodigoAtividadeEconomica2"),
-                         s("Descrição de uma Atividade Econômica Secundária"), cnae),
-           escolhaCodigo(QStringLiteral("CodigoAtividadeEconomica3"),
-                         s("Descrição de outra Atividade Econômica Secundária"), cnae)}}},
+          {codigoCnae(QStringLiteral("CodigoAtividadeEconomica2"), s("Descrição de uma Atividade Econômica Secundária"),
+                      ano, escolher),
+           codigoCnae(QStringLiteral("CodigoAtividadeEconomica3"), s("Descrição de outra Atividade Econômica Secundária"),
+                      ano, escolher)}}},
         outros2_, {}, Corpo());
     form2_->setObjectName(QStringLiteral("fmSecundarias"));
     auto *nota = new QLabel(s("\"Não havendo na Instituição Atividade(s) Econômica(s) Secundária(s), deixar em "
@@ -408,25 +500,20 @@ TscfIdentificacao::TscfIdentificacao(QWidget *parent)
     else
         LayoutCorpo()->addWidget(form2_);
     AdicionarConjunto(outros2_);
-
     escolha_ = new TFEscolheCNAE(this);
-    // One choose button beside each activity code.
-    const QList<QPair<FormularioCampos *, QString>> alvos = {
-        {formulario_, QStringLiteral("CodigoAtividadeEconomica")},
-        {form2_, QStringLiteral("CodigoAtividadeEconomica2")},
-        {form2_, QStringLiteral("CodigoAtividadeEconomica3")}};
-    for (int i = 0; i < alvos.size(); ++i) {
-        EditorCampo *e = alvos[i].first->Editor(alvos[i].second);
-        if (!e || !e->Widget()->parentWidget())
-            continue;
-        QWidget *cx = e->Widget()->parentWidget();
-        auto *b = new QPushButton(QStringLiteral("..."), cx);
-        b->setObjectName(QStringLiteral("btEscolheCnae%1").arg(i + 1));
-        b->setToolTip(s("Escolher na relação de códigos de Atividades Econômicas (CNAE)"));
-        if (cx->layout())
-            cx->layout()->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, i] { EscolherCnae(i + 1); });
-    }
+
+    // From the main activity through the secondary ones to the registrations.
+    const auto linha = [](FormularioCampos *f, const char *chave) -> QWidget * {
+        EditorCampo *e = f->Editor(QString::fromLatin1(chave));
+        return e ? e->Widget()->findChild<QLineEdit *>() : nullptr;
+    };
+    const QList<QWidget *> ordem = {linha(formulario_, "CodigoAtividadeEconomica"),
+                                    linha(form2_, "CodigoAtividadeEconomica2"),
+                                    linha(form2_, "CodigoAtividadeEconomica3"),
+                                    formulario_->Editor(QStringLiteral("InscricaoEstadual"))->Widget()};
+    for (qsizetype i = 0; i + 1 < ordem.size(); ++i)
+        if (ordem[i] && ordem[i + 1])
+            setTabOrder(ordem[i], ordem[i + 1]);
 }
 
 void TscfIdentificacao::AbrirDados(int idPrestacao)
@@ -454,21 +541,19 @@ TFEscolheCNAE *TscfIdentificacao::Escolha()
     return escolha_;
 }
 
-void TscfIdentificacao::EscolherCnae(int qual)
+QString TscfIdentificacao::EscolherCodigoCnae()
 {
     Escolha();
-    QString codigo;
     if (executarCnae())
-        codigo = executarCnae()(escolha_);
-    else if (escolha_->exec() == QDialog::Accepted)
-        codigo = escolha_->CodigoEscolhido();
-    if (codigo.isEmpty())
-        return;
-    TabelaCache *t = qual == 1 ? tabela_ : outros2_;
-    if (t->Linhas() == 0)
-        return;
-    t->DefinirValor(qual == 1 ? QStringLiteral("CodigoAtividadeEconomica")
-                              : QStringLiteral("CodigoAtividadeEconomica%1").arg(qual),
-                    codigo);
-    AtualizarBotoes();
+        return executarCnae()(escolha_);
+    return escolha_->exec() == QDialog::Accepted ? escolha_->CodigoEscolhido() : QString();
+}
+
+void TscfIdentificacao::EscolherCnae(int qual)
+{
+    FormularioCampos *f = qual == 1 ? formulario_ : form2_;
+    EditorCampo *e = f->Editor(qual == 1 ? QStringLiteral("CodigoAtividadeEconomica")
+                                         : QStringLiteral("CodigoAtividadeEconomica%1").arg(qual));
+    if (auto *b = e ? e->Widget()->findChild<QAbstractButton *>(QStringLiteral("btEscolher")) : nullptr)
+        b->click();
 }

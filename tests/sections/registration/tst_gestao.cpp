@@ -10,6 +10,7 @@
 #include "store/dados.h"
 #include "store/prestacoes.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QListWidget>
 #include <QSqlRecord>
@@ -425,14 +426,18 @@ private Q_SLOTS:
         s->EscolherCnae(2);
         DefinirExecutarEscolhaCnae({});
         QVERIFY(s->HaAlteracoes());
-        auto *combo = s->findChild<QComboBox *>(QStringLiteral("edCodigoAtividadeEconomica2"));
-        QVERIFY(combo->currentText().startsWith(QStringLiteral("8800-6/00 ")));
+        QCOMPARE(Linha(s, QStringLiteral("CodigoAtividadeEconomica2"))->text(), QStringLiteral("8800-6/00"));
+        auto *descricao = s->findChild<QWidget *>(QStringLiteral("edCodigoAtividadeEconomica2"))
+                              ->findChild<QLabel *>(QStringLiteral("lbDescricao"));
+        QCOMPARE(descricao->text(), b.valor(QStringLiteral("SELECT NoCnae FROM CNAE WHERE CoCnae = '8800600' AND "
+                                                           "Exercicio = 2016")).toString());
         Sair(s);
         QCOMPARE(b.valor(QStringLiteral("SELECT CodigoAtividadeEconomica2 FROM DadosOutros2 WHERE IdPrestacao = %1").arg(id)).toString(),
                  QStringLiteral("8800600"));
     }
 
-    // The legal-nature list offers the version of the base year.
+    // The legal-nature chooser offers the version of the base year, and its
+    // choice lands in the field with its description.
     void naturezaPorAno_data()
     {
         QTest::addColumn<int>("ano");
@@ -447,13 +452,84 @@ private Q_SLOTS:
         BancoTeste b;
         VERIFICAR_BANCO(b);
         nova(b, ano);
+        RespostasModais modais;
         auto *s = abrir(QStringLiteral("TscfIdentificacao"));
-        auto *c = s->findChild<QComboBox *>(QStringLiteral("edCodigoNaturezaJuridica"));
-        QCOMPARE(c->count() - 1, b.contar(QStringLiteral("FROM NaturezaJuridica WHERE Exercicio = %1").arg(exercicio)));
-        const QString cod = b.valor(QStringLiteral("SELECT CoNaturezaJuridica FROM NaturezaJuridica WHERE Exercicio = %1 "
-                                                   "ORDER BY 1").arg(exercicio)).toString();
-        QVERIFY(c->itemText(1).startsWith(cod.left(3) + u'-' + cod.mid(3, 1) + QStringLiteral(" - ")));
-        delete s;
+        QList<OpcaoCampo> oferecidas;
+        DefinirEscolhaNatureza([&oferecidas](const QList<OpcaoCampo> &l) {
+            oferecidas = l;
+            return l.last().valor.toString();
+        });
+        s->findChild<QWidget *>(QStringLiteral("edCodigoNaturezaJuridica"))
+            ->findChild<QAbstractButton *>(QStringLiteral("btEscolher"))
+            ->click();
+        DefinirEscolhaNatureza({});
+        QCOMPARE(oferecidas.size(), b.contar(QStringLiteral("FROM NaturezaJuridica WHERE Exercicio = %1").arg(exercicio)));
+        const QString cod = oferecidas.last().valor.toString();
+        QCOMPARE(oferecidas.last().texto.left(8), cod.left(3) + u'-' + cod.mid(3, 1) + QStringLiteral(" - "));
+        QCOMPARE(Linha(s, QStringLiteral("CodigoNaturezaJuridica"))->text(), cod.left(3) + u'-' + cod.mid(3, 1));
+        Sair(s);
+        QCOMPARE(b.valor(QStringLiteral("SELECT CodigoNaturezaJuridica FROM DadosCadastrais WHERE IdPrestacao = %1")
+                             .arg(id)).toString(), cod);
+        QVERIFY(modais.avisos.isEmpty());
+    }
+
+    // Codes and masked texts typed: stored without (codes) or with (texts)
+    // the mask's punctuation; an incomplete value or a code not in the
+    // base year's table is refused and the stored value stays.
+    void codigosDigitados_data()
+    {
+        QTest::addColumn<QString>("classe");
+        QTest::addColumn<int>("ano");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("gravado");   // empty: nothing written
+        QTest::addColumn<QString>("aviso");
+        const QString cnaeFora = QString::fromUtf8("Código de atividade econômica não encontrado na tabela CNAE deste ano-base.");
+        const QString incompleto = QString::fromUtf8(kValorIncompleto);
+        QTest::newRow("atividade 2020") << "TscfIdentificacao" << 2020 << "CodigoAtividadeEconomica" << "8800600"
+                                        << "DadosCadastrais" << "8800600" << QString();
+        QTest::newRow("atividade 2003") << "TscfIdentificacao" << 2003 << "CodigoAtividadeEconomica" << "88006"
+                                        << "DadosCadastrais" << "88006" << QString();
+        QTest::newRow("código fora da tabela") << "TscfIdentificacao" << 2020 << "CodigoAtividadeEconomica" << "9999999"
+                                                << "DadosCadastrais" << QString() << cnaeFora;
+        QTest::newRow("atividade incompleta") << "TscfIdentificacao" << 2020 << "CodigoAtividadeEconomica" << "880"
+                                              << "DadosCadastrais" << QString() << incompleto;
+        QTest::newRow("secundária") << "TscfIdentificacao" << 2015 << "CodigoAtividadeEconomica3" << "8599604"
+                                    << "DadosOutros2" << "8599604" << QString();
+        QTest::newRow("natureza fora da tabela") << "TscfIdentificacao" << 2020 << "CodigoNaturezaJuridica" << "9999"
+            << "DadosCadastrais" << QString()
+            << QString::fromUtf8("Código de natureza jurídica não encontrado na tabela deste ano-base.");
+        QTest::newRow("encerramento") << "TscfIdentificacao" << 2020 << "EncerramentoExercicio" << "3112"
+                                      << "DadosCadastrais" << "31/12" << QString();
+        QTest::newRow("encerramento 31/02") << "TscfIdentificacao" << 2020 << "EncerramentoExercicio" << "3102"
+            << "DadosCadastrais" << QString() << QString::fromUtf8("Data de encerramento inválida! Informe o dia e o mês (DD/MM).");
+    }
+    void codigosDigitados()
+    {
+        QFETCH(QString, classe);
+        QFETCH(int, ano);
+        QFETCH(QString, campo);
+        QFETCH(QString, digitado);
+        QFETCH(QString, tabela);
+        QFETCH(QString, gravado);
+        QFETCH(QString, aviso);
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        nova(b, ano);
+        RespostasModais modais;
+        TCustomZelpaChildForm *s = abrir(classe);
+        QLineEdit *e = Linha(s, campo);
+        QVERIFY2(e, qPrintable(campo));
+        e->setCursorPosition(0);
+        Digitar(e, digitado);
+        SairDoCampo(e);
+        QCoreApplication::processEvents();
+        QCOMPARE(modais.avisos, aviso.isEmpty() ? QStringList() : QStringList{aviso});
+        QCOMPARE(s->HaAlteracoes(), !gravado.isEmpty());
+        Sair(s);
+        const QVariant lido = b.valor(QStringLiteral("SELECT %1 FROM %2 WHERE IdPrestacao = %3").arg(campo, tabela).arg(id));
+        QCOMPARE(lido.toString(), gravado);
     }
 
     // Per-slot limits, PDF by its content, the stored file kept on refusal.
