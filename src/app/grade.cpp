@@ -615,7 +615,9 @@ void GradeEditavel::NovoRegistro()
 void GradeEditavel::ExcluirRegistro()
 {
     const int i = tabela_->LinhaAtual();
-    if (i < 0 || tabela_->SomenteLeitura() || !Confirmar(QString::fromUtf8(kPerguntaExcluirRegistro)))
+    const QString pergunta =
+        def_.perguntaExcluir.isEmpty() ? QString::fromUtf8(kPerguntaExcluirRegistro) : def_.perguntaExcluir;
+    if (i < 0 || tabela_->SomenteLeitura() || !Confirmar(pergunta))
         return;
     const bool nova = tabela_->LinhaNova(i);
     tabela_->Excluir(i);

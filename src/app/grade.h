@@ -94,6 +94,7 @@ struct DefGrade {
     bool gravarAoMudarLinha = true;   // list sections: a row is written when the user leaves it
     QString legendaNovo = QStringLiteral("Novo Registro");
     QString legendaExcluir = QStringLiteral("Excluir Registro");
+    QString perguntaExcluir;      // question before deleting a row; empty: kPerguntaExcluirRegistro
     // Answering "Não" to the question: whether the rows go (after "Excluir
     // Tudo"'s two questions). Empty: whenever a stored row exists.
     std::function<bool(const TabelaCache &)> excluirAoResponderNao;

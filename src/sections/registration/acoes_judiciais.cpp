@@ -68,6 +68,10 @@ DefGrade gradeAcoes(const Lista &l, bool re)
     for (ColunaGrade &c : g.colunas)
         c.somenteLeitura = true;
     g.edicaoNaCelula = false;
+    // "Não" offers to delete the list only when its first action has a process number.
+    g.excluirAoResponderNao = [](const TabelaCache &t) {
+        return t.Linhas() > 0 && !t.Valor(0, QStringLiteral("PROCESSO")).toString().trimmed().isEmpty();
+    };
     DefCampo naturezaCampo = campo(QStringLiteral("NATUREZA"), s("Natureza da Ação"), TipoCampo::Memo, true);
     naturezaCampo.linhasMemo = 2;
     DefCampo situacao = campo(QStringLiteral("SITUACAO"), s("Situação"), TipoCampo::Memo, true);

@@ -14,11 +14,21 @@ QString s(const char *t)
     return QString::fromUtf8(t);
 }
 
-DefCampo anexo(const QString &coluna, const QString &rotulo, const QString &temporario = QStringLiteral("temp.pdf"))
+DefCampo anexo(const QString &coluna, const QString &rotulo, const QString &titulo = QStringLiteral("Parecer"),
+             const QString &temporario = QStringLiteral("temp.pdf"))
 {
     DefCampo c = campo(coluna, rotulo, TipoCampo::Anexo, true);
     c.limiteBytes = 15000000;
+    c.tituloAnexo = titulo;
     c.anexoTemporario = temporario;
+    return c;
+}
+
+// The balance's documents: delete is offered even on an empty slot.
+DefCampo anexoBalanco(const QString &coluna, const QString &rotulo, const QString &titulo, const QString &temporario)
+{
+    DefCampo c = anexo(coluna, rotulo, titulo, temporario);
+    c.excluirSempre = true;
     return c;
 }
 
@@ -39,7 +49,11 @@ TscfResponsavelDemonstrativos::TscfResponsavelDemonstrativos(QWidget *parent)
              texto(QStringLiteral("CRCRC"), QStringLiteral("Registro no CRC")),
              uf(QStringLiteral("CRUF"), QStringLiteral("UF")),
              campo(QStringLiteral("CRTelefone"), QStringLiteral("Telefone"), TipoCampo::Telefone, true),
-             campo(QStringLiteral("CRFax"), QStringLiteral("Fax"), TipoCampo::Telefone),
+             [] {
+                 DefCampo fax = campo(QStringLiteral("CRFax"), QStringLiteral("Fax"), TipoCampo::Mascarado);
+                 fax.mascara = QStringLiteral("(999) 9999-9999");
+                 return fax;
+             }(),
              texto(QStringLiteral("CREmail"), s("Correio Eletrônico"), Caixa::Baixa, true)}}},
           {}, true, parent)
 {
@@ -59,23 +73,26 @@ TscfInformacoesBalanco::TscfInformacoesBalanco(QWidget *parent)
              texto(QStringLiteral("NumeroRegistroDiario"), s("Número de registro do diário")),
              texto(QStringLiteral("CartorioRegistroBalanco"), s("Nome do cartório"), Caixa::Alta, true)}},
            {QStringLiteral("gbAutenticacao"), s("Registro em Autenticação de Livro Digital Contábil"),
-            {anexo(QStringLiteral("AutenticacaoPDF"),
-                   s("Inserir em formato PDF a Autenticação de Livro Digital Contábil (Cartório de Registro de "
-                     "Títulos e Documentos)"))}},
+            {anexoBalanco(QStringLiteral("AutenticacaoPDF"),
+                          s("Inserir em formato PDF a Autenticação de Livro Digital Contábil (Cartório de Registro de "
+                            "Títulos e Documentos)"),
+                          QStringLiteral("Parecer"), QStringLiteral("temp.pdf"))}},
            {QStringLiteral("gbEcd"), s("Escrituração Contábil Digital (ECD)"),
             {opcoes(QStringLiteral("EscrituracaoDigital"),
                     s("A Organização teve sua escrituração transmitida via arquivo de Escrituração Contábil Digital "
                       "(ECD)?"),
                     OpcoesSimNao())}},
            {QStringLiteral("gbSped"), s("Anexar os documentos abaixo em formato PDF gerados pelo SPED Contábil"),
-            {anexo(QStringLiteral("BalancoPDF"), s("1. Balanço Patrimonial"), QStringLiteral("temp1.pdf")),
-             anexo(QStringLiteral("DrePDF"), s("2. Demonstração de Resultado do Exercício"), QStringLiteral("temp2.pdf")),
-             anexo(QStringLiteral("ReciboPDF"), s("3. Recibo de Entrega de Escrituração Contábil"),
-                   QStringLiteral("temp3.pdf")),
-             anexo(QStringLiteral("LivroAberturaPDF"), s("4. Termo de abertura do Livro Diário"),
-                   QStringLiteral("temp4.pdf")),
-             anexo(QStringLiteral("LivroEncerraPDF"), s("5. Termo de encerramento do Livro Diário"),
-                   QStringLiteral("temp5.pdf"))}},
+            {anexoBalanco(QStringLiteral("BalancoPDF"), s("1. Balanço Patrimonial"), QStringLiteral("Parecer"),
+                          QStringLiteral("temp1.pdf")),
+             anexoBalanco(QStringLiteral("DrePDF"), s("2. Demonstração de Resultado do Exercício"),
+                          QStringLiteral("Parecer"), QStringLiteral("temp2.pdf")),
+             anexoBalanco(QStringLiteral("ReciboPDF"), s("3. Recibo de Entrega de Escrituração Contábil"),
+                          QStringLiteral("Parecer"), QStringLiteral("temp3.pdf")),
+             anexoBalanco(QStringLiteral("LivroAberturaPDF"), s("4. Termo de abertura do Livro Diário"),
+                          QStringLiteral("Livro Abertura"), QStringLiteral("temp4.pdf")),
+             anexoBalanco(QStringLiteral("LivroEncerraPDF"), s("5. Termo de encerramento do Livro Diário"),
+                          QStringLiteral("Livro Encerramento"), QStringLiteral("temp5.pdf"))}},
            {QStringLiteral("gbPublicacao"), s(" Publicação das Demonstrações Contábeis "),
             {opcoes(QStringLiteral("PublicouBalanco"),
                     s("A Organização Publicou suas Demonstrações Contábeis na Imprensa?"), OpcoesSimNao())}},

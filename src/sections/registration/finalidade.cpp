@@ -201,8 +201,12 @@ QList<DefGrupo> gruposRegistros()
     QList<DefCampo> cebas;
     for (const AreaCebas &a : kCebas) {
         cebas << campo(QString::fromLatin1(a.marca), s(a.rotulo), TipoCampo::Marcador, true);
-        DefCampo pdf = campo(QString::fromLatin1(a.pdf), s(a.visor), TipoCampo::Anexo);
+        DefCampo pdf = campo(QString::fromLatin1(a.pdf), QString(), TipoCampo::Anexo);
         pdf.limiteBytes = 5000000;
+        pdf.legendaAnexar = QStringLiteral("Anexar");
+        pdf.legendaVer = QStringLiteral("Ver");
+        pdf.legendaExcluir.clear();
+        pdf.tituloAnexo = s(a.visor);
         cebas << pdf;
     }
     DefCampo caracteristica = opcoes(QStringLiteral("Caracteristica"),

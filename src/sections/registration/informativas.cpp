@@ -40,6 +40,10 @@ TscfAtividadesLivre::TscfAtividadesLivre(QWidget *parent)
                                      "aceito é de 5mb."),
                                    TipoCampo::Anexo, true);
                 c.limiteBytes = 15000000;
+                c.legendaAnexar = QStringLiteral("anexar PDF");
+                c.legendaVer = QStringLiteral("visualizar PDF");
+                c.legendaExcluir = QStringLiteral("excluir PDF");
+                c.tituloAnexo = s("Relatório de Atividades");
                 return c;
             }()}},
            {QStringLiteral("gbEstado"), QString(),

@@ -99,6 +99,7 @@ TscfInstituicao::TscfInstituicao(QWidget *parent)
     g.excluirTudo = g.colar = false;
     g.legendaNovo = QStringLiteral("Novo ");
     g.legendaExcluir = QStringLiteral("Excluir ");
+    g.perguntaExcluir = s("Deseja realmente excluir este nome?");
     auto *pagina = new QWidget(Corpo());
     pagina->setObjectName(QStringLiteral("pnInstituidores"));
     auto *l = new QVBoxLayout(pagina);

@@ -5,6 +5,7 @@
 
 #include "apoio/banco_teste.h"
 #include "app/apoio_secao.h"
+#include "app/visualizador_pdf.h"
 #include "sections/registration/gestao.h"
 #include "store/amostra.h"
 #include "store/dados.h"
@@ -17,6 +18,8 @@
 #include <QTableView>
 #include <QTemporaryFile>
 #include <QTreeWidget>
+
+#include <memory>
 
 namespace {
 
@@ -504,6 +507,10 @@ private Q_SLOTS:
                                       << "DadosCadastrais" << "31/12" << QString();
         QTest::newRow("encerramento 31/02") << "TscfIdentificacao" << 2020 << "EncerramentoExercicio" << "3102"
             << "DadosCadastrais" << QString() << QString::fromUtf8("Data de encerramento inválida! Informe o dia e o mês (DD/MM).");
+        QTest::newRow("fax") << "TscfResponsavelDemonstrativos" << 2020 << "CRFax" << "02123456789"
+                             << "DadosBalanco" << "(021) 2345-6789" << QString();
+        QTest::newRow("fax incompleto") << "TscfResponsavelDemonstrativos" << 2020 << "CRFax" << "2123"
+                                        << "DadosBalanco" << QString() << incompleto;
     }
     void codigosDigitados()
     {
@@ -517,6 +524,8 @@ private Q_SLOTS:
         BancoTeste b;
         VERIFICAR_BANCO(b);
         nova(b, ano);
+        if (b.contar(QStringLiteral("FROM %1 WHERE IdPrestacao = %2").arg(tabela).arg(id)) == 0)
+            QVERIFY(b.exec(QStringLiteral("INSERT INTO %1 (IdPrestacao) VALUES (%2)").arg(tabela).arg(id)));
         RespostasModais modais;
         TCustomZelpaChildForm *s = abrir(classe);
         QLineEdit *e = Linha(s, campo);
@@ -590,6 +599,127 @@ private Q_SLOTS:
             QCOMPARE(modais.avisos, QStringList{aviso});
             QCOMPARE(gravado, antigo);
         }
+    }
+
+    // Each slot's own button captions and viewer title; view (and delete,
+    // unless the slot offers it always) only with a document in the slot.
+    void legendasDosAnexos_data()
+    {
+        QTest::addColumn<QString>("classe");
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QString>("anexar");
+        QTest::addColumn<QString>("ver");
+        QTest::addColumn<QString>("excluir");   // empty: no delete button
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<bool>("excluirVazio");
+        QTest::newRow("CEBAS") << "TscfRegistros" << "CebasAssSocpdf" << "Anexar" << "Ver" << QString()
+                               << QString::fromUtf8("Certificado CEBAS Assistência Social") << false;
+        QTest::newRow("atividades") << "TscfAtividadesLivre" << "AtividadesPDF" << "anexar PDF" << "visualizar PDF"
+                                    << "excluir PDF" << QString::fromUtf8("Relatório de Atividades") << false;
+        QTest::newRow("balanço") << "TscfInformacoesBalanco" << "BalancoPDF" << "Anexar PDF" << "Visualizar"
+                                 << "Excluir" << "Parecer" << true;
+        QTest::newRow("termo de abertura") << "TscfInformacoesBalanco" << "LivroAberturaPDF" << "Anexar PDF"
+                                           << "Visualizar" << "Excluir" << "Livro Abertura" << true;
+        QTest::newRow("parecer") << "TscfPareceres" << "ParecerOCIpdf" << "Anexar PDF" << "Visualizar" << "Excluir"
+                                 << "Parecer" << false;
+        QTest::newRow("comprovante do CNPJ") << "TscfIdentificacao" << "Cnpj_Pdf" << "Anexar PDF" << "Visualizar"
+                                             << "Excluir" << "Parecer" << false;
+        QTest::newRow("escritura") << "TscfInstituicao" << "EscrituraPDF" << "Anexar PDF" << "Visualizar" << "Excluir"
+                                   << "Escritura" << false;
+    }
+    void legendasDosAnexos()
+    {
+        QFETCH(QString, classe);
+        QFETCH(QString, coluna);
+        QFETCH(QString, anexar);
+        QFETCH(QString, ver);
+        QFETCH(QString, excluir);
+        QFETCH(QString, titulo);
+        QFETCH(bool, excluirVazio);
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        exemplo(b);
+        RespostasModais modais;
+        {
+            std::unique_ptr<TCustomZelpaChildForm> s(abrir(classe));
+            auto *caixa = s->findChild<QWidget *>(QStringLiteral("ed") + coluna);
+            QVERIFY(caixa);
+            auto *btAnexar = caixa->findChild<QPushButton *>(QStringLiteral("btAnexar"));
+            auto *btVer = caixa->findChild<QPushButton *>(QStringLiteral("btVisualizar"));
+            auto *btExcluir = caixa->findChild<QPushButton *>(QStringLiteral("btExcluirAnexo"));
+            QCOMPARE(btAnexar->text(), anexar);
+            QCOMPARE(btVer->text(), ver);
+            QCOMPARE(btExcluir ? btExcluir->text() : QString(), excluir);
+            QVERIFY(btVer->isEnabled());
+            btVer->click();
+            QWidget *janela = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<TfVisualizadorPdf *>(w) && w->isVisible())
+                    janela = w;
+            QVERIFY(janela);
+            QCOMPARE(janela->windowTitle(), titulo);
+            janela->close();
+            QVERIFY(modais.avisos.isEmpty());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        nova(b);
+        for (const char *t : {"DadosOutros", "DadosBalanco"})
+            if (b.contar(QStringLiteral("FROM %1 WHERE IdPrestacao = %2").arg(QString::fromLatin1(t)).arg(id)) == 0)
+                QVERIFY(b.exec(QStringLiteral("INSERT INTO %1 (IdPrestacao) VALUES (%2)").arg(QString::fromLatin1(t)).arg(id)));
+        std::unique_ptr<TCustomZelpaChildForm> s(abrir(classe));
+        auto *caixa = s->findChild<QWidget *>(QStringLiteral("ed") + coluna);
+        QVERIFY(!caixa->findChild<QPushButton *>(QStringLiteral("btVisualizar"))->isEnabled());
+        if (auto *btExcluir = caixa->findChild<QPushButton *>(QStringLiteral("btExcluirAnexo")))
+            QCOMPARE(btExcluir->isEnabled(), excluirVazio);
+    }
+
+    // Deleting a founder asks about the name.
+    void excluirInstituidor()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        nova(b);
+        QVERIFY(b.exec(QStringLiteral("INSERT INTO DadosInstituidores (IdPrestacao, Nome) VALUES (%1, 'JOSÉ DA SILVA')").arg(id)));
+        RespostasModais modais;
+        modais.respostas = {true};
+        auto *s = static_cast<TscfInstituicao *>(abrir(QStringLiteral("TscfInstituicao")));
+        s->GradeInstituidores()->IrParaLinha(0);
+        s->GradeInstituidores()->ExcluirRegistro();
+        QCOMPARE(modais.perguntas, QStringList{QString::fromUtf8("Deseja realmente excluir este nome?")});
+        Sair(s);
+        QCOMPARE(b.contar(QStringLiteral("FROM DadosInstituidores")), 0);
+    }
+
+    // Answering "Não" offers to delete the actions only when the first one
+    // has a process number; refusing keeps them.
+    void respostaNaoAcoes_data()
+    {
+        QTest::addColumn<QString>("processo");
+        QTest::addColumn<bool>("pergunta");
+        QTest::newRow("com processo") << "0001/2020" << true;
+        QTest::newRow("processo em branco") << "   " << false;
+        QTest::newRow("sem processo") << QString() << false;
+    }
+    void respostaNaoAcoes()
+    {
+        QFETCH(QString, processo);
+        QFETCH(bool, pergunta);
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        nova(b);
+        QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET TemAcoesJudiciais = 1")));
+        QSqlQuery q(b.db());
+        q.prepare(QStringLiteral("INSERT INTO OutrasAcoesJudiciais (IdPrestacao, Processo, Valor) VALUES (?, ?, 10)"));
+        q.addBindValue(id);
+        q.addBindValue(processo.isNull() ? QVariant() : QVariant(processo));
+        QVERIFY(q.exec());
+        RespostasModais modais;
+        auto *s = abrir(QStringLiteral("TscfAcoesJudiciais"));
+        Escolher(s, QStringLiteral("TemAcoesJudiciais"), 1);
+        QCOMPARE(!modais.perguntas.isEmpty(), pergunta);
+        Sair(s);
+        QCOMPARE(b.contar(QStringLiteral("FROM OutrasAcoesJudiciais")), 1);
+        QCOMPARE(b.valor(QStringLiteral("SELECT TemAcoesJudiciais FROM DadosCadastrais")).toInt(), 2);
     }
 
     // A certificate goes with its ticked CEBAS area only.
