@@ -5,7 +5,9 @@
 
 #include "apoio/banco_teste.h"
 #include "app/apoio_secao.h"
+#include "app/indice.h"
 #include "app/visualizador_pdf.h"
+#include "print/rtf.h"
 #include "sections/registration/gestao.h"
 #include "store/amostra.h"
 #include "store/dados.h"
@@ -17,6 +19,11 @@
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTemporaryFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <memory>
@@ -720,6 +727,139 @@ private Q_SLOTS:
         Sair(s);
         QCOMPARE(b.contar(QStringLiteral("FROM OutrasAcoesJudiciais")), 1);
         QCOMPARE(b.valor(QStringLiteral("SELECT TemAcoesJudiciais FROM DadosCadastrais")).toInt(), 2);
+    }
+
+    // The governance entry follows the open report's base year.
+    void governancaNoIndice_data()
+    {
+        QTest::addColumn<int>("ano");
+        QTest::addColumn<bool>("presente");
+        QTest::newRow("2018") << 2018 << false;
+        QTest::newRow("2019") << 2019 << true;
+    }
+    void governancaNoIndice()
+    {
+        QFETCH(int, ano);
+        QFETCH(bool, presente);
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        exemplo(b, ano);
+        QStringList classes;
+        for (const EntradaIndice &e : LerEntradasIndice(GerarLinhasIndice(CondicoesIndice::Atuais())))
+            classes << e.Classe;
+        QCOMPARE(classes.contains(QStringLiteral("TscfGovernanca")), presente);
+        QVERIFY(classes.contains(QStringLiteral("TscfInformacoesOrgaos")));
+    }
+
+    // The auditors' opinions offered depend on the configured state.
+    void opinioesPorEstado_data()
+    {
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<QStringList>("opinioes");
+        const QStringList comuns = {QStringLiteral("Sem ressalva"), QStringLiteral("Com Ressalva"),
+                                    QStringLiteral("Adverso"),
+                                    QString::fromUtf8("Com abstenção de opinião, por limitação na extensão"),
+                                    QString::fromUtf8("Com abstenção de opinião, por incertezas")};
+        QTest::newRow("RS") << "RS" << comuns;
+        QTest::newRow("RJ") << "RJ" << QStringList{QString::fromUtf8("Em tramitação")} + comuns;
+    }
+    void opinioesPorEstado()
+    {
+        QFETCH(QString, estado);
+        QFETCH(QStringList, opinioes);
+        BancoTeste b(estado);
+        VERIFICAR_BANCO(b);
+        nova(b);
+        std::unique_ptr<TCustomZelpaChildForm> s(abrir(QStringLiteral("TscfPareceres")));
+        auto *c = s->findChild<QComboBox *>(QStringLiteral("edParecerAEAprovacao"));
+        QVERIFY(c);
+        QStringList oferecidas;
+        for (int i = 0; i < c->count(); ++i)
+            if (!c->itemText(i).isEmpty())
+                oferecidas << c->itemText(i);
+        QCOMPARE(oferecidas, opinioes);
+        // The bodies' opinions never offer "Em tramitação".
+        QCOMPARE(s->findChild<QComboBox *>(QStringLiteral("edParecerOSAprovacao"))->findText(QString::fromUtf8("Em tramitação")), -1);
+    }
+
+    // The state's activities report keeps its formatting through a save.
+    void relatorioEstadualRtf()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        nova(b);
+        QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET SedeUF = '35'")));
+        if (b.contar(QStringLiteral("FROM DadosOutros WHERE IdPrestacao = %1").arg(id)) == 0)
+            QVERIFY(b.exec(QStringLiteral("INSERT INTO DadosOutros (IdPrestacao) VALUES (%1)").arg(id)));
+        RespostasModais modais;
+        TCustomZelpaChildForm *s = abrir(QStringLiteral("TscfAtividadesLivre"));
+        auto *caixa = s->findChild<QWidget *>(QStringLiteral("edAtividadesObservacao"));
+        QVERIFY(caixa && !caixa->isHidden());
+        auto *texto = caixa->findChild<QTextEdit *>();
+        texto->setFocus();
+        Digitar(texto, QString::fromUtf8("Ações em São Paulo: "));
+        caixa->findChild<QToolButton *>(QStringLiteral("btNegrito"))->click();
+        Digitar(texto, QStringLiteral("oficinas"));
+        caixa->findChild<QToolButton *>(QStringLiteral("btCentro"))->click();
+        QVERIFY(s->HaAlteracoes());
+        Sair(s);
+        QVERIFY(modais.avisos.isEmpty());
+        const QByteArray gravado =
+            b.valor(QStringLiteral("SELECT AtividadesObservacao FROM DadosOutros WHERE IdPrestacao = %1").arg(id)).toByteArray();
+        QVERIFY(EhRtf(gravado));
+        s = abrir(QStringLiteral("TscfAtividadesLivre"));
+        texto = s->findChild<QWidget *>(QStringLiteral("edAtividadesObservacao"))->findChild<QTextEdit *>();
+        QCOMPARE(texto->toPlainText(), QString::fromUtf8("Ações em São Paulo: oficinas"));
+        QTextCursor c(texto->document());
+        c.setPosition(3);
+        QVERIFY(c.charFormat().fontWeight() < QFont::Bold);
+        c.setPosition(texto->toPlainText().size() - 2);
+        QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+        QCOMPARE(texto->document()->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QVERIFY(!s->HaAlteracoes());
+        delete s;
+    }
+
+    // The presentation pages show the configured state's texts, whatever the report.
+    void textosDoEstado_data()
+    {
+        QTest::addColumn<QString>("classe");
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<bool>("nomeDoEstado");
+        QTest::newRow("apresentação RJ") << "TscfApresentacao" << "APRESENTACAO" << "RJ" << true;
+        QTest::newRow("apresentação SP") << "TscfApresentacao" << "APRESENTACAO" << "SP" << true;
+        QTest::newRow("entrega RJ") << "TscfManuaEstado" << "MANUAL_ESTADO" << "RJ" << true;
+        QTest::newRow("entrega SP") << "TscfManuaEstado" << "MANUAL_ESTADO" << "SP" << true;
+        QTest::newRow("ano-base SP") << "TscfAnoBasePrestContas" << "ANO_BASE" << "SP" << false;
+    }
+    void textosDoEstado()
+    {
+        QFETCH(QString, classe);
+        QFETCH(QString, coluna);
+        QFETCH(QString, estado);
+        QFETCH(bool, nomeDoEstado);
+        BancoTeste b(estado);
+        VERIFICAR_BANCO(b);
+        nova(b);
+        QSqlQuery q(b.db());
+        q.prepare(QStringLiteral("SELECT %1, UF FROM UF WHERE Sigla = ?").arg(coluna));
+        q.addBindValue(estado);
+        QVERIFY(q.exec() && q.next());
+        const QByteArray guardado = q.value(0).toByteArray();
+        QTextDocument esperado;
+        if (EhRtf(guardado))
+            LerRtf(guardado, &esperado);
+        else
+            esperado.setPlainText(QString::fromUtf8(guardado));
+        std::unique_ptr<TCustomZelpaChildForm> s(abrir(classe));
+        auto *pagina = qobject_cast<TSecaoInformativa *>(s.get());
+        QVERIFY(pagina);
+        QVERIFY(!esperado.toPlainText().trimmed().isEmpty());
+        QCOMPARE(pagina->Texto()->toPlainText(), esperado.toPlainText());
+        QVERIFY(pagina->Texto()->isReadOnly());
+        QCOMPARE(pagina->Texto()->toPlainText().contains(q.value(1).toString()), nomeDoEstado);
+        QVERIFY(!s->HaAlteracoes());
     }
 
     // A certificate goes with its ticked CEBAS area only.
