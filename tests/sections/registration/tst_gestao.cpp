@@ -6,6 +6,7 @@
 #include "apoio/banco_teste.h"
 #include "app/apoio_secao.h"
 #include "app/indice.h"
+#include "app/principal.h"
 #include "app/visualizador_pdf.h"
 #include "print/rtf.h"
 #include "sections/registration/gestao.h"
@@ -860,6 +861,44 @@ private Q_SLOTS:
         QVERIFY(pagina->Texto()->isReadOnly());
         QCOMPARE(pagina->Texto()->toPlainText().contains(q.value(1).toString()), nomeDoEstado);
         QVERIFY(!s->HaAlteracoes());
+    }
+
+    // Every index entry of these sections opens on the sample report through
+    // the main window, as "--abrir ID --tela LEGENDA" does, without a single
+    // warning from the toolkit (what the program would write to stderr).
+    void abrirPeloIndice()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        exemplo(b, 2023);
+        const QSet<QString> nossas(std::begin(kClasses), std::end(kClasses));
+        QStringList titulos;
+        for (const EntradaIndice &e : LerEntradasIndice(LinhasIndiceCompleto()))
+            if (nossas.contains(ClasseCriada(e.Classe)))
+                titulos << e.Texto();
+        QVERIFY(titulos.size() >= 19);
+        static QStringList mensagens;
+        mensagens.clear();
+        const QtMessageHandler anterior = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+            // The offscreen platform's own notice is no message of the program.
+            if (!m.contains(QLatin1String("propagateSizeHints")))
+                mensagens << m;
+        });
+        RespostasModais modais;
+        {
+            TfMain janela;
+            janela.show();
+            for (const QString &t : std::as_const(titulos)) {
+                QString erro;
+                QVERIFY2(janela.AbrirEntrada(id, t, &erro), qPrintable(t + QStringLiteral(": ") + erro));
+                QCoreApplication::processEvents();
+                QCOMPARE(janela.tvIndice->currentItem()->text(0), t);
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qInstallMessageHandler(anterior);
+        QVERIFY2(mensagens.isEmpty(), qPrintable(mensagens.join(u'\n')));
+        QVERIFY2(modais.avisos.isEmpty(), qPrintable(modais.avisos.join(u'|')));
     }
 
     // A certificate goes with its ticked CEBAS area only.
