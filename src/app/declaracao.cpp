@@ -48,6 +48,14 @@ DefCampo somenteLeitura(DefCampo c)
     return c;
 }
 
+DefCampo anexoPdf(const QString &coluna, const QString &rotulo, qint64 limiteBytes, const QString &titulo)
+{
+    DefCampo c = campo(coluna, rotulo, TipoCampo::Anexo, true);
+    c.limiteBytes = limiteBytes;
+    c.tituloAnexo = titulo;
+    return c;
+}
+
 QStringList ColunasDe(const QList<DefGrupo> &grupos, const QStringList &extras)
 {
     QStringList r;

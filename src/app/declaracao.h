@@ -41,6 +41,9 @@ DefCampo campo(const QString &coluna, const QString &rotulo, TipoCampo tipo, boo
 DefCampo opcoes(const QString &coluna, const QString &rotulo, const QList<OpcaoCampo> &itens, bool quebra = true);
 DefCampo uf(const QString &coluna, const QString &rotulo);
 DefCampo somenteLeitura(DefCampo c);
+// A PDF slot on a line of its own: files of `limiteBytes` or more refused;
+// `titulo` names the viewer (empty: the caption).
+DefCampo anexoPdf(const QString &coluna, const QString &rotulo, qint64 limiteBytes, const QString &titulo = {});
 // Every column the groups edit, then the extras (read and kept, not shown).
 QStringList ColunasDe(const QList<DefGrupo> &grupos, const QStringList &extras = {});
 // A value compared as a whole number.

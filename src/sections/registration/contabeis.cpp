@@ -17,9 +17,7 @@ QString s(const char *t)
 DefCampo anexo(const QString &coluna, const QString &rotulo, const QString &titulo = QStringLiteral("Parecer"),
              const QString &temporario = QStringLiteral("temp.pdf"))
 {
-    DefCampo c = campo(coluna, rotulo, TipoCampo::Anexo, true);
-    c.limiteBytes = 15000000;
-    c.tituloAnexo = titulo;
+    DefCampo c = anexoPdf(coluna, rotulo, 15000000, titulo);
     c.anexoTemporario = temporario;
     return c;
 }

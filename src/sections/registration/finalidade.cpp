@@ -201,12 +201,11 @@ QList<DefGrupo> gruposRegistros()
     QList<DefCampo> cebas;
     for (const AreaCebas &a : kCebas) {
         cebas << campo(QString::fromLatin1(a.marca), s(a.rotulo), TipoCampo::Marcador, true);
-        DefCampo pdf = campo(QString::fromLatin1(a.pdf), QString(), TipoCampo::Anexo);
-        pdf.limiteBytes = 5000000;
+        DefCampo pdf = anexoPdf(QString::fromLatin1(a.pdf), QString(), 5000000, s(a.visor));
+        pdf.quebra = false;   // beside its tick box
         pdf.legendaAnexar = QStringLiteral("Anexar");
         pdf.legendaVer = QStringLiteral("Ver");
         pdf.legendaExcluir.clear();
-        pdf.tituloAnexo = s(a.visor);
         cebas << pdf;
     }
     DefCampo caracteristica = opcoes(QStringLiteral("Caracteristica"),

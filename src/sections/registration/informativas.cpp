@@ -35,15 +35,13 @@ TscfAtividadesLivre::TscfAtividadesLivre(QWidget *parent)
                    TipoCampo::Codigo)}},
            {QStringLiteral("gbPdf"), QString(),
             {[] {
-                DefCampo c = campo(QStringLiteral("AtividadesPDF"),
-                                   s("O relatório de atividades deve ser informado no formato PDF. O tamanho máximo "
-                                     "aceito é de 5mb."),
-                                   TipoCampo::Anexo, true);
-                c.limiteBytes = 15000000;
+                DefCampo c = anexoPdf(QStringLiteral("AtividadesPDF"),
+                                      s("O relatório de atividades deve ser informado no formato PDF. O tamanho "
+                                        "máximo aceito é de 5mb."),
+                                      15000000, s("Relatório de Atividades"));
                 c.legendaAnexar = QStringLiteral("anexar PDF");
                 c.legendaVer = QStringLiteral("visualizar PDF");
                 c.legendaExcluir = QStringLiteral("excluir PDF");
-                c.tituloAnexo = s("Relatório de Atividades");
                 return c;
             }()}},
            {QStringLiteral("gbEstado"), QString(),

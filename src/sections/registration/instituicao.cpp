@@ -28,8 +28,7 @@ QString s(const char *t)
 
 DefCampo anexoCadastro(const QString &coluna, const QString &rotulo, const QString &aviso = {})
 {
-    DefCampo c = campo(coluna, rotulo, TipoCampo::Anexo, true);
-    c.limiteBytes = 5000000;
+    DefCampo c = anexoPdf(coluna, rotulo, 5000000);
     c.avisoLimite = aviso;
     return c;
 }
@@ -329,12 +328,10 @@ DefCampo encerramentoExercicio()
 
 QList<DefGrupo> gruposIdentificacao(TscfIdentificacao *secao, int ano)
 {
-    DefCampo comprovante = campo(QStringLiteral("Cnpj_Pdf"),
-                                 s("Anexar Comprovante de Inscrição e de Situação Cadastral Emitida no site "
-                                   "da Receita Federal"),
-                                 TipoCampo::Anexo, true);
-    comprovante.limiteBytes = 5000000;
-    comprovante.tituloAnexo = QStringLiteral("Parecer");
+    const DefCampo comprovante = anexoPdf(QStringLiteral("Cnpj_Pdf"),
+                                          s("Anexar Comprovante de Inscrição e de Situação Cadastral Emitida no "
+                                            "site da Receita Federal"),
+                                          5000000, QStringLiteral("Parecer"));
     return {{QStringLiteral("gbCnpj"), QStringLiteral(" CNPJ "),
              {campo(QStringLiteral("CNPJ"), s("Número de Inscrição"), TipoCampo::Cnpj), comprovante}},
             {QStringLiteral("gbNatureza"), s(" Natureza Jurídica "), {codigoNatureza(ano)}},
