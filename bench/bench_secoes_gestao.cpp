@@ -7,7 +7,9 @@
 //
 // One opening: create the section, load the report's rows, show it and let
 // it paint; the baseline creates, shows and paints a QWidget with a label.
-// Reports the 95th percentile of each, in ms, and the ratio ours / baseline.
+// Reports the 95th percentile of each, in ms, and the ratio ours / baseline;
+// beside it the median and the 95th percentile of the thread's own CPU time,
+// which a machine shared with other work disturbs far less than wall time.
 
 #include "apoio_bench.h"
 #include "app/secao.h"
@@ -23,16 +25,31 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-double P95(std::vector<double> v)
+double Percentil(std::vector<double> v, double p)
 {
     std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(v.size() * 0.95))];
+    return v[std::min(v.size() - 1, size_t(v.size() * p))];
 }
+
+double P95(const std::vector<double> &v)
+{
+    return Percentil(v, 0.95);
+}
+
+double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double cpuUltima = 0;   // CPU time of the last opening
 
 double AbrirPainel()
 {
@@ -51,6 +68,7 @@ double AbrirPainel()
 
 double AbrirSecao(const QString &classe, int id)
 {
+    const double cpu = CpuMs();
     QElapsedTimer t;
     t.start();
     TCustomZelpaChildForm *s = CriarSecao(classe, nullptr);
@@ -59,6 +77,7 @@ double AbrirSecao(const QString &classe, int id)
     s->show();
     QCoreApplication::processEvents();
     const double ms = t.nsecsElapsed() / 1e6;
+    cpuUltima = CpuMs() - cpu;
     delete s;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ms;
@@ -105,15 +124,16 @@ int main(int argc, char **argv)
         if (!so.isEmpty() && classe != so)
             continue;
         AbrirSecao(classe, id);   // warm-up (reference lists read once)
-        std::vector<double> base, nosso;
+        std::vector<double> base, nosso, cpu;
         for (int i = 0; i < execucoes; ++i) {
             base.push_back(AbrirPainel());
             nosso.push_back(AbrirSecao(classe, id));
+            cpu.push_back(cpuUltima);
         }
         const double pb = P95(base), pn = P95(nosso);
         acima += pn >= 50.0;
-        std::printf("%-34s p95 %7.2f ms, painel vazio %6.2f ms, razão %6.1f%s\n", c, pn, pb, pn / pb,
-                    pn >= 50.0 ? "  (acima de 50 ms)" : "");
+        std::printf("%-34s p95 %7.2f ms, painel vazio %6.2f ms, razão %6.1f; mediana %6.2f ms, CPU p95 %6.2f ms%s\n",
+                    c, pn, pb, pn / pb, Percentil(nosso, 0.5), P95(cpu), pn >= 50.0 ? "  (acima de 50 ms)" : "");
     }
     Dados().FecharBanco();
     return acima == 0 ? 0 : 2;
