@@ -1,6 +1,7 @@
 #include "admin/gerador_consultas.h"
 
 #include "admin/excel.h"
+#include "app/colar.h"
 #include "app/procura.h"
 #include "app/utilitarios_ui.h"
 #include "store/dados.h"
@@ -8,12 +9,10 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -382,6 +381,9 @@ void TfGeradorConsultas::Exportar()
     ExportarPlanilha(this, atual_.Nome, modelo->Resultado());
 }
 
+// Spreadsheet rows from the clipboard as new rows of the result's table: the
+// paste window shows them as read (and lets the columns be chosen); one cell
+// that cannot be read, or one row that cannot be written, pastes nothing.
 void TfGeradorConsultas::Colar()
 {
     const ResultadoConsulta &r = modelo->Resultado();
@@ -389,44 +391,42 @@ void TfGeradorConsultas::Colar()
         QMessageBox::information(this, windowTitle(), QStringLiteral("Execute a consulta antes de colar."));
         return;
     }
+    QList<int> posicoes;
+    const QList<ColunaColagem> colagem = ColunasColagem(r, &posicoes);
+    if (colagem.isEmpty()) {
+        QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("Esta consulta não traz colunas de uma tabela em que se possa colar."));
+        return;
+    }
     const QString texto = QApplication::clipboard()->text();
-    const QList<QStringList> linhas = LinhasDeTextoColado(texto);
-    if (linhas.isEmpty()) {
+    if (texto.isEmpty()) {
         QMessageBox::information(this, windowTitle(), QStringLiteral("A área de transferência não tem texto."));
         return;
     }
-    // The columns the copied text holds, in its order.
-    QDialog escolha(this);
-    escolha.setWindowTitle(QStringLiteral("Colunas para importação"));
-    auto *lw = new QListWidget;
-    lw->setDragDropMode(QAbstractItemView::InternalMove);
-    for (int i = 0; i < r.colunas.size(); ++i) {
-        auto *item = new QListWidgetItem(r.colunas[i].nome, lw);
-        item->setData(Qt::UserRole, i);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+    QList<ColunaColar> colunas;
+    for (const ColunaColagem &c : colagem)
+        colunas.append({c.nome, c.nome, c.tipo, c.largura});
+    TfColar janela(colunas, this);
+    janela.Ler(texto);
+    if (janela.exec() != QDialog::Accepted || !janela.Erro().isEmpty())
+        return;
+    const QList<QVariantList> lidas = janela.LinhasParaColar();
+    if (lidas.isEmpty() || !Confirmar(QStringLiteral("Confirma a inclusão de todos estes registros? ")))
+        return;
+    // Only the columns the text fills, in its order.
+    QList<int> destino;
+    for (int k : janela.Escolhidas())
+        destino << posicoes.value(k, -1);
+    QList<QVariantList> linhas;
+    for (const QVariantList &l : lidas) {
+        QVariantList v;
+        for (int k : janela.Escolhidas())
+            v << l.value(k);
+        linhas << v;
     }
-    auto *bb = new QDialogButtonBox;
-    bb->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
-    bb->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
-    connect(bb, &QDialogButtonBox::accepted, &escolha, &QDialog::accept);
-    connect(bb, &QDialogButtonBox::rejected, &escolha, &QDialog::reject);
-    auto *le = new QVBoxLayout(&escolha);
-    le->addWidget(new QLabel(QStringLiteral("Marque as colunas que o texto copiado traz, na ordem dele "
-                                            "(arraste para mudar a ordem).")));
-    le->addWidget(lw);
-    le->addWidget(bb);
-    if (escolha.exec() != QDialog::Accepted)
-        return;
-    QList<int> colunas;
-    for (int i = 0; i < lw->count(); ++i)
-        if (lw->item(i)->checkState() == Qt::Checked)
-            colunas << lw->item(i)->data(Qt::UserRole).toInt();
-    if (!Confirmar(QStringLiteral("Confirma a inclusão de todos estes registros? ")))
-        return;
     QString erro;
     int n = 0;
-    if (!InserirLinhasColadas(Dados().db(), r, colunas, linhas, &n, &erro)) {
+    if (!InserirLinhasColadas(Dados().db(), r, destino, linhas, &n, &erro)) {
         QMessageBox::warning(this, windowTitle(), erro);
         return;
     }

@@ -6,7 +6,11 @@
 #include "admin/excel.h"
 #include "admin/gerador_consultas.h"
 #include "apoio/banco_teste.h"
+#include "app/colar.h"
 #include "app/modais.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -112,6 +116,105 @@ private slots:
         QVERIFY(janela.Executar());
         QCOMPARE(janela.Status(), QStringLiteral("3 registros alterados"));
         QCOMPARE(b.contar(QStringLiteral("FROM Grupos WHERE Descricao = 'x'")), 3);
+    }
+
+    // Paste: the paste window shows the clipboard's rows as read, with the
+    // columns chosen; after the confirmation they become rows of the
+    // result's table, all of them or none (a bad cell names its line).
+    void colar_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QList<int>>("escolhidas");
+        QTest::addColumn<QString>("resposta");
+        QTest::addColumn<int>("incluidas");
+        QTest::addColumn<QString>("erro");          // shown in the paste window
+        QTest::addColumn<QString>("mensagem");      // message box after it
+        const QString grupos = QStringLiteral("select IdGrupo, Descricao from Grupos");
+        const QString itens = QStringLiteral("select IdItem, IdGrupo, IdConta, Ano from GruposItens");
+        QTest::newRow("CR LF e quebra final") << grupos << "X1\tum\r\nX2\tdois\r\n" << QList<int>{} << "Sim" << 2
+                                              << "" << "";
+        QTest::newRow("só CR") << grupos << "X1\tum\rX2\tdois" << QList<int>{} << "Sim" << 2 << "" << "";
+        QTest::newRow("colunas escolhidas") << itens << "A\t03.\t2017\nB\t04.\t2017" << QList<int>{1, 2, 3}
+                                            << "Sim" << 2 << "" << "";
+        QTest::newRow("não confirmado") << grupos << "X1\tum" << QList<int>{} << "Não" << 0 << "" << "";
+        QTest::newRow("linha 2 longa demais")
+            << grupos << "X1\tum\nX2345678901234\tdois" << QList<int>{} << "" << 0
+            << "Linha 2, coluna \"IdGrupo\": o texto tem 14 caracteres (máximo 12). Nada foi colado." << "";
+        QTest::newRow("número inválido") << itens << "A\t03.\t2017\nA\t04.\tdois mil" << QList<int>{1, 2, 3} << ""
+                                         << 0 << "Linha 2, coluna \"Ano\"" << "";
+        QTest::newRow("linha que a tabela recusa") << grupos << "X1\tum\nA\tjá existe" << QList<int>{} << "Sim" << 0
+                                                   << "" << "A linha 2 não pôde ser incluída em Grupos";
+        QTest::newRow("área vazia") << grupos << "" << QList<int>{} << "" << 0 << ""
+                                    << "A área de transferência não tem texto.";
+    }
+    void colar()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, texto);
+        QFETCH(QList<int>, escolhidas);
+        QFETCH(QString, resposta);
+        QFETCH(int, incluidas);
+        QFETCH(QString, erro);
+        QFETCH(QString, mensagem);
+        Ambiente b;
+        VERIFICAR_BANCO(b);
+        TfGeradorConsultas janela;
+        janela.edSql->setPlainText(sql);
+        QVERIFY(janela.Executar());
+        const QString tabela = sql.section(QStringLiteral(" from "), 1);
+        const int antes = b.contar(QStringLiteral("FROM ") + tabela);
+        QGuiApplication::clipboard()->setText(texto);
+
+        QString erroLido, mensagemLida;
+        int linhasVistas = -1;
+        const auto capturarMensagem = [&] {
+            AoAbrirModal([&](QWidget *m) {
+                if (auto *caixa = qobject_cast<QMessageBox *>(m))
+                    mensagemLida = caixa->text();
+                m->close();
+            });
+        };
+        if (texto.isEmpty()) {
+            capturarMensagem();
+        } else {
+            AoAbrirModal([&](QWidget *w) {
+                auto *janelaColar = qobject_cast<TfColar *>(w);
+                if (!janelaColar) {
+                    w->close();
+                    return;
+                }
+                if (!escolhidas.isEmpty())
+                    janelaColar->DefinirEscolhidas(escolhidas);
+                erroLido = janelaColar->Erro();
+                if (!erroLido.isEmpty()) {
+                    ClicarBotao(w, QStringLiteral("Cancelar"));
+                    return;
+                }
+                linhasVistas = janelaColar->Grade()->rowCount();
+                AoAbrirModal([&](QWidget *confirmacao) {
+                    if (!mensagem.isEmpty())
+                        capturarMensagem();
+                    ClicarBotao(confirmacao, resposta);
+                });
+                ClicarBotao(w, QStringLiteral("Colar todos"));
+            });
+        }
+        janela.Colar();
+        QTRY_COMPARE(mensagemLida.isEmpty(), mensagem.isEmpty());
+        // (an empty expectation: nothing shown)
+        QVERIFY2(erro.isEmpty() ? erroLido.isEmpty() : erroLido.startsWith(erro), qPrintable(erroLido));
+        if (erro.isEmpty() && !texto.isEmpty()) {
+            // The window shows one row per line of the text.
+            QString t = texto;
+            t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+            QCOMPARE(linhasVistas, int(t.count(u'\n')) + (t.endsWith(u'\n') ? 0 : 1));
+        }
+        QVERIFY2(mensagem.isEmpty() ? mensagemLida.isEmpty() : mensagemLida.startsWith(mensagem),
+                 qPrintable(mensagemLida));
+        QCOMPARE(b.contar(QStringLiteral("FROM ") + tabela), antes + incluidas);
+        if (incluidas)
+            QCOMPARE(janela.Status(), QStringLiteral("%1 registros incluídos").arg(incluidas));
     }
 
     void exportacao()

@@ -6,6 +6,8 @@
 // Table and column names that reach generated SQL come only from the schema
 // catalogue; every value is a bound parameter.
 
+#include "text/entrada.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -123,12 +125,16 @@ bool GravarAlteracoes(QSqlDatabase db, ResultadoConsulta &resultado, const QList
 bool ConverterNomeProprio(QSqlDatabase db, ResultadoConsulta &resultado, int coluna, int de, int ate,
                           int *convertidas, QString *erro);
 
-// Pasted text rows as new rows of the one table the chosen result columns
-// come from, in one transaction; column k of a pasted row goes to result
-// column colunas[k]. Pieces beyond the chosen columns are dropped.
-bool InserirLinhasColadas(QSqlDatabase db, const ResultadoConsulta &resultado, const QList<int> &colunas,
-                          const QList<QStringList> &linhas, int *inseridas, QString *erro);
+// The result columns a paste can fill: those that come from the table of the
+// first result column that comes from one (binary and formatted columns left
+// out), described for the clipboard reader. *posicoes gets their result
+// columns.
+QList<ColunaColagem> ColunasColagem(const ResultadoConsulta &resultado, QList<int> *posicoes);
 
-// Spreadsheet text from the clipboard: one row per line (a final line break
-// adds none), columns split at tabs.
-QList<QStringList> LinhasDeTextoColado(const QString &texto);
+// Pasted rows as new rows of the one table the chosen result columns come
+// from, in one transaction: value k of a row goes to result column
+// colunas[k] (typed as the clipboard reader gives them, or text). Values
+// beyond the chosen columns are dropped. One value that does not fit its
+// column refuses the whole paste, naming its line.
+bool InserirLinhasColadas(QSqlDatabase db, const ResultadoConsulta &resultado, const QList<int> &colunas,
+                          const QList<QVariantList> &linhas, int *inseridas, QString *erro);
