@@ -1,6 +1,7 @@
 #include "admin/gerador_consultas.h"
 
 #include "admin/excel.h"
+#include "admin/progresso.h"
 #include "app/colar.h"
 #include "app/procura.h"
 #include "app/utilitarios_ui.h"
@@ -21,6 +22,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 // ---- result model ---------------------------------------------------------------
 
@@ -434,13 +437,28 @@ void TfGeradorConsultas::Colar()
     lbStatus->setText(QStringLiteral("%1 registros incluídos").arg(n));
 }
 
-void TfGeradorConsultas::Converter(int de, int ate)
+void TfGeradorConsultas::Converter(int de, int ate, bool aguarde)
 {
     QString erro;
     int n = 0;
-    if (!ConverterNomeProprio(Dados().db(), modelo->Resultado(), grade->currentIndex().column(), de, ate, &n, &erro))
-        QMessageBox::warning(this, windowTitle(), erro);
+    AposCelula apos;
+    std::optional<ProgressoAguarde> progresso;
+    if (aguarde) {
+        // Rows already in proper case count too: the bar follows the rows.
+        MostrarAguarde();
+        progresso.emplace(ate - de + 1);
+        apos = [&](int linha) { return progresso->Feitas(linha - de + 1); };
+    }
+    const bool ok = ConverterNomeProprio(Dados().db(), modelo->Resultado(), grade->currentIndex().column(), de, ate,
+                                         &n, &erro, apos);
+    if (aguarde)
+        FecharAguarde();
     modelo->Atualizar();
+    if (!ok) {
+        QMessageBox::warning(this, windowTitle(), erro);
+        return;
+    }
+    lbStatus->setText(QStringLiteral("%1 registros convertidos").arg(n));
 }
 
 void TfGeradorConsultas::ConverterTodos()
@@ -450,7 +468,7 @@ void TfGeradorConsultas::ConverterTodos()
         return;
     if (!Confirmar(QStringLiteral("Deseja converter todos os registros, deste ponto para baixo, para letras minúsculas?")))
         return;
-    Converter(i.row(), modelo->rowCount() - 1);
+    Converter(i.row(), modelo->rowCount() - 1, true);
 }
 
 void TfGeradorConsultas::ConverterSelecionado()
@@ -458,7 +476,7 @@ void TfGeradorConsultas::ConverterSelecionado()
     const QModelIndex i = grade->currentIndex();
     if (!i.isValid())
         return;
-    Converter(i.row(), i.row());
+    Converter(i.row(), i.row(), false);
     if (i.row() + 1 < modelo->rowCount())
         grade->setCurrentIndex(modelo->index(i.row() + 1, i.column()));
 }

@@ -8,6 +8,7 @@
 #include "apoio/banco_teste.h"
 #include "app/colar.h"
 #include "app/modais.h"
+#include "app/utilitarios_ui.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -41,6 +42,31 @@ QString *CapturarMensagem()
             *texto = m->text();
         w->close();
     });
+    return texto;
+}
+
+// Text of the next message box, which is closed; other modal windows (the
+// wait window) are let be.
+QString *CapturarCaixaDeMensagem()
+{
+    auto *texto = new QString;
+    auto *t = new QTimer;
+    auto *relogio = new QElapsedTimer;
+    relogio->start();
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, [t, relogio, texto] {
+        auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (caixa && caixa->isVisible())
+            *texto = caixa->text();
+        if ((caixa && caixa->isVisible()) || relogio->elapsed() > 5000) {
+            t->stop();
+            t->deleteLater();
+            delete relogio;
+            if (caixa)
+                caixa->close();
+        }
+    });
+    t->start();
     return texto;
 }
 
@@ -217,6 +243,34 @@ private slots:
             QCOMPARE(janela.Status(), QStringLiteral("%1 registros incluídos").arg(incluidas));
     }
 
+    // Proper case from the current row down, after the confirmation, with
+    // the wait window up meanwhile; the current row only, without asking.
+    void maiusculasMinusculas()
+    {
+        Ambiente b;
+        VERIFICAR_BANCO(b);
+        QVERIFY(b.exec(QStringLiteral("UPDATE Grupos SET Descricao = 'ESCOLA ' || IdGrupo")));
+        TfGeradorConsultas janela;
+        janela.edSql->setPlainText(QStringLiteral("select IdGrupo, Descricao from Grupos order by IdGrupo"));
+        QVERIFY(janela.Executar());
+        janela.grade->setCurrentIndex(janela.modelo->index(1, 1));
+        AoAbrirModal([](QWidget *w) { ClicarBotao(w, QStringLiteral("Sim")); });
+        janela.ConverterTodos();
+        QCOMPARE(janela.Status(), QStringLiteral("2 registros convertidos"));
+        QCOMPARE(b.contar(QStringLiteral("FROM Grupos WHERE Descricao = 'Escola B' OR Descricao = 'Escola C'")), 2);
+        QCOMPARE(janela.modelo->data(janela.modelo->index(2, 1), Qt::DisplayRole).toString(),
+                 QStringLiteral("Escola C"));
+        QVERIFY(!JanelaAguarde() || !JanelaAguarde()->isVisible());
+
+        janela.grade->setCurrentIndex(janela.modelo->index(0, 1));
+        VigiaModais vigia;
+        janela.ConverterSelecionado();
+        QCOMPARE(vigia.abertas, 0);
+        QCOMPARE(b.valor(QStringLiteral("SELECT Descricao FROM Grupos WHERE IdGrupo = 'A'")).toString(),
+                 QStringLiteral("Escola a"));   // "a" is an article to the converter
+        QCOMPARE(janela.grade->currentIndex().row(), 1);
+    }
+
     void exportacao()
     {
         Ambiente b;
@@ -234,9 +288,13 @@ private slots:
         QString aberto;
         dialogo.abrirArquivo = [&](const QString &a) { aberto = a; return true; };
         QString escrito;
+        // Before the workbook is opened, the user is told to wait for it.
+        std::unique_ptr<QString> aviso(CapturarCaixaDeMensagem());
         QVERIFY(dialogo.Exportar(janela.modelo->Resultado(), &escrito));
         QVERIFY(QFile::exists(escrito));
         QCOMPARE(aberto, escrito);
+        QCOMPARE(*aviso, QStringLiteral("Clique em Ok e aguarde a entrada do MS Excel..."));
+        QVERIFY(!JanelaAguarde() || !JanelaAguarde()->isVisible());
         Configuracao cfg;
         QVERIFY(cfg.Carregar(Programa().Config.Arquivo()));
         QCOMPARE(QDir::fromNativeSeparators(cfg.Valor(QStringLiteral("UltimoDir"))), QDir(pasta).absolutePath());

@@ -478,8 +478,11 @@ QVariant ValorExibido(const ColunaResultado &c, const QVariant &valor)
 
 // --- writing back ----------------------------------------------------------------
 
-bool GravarAlteracoes(QSqlDatabase db, ResultadoConsulta &r, const QList<AlteracaoCelula> &alteracoes, QString *erro)
+bool GravarAlteracoes(QSqlDatabase db, ResultadoConsulta &r, const QList<AlteracaoCelula> &alteracoes, QString *erro,
+                      const AposCelula &aposCelula, int *gravadas)
 {
+    if (gravadas)
+        *gravadas = 0;
     struct Pronta {
         AlteracaoCelula a;
         QString sql;
@@ -516,6 +519,7 @@ bool GravarAlteracoes(QSqlDatabase db, ResultadoConsulta &r, const QList<Alterac
                     .arg(aspas(t.nome), aspas(col.nome), onde.join(QStringLiteral(" AND ")));
         prontas.append(p);
     }
+    qsizetype feitas = 0;
     const bool ok = EmTransacao(db, [&](QString *e) {
         for (const Pronta &p : std::as_const(prontas)) {
             QSqlQuery q(db);
@@ -536,18 +540,23 @@ bool GravarAlteracoes(QSqlDatabase db, ResultadoConsulta &r, const QList<Alterac
                                .arg(p.a.linha + 1).arg(r.colunas[p.a.coluna].tabela));
                 return false;
             }
+            ++feitas;
+            if (aposCelula && !aposCelula(p.a.linha))
+                break;
         }
         return true;
     }, erro);
     if (!ok)
         return false;
-    for (const Pronta &p : std::as_const(prontas))
-        r.linhas[p.a.linha][p.a.coluna] = p.novo;
+    for (qsizetype i = 0; i < feitas; ++i)
+        r.linhas[prontas[i].a.linha][prontas[i].a.coluna] = prontas[i].novo;
+    if (gravadas)
+        *gravadas = int(feitas);
     return true;
 }
 
 bool ConverterNomeProprio(QSqlDatabase db, ResultadoConsulta &r, int coluna, int de, int ate, int *convertidas,
-                          QString *erro)
+                          QString *erro, const AposCelula &aposCelula)
 {
     if (convertidas)
         *convertidas = 0;
@@ -564,11 +573,7 @@ bool ConverterNomeProprio(QSqlDatabase db, ResultadoConsulta &r, int coluna, int
     }
     if (lista.isEmpty())
         return true;
-    if (!GravarAlteracoes(db, r, lista, erro))
-        return false;
-    if (convertidas)
-        *convertidas = int(lista.size());
-    return true;
+    return GravarAlteracoes(db, r, lista, erro, aposCelula, convertidas);
 }
 
 QList<ColunaColagem> ColunasColagem(const ResultadoConsulta &r, QList<int> *posicoes)

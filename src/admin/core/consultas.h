@@ -113,17 +113,22 @@ struct AlteracaoCelula {
     QVariant valor;
 };
 
+// Called after each cell written with its result row; false stops there:
+// the cells written so far are kept, the rest is left as it was.
+using AposCelula = std::function<bool(int linha)>;
+
 // Writes the changed cells in one transaction, each to the single row its
 // table's unique key names, and only while that row still holds the value
 // the result showed. Refused (nothing written) when a cell cannot be
-// identified so. On success the result holds the new values.
+// identified so. On success the result holds the new values; *gravadas
+// (when given) the number of cells written.
 bool GravarAlteracoes(QSqlDatabase db, ResultadoConsulta &resultado, const QList<AlteracaoCelula> &alteracoes,
-                      QString *erro);
+                      QString *erro, const AposCelula &aposCelula = {}, int *gravadas = nullptr);
 
 // Proper-case form of the text column `coluna` from row `de` to row `ate`,
 // written as above. *convertidas gets the number of cells that changed.
 bool ConverterNomeProprio(QSqlDatabase db, ResultadoConsulta &resultado, int coluna, int de, int ate,
-                          int *convertidas, QString *erro);
+                          int *convertidas, QString *erro, const AposCelula &aposCelula = {});
 
 // The result columns a paste can fill: those that come from the table of the
 // first result column that comes from one (binary and formatted columns left

@@ -254,6 +254,21 @@ private slots:
                  QStringLiteral("Associação de Pais e Mestres"));
         QCOMPARE(b.valor(QStringLiteral("SELECT Descricao FROM Grupos WHERE IdGrupo = 'A'")).toString(),
                  QStringLiteral("PRIMEIRO"));
+
+        // Stopped after the first row: that row stays converted, in the
+        // table and in the result; the next ones are left as they were.
+        QVERIFY(b.exec(QStringLiteral("UPDATE Grupos SET Descricao = UPPER(Descricao)")));
+        QVERIFY(b.rodar(QStringLiteral("select IdGrupo, Descricao from Grupos order by IdGrupo"), r, &erro));
+        QList<int> vistas;
+        QVERIFY2(ConverterNomeProprio(b.db(), r, 1, 0, 2, &n, &erro, [&](int linha) {
+            vistas << linha;
+            return false;
+        }), qPrintable(erro));
+        QCOMPARE(n, 1);
+        QCOMPARE(vistas, QList<int>{0});
+        QCOMPARE(r.linhas[0][1].toString(), QStringLiteral("Primeiro"));
+        QCOMPARE(r.linhas[1][1].toString(), QStringLiteral("SEGUNDO"));
+        QCOMPARE(b.contar(QStringLiteral("FROM Grupos WHERE Descricao = UPPER(Descricao)")), 2);
     }
 
     // The columns a paste can fill: those of the first column's table,
