@@ -99,8 +99,11 @@ public:
     // as _xHHHH_, the spreadsheet's own escape.
     void Texto(int c, int estilo, QStringView s)
     {
-        if (s.size() > kMaxTextoCelula)
-            s = s.first(kMaxTextoCelula);
+        if (s.size() > kMaxTextoCelula) {
+            // The most a cell holds, never half of a surrogate pair.
+            s = s.first(s[kMaxTextoCelula - 1].isHighSurrogate() ? kMaxTextoCelula - 1 : kMaxTextoCelula);
+            ++cortadas_;
+        }
         if (s.isEmpty())
             return Vazia(c, estilo);
         char *p = reservar(96 + 7 * s.size());
@@ -166,6 +169,7 @@ public:
         return !falhou_;
     }
     bool Falhou() const { return falhou_; }
+    qint64 Cortadas() const { return cortadas_; }
 
 private:
     struct Coluna {
@@ -219,6 +223,7 @@ private:
     QByteArray spans_, linha_;
     QByteArray buf_;
     qsizetype usados_ = 0;
+    qint64 cortadas_ = 0;
     bool falhou_ = false;
 };
 
@@ -530,9 +535,15 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
     }
     if (linhas)
         *linhas = escritas;
-    if (excedeu) {
-        definir(erro, QStringLiteral("A planilha comporta %1 linhas; as demais não foram exportadas.").arg(maxLinhas));
-    }
+    // Written, with what the sheet could not hold told apart.
+    QStringList avisos;
+    if (excedeu)
+        avisos << QStringLiteral("A planilha comporta %1 linhas; as demais não foram exportadas.").arg(maxLinhas);
+    if (xml.Cortadas() > 0)
+        avisos << QStringLiteral("%1 célula(s) de texto passavam de %2 caracteres, o máximo de uma célula, "
+                                 "e foram cortadas na planilha.").arg(xml.Cortadas()).arg(kMaxTextoCelula);
+    if (!avisos.isEmpty())
+        definir(erro, avisos.join(u'\n'));
     return true;
 }
 

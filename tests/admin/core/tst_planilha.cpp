@@ -243,6 +243,8 @@ private slots:
         QTest::newRow("controle") << QStringLiteral("a") + QChar(1) + "b\r" << "<t>a_x0001_b_x000D_</t>";
         QTest::newRow("escape literal") << "_x0041_ e _x_" << "<t>_x005F_x0041_ e _x_</t>";
         QTest::newRow("vazio") << "" << "<c r=\"A2\" s=\"";
+        QTest::newRow("longo demais") << QString(32766, u'x') + QString::fromUtf8("\xF0\x9F\x98\x80") + "y"
+                                      << QString(32766, u'x') + "</t>";
     }
     void textosNaFolha()
     {
@@ -260,7 +262,9 @@ private slots:
             return true;
         }, nullptr, &erro), qPrintable(erro));
         const Planilha p(arquivo);
-        QVERIFY2(p.celula(QStringLiteral("A2")).contains(xml), qPrintable(p.celula(QStringLiteral("A2"))));
+        QVERIFY2(p.celula(QStringLiteral("A2")).contains(xml), qPrintable(p.celula(QStringLiteral("A2")).left(200)));
+        // A text the cell cannot hold is cut and said so.
+        QCOMPARE(erro.contains(QStringLiteral("foram cortadas")), texto.size() > 32767);
     }
 
     // Enough rows for the sheet to be compressed in many pieces: the whole
