@@ -1,6 +1,7 @@
 #include "admin/excel.h"
 
 #include "admin/core/planilha.h"
+#include "admin/progresso.h"
 #include "app/utilitarios_ui.h"
 #include "store/configuracao.h"
 
@@ -84,14 +85,11 @@ bool TfExcel::Exportar(const ResultadoConsulta &resultado, QString *saida)
         return false;
 
     MostrarAguarde();
-    AguardeMaximo(double(resultado.linhas.size()));
+    ProgressoAguarde aguarde(resultado.linhas.size());
+    bool parar = false;
     ProgressoPlanilha progresso;
-    progresso.linha = [](qint64 n) {
-        AguardeAvanca(1);
-        if (n % 500 == 0)
-            QApplication::processEvents();
-    };
-    progresso.parar = [] { return AguardePararPedido(); };
+    progresso.linha = [&](qint64 n) { parar = !aguarde.Feitas(n); };
+    progresso.parar = [&] { return parar; };
     QString erro;
     qint64 linhas = 0;
     const bool ok = ExportarResultado(arquivo, resultado, &linhas, &erro, progresso);
@@ -104,7 +102,10 @@ bool TfExcel::Exportar(const ResultadoConsulta &resultado, QString *saida)
         QMessageBox::warning(this, windowTitle(), erro);
     if (saida)
         *saida = arquivo;
-    if (ckExibir->isChecked() && abrirArquivo && !abrirArquivo(arquivo))
+    if (!ckExibir->isChecked() || !abrirArquivo)
+        return true;
+    QMessageBox::information(this, windowTitle(), QStringLiteral("Clique em Ok e aguarde a entrada do MS Excel..."));
+    if (!abrirArquivo(arquivo))
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("Não foi possível executar o Microsoft Excel. Tente acessar o Excel "
                                             "externamente e abra o arquivo ") + arquivo);

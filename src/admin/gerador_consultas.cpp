@@ -1,6 +1,8 @@
 #include "admin/gerador_consultas.h"
 
 #include "admin/excel.h"
+#include "admin/progresso.h"
+#include "app/colar.h"
 #include "app/procura.h"
 #include "app/utilitarios_ui.h"
 #include "store/dados.h"
@@ -8,12 +10,10 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 // ---- result model ---------------------------------------------------------------
 
@@ -382,6 +384,9 @@ void TfGeradorConsultas::Exportar()
     ExportarPlanilha(this, atual_.Nome, modelo->Resultado());
 }
 
+// Spreadsheet rows from the clipboard as new rows of the result's table: the
+// paste window shows them as read (and lets the columns be chosen); one cell
+// that cannot be read, or one row that cannot be written, pastes nothing.
 void TfGeradorConsultas::Colar()
 {
     const ResultadoConsulta &r = modelo->Resultado();
@@ -389,44 +394,42 @@ void TfGeradorConsultas::Colar()
         QMessageBox::information(this, windowTitle(), QStringLiteral("Execute a consulta antes de colar."));
         return;
     }
+    QList<int> posicoes;
+    const QList<ColunaColagem> colagem = ColunasColagem(r, &posicoes);
+    if (colagem.isEmpty()) {
+        QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("Esta consulta não traz colunas de uma tabela em que se possa colar."));
+        return;
+    }
     const QString texto = QApplication::clipboard()->text();
-    const QList<QStringList> linhas = LinhasDeTextoColado(texto);
-    if (linhas.isEmpty()) {
+    if (texto.isEmpty()) {
         QMessageBox::information(this, windowTitle(), QStringLiteral("A área de transferência não tem texto."));
         return;
     }
-    // The columns the copied text holds, in its order.
-    QDialog escolha(this);
-    escolha.setWindowTitle(QStringLiteral("Colunas para importação"));
-    auto *lw = new QListWidget;
-    lw->setDragDropMode(QAbstractItemView::InternalMove);
-    for (int i = 0; i < r.colunas.size(); ++i) {
-        auto *item = new QListWidgetItem(r.colunas[i].nome, lw);
-        item->setData(Qt::UserRole, i);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+    QList<ColunaColar> colunas;
+    for (const ColunaColagem &c : colagem)
+        colunas.append({c.nome, c.nome, c.tipo, c.largura});
+    TfColar janela(colunas, this);
+    janela.Ler(texto);
+    if (janela.exec() != QDialog::Accepted || !janela.Erro().isEmpty())
+        return;
+    const QList<QVariantList> lidas = janela.LinhasParaColar();
+    if (lidas.isEmpty() || !Confirmar(QStringLiteral("Confirma a inclusão de todos estes registros? ")))
+        return;
+    // Only the columns the text fills, in its order.
+    QList<int> destino;
+    for (int k : janela.Escolhidas())
+        destino << posicoes.value(k, -1);
+    QList<QVariantList> linhas;
+    for (const QVariantList &l : lidas) {
+        QVariantList v;
+        for (int k : janela.Escolhidas())
+            v << l.value(k);
+        linhas << v;
     }
-    auto *bb = new QDialogButtonBox;
-    bb->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
-    bb->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
-    connect(bb, &QDialogButtonBox::accepted, &escolha, &QDialog::accept);
-    connect(bb, &QDialogButtonBox::rejected, &escolha, &QDialog::reject);
-    auto *le = new QVBoxLayout(&escolha);
-    le->addWidget(new QLabel(QStringLiteral("Marque as colunas que o texto copiado traz, na ordem dele "
-                                            "(arraste para mudar a ordem).")));
-    le->addWidget(lw);
-    le->addWidget(bb);
-    if (escolha.exec() != QDialog::Accepted)
-        return;
-    QList<int> colunas;
-    for (int i = 0; i < lw->count(); ++i)
-        if (lw->item(i)->checkState() == Qt::Checked)
-            colunas << lw->item(i)->data(Qt::UserRole).toInt();
-    if (!Confirmar(QStringLiteral("Confirma a inclusão de todos estes registros? ")))
-        return;
     QString erro;
     int n = 0;
-    if (!InserirLinhasColadas(Dados().db(), r, colunas, linhas, &n, &erro)) {
+    if (!InserirLinhasColadas(Dados().db(), r, destino, linhas, &n, &erro)) {
         QMessageBox::warning(this, windowTitle(), erro);
         return;
     }
@@ -434,13 +437,28 @@ void TfGeradorConsultas::Colar()
     lbStatus->setText(QStringLiteral("%1 registros incluídos").arg(n));
 }
 
-void TfGeradorConsultas::Converter(int de, int ate)
+void TfGeradorConsultas::Converter(int de, int ate, bool aguarde)
 {
     QString erro;
     int n = 0;
-    if (!ConverterNomeProprio(Dados().db(), modelo->Resultado(), grade->currentIndex().column(), de, ate, &n, &erro))
-        QMessageBox::warning(this, windowTitle(), erro);
+    AposCelula apos;
+    std::optional<ProgressoAguarde> progresso;
+    if (aguarde) {
+        // Rows already in proper case count too: the bar follows the rows.
+        MostrarAguarde();
+        progresso.emplace(ate - de + 1);
+        apos = [&](int linha) { return progresso->Feitas(linha - de + 1); };
+    }
+    const bool ok = ConverterNomeProprio(Dados().db(), modelo->Resultado(), grade->currentIndex().column(), de, ate,
+                                         &n, &erro, apos);
+    if (aguarde)
+        FecharAguarde();
     modelo->Atualizar();
+    if (!ok) {
+        QMessageBox::warning(this, windowTitle(), erro);
+        return;
+    }
+    lbStatus->setText(QStringLiteral("%1 registros convertidos").arg(n));
 }
 
 void TfGeradorConsultas::ConverterTodos()
@@ -450,7 +468,7 @@ void TfGeradorConsultas::ConverterTodos()
         return;
     if (!Confirmar(QStringLiteral("Deseja converter todos os registros, deste ponto para baixo, para letras minúsculas?")))
         return;
-    Converter(i.row(), modelo->rowCount() - 1);
+    Converter(i.row(), modelo->rowCount() - 1, true);
 }
 
 void TfGeradorConsultas::ConverterSelecionado()
@@ -458,7 +476,7 @@ void TfGeradorConsultas::ConverterSelecionado()
     const QModelIndex i = grade->currentIndex();
     if (!i.isValid())
         return;
-    Converter(i.row(), i.row());
+    Converter(i.row(), i.row(), false);
     if (i.row() + 1 < modelo->rowCount())
         grade->setCurrentIndex(modelo->index(i.row() + 1, i.column()));
 }

@@ -76,7 +76,7 @@ public:
 private:
     void CarregarLista(qint64 manter);
     void MostrarAtual();
-    void Converter(int de, int ate);
+    void Converter(int de, int ate, bool aguarde);
 
     QList<ConsultaSalva> consultas_;
     ConsultaSalva atual_;

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -48,6 +49,23 @@ void preencher(QTableWidget *g, int linhas, const std::function<QStringList(int)
             g->setItem(i, c, new QTableWidgetItem(l[c]));
     }
 }
+
+// In-cell editors as long as the fields below the grid allow.
+class DelegadoLargura : public QStyledItemDelegate
+{
+public:
+    DelegadoLargura(QList<int> larguras, QObject *pai) : QStyledItemDelegate(pai), larguras_(std::move(larguras)) {}
+    QWidget *createEditor(QWidget *pai, const QStyleOptionViewItem &o, const QModelIndex &i) const override
+    {
+        QWidget *w = QStyledItemDelegate::createEditor(pai, o, i);
+        if (auto *e = qobject_cast<QLineEdit *>(w); e && larguras_.value(i.column()) > 0)
+            e->setMaxLength(larguras_.value(i.column()));
+        return w;
+    }
+
+private:
+    QList<int> larguras_;
+};
 
 } // namespace
 
@@ -165,6 +183,28 @@ TfGrupos::TfGrupos(QWidget *parent) : QDialog(parent)
     connect(gradePlano, &QTableWidget::currentCellChanged, this, [this](int linha) {
         if (!carregando_)
             MostrarConta(linha);
+    });
+    // The profiles and the plan are also edited in their grids: a typed cell
+    // goes to its field below and is written through the same rules. The
+    // write waits for the grid to finish with the cell, since it refills it.
+    for (QTableWidget *g : {gradePerfis, gradePlano})
+        g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                           | QAbstractItemView::AnyKeyPressed);
+    gradePerfis->setItemDelegate(new DelegadoLargura({edCodigo->maxLength(), edDescricao->maxLength()}, this));
+    gradePlano->setItemDelegate(new DelegadoLargura({edSequencia->maxLength(), edNomeConta->maxLength(),
+                                                     edIdConta->maxLength()}, this));
+    connect(gradePerfis, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (carregando_ || item->row() != gradePerfis->currentRow())
+            return;
+        (item->column() == 0 ? edCodigo : edDescricao)->setText(item->text());
+        QMetaObject::invokeMethod(this, &TfGrupos::GravarPerfil, Qt::QueuedConnection);
+    });
+    connect(gradePlano, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (carregando_ || item->row() != gradePlano->currentRow())
+            return;
+        QLineEdit *const campos[] = {edSequencia, edNomeConta, edIdConta};
+        campos[item->column()]->setText(item->text());
+        QMetaObject::invokeMethod(this, &TfGrupos::GravarConta, Qt::QueuedConnection);
     });
     connect(cbAno, &QComboBox::currentIndexChanged, this, [this] {
         if (!carregando_) {

@@ -1,4 +1,5 @@
 #include "transfer/arquivo_dpc.h"
+#include "transfer/deflate_paralelo.h"
 #include "text/mensagens.h"
 
 #include "text/texto.h"
@@ -374,28 +375,9 @@ constexpr qsizetype kJanela = qsizetype(32) << 10;
 // byte boundary (sync flush), so the blocks join into one stream.
 bool DeflateBloco(const QByteArray &dados, qsizetype inicio, qsizetype fim, QByteArray *saida)
 {
-    z_stream z{};
-    if (deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
-    const auto *base = reinterpret_cast<const Bytef *>(dados.constData());
-    if (inicio > 0) {
-        const qsizetype de = std::max<qsizetype>(0, inicio - kJanela);
-        if (deflateSetDictionary(&z, base + de, uInt(inicio - de)) != Z_OK) {
-            deflateEnd(&z);
-            return false;
-        }
-    }
-    const bool ultimo = fim == dados.size();
-    saida->resize(qsizetype(deflateBound(&z, uLong(fim - inicio))) + 16);
-    z.next_in = const_cast<Bytef *>(base + inicio);
-    z.avail_in = uInt(fim - inicio);
-    z.next_out = reinterpret_cast<Bytef *>(saida->data());
-    z.avail_out = uInt(saida->size());
-    const int r = deflate(&z, ultimo ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool ok = ultimo ? r == Z_STREAM_END : (r == Z_OK && z.avail_in == 0 && z.avail_out > 0);
-    saida->resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return ok;
+    const qsizetype de = std::max<qsizetype>(0, inicio - kJanela);
+    return DeflatePedaco(QByteArrayView(dados).sliced(de, inicio - de), QByteArrayView(dados).sliced(inicio, fim - inicio),
+                         fim == dados.size(), 9, saida);
 }
 
 void Poe16(QByteArray &b, quint32 v)

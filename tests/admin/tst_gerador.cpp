@@ -6,7 +6,12 @@
 #include "admin/excel.h"
 #include "admin/gerador_consultas.h"
 #include "apoio/banco_teste.h"
+#include "app/colar.h"
 #include "app/modais.h"
+#include "app/utilitarios_ui.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -37,6 +42,31 @@ QString *CapturarMensagem()
             *texto = m->text();
         w->close();
     });
+    return texto;
+}
+
+// Text of the next message box, which is closed; other modal windows (the
+// wait window) are let be.
+QString *CapturarCaixaDeMensagem()
+{
+    auto *texto = new QString;
+    auto *t = new QTimer;
+    auto *relogio = new QElapsedTimer;
+    relogio->start();
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, [t, relogio, texto] {
+        auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (caixa && caixa->isVisible())
+            *texto = caixa->text();
+        if ((caixa && caixa->isVisible()) || relogio->elapsed() > 5000) {
+            t->stop();
+            t->deleteLater();
+            delete relogio;
+            if (caixa)
+                caixa->close();
+        }
+    });
+    t->start();
     return texto;
 }
 
@@ -114,6 +144,133 @@ private slots:
         QCOMPARE(b.contar(QStringLiteral("FROM Grupos WHERE Descricao = 'x'")), 3);
     }
 
+    // Paste: the paste window shows the clipboard's rows as read, with the
+    // columns chosen; after the confirmation they become rows of the
+    // result's table, all of them or none (a bad cell names its line).
+    void colar_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QList<int>>("escolhidas");
+        QTest::addColumn<QString>("resposta");
+        QTest::addColumn<int>("incluidas");
+        QTest::addColumn<QString>("erro");          // shown in the paste window
+        QTest::addColumn<QString>("mensagem");      // message box after it
+        const QString grupos = QStringLiteral("select IdGrupo, Descricao from Grupos");
+        const QString itens = QStringLiteral("select IdItem, IdGrupo, IdConta, Ano from GruposItens");
+        QTest::newRow("CR LF e quebra final") << grupos << "X1\tum\r\nX2\tdois\r\n" << QList<int>{} << "Sim" << 2
+                                              << "" << "";
+        QTest::newRow("só CR") << grupos << "X1\tum\rX2\tdois" << QList<int>{} << "Sim" << 2 << "" << "";
+        QTest::newRow("colunas escolhidas") << itens << "A\t03.\t2017\nB\t04.\t2017" << QList<int>{1, 2, 3}
+                                            << "Sim" << 2 << "" << "";
+        QTest::newRow("não confirmado") << grupos << "X1\tum" << QList<int>{} << "Não" << 0 << "" << "";
+        QTest::newRow("linha 2 longa demais")
+            << grupos << "X1\tum\nX2345678901234\tdois" << QList<int>{} << "" << 0
+            << "Linha 2, coluna \"IdGrupo\": o texto tem 14 caracteres (máximo 12). Nada foi colado." << "";
+        QTest::newRow("número inválido") << itens << "A\t03.\t2017\nA\t04.\tdois mil" << QList<int>{1, 2, 3} << ""
+                                         << 0 << "Linha 2, coluna \"Ano\"" << "";
+        QTest::newRow("linha que a tabela recusa") << grupos << "X1\tum\nA\tjá existe" << QList<int>{} << "Sim" << 0
+                                                   << "" << "A linha 2 não pôde ser incluída em Grupos";
+        QTest::newRow("área vazia") << grupos << "" << QList<int>{} << "" << 0 << ""
+                                    << "A área de transferência não tem texto.";
+    }
+    void colar()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, texto);
+        QFETCH(QList<int>, escolhidas);
+        QFETCH(QString, resposta);
+        QFETCH(int, incluidas);
+        QFETCH(QString, erro);
+        QFETCH(QString, mensagem);
+        Ambiente b;
+        VERIFICAR_BANCO(b);
+        TfGeradorConsultas janela;
+        janela.edSql->setPlainText(sql);
+        QVERIFY(janela.Executar());
+        const QString tabela = sql.section(QStringLiteral(" from "), 1);
+        const int antes = b.contar(QStringLiteral("FROM ") + tabela);
+        QGuiApplication::clipboard()->setText(texto);
+
+        QString erroLido, mensagemLida;
+        int linhasVistas = -1;
+        const auto capturarMensagem = [&] {
+            AoAbrirModal([&](QWidget *m) {
+                if (auto *caixa = qobject_cast<QMessageBox *>(m))
+                    mensagemLida = caixa->text();
+                m->close();
+            });
+        };
+        if (texto.isEmpty()) {
+            capturarMensagem();
+        } else {
+            AoAbrirModal([&](QWidget *w) {
+                auto *janelaColar = qobject_cast<TfColar *>(w);
+                if (!janelaColar) {
+                    w->close();
+                    return;
+                }
+                if (!escolhidas.isEmpty())
+                    janelaColar->DefinirEscolhidas(escolhidas);
+                erroLido = janelaColar->Erro();
+                if (!erroLido.isEmpty()) {
+                    ClicarBotao(w, QStringLiteral("Cancelar"));
+                    return;
+                }
+                linhasVistas = janelaColar->Grade()->rowCount();
+                AoAbrirModal([&](QWidget *confirmacao) {
+                    if (!mensagem.isEmpty())
+                        capturarMensagem();
+                    ClicarBotao(confirmacao, resposta);
+                });
+                ClicarBotao(w, QStringLiteral("Colar todos"));
+            });
+        }
+        janela.Colar();
+        QTRY_COMPARE(mensagemLida.isEmpty(), mensagem.isEmpty());
+        // (an empty expectation: nothing shown)
+        QVERIFY2(erro.isEmpty() ? erroLido.isEmpty() : erroLido.startsWith(erro), qPrintable(erroLido));
+        if (erro.isEmpty() && !texto.isEmpty()) {
+            // The window shows one row per line of the text.
+            QString t = texto;
+            t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+            QCOMPARE(linhasVistas, int(t.count(u'\n')) + (t.endsWith(u'\n') ? 0 : 1));
+        }
+        QVERIFY2(mensagem.isEmpty() ? mensagemLida.isEmpty() : mensagemLida.startsWith(mensagem),
+                 qPrintable(mensagemLida));
+        QCOMPARE(b.contar(QStringLiteral("FROM ") + tabela), antes + incluidas);
+        if (incluidas)
+            QCOMPARE(janela.Status(), QStringLiteral("%1 registros incluídos").arg(incluidas));
+    }
+
+    // Proper case from the current row down, after the confirmation, with
+    // the wait window up meanwhile; the current row only, without asking.
+    void maiusculasMinusculas()
+    {
+        Ambiente b;
+        VERIFICAR_BANCO(b);
+        QVERIFY(b.exec(QStringLiteral("UPDATE Grupos SET Descricao = 'ESCOLA ' || IdGrupo")));
+        TfGeradorConsultas janela;
+        janela.edSql->setPlainText(QStringLiteral("select IdGrupo, Descricao from Grupos order by IdGrupo"));
+        QVERIFY(janela.Executar());
+        janela.grade->setCurrentIndex(janela.modelo->index(1, 1));
+        AoAbrirModal([](QWidget *w) { ClicarBotao(w, QStringLiteral("Sim")); });
+        janela.ConverterTodos();
+        QCOMPARE(janela.Status(), QStringLiteral("2 registros convertidos"));
+        QCOMPARE(b.contar(QStringLiteral("FROM Grupos WHERE Descricao = 'Escola B' OR Descricao = 'Escola C'")), 2);
+        QCOMPARE(janela.modelo->data(janela.modelo->index(2, 1), Qt::DisplayRole).toString(),
+                 QStringLiteral("Escola C"));
+        QVERIFY(!JanelaAguarde() || !JanelaAguarde()->isVisible());
+
+        janela.grade->setCurrentIndex(janela.modelo->index(0, 1));
+        VigiaModais vigia;
+        janela.ConverterSelecionado();
+        QCOMPARE(vigia.abertas, 0);
+        QCOMPARE(b.valor(QStringLiteral("SELECT Descricao FROM Grupos WHERE IdGrupo = 'A'")).toString(),
+                 QStringLiteral("Escola a"));   // "a" is an article to the converter
+        QCOMPARE(janela.grade->currentIndex().row(), 1);
+    }
+
     void exportacao()
     {
         Ambiente b;
@@ -131,9 +288,13 @@ private slots:
         QString aberto;
         dialogo.abrirArquivo = [&](const QString &a) { aberto = a; return true; };
         QString escrito;
+        // Before the workbook is opened, the user is told to wait for it.
+        std::unique_ptr<QString> aviso(CapturarCaixaDeMensagem());
         QVERIFY(dialogo.Exportar(janela.modelo->Resultado(), &escrito));
         QVERIFY(QFile::exists(escrito));
         QCOMPARE(aberto, escrito);
+        QCOMPARE(*aviso, QStringLiteral("Clique em Ok e aguarde a entrada do MS Excel..."));
+        QVERIFY(!JanelaAguarde() || !JanelaAguarde()->isVisible());
         Configuracao cfg;
         QVERIFY(cfg.Carregar(Programa().Config.Arquivo()));
         QCOMPARE(QDir::fromNativeSeparators(cfg.Valor(QStringLiteral("UltimoDir"))), QDir(pasta).absolutePath());

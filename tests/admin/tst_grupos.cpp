@@ -73,6 +73,51 @@ private slots:
         QCOMPARE(b.contar(QStringLiteral("FROM PlanoDemonstrativos WHERE IdConta = '%1'").arg(conta)), outrosAnos);
         QCOMPARE(janela.gradeItens->rowCount(), 1);
     }
+
+    // Cells typed in the grids are written through the same rules as the
+    // fields: a profile renamed in its grid carries its accounts, a plan
+    // row renamed in its grid changes that year only, and a refused value
+    // stays on screen with the message.
+    void edicaoNasGrades()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        QVERIFY(b.exec(QStringLiteral("INSERT INTO Grupos (IdGrupo, Descricao) VALUES ('Pequeno', 'Pequeno porte'), "
+                                      "('Outro', 'outro perfil')")));
+        TfGrupos janela;
+        janela.cbAno->setCurrentIndex(janela.cbAno->findData(2017));
+        QCOMPARE(janela.gradePerfis->item(1, 0)->text(), QStringLiteral("Pequeno"));
+        janela.gradePerfis->setCurrentCell(1, 0);
+        janela.gradePlano->setCurrentCell(0, 0);
+        QVERIFY(janela.AdicionarConta());
+        janela.gradePerfis->item(1, 0)->setText(QStringLiteral("Micro"));
+        QTRY_COMPARE(janela.PerfilAtual(), QStringLiteral("Micro"));
+        QCOMPARE(b.contar(QStringLiteral("FROM GruposItens WHERE IdGrupo = 'Micro' AND Ano = 2017")), 1);
+        QCOMPARE(b.contar(QStringLiteral("FROM Grupos WHERE IdGrupo = 'Pequeno'")), 0);
+
+        janela.gradePlano->setCurrentCell(2, 0);
+        const QString conta = janela.edIdConta->text();
+        janela.gradePlano->item(2, 1)->setText(QStringLiteral("Conta renomeada"));
+        QTRY_COMPARE(b.contar(QStringLiteral("FROM PlanoDemonstrativos WHERE Ano = 2017 AND IdConta = '%1' "
+                                             "AND NomeConta = 'Conta renomeada'").arg(conta)), 1);
+        QCOMPARE(b.contar(QStringLiteral("FROM PlanoDemonstrativos WHERE Ano <> 2017 AND IdConta = '%1' "
+                                         "AND NomeConta = 'Conta renomeada'").arg(conta)), 0);
+        QCOMPARE(janela.gradePlano->item(2, 1)->text(), QStringLiteral("Conta renomeada"));
+
+        QString mensagem;
+        AoAbrirModal([&](QWidget *w) {
+            if (auto *m = qobject_cast<QMessageBox *>(w))
+                mensagem = m->text();
+            w->close();
+        });
+        const int micro = janela.gradePerfis->currentRow();
+        QCOMPARE(janela.gradePerfis->item(micro, 0)->text(), QStringLiteral("Micro"));
+        janela.gradePerfis->item(micro, 0)->setText(QStringLiteral("Outro"));
+        QTRY_COMPARE(mensagem, QStringLiteral("Já existe um perfil com o código Outro."));
+        QCOMPARE(janela.gradePerfis->item(micro, 0)->text(), QStringLiteral("Outro"));
+        QCOMPARE(janela.edCodigo->text(), QStringLiteral("Outro"));
+        QCOMPARE(b.contar(QStringLiteral("FROM Grupos WHERE IdGrupo = 'Micro'")), 1);
+    }
 };
 
 QTEST_MAIN(TstGrupos)

@@ -478,8 +478,11 @@ QVariant ValorExibido(const ColunaResultado &c, const QVariant &valor)
 
 // --- writing back ----------------------------------------------------------------
 
-bool GravarAlteracoes(QSqlDatabase db, ResultadoConsulta &r, const QList<AlteracaoCelula> &alteracoes, QString *erro)
+bool GravarAlteracoes(QSqlDatabase db, ResultadoConsulta &r, const QList<AlteracaoCelula> &alteracoes, QString *erro,
+                      const AposCelula &aposCelula, int *gravadas)
 {
+    if (gravadas)
+        *gravadas = 0;
     struct Pronta {
         AlteracaoCelula a;
         QString sql;
@@ -516,6 +519,7 @@ bool GravarAlteracoes(QSqlDatabase db, ResultadoConsulta &r, const QList<Alterac
                     .arg(aspas(t.nome), aspas(col.nome), onde.join(QStringLiteral(" AND ")));
         prontas.append(p);
     }
+    qsizetype feitas = 0;
     const bool ok = EmTransacao(db, [&](QString *e) {
         for (const Pronta &p : std::as_const(prontas)) {
             QSqlQuery q(db);
@@ -536,18 +540,23 @@ bool GravarAlteracoes(QSqlDatabase db, ResultadoConsulta &r, const QList<Alterac
                                .arg(p.a.linha + 1).arg(r.colunas[p.a.coluna].tabela));
                 return false;
             }
+            ++feitas;
+            if (aposCelula && !aposCelula(p.a.linha))
+                break;
         }
         return true;
     }, erro);
     if (!ok)
         return false;
-    for (const Pronta &p : std::as_const(prontas))
-        r.linhas[p.a.linha][p.a.coluna] = p.novo;
+    for (qsizetype i = 0; i < feitas; ++i)
+        r.linhas[prontas[i].a.linha][prontas[i].a.coluna] = prontas[i].novo;
+    if (gravadas)
+        *gravadas = int(feitas);
     return true;
 }
 
 bool ConverterNomeProprio(QSqlDatabase db, ResultadoConsulta &r, int coluna, int de, int ate, int *convertidas,
-                          QString *erro)
+                          QString *erro, const AposCelula &aposCelula)
 {
     if (convertidas)
         *convertidas = 0;
@@ -564,15 +573,50 @@ bool ConverterNomeProprio(QSqlDatabase db, ResultadoConsulta &r, int coluna, int
     }
     if (lista.isEmpty())
         return true;
-    if (!GravarAlteracoes(db, r, lista, erro))
-        return false;
-    if (convertidas)
-        *convertidas = int(lista.size());
-    return true;
+    return GravarAlteracoes(db, r, lista, erro, aposCelula, convertidas);
+}
+
+QList<ColunaColagem> ColunasColagem(const ResultadoConsulta &r, QList<int> *posicoes)
+{
+    QList<ColunaColagem> lista;
+    if (posicoes)
+        posicoes->clear();
+    QString tabela;
+    for (int i = 0; i < r.colunas.size(); ++i) {
+        const ColunaResultado &c = r.colunas[i];
+        if (c.tabela.isEmpty() || (!tabela.isEmpty() && c.tabela != tabela))
+            continue;
+        const Coluna *col = Esquema::Obter(c.tabela).coluna(c.coluna);
+        if (!col)
+            continue;
+        tabela = c.tabela;
+        ColunaColagem k;
+        k.nome = c.nome;
+        switch (col->tipo) {
+        case TipoColuna::AutoInc:
+        case TipoColuna::Inteiro: k.tipo = TipoColado::Inteiro; break;
+        case TipoColuna::Pequeno: k.tipo = TipoColado::Curto; break;
+        case TipoColuna::Real: k.tipo = TipoColado::Real; break;
+        case TipoColuna::Data:
+        case TipoColuna::DataHora: k.tipo = TipoColado::Data; break;
+        case TipoColuna::Texto:
+        case TipoColuna::Memo:
+            k.tipo = TipoColado::Texto;
+            k.largura = col->tipo == TipoColuna::Texto ? col->largura : 0;
+            break;
+        case TipoColuna::MemoFormatado:
+        case TipoColuna::Binario:
+        case TipoColuna::Anexo: continue;
+        }
+        lista.append(k);
+        if (posicoes)
+            posicoes->append(i);
+    }
+    return lista;
 }
 
 bool InserirLinhasColadas(QSqlDatabase db, const ResultadoConsulta &r, const QList<int> &colunas,
-                          const QList<QStringList> &linhas, int *inseridas, QString *erro)
+                          const QList<QVariantList> &linhas, int *inseridas, QString *erro)
 {
     if (inseridas)
         *inseridas = 0;
@@ -600,12 +644,12 @@ bool InserirLinhasColadas(QSqlDatabase db, const ResultadoConsulta &r, const QLi
         QVariantMap valores;
         for (int k = 0; k < colunas.size() && k < linhas[l].size(); ++k) {
             const ColunaResultado &c = r.colunas[colunas[k]];
-            const QString texto = linhas[l][k];
-            if (texto.trimmed().isEmpty())
+            const QVariant &colado = linhas[l][k];
+            if (colado.isNull() || (colado.typeId() == QMetaType::QString && colado.toString().trimmed().isEmpty()))
                 continue;
             QVariant v;
             QString e;
-            if (!valorParaColuna(*t.coluna(c.coluna), c.nome, texto, v, &e)) {
+            if (!valorParaColuna(*t.coluna(c.coluna), c.nome, colado, v, &e)) {
                 definir(erro, QStringLiteral("Linha %1: %2 Nada foi colado.").arg(l + 1).arg(e));
                 return false;
             }
@@ -627,18 +671,4 @@ bool InserirLinhasColadas(QSqlDatabase db, const ResultadoConsulta &r, const QLi
     if (ok && inseridas)
         *inseridas = int(prontas.size());
     return ok;
-}
-
-QList<QStringList> LinhasDeTextoColado(const QString &texto)
-{
-    QString t = texto;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (t.endsWith(QLatin1Char('\n')))
-        t.chop(1);
-    QList<QStringList> linhas;
-    if (texto.isEmpty())
-        return linhas;
-    for (const QString &l : t.split(QLatin1Char('\n')))
-        linhas.append(l.split(QLatin1Char('\t')));
-    return linhas;
 }

@@ -6,6 +6,8 @@
 // Table and column names that reach generated SQL come only from the schema
 // catalogue; every value is a bound parameter.
 
+#include "text/entrada.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -111,24 +113,33 @@ struct AlteracaoCelula {
     QVariant valor;
 };
 
+// Called after each cell written with its result row; false stops there:
+// the cells written so far are kept, the rest is left as it was.
+using AposCelula = std::function<bool(int linha)>;
+
 // Writes the changed cells in one transaction, each to the single row its
 // table's unique key names, and only while that row still holds the value
 // the result showed. Refused (nothing written) when a cell cannot be
-// identified so. On success the result holds the new values.
+// identified so. On success the result holds the new values; *gravadas
+// (when given) the number of cells written.
 bool GravarAlteracoes(QSqlDatabase db, ResultadoConsulta &resultado, const QList<AlteracaoCelula> &alteracoes,
-                      QString *erro);
+                      QString *erro, const AposCelula &aposCelula = {}, int *gravadas = nullptr);
 
 // Proper-case form of the text column `coluna` from row `de` to row `ate`,
 // written as above. *convertidas gets the number of cells that changed.
 bool ConverterNomeProprio(QSqlDatabase db, ResultadoConsulta &resultado, int coluna, int de, int ate,
-                          int *convertidas, QString *erro);
+                          int *convertidas, QString *erro, const AposCelula &aposCelula = {});
 
-// Pasted text rows as new rows of the one table the chosen result columns
-// come from, in one transaction; column k of a pasted row goes to result
-// column colunas[k]. Pieces beyond the chosen columns are dropped.
+// The result columns a paste can fill: those that come from the table of the
+// first result column that comes from one (binary and formatted columns left
+// out), described for the clipboard reader. *posicoes gets their result
+// columns.
+QList<ColunaColagem> ColunasColagem(const ResultadoConsulta &resultado, QList<int> *posicoes);
+
+// Pasted rows as new rows of the one table the chosen result columns come
+// from, in one transaction: value k of a row goes to result column
+// colunas[k] (typed as the clipboard reader gives them, or text). Values
+// beyond the chosen columns are dropped. One value that does not fit its
+// column refuses the whole paste, naming its line.
 bool InserirLinhasColadas(QSqlDatabase db, const ResultadoConsulta &resultado, const QList<int> &colunas,
-                          const QList<QStringList> &linhas, int *inseridas, QString *erro);
-
-// Spreadsheet text from the clipboard: one row per line (a final line break
-// adds none), columns split at tabs.
-QList<QStringList> LinhasDeTextoColado(const QString &texto);
+                          const QList<QVariantList> &linhas, int *inseridas, QString *erro);

@@ -254,27 +254,50 @@ private slots:
                  QStringLiteral("Associação de Pais e Mestres"));
         QCOMPARE(b.valor(QStringLiteral("SELECT Descricao FROM Grupos WHERE IdGrupo = 'A'")).toString(),
                  QStringLiteral("PRIMEIRO"));
+
+        // Stopped after the first row: that row stays converted, in the
+        // table and in the result; the next ones are left as they were.
+        QVERIFY(b.exec(QStringLiteral("UPDATE Grupos SET Descricao = UPPER(Descricao)")));
+        QVERIFY(b.rodar(QStringLiteral("select IdGrupo, Descricao from Grupos order by IdGrupo"), r, &erro));
+        QList<int> vistas;
+        QVERIFY2(ConverterNomeProprio(b.db(), r, 1, 0, 2, &n, &erro, [&](int linha) {
+            vistas << linha;
+            return false;
+        }), qPrintable(erro));
+        QCOMPARE(n, 1);
+        QCOMPARE(vistas, QList<int>{0});
+        QCOMPARE(r.linhas[0][1].toString(), QStringLiteral("Primeiro"));
+        QCOMPARE(r.linhas[1][1].toString(), QStringLiteral("SEGUNDO"));
+        QCOMPARE(b.contar(QStringLiteral("FROM Grupos WHERE Descricao = UPPER(Descricao)")), 2);
     }
 
-    void textoColado_data()
+    // The columns a paste can fill: those of the first column's table,
+    // typed for the clipboard reader; other tables, expressions and
+    // formatted memos are left out.
+    void colunasDaColagem()
     {
-        QTest::addColumn<QString>("texto");
-        QTest::addColumn<int>("linhas");
-        QTest::addColumn<QStringList>("primeira");
-        QTest::newRow("quebra final") << "a\tb\r\nc\td\r\n" << 2 << QStringList{"a", "b"};
-        QTest::newRow("linha vazia no meio") << "a\n\nc" << 3 << QStringList{"a"};
-        QTest::newRow("só CR") << "x\ty\rz" << 2 << QStringList{"x", "y"};
-        QTest::newRow("vazio") << "" << 0 << QStringList{};
-    }
-    void textoColado()
-    {
-        QFETCH(QString, texto);
-        QFETCH(int, linhas);
-        QFETCH(QStringList, primeira);
-        const auto l = LinhasDeTextoColado(texto);
-        QCOMPARE(l.size(), linhas);
-        if (linhas)
-            QCOMPARE(l.first(), primeira);
+        Ambiente b;
+        VERIFICAR_BANCO(b);
+        ResultadoConsulta r;
+        QString erro;
+        QVERIFY2(b.rodar(QStringLiteral("select i.IdItem, g.Descricao, i.IdGrupo, 1 + 1 AS dois, i.Ano, "
+                                        "g.Comentario from GruposItens i join Grupos g on g.IdGrupo = i.IdGrupo"),
+                         r, &erro),
+                 qPrintable(erro));
+        QList<int> posicoes;
+        const QList<ColunaColagem> c = ColunasColagem(r, &posicoes);
+        QCOMPARE(posicoes, (QList<int>{0, 2, 4}));
+        QCOMPARE(c.size(), 3);
+        QCOMPARE(c[0].tipo, TipoColado::Inteiro);
+        QCOMPARE(c[1].tipo, TipoColado::Texto);
+        QCOMPARE(c[1].largura, 12);
+        QCOMPARE(c[2].nome, QStringLiteral("Ano"));
+        QVERIFY(b.rodar(QStringLiteral("select Correcao.DATA, Correcao.VALOR, Tabela.NOME from Correcao "
+                                       "join Tabela on Tabela.Tabela = Correcao.TABELA"), r, &erro));
+        const QList<ColunaColagem> d = ColunasColagem(r, &posicoes);
+        QCOMPARE(posicoes, (QList<int>{0, 1}));
+        QCOMPARE(d[0].tipo, TipoColado::Data);
+        QCOMPARE(d[1].tipo, TipoColado::Real);
     }
 
     void colarLinhas()
@@ -286,16 +309,20 @@ private slots:
         QVERIFY(b.rodar(QStringLiteral("select IdTipoIndice, NOME, Tabela, DATAINI from Tabela"), r, &erro));
         const int antes = b.contar(QStringLiteral("FROM Tabela"));
         int n = 0;
+        // Values as the clipboard reader gives them (typed) or as text.
         QVERIFY2(InserirLinhasColadas(b.db(), r, {0, 1, 2, 3},
-                                      LinhasDeTextoColado(QStringLiteral("901\tÍndice A\t7\t31/01/2020\textra\n"
-                                                                         "902\tÍndice B\n")), &n, &erro),
+                                      {{qint64(901), QStringLiteral("Índice A"), qint64(7), QDate(2020, 1, 31),
+                                        QStringLiteral("extra")},
+                                       {QStringLiteral("902"), QStringLiteral("Índice B")}}, &n, &erro),
                  qPrintable(erro));
         QCOMPARE(n, 2);
         QCOMPARE(b.valor(QStringLiteral("SELECT DATAINI FROM Tabela WHERE IdTipoIndice = 901")).toString(),
                  QStringLiteral("2020-01-31"));
         // One bad value: nothing is pasted.
         QVERIFY(!InserirLinhasColadas(b.db(), r, {0, 1, 2},
-                                      LinhasDeTextoColado(QStringLiteral("903\tC\t1\n904\tD\tsete\n")), &n, &erro));
+                                      {{QStringLiteral("903"), QStringLiteral("C"), QStringLiteral("1")},
+                                       {QStringLiteral("904"), QStringLiteral("D"), QStringLiteral("sete")}},
+                                      &n, &erro));
         QCOMPARE(erro, QStringLiteral("Linha 2: Valor inválido para Tabela: sete Nada foi colado."));
         QCOMPARE(b.contar(QStringLiteral("FROM Tabela")), antes + 2);
     }

@@ -7,7 +7,10 @@
 #include "apoio/banco_teste.h"
 #include "apoio/cli_teste.h"
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <zip.h>
@@ -49,7 +52,8 @@ struct Planilha {
     }
     QString celula(const QString &ref) const
     {
-        const auto m = QRegularExpression(QStringLiteral("<c r=\"%1\"[^>]*?(/>|>.*?</c>)").arg(ref)).match(folha);
+        const auto m = QRegularExpression(QStringLiteral("<c r=\"%1\"[^>]*?(/>|>.*?</c>)").arg(ref),
+                                          QRegularExpression::DotMatchesEverythingOption).match(folha);
         return m.hasMatch() ? m.captured(0) : QString();
     }
     QString texto(const QString &ref) const
@@ -220,6 +224,91 @@ private slots:
         QCOMPARE(v.texto(QStringLiteral("B1")), QStringLiteral("Descricao"));
         QVERIFY(!v.folha.contains(QStringLiteral("<row r=\"2\"")));
         QCOMPARE(v.atributo(QStringLiteral("autoFilter"), QStringLiteral("ref")), QStringLiteral("A1:B1"));
+    }
+
+    // Texts go into the sheet's XML escaped, as UTF-8, with the spreadsheet's
+    // own escape for control characters; the read-back XML shows each case.
+    void textosNaFolha_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("xml");
+        QTest::newRow("marcação") << "a < b & c > d" << "<t>a &lt; b &amp; c &gt; d</t>";
+        QTest::newRow("aspas e apóstrofo") << "\"x\" 'y'" << "<t>\"x\" 'y'</t>";
+        QTest::newRow("acentos") << "Fundação Ação" << "<t>Fundação Ação</t>";
+        QTest::newRow("fora do plano básico") << QString::fromUtf8("sorriso \xF0\x9F\x98\x80")
+                                               << QString::fromUtf8("<t>sorriso \xF0\x9F\x98\x80</t>");
+        QTest::newRow("metade de par") << QString(QChar(0xD800)) + "x" << QString(QChar(0xFFFD)) + "x</t>";
+        QTest::newRow("brancos nas pontas") << " x " << "<t xml:space=\"preserve\"> x </t>";
+        QTest::newRow("quebra e tab no meio") << "a\tb\nc" << "<t>a\tb\nc</t>";
+        QTest::newRow("controle") << QStringLiteral("a") + QChar(1) + "b\r" << "<t>a_x0001_b_x000D_</t>";
+        QTest::newRow("escape literal") << "_x0041_ e _x_" << "<t>_x005F_x0041_ e _x_</t>";
+        QTest::newRow("vazio") << "" << "<c r=\"A2\" s=\"";
+        QTest::newRow("longo demais") << QString(32766, u'x') + QString::fromUtf8("\xF0\x9F\x98\x80") + "y"
+                                      << QString(32766, u'x') + "</t>";
+    }
+    void textosNaFolha()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, xml);
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("t.xlsx"));
+        bool dada = false;
+        QString erro;
+        QVERIFY2(GravarPlanilha(arquivo, {{QStringLiteral("T"), TipoCelula::Texto, 10}}, [&](QVariantList &l) {
+            if (dada)
+                return false;
+            dada = true;
+            l = {texto};
+            return true;
+        }, nullptr, &erro), qPrintable(erro));
+        const Planilha p(arquivo);
+        QVERIFY2(p.celula(QStringLiteral("A2")).contains(xml), qPrintable(p.celula(QStringLiteral("A2")).left(200)));
+        // A text the cell cannot hold is cut and said so.
+        QCOMPARE(erro.contains(QStringLiteral("foram cortadas")), texto.size() > 32767);
+    }
+
+    // Enough rows for the sheet to be compressed in many pieces: the whole
+    // sheet reads back (the archive's CRC checks it), numbers exact, the
+    // dimension and the filter over every row, and Info-ZIP accepts it.
+    void muitasLinhas()
+    {
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("grande.xlsx"));
+        const QList<ColunaPlanilha> colunas = {{QStringLiteral("N"), TipoCelula::Inteiro, 10},
+                                               {QStringLiteral("V"), TipoCelula::Moeda, 10},
+                                               {QStringLiteral("D"), TipoCelula::DataHora, 10},
+                                               {QStringLiteral("T"), TipoCelula::Texto, 10}};
+        const int total = 30000;
+        int i = 0;
+        QString erro;
+        qint64 escritas = 0;
+        QVERIFY2(GravarPlanilha(arquivo, colunas, [&](QVariantList &l) {
+            if (i >= total)
+                return false;
+            ++i;
+            l = {qint64(9007199254740993LL) + i, i * 0.1, QDateTime(QDate(2020, 1, 1), QTime(12, 0)),
+                 QStringLiteral("linha %1").arg(i)};
+            return true;
+        }, &escritas, &erro), qPrintable(erro));
+        QCOMPARE(escritas, qint64(total));
+        const Planilha p(arquivo);
+        QVERIFY(p.folha.size() > 2 * 1024 * 1024);
+        QVERIFY(p.folha.endsWith(QStringLiteral("</worksheet>")));
+        QCOMPARE(p.atributo(QStringLiteral("dimension"), QStringLiteral("ref")), QStringLiteral("A1:D30001"));
+        QCOMPARE(p.atributo(QStringLiteral("autoFilter"), QStringLiteral("ref")), QStringLiteral("A1:D30001"));
+        QCOMPARE(p.folha.count(QStringLiteral("<row ")), total + 1);
+        QVERIFY(p.celula(QStringLiteral("A30001")).contains(QStringLiteral("<v>9007199254770993</v>")));
+        QVERIFY(p.celula(QStringLiteral("B4")).contains(QStringLiteral("<v>0.30000000000000004</v>")));
+        QVERIFY(p.celula(QStringLiteral("C2")).contains(QStringLiteral("<v>43831.5</v>")));
+        QCOMPARE(p.texto(QStringLiteral("D30001")), QStringLiteral("linha 30000"));
+        if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+            QSKIP("unzip não instalado");
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), arquivo});
+        QVERIFY(unzip.waitForFinished(60000));
+        QVERIFY2(unzip.exitCode() == 0, unzip.readAllStandardOutput().constData());
+        // Nothing but the workbook is left beside it.
+        QCOMPARE(QDir(pasta.path()).entryList(QDir::Files), QStringList{QStringLiteral("grande.xlsx")});
     }
 
     void falhasNaoDeixamArquivo()
