@@ -2,10 +2,12 @@
 // the print index window, and the delivery with its questions answered.
 
 #include "apoio/banco_teste.h"
+#include "app/carta_representacao.h"
 #include "app/entrega_ui.h"
 #include "app/impressao_dados_ui.h"
 #include "app/pendencias.h"
 #include "app/principal.h"
+#include "app/utilitarios_ui.h"
 #include "modais.h"
 #include "sections/registration/secoes_cadastro.h"
 #include "store/amostra.h"
@@ -16,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 class TstEntregaImpressao : public QObject
@@ -31,6 +34,7 @@ private slots:
     void acaoDeReimprimirNoMenu();
     void reimprimirCarta_data();
     void reimprimirCarta();
+    void esperaDuranteACarta();
     void cleanupTestCase();
 
 private:
@@ -236,6 +240,33 @@ void TstEntregaImpressao::reimprimirCarta()
         QVERIFY2(perguntas[0].contains(codigo), qPrintable(perguntas[0]));
     }
     QCOMPARE(impresso, imprime ? codigo : QString());
+}
+
+// While the letter window is open the wait window stands behind it with the
+// printing caption; it is gone once the window closes.
+void TstEntregaImpressao::esperaDuranteACarta()
+{
+    bool vista = false;
+    QString legenda;
+    QTimer vigia;
+    vigia.setInterval(5);
+    connect(&vigia, &QTimer::timeout, [&] {
+        if (auto *carta = qobject_cast<TfCartaRepresentacao *>(QApplication::activeModalWidget())) {
+            vigia.stop();
+            vista = JanelaAguarde() && JanelaAguarde()->isVisible();
+            legenda = JanelaAguarde() ? JanelaAguarde()->windowTitle() : QString();
+            carta->reject();
+        } else if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            legenda = m->text();
+            m->accept();
+        }
+    });
+    vigia.start();
+    ImprimirCartaRepresentacao(janela, id, QStringLiteral("112233"));
+    vigia.stop();
+    QVERIFY(vista);
+    QCOMPARE(legenda, QStringLiteral("Impressão da Carta de Representação e Protocolo de Entrega"));
+    QVERIFY(!JanelaAguarde()->isVisible());
 }
 
 QTEST_MAIN(TstEntregaImpressao)
