@@ -114,13 +114,25 @@ void TfCartaRepresentacao::Visualizar(QWidget *parent, TRelatorio &relatorio, co
     previa.exec();
 }
 
+QString LegendaImpressaoCarta()
+{
+    return QStringLiteral("Impressão da Carta de Representação e Protocolo de Entrega");
+}
+
 void ImprimirCartaRepresentacao(QWidget *parent, int idPrestacao, const QString &codigo)
 {
-    TfCartaRepresentacao janela(parent);
-    QString erro;
-    if (!janela.Preparar(idPrestacao, codigo, &erro)) {
-        QMessageBox::warning(parent, QString::fromUtf8(kTituloAplicacao), erro);
-        return;
+    MostrarAguardeTexto(LegendaImpressaoCarta());
+    QApplication::processEvents();
+    {
+        TfCartaRepresentacao janela(parent);
+        QString erro;
+        const bool preparada = janela.Preparar(idPrestacao, codigo, &erro);
+        AguardeAvanca(50);
+        if (preparada)
+            janela.exec();
+        else
+            QMessageBox::warning(parent, QString::fromUtf8(kTituloAplicacao), erro);
     }
-    janela.exec();
+    AguardeAvanca(100);
+    FecharAguarde();
 }

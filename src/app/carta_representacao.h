@@ -42,6 +42,11 @@ private:
     Mostrar mostrar_;
 };
 
-// The printing step of a delivery: prepares and shows the window modally.
-// A failure is shown to the user; it never undoes the archive already written.
+// The caption of the wait window during the printing step.
+QString LegendaImpressaoCarta();
+
+// The printing step of a delivery: prepares and shows the window modally,
+// with the wait window behind it under LegendaImpressaoCarta() until it
+// closes. A failure is shown to the user; it never undoes the archive
+// already written.
 void ImprimirCartaRepresentacao(QWidget *parent, int idPrestacao, const QString &codigo);

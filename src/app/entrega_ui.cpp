@@ -10,9 +10,11 @@
 #include "store/dados.h"
 #include "verify/entrega.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 
 QString LembreteVersao()
@@ -73,18 +75,79 @@ QString EntregarComJanelas(TfMain *janela, int idPrestacao, const EscolhasEntreg
     return r.arquivo;
 }
 
+QString MensagemSemEntrega()
+{
+    return QStringLiteral("Esta prestação de contas ainda não foi gravada para entrega. A Carta de Representação e o "
+                          "Protocolo de Entrega levam o código do arquivo de entrega: use \"Gravar prestação de "
+                          "contas para entrega\" para gravá-lo e imprimi-los.");
+}
+
+bool ReimprimirCartaEntrega(int idPrestacao, const EscolhasEntrega &escolhas)
+{
+    const QString codigo = CodigoUltimaEntrega(Dados().db(), idPrestacao);
+    if (codigo.isEmpty()) {
+        if (escolhas.avisar)
+            escolhas.avisar(MensagemSemEntrega());
+        else
+            QMessageBox::information(QApplication::activeWindow(), QString::fromUtf8(kTituloAplicacao),
+                                     MensagemSemEntrega());
+        return false;
+    }
+    // The letter and the protocol are filled from the report as it is now.
+    if (!escolhas.confirmar(QStringLiteral("A Carta de Representação e o Protocolo de Entrega serão impressos "
+                                           "novamente com o código %1, do último arquivo gravado para entrega, e com "
+                                           "os dados atuais da prestação de contas. Utilize papel tamanho A4. "
+                                           "Deseja continuar?")
+                                .arg(codigo)))
+        return false;
+    escolhas.imprimirCartas(idPrestacao, codigo);
+    return true;
+}
+
+namespace {
+
+// The report an action works on: the open one, or the one the user chooses.
+int PrestacaoDaAcao(TfMain *janela)
+{
+    janela->SalvarTelaAtual();
+    int id = Prestacao().PrestacaoAtual;
+    if (id < 0 || janela->PrestacaoAberta() < 0)
+        id = TdlgSelecionarPC::SelecionarPrestacao(janela, QStringLiteral("Selecione a prestação de contas"));
+    return id;
+}
+
+} // namespace
+
 void RegistrarEntrega(TfMain *janela)
 {
     janela->DefinirEfeito(QStringLiteral("actGravarPC"), [janela] {
         const EscolhasEntrega e = EscolhasEntregaPadrao(janela);
         if (!e.confirmar(LembreteVersao()))
             return;
-        janela->SalvarTelaAtual();
-        int id = Prestacao().PrestacaoAtual;
-        if (id < 0 || janela->PrestacaoAberta() < 0)
-            id = TdlgSelecionarPC::SelecionarPrestacao(janela, QStringLiteral("Selecione a prestação de contas"));
+        const int id = PrestacaoDaAcao(janela);
         if (id < 0)
             return;
         EntregarComJanelas(janela, id, e);
     });
+
+    // Printing the letter again follows the delivery's enabling.
+    QAction *gravar = janela->Acao(QStringLiteral("actGravarPC"));
+    auto *reimprimir = new QAction(QStringLiteral("Imprimir novamente a Carta de Representação e o Protocolo"), janela);
+    reimprimir->setObjectName(QStringLiteral("actReimprimirCarta"));
+    reimprimir->setToolTip(QStringLiteral("Imprimir a Carta de Representação e o Protocolo de Entrega do último "
+                                          "arquivo gravado para entrega"));
+    reimprimir->setEnabled(gravar->isEnabled());
+    QObject::connect(gravar, &QAction::changed, reimprimir, [reimprimir, gravar] {
+        reimprimir->setEnabled(gravar->isEnabled());
+        reimprimir->setVisible(gravar->isVisible());
+    });
+    QObject::connect(reimprimir, &QAction::triggered, janela, [janela] {
+        const int id = PrestacaoDaAcao(janela);
+        if (id >= 0)
+            ReimprimirCartaEntrega(id, EscolhasEntregaPadrao(janela));
+    });
+    const QList<QAction *> acoes = janela->menuPC->actions();
+    const qsizetype depois = acoes.indexOf(gravar) + 1;
+    janela->menuPC->insertAction(depois > 0 && depois < acoes.size() ? acoes[depois] : nullptr, reimprimir);
+    janela->menuImpressao->addAction(reimprimir);
 }

@@ -15,6 +15,7 @@ struct EscolhasEntrega {
     std::function<bool(const QString &pergunta)> confirmar;   // Sim/Não
     std::function<QString()> pasta;                          // empty: cancelled
     std::function<void(int idPrestacao, const QString &codigo)> imprimirCartas;
+    std::function<void(const QString &mensagem)> avisar;      // null: a message box
 };
 EscolhasEntrega EscolhasEntregaPadrao(TfMain *janela);
 
@@ -22,7 +23,17 @@ EscolhasEntrega EscolhasEntregaPadrao(TfMain *janela);
 // Returns the archive written, or empty.
 QString EntregarComJanelas(TfMain *janela, int idPrestacao, const EscolhasEntrega &escolhas);
 
-// Gives the main window's delivery action its effect.
+// Prints the letter and the protocol again for the last delivery archive of
+// a report, with its code, after asking; false (and a message saying how to
+// get one) when the report was never delivered.
+bool ReimprimirCartaEntrega(int idPrestacao, const EscolhasEntrega &escolhas);
+
+// The message when a report without a delivery archive asks for its letter.
+QString MensagemSemEntrega();
+
+// Gives the main window's delivery action its effect, and adds the action
+// that prints the letter and the protocol again (actReimprimirCarta, in the
+// report menu after the delivery and in the print menu).
 void RegistrarEntrega(TfMain *janela);
 
 // The reminder asked before a delivery.

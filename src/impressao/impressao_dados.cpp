@@ -451,7 +451,6 @@ std::unique_ptr<TRelatorio> RelatorioDados(const DadosTabelas &d, const Contexto
     r->DefinirPropriedades({QStringLiteral("Relatório de informações digitadas para conferência"),
                             QStringLiteral("Zelpa"), QStringLiteral("Prestação de Contas")});
     const double largura = r->LarguraUtilMm();
-    Montagem m{d, c, *r, largura, {}};
 
     const QString mp = c.NomeMP.isEmpty() ? QStringLiteral("Ministério Público do Estado") : c.NomeMP;
     const QString pgj = c.NomePGJ.isEmpty() ? QStringLiteral("Procuradoria Geral de Justiça") : c.NomePGJ;
@@ -482,14 +481,19 @@ std::unique_ptr<TRelatorio> RelatorioDados(const DadosTabelas &d, const Contexto
         return b;
     });
 
-    for (const EntradaImpressao &e : CatalogoImpressao()) {
-        if (e.nivel == 0 || !listada(e, c) || !escolhidos.contains(e.codigo))
-            continue;
-        m.titulo(e);
-        for (const ParteBloco &p : e.partes)
-            m.parte(p);
-    }
-    m.descarregar();
+    // The bands are made anew in each pass of the writer from the views, so
+    // that no more than a page of them is held at a time.
+    r->DefinirConteudo([&d, c, escolhidos, largura](TRelatorio &rel) {
+        Montagem m{d, c, rel, largura, {}};
+        for (const EntradaImpressao &e : CatalogoImpressao()) {
+            if (e.nivel == 0 || !listada(e, c) || !escolhidos.contains(e.codigo))
+                continue;
+            m.titulo(e);
+            for (const ParteBloco &p : e.partes)
+                m.parte(p);
+        }
+        m.descarregar();
+    });
     return r;
 }
 

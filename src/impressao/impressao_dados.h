@@ -146,7 +146,9 @@ private:
 // --- the report -----------------------------------------------------------------------
 
 // The report of the chosen blocks (codes of nodes chosen or partly chosen).
-// Blocks whose entry is not listed for this report are left out.
+// Blocks whose entry is not listed for this report are left out. The report
+// reads the views of `d` each time it is printed: they must stay open until
+// then.
 std::unique_ptr<TRelatorio> RelatorioDados(const DadosTabelas &d, const ContextoImpressao &contexto,
                                            const QSet<QString> &escolhidos);
 

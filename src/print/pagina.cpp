@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QHash>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPagedPaintDevice>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <mutex>
 
 namespace {
@@ -96,10 +98,57 @@ QTextFrame *FrameDeTopo(const QTextBlock &bloco)
 
 } // namespace
 
+// Layouts of the short texts a report prints again and again (captions,
+// page headers, repeated values), shared by the bands that print them. The
+// set is emptied when it fills, so a long report does not keep them all.
+class TextosRepetidos
+{
+public:
+    void Limpar() { textos_.clear(); }
+    std::shared_ptr<const TextoDisposto> Obter(const QString &texto, const QFont &fonte, QPaintDevice *d,
+                                               double largura, Qt::Alignment alinhamento, bool quebrar)
+    {
+        if (texto.size() > kMaximoCaracteres)
+            return std::make_shared<TextoDisposto>(DisporTexto(texto, fonte, d, largura, alinhamento, quebrar));
+        const Chave k{texto, fonte, largura, int(alinhamento & Qt::AlignHorizontal_Mask), quebrar,
+                      d->logicalDpiX(), d->logicalDpiY()};
+        const auto it = textos_.constFind(k);
+        if (it != textos_.constEnd())
+            return it.value();
+        auto t = std::make_shared<const TextoDisposto>(DisporTexto(texto, fonte, d, largura, alinhamento, quebrar));
+        if (textos_.size() >= kMaximoTextos)
+            textos_.clear();
+        textos_.insert(k, t);
+        return t;
+    }
+
+private:
+    static constexpr qsizetype kMaximoCaracteres = 160;
+    static constexpr qsizetype kMaximoTextos = 512;
+    struct Chave {
+        QString texto;
+        QFont fonte;
+        double largura;
+        int alinhamento;
+        bool quebrar;
+        int dpiX, dpiY;
+        bool operator==(const Chave &o) const
+        {
+            return largura == o.largura && alinhamento == o.alinhamento && quebrar == o.quebrar && dpiX == o.dpiX
+                   && dpiY == o.dpiY && texto == o.texto && fonte == o.fonte;
+        }
+        friend size_t qHash(const Chave &k, size_t semente = 0)
+        {
+            return qHashMulti(semente, k.texto, k.fonte, k.largura, k.alinhamento, k.quebrar, k.dpiY);
+        }
+    };
+    QHash<Chave, std::shared_ptr<const TextoDisposto>> textos_;
+};
+
 struct TBanda::Cache {
     QPaintDevice *dispositivo = nullptr;
     double sx = 0, sy = 0;
-    std::vector<std::shared_ptr<TextoDisposto>> textos;    // by element
+    std::vector<std::shared_ptr<const TextoDisposto>> textos;    // by element
 };
 
 // --- fonts -------------------------------------------------------------------
@@ -187,7 +236,7 @@ TBanda &TBanda::Imagem(const QRectF &mm, const QImage &imagem)
     return *this;
 }
 
-TBanda::Medida TBanda::Medir(QPaintDevice *d) const
+TBanda::Medida TBanda::Medir(QPaintDevice *d, bool guardarDisposicao, TextosRepetidos *repetidos) const
 {
     const double sx = EscalaX(d), sy = EscalaY(d);
     Medida m;
@@ -210,8 +259,14 @@ TBanda::Medida TBanda::Medir(QPaintDevice *d) const
         Extensao x{r.top() * sy, r.bottom() * sy, {}};
         switch (e.tipo) {
         case Tipo::Texto: {
-            auto disposto = std::make_shared<TextoDisposto>(
-                DisporTexto(e.texto, e.fonte, d, r.width() * sx, e.alinhamento, e.quebrar));
+            // A text that neither wraps nor sizes its rectangle does not
+            // change the band's height: only painting needs its layout.
+            if (!guardarDisposicao && !e.quebrar && r.height() > 0)
+                break;
+            const auto disposto =
+                repetidos ? repetidos->Obter(e.texto, e.fonte, d, r.width() * sx, e.alinhamento, e.quebrar)
+                          : std::make_shared<const TextoDisposto>(
+                                DisporTexto(e.texto, e.fonte, d, r.width() * sx, e.alinhamento, e.quebrar));
             cache->textos[size_t(&e - elementos_.data())] = disposto;
             const TextoDisposto &t = *disposto;
             if (e.quebrar || r.height() <= 0)
@@ -292,7 +347,8 @@ TBanda::Medida TBanda::Medir(QPaintDevice *d) const
             m.quebras.push_back(y);
     }
     std::sort(m.quebrasForcadas.begin(), m.quebrasForcadas.end());
-    cache_ = std::move(cache);
+    if (guardarDisposicao)
+        cache_ = std::move(cache);
     return m;
 }
 
@@ -321,11 +377,11 @@ void TBanda::Pintar(QPainter &p, QPaintDevice *d, double esquerda, double topo, 
         case Tipo::Texto: {
             const QRectF rn = r.normalized();
             const size_t i = size_t(&e - elementos_.data());
-            std::shared_ptr<TextoDisposto> disposto;
+            std::shared_ptr<const TextoDisposto> disposto;
             if (cache_ && cache_->dispositivo == d && cache_->sx == sx && cache_->sy == sy && cache_->textos[i])
                 disposto = cache_->textos[i];
             else
-                disposto = std::make_shared<TextoDisposto>(
+                disposto = std::make_shared<const TextoDisposto>(
                     DisporTexto(e.texto, e.fonte, d, rn.width(), e.alinhamento, e.quebrar));
             const TextoDisposto &t = *disposto;
             double y = rn.top();
@@ -398,7 +454,273 @@ void TBanda::Pintar(QPainter &p, QPaintDevice *d, double esquerda, double topo, 
 
 // --- reports -----------------------------------------------------------------
 
+// One pass of the layout: the body's items arrive one at a time and are placed
+// on pages as soon as their place is known. Only a group kept together waits,
+// until its end arrives or it is taller than a page, to learn whether it
+// fits; so at most about a page of bands is held at any time. When painting,
+// each slice is painted where it is placed, and a band is let go once placed.
+class TRelatorio::Paginador
+{
+public:
+    struct Pintura {
+        QPainter *painter = nullptr;
+        const std::function<bool(int)> *iniciarPagina = nullptr;
+    };
+
+    Paginador(const TRelatorio &r, QPaintDevice *d, int totalEstimado, const Pintura *pintura)
+        : r_(r), d_(d), total_(totalEstimado), pintura_(pintura ? *pintura : Pintura{})
+    {
+        pintando_ = pintura != nullptr;
+        escala_ = EscalaY(d);
+        esquerda_ = r.margens_.left() * EscalaX(d);
+        const QSizeF papel = r.tamanho_.size(QPageSize::Millimeter);
+        alturaPapel_ = (r.paisagem_ ? papel.width() : papel.height()) * escala_;
+    }
+
+    void Comecar()
+    {
+        novaPagina();
+        if (r_.titulo_)
+            colocarSozinha(r_.titulo_);
+    }
+
+    void Receber(const Item &item)
+    {
+        if (parado_)
+            return;
+        Pendente x;
+        x.tipo = item.tipo;
+        x.banda = item.banda;
+        x.manterJunto = item.manterJunto;
+        x.repetir = item.repetir && item.banda;
+        if (x.banda)
+            x.medida = x.banda->Medir(d_, pintando_, r_.repetidos_.get());
+        fila_.push_back(std::move(x));
+        bombear(false);
+    }
+
+    void Terminar()
+    {
+        bombear(true);
+        if (r_.resumo_ && !parado_)
+            colocarSozinha(r_.resumo_);
+        terminarPagina();
+    }
+
+    int Paginas() const { return pagina_; }
+    bool Parado() const { return parado_; }
+
+    // Whether every page's header and footer keep their heights when built
+    // with this page count: then a pass with it places every band alike.
+    bool AlturasIguaisCom(int total) const
+    {
+        for (int n = 1; n <= pagina_; ++n) {
+            const int t = std::max(n, total);
+            const double c = r_.cabecalho_ ? r_.cabecalho_(n, t).Medir(d_, false, r_.repetidos_.get()).altura : 0;
+            const double f = r_.rodape_ ? r_.rodape_(n, t).Medir(d_, false, r_.repetidos_.get()).altura : 0;
+            if (c != alturas_[size_t(n - 1)].first || f != alturas_[size_t(n - 1)].second)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    struct Pendente {
+        Item::Tipo tipo = Item::Banda;
+        std::shared_ptr<const TBanda> banda;
+        TBanda::Medida medida;
+        bool manterJunto = false;
+        bool repetir = false;
+    };
+
+    void bombear(bool fimDoCorpo)
+    {
+        while (!fila_.empty() && !parado_) {
+            const Pendente &primeiro = fila_.front();
+            if (primeiro.tipo == Item::InicioGrupo && primeiro.manterJunto && !vazia_) {
+                double h = 0;
+                int profundidade = 0;
+                bool fechado = false;
+                for (const Pendente &x : fila_) {
+                    if (x.banda)
+                        h += x.medida.altura;
+                    if (x.tipo == Item::InicioGrupo)
+                        ++profundidade;
+                    else if (x.tipo == Item::FimGrupo && --profundidade == 0) {
+                        fechado = true;
+                        break;
+                    }
+                }
+                const double cabeNaPagina = fundo_ - topoPagina_ + kTolerancia;
+                if (!fechado && !fimDoCorpo && h <= cabeNaPagina)
+                    return;    // its end has not come yet
+                if (y_ + h > fundo_ + kTolerancia && h <= cabeNaPagina)
+                    novaPagina();
+            }
+            Pendente x = std::move(fila_.front());
+            fila_.pop_front();
+            processar(x);
+        }
+    }
+
+    void processar(Pendente &x)
+    {
+        switch (x.tipo) {
+        case Item::Banda:
+            colocar(*x.banda, x.medida);
+            liberar(*x.banda);
+            break;
+        case Item::InicioGrupo:
+            if (x.banda) {
+                colocar(*x.banda, x.medida);
+                if (!x.repetir)
+                    liberar(*x.banda);
+            }
+            pilha_.push_back(std::move(x));
+            break;
+        case Item::FimGrupo:
+            if (!pilha_.empty()) {
+                if (pilha_.back().banda)
+                    liberar(*pilha_.back().banda);
+                pilha_.pop_back();
+            }
+            if (x.banda) {
+                colocar(*x.banda, x.medida);
+                liberar(*x.banda);
+            }
+            break;
+        case Item::Quebra:
+            if (!vazia_)
+                novaPagina();
+            break;
+        }
+    }
+
+    void colocarSozinha(const std::shared_ptr<const TBanda> &b)
+    {
+        colocar(*b, b->Medir(d_, pintando_, r_.repetidos_.get()));
+        liberar(*b);
+    }
+
+    void liberar(const TBanda &b) const
+    {
+        if (pintando_)
+            b.LiberarDisposicao();
+    }
+
+    void colocarParte(const TBanda &b, const TBanda::Medida &m, double de, double ate)
+    {
+        if (pintando_ && !parado_) {
+            const bool parcial = de > kTolerancia || ate < m.altura - kTolerancia;
+            b.Pintar(*pintura_.painter, d_, esquerda_, y_, de, ate, parcial);
+        }
+        y_ += ate - de;
+    }
+
+    void terminarPagina()
+    {
+        if (pintando_ && rodapePagina_ && !parado_)
+            rodapePagina_->Pintar(*pintura_.painter, d_, esquerda_,
+                                  alturaPapel_ - r_.margens_.bottom() * escala_ - alturaRodape_);
+        rodapePagina_.reset();
+    }
+
+    void novaPagina()
+    {
+        terminarPagina();
+        ++pagina_;
+        const int total = std::max(pagina_, total_);
+        if (pintando_ && !parado_ && !(*pintura_.iniciarPagina)(pagina_))
+            parado_ = true;
+        y_ = r_.margens_.top() * escala_;
+        double alturaCabecalho = 0;
+        if (r_.cabecalho_) {
+            const TBanda c = r_.cabecalho_(pagina_, total);
+            alturaCabecalho = c.Medir(d_, pintando_, r_.repetidos_.get()).altura;
+            if (pintando_ && !parado_)
+                c.Pintar(*pintura_.painter, d_, esquerda_, y_);
+            y_ += alturaCabecalho;
+        }
+        fundo_ = alturaPapel_ - r_.margens_.bottom() * escala_;
+        alturaRodape_ = 0;
+        if (r_.rodape_) {
+            rodapePagina_ = std::make_unique<TBanda>(r_.rodape_(pagina_, total));
+            alturaRodape_ = rodapePagina_->Medir(d_, pintando_, r_.repetidos_.get()).altura;
+            fundo_ -= alturaRodape_;
+        }
+        alturas_.emplace_back(alturaCabecalho, alturaRodape_);
+        topoPagina_ = y_;
+        for (const Pendente &g : pilha_)
+            if (g.repetir && y_ + g.medida.altura <= fundo_)
+                colocarParte(*g.banda, g.medida, 0, g.medida.altura);
+        vazia_ = true;
+    }
+
+    void colocar(const TBanda &b, const TBanda::Medida &m)
+    {
+        const bool divisivel = b.EhDivisivel();
+        double de = 0;
+        while (true) {
+            const double restante = fundo_ - y_;
+            const double falta = m.altura - de;
+            // A forced break inside what is left of the band.
+            auto forcada = std::find_if(m.quebrasForcadas.begin(), m.quebrasForcadas.end(),
+                                        [&](double f) { return f > de + kTolerancia && f < m.altura - kTolerancia; });
+            if (forcada != m.quebrasForcadas.end() && *forcada - de <= restante + kTolerancia) {
+                colocarParte(b, m, de, *forcada);
+                de = *forcada;
+                novaPagina();
+                continue;
+            }
+            if (falta <= restante + kTolerancia) {
+                colocarParte(b, m, de, m.altura);
+                vazia_ = false;
+                return;
+            }
+            if (divisivel || vazia_) {
+                // Last allowed split that fits in what is left.
+                double q = -1;
+                for (double c : m.quebras)
+                    if (c > de + kTolerancia && c - de <= restante + kTolerancia)
+                        q = c;
+                if (q < 0 && vazia_ && restante > kTolerancia)
+                    q = de + restante;     // taller than a page and no split: cut it
+                if (q > 0) {
+                    colocarParte(b, m, de, q);
+                    de = q;
+                    novaPagina();
+                    continue;
+                }
+                if (vazia_) {              // no room at all on an empty page
+                    colocarParte(b, m, de, m.altura);
+                    vazia_ = false;
+                    return;
+                }
+            }
+            novaPagina();
+        }
+    }
+
+    const TRelatorio &r_;
+    QPaintDevice *d_;
+    const int total_;
+    const Pintura pintura_;
+    bool pintando_ = false;
+    bool parado_ = false;              // a page could not be started
+    double escala_ = 1, esquerda_ = 0, alturaPapel_ = 0;
+
+    int pagina_ = 0;
+    double y_ = 0, fundo_ = 0, topoPagina_ = 0;
+    bool vazia_ = true;
+    std::unique_ptr<TBanda> rodapePagina_;
+    double alturaRodape_ = 0;
+    std::vector<std::pair<double, double>> alturas_;   // header and footer of each page
+    std::deque<Pendente> fila_;        // waiting for a group's end
+    std::vector<Pendente> pilha_;      // open groups
+};
+
 TRelatorio::TRelatorio() = default;
+TRelatorio::~TRelatorio() = default;
 
 void TRelatorio::DefinirPagina(const QPageSize &tamanho, bool paisagem)
 {
@@ -419,21 +741,28 @@ double TRelatorio::LarguraUtilMm() const
 
 void TRelatorio::DefinirTitulo(TBanda banda)
 {
-    titulo_ = std::make_unique<TBanda>(std::move(banda));
+    titulo_ = std::make_shared<const TBanda>(std::move(banda));
 }
 
 void TRelatorio::DefinirResumo(TBanda banda)
 {
-    resumo_ = std::make_unique<TBanda>(std::move(banda));
+    resumo_ = std::make_shared<const TBanda>(std::move(banda));
+}
+
+void TRelatorio::receber(Item item)
+{
+    if (coletor_)
+        coletor_->Receber(item);
+    else if (!conteudo_)
+        itens_.push_back(std::move(item));
 }
 
 void TRelatorio::Adicionar(TBanda banda)
 {
-    bandas_.push_back(std::move(banda));
     Item i;
     i.tipo = Item::Banda;
-    i.banda = int(bandas_.size()) - 1;
-    itens_.push_back(i);
+    i.banda = std::make_shared<const TBanda>(std::move(banda));
+    receber(std::move(i));
 }
 
 void TRelatorio::IniciarGrupo(bool manterJunto, const TBanda *cabecalho, bool repetirCabecalho)
@@ -442,228 +771,89 @@ void TRelatorio::IniciarGrupo(bool manterJunto, const TBanda *cabecalho, bool re
     i.tipo = Item::InicioGrupo;
     i.manterJunto = manterJunto;
     i.repetir = repetirCabecalho && cabecalho;
-    if (cabecalho) {
-        bandas_.push_back(*cabecalho);
-        i.banda = int(bandas_.size()) - 1;
-    }
-    gruposAbertos_.push_back(int(itens_.size()));
-    itens_.push_back(i);
+    if (cabecalho)
+        i.banda = std::make_shared<const TBanda>(*cabecalho);
+    ++gruposAbertos_;
+    receber(std::move(i));
 }
 
 void TRelatorio::TerminarGrupo(const TBanda *rodape)
 {
-    Q_ASSERT(!gruposAbertos_.empty());
-    if (gruposAbertos_.empty())
+    Q_ASSERT(gruposAbertos_ > 0);
+    if (gruposAbertos_ <= 0)
         return;
+    --gruposAbertos_;
     Item i;
     i.tipo = Item::FimGrupo;
-    if (rodape) {
-        bandas_.push_back(*rodape);
-        i.banda = int(bandas_.size()) - 1;
-    }
-    itens_[size_t(gruposAbertos_.back())].fim = int(itens_.size());
-    gruposAbertos_.pop_back();
-    itens_.push_back(i);
+    if (rodape)
+        i.banda = std::make_shared<const TBanda>(*rodape);
+    receber(std::move(i));
 }
 
 void TRelatorio::QuebrarPagina()
 {
     Item i;
     i.tipo = Item::Quebra;
-    itens_.push_back(i);
+    receber(std::move(i));
 }
 
-const TBanda &TRelatorio::banda(int i) const
+void TRelatorio::gerar(Paginador &paginador)
 {
-    if (i == -1)
-        return *titulo_;
-    if (i == -2)
-        return *resumo_;
-    return bandas_[size_t(i)];
-}
-
-const TBanda::Medida &TRelatorio::medida(int i)
-{
-    if (i == -1)
-        return medidaTitulo_;
-    if (i == -2)
-        return medidaResumo_;
-    if (!medidasFeitas_[size_t(i)]) {
-        medidas_[size_t(i)] = bandas_[size_t(i)].Medir(dispositivo_);
-        medidasFeitas_[size_t(i)] = true;
+    paginador.Comecar();
+    if (conteudo_) {
+        coletor_ = &paginador;
+        gruposAbertos_ = 0;
+        conteudo_(*this);
+        coletor_ = nullptr;
+    } else {
+        for (const Item &i : itens_)
+            paginador.Receber(i);
     }
-    return medidas_[size_t(i)];
-}
-
-double TRelatorio::alturaGrupo(int inicio)
-{
-    const Item &g = itens_[size_t(inicio)];
-    const int fim = g.fim < 0 ? int(itens_.size()) - 1 : g.fim;
-    double h = 0;
-    for (int i = inicio; i <= fim && i < int(itens_.size()); ++i)
-        if (itens_[size_t(i)].banda >= 0)
-            h += medida(itens_[size_t(i)].banda).altura;
-    return h;
+    paginador.Terminar();
 }
 
 int TRelatorio::Paginar(QPaintDevice *dispositivo)
 {
     RegistrarFontesImpressao();
     dispositivo_ = dispositivo;
-    escala_ = EscalaY(dispositivo);
-    medidas_.assign(bandas_.size(), {});
-    medidasFeitas_.assign(bandas_.size(), false);
-    if (titulo_)
-        medidaTitulo_ = titulo_->Medir(dispositivo);
-    if (resumo_)
-        medidaResumo_ = resumo_->Medir(dispositivo);
+    if (!repetidos_)
+        repetidos_ = std::make_unique<TextosRepetidos>();
     // Headers and footers may change height with the page count: lay out
     // again until the count is stable.
-    int total = paginarCom(1);
-    for (int i = 0; i < 3; ++i) {
-        const int n = paginarCom(total);
-        if (n == total)
-            break;
-        total = n;
+    int estimado = 1;
+    estavel_ = false;
+    for (int i = 0; i < 4 && !estavel_; ++i) {
+        Paginador p(*this, dispositivo, estimado, nullptr);
+        gerar(p);
+        total_ = p.Paginas();
+        estavel_ = total_ == estimado || p.AlturasIguaisCom(total_);
+        estimado = total_;
     }
-    return TotalPaginas();
+    return total_;
 }
 
-int TRelatorio::paginarCom(int totalEstimado)
+bool TRelatorio::Pintar(QPainter &p, const std::function<bool(int)> &iniciarPagina, QString *erro)
 {
-    paginas_.clear();
-    const QSizeF papel = tamanho_.size(QPageSize::Millimeter);
-    const double alturaPapel = (paisagem_ ? papel.width() : papel.height()) * escala_;
-
-    double y = 0, fundo = 0, topoPagina = 0;
-    bool vazia = true;
-    std::vector<int> pilha;    // open groups (item indices)
-
-    auto colocarParte = [&](int b, double de, double ate) {
-        const bool parcial = de > kTolerancia || ate < medida(b).altura - kTolerancia;
-        paginas_.back().bandas.push_back({b, y, de, ate, parcial});
-        y += ate - de;
-    };
-    std::function<void()> novaPagina = [&] {
-        paginas_.emplace_back();
-        const int n = int(paginas_.size());
-        y = margens_.top() * escala_;
-        if (cabecalho_)
-            y += cabecalho_(n, std::max(n, totalEstimado)).Medir(dispositivo_).altura;
-        fundo = alturaPapel - margens_.bottom() * escala_;
-        if (rodape_)
-            fundo -= rodape_(n, std::max(n, totalEstimado)).Medir(dispositivo_).altura;
-        topoPagina = y;
-        for (int g : pilha) {
-            const Item &it = itens_[size_t(g)];
-            if (it.repetir && it.banda >= 0 && y + medida(it.banda).altura <= fundo)
-                colocarParte(it.banda, 0, medida(it.banda).altura);
-        }
-        vazia = true;
-    };
-
-    auto colocar = [&](int b) {
-        const TBanda::Medida &m = medida(b);
-        const bool divisivel = banda(b).EhDivisivel();
-        double de = 0;
-        while (true) {
-            const double restante = fundo - y;
-            const double falta = m.altura - de;
-            // A forced break inside what is left of the band.
-            auto forcada = std::find_if(m.quebrasForcadas.begin(), m.quebrasForcadas.end(),
-                                        [&](double f) { return f > de + kTolerancia && f < m.altura - kTolerancia; });
-            if (forcada != m.quebrasForcadas.end() && *forcada - de <= restante + kTolerancia) {
-                colocarParte(b, de, *forcada);
-                de = *forcada;
-                novaPagina();
-                continue;
-            }
-            if (falta <= restante + kTolerancia) {
-                colocarParte(b, de, m.altura);
-                vazia = false;
-                return;
-            }
-            if (divisivel || vazia) {
-                // Last allowed split that fits in what is left.
-                double q = -1;
-                for (double c : m.quebras)
-                    if (c > de + kTolerancia && c - de <= restante + kTolerancia)
-                        q = c;
-                if (q < 0 && vazia && restante > kTolerancia)
-                    q = de + restante;     // taller than a page and no split: cut it
-                if (q > 0) {
-                    colocarParte(b, de, q);
-                    de = q;
-                    novaPagina();
-                    continue;
-                }
-                if (vazia) {               // no room at all on an empty page
-                    colocarParte(b, de, m.altura);
-                    vazia = false;
-                    return;
-                }
-            }
-            novaPagina();
-        }
-    };
-
-    novaPagina();
-    if (titulo_)
-        colocar(-1);
-    for (int i = 0; i < int(itens_.size()); ++i) {
-        const Item &it = itens_[size_t(i)];
-        switch (it.tipo) {
-        case Item::Banda:
-            colocar(it.banda);
-            break;
-        case Item::InicioGrupo:
-            if (it.manterJunto && !vazia) {
-                const double h = alturaGrupo(i);
-                if (y + h > fundo + kTolerancia && h <= fundo - topoPagina + kTolerancia)
-                    novaPagina();
-            }
-            if (it.banda >= 0)
-                colocar(it.banda);
-            pilha.push_back(i);
-            break;
-        case Item::FimGrupo:
-            if (!pilha.empty())
-                pilha.pop_back();
-            if (it.banda >= 0)
-                colocar(it.banda);
-            break;
-        case Item::Quebra:
-            if (!vazia)
-                novaPagina();
-            break;
-        }
+    if (!dispositivo_) {
+        if (erro)
+            *erro = QStringLiteral("O relatório não foi paginado antes da impressão.");
+        return false;
     }
-    if (resumo_)
-        colocar(-2);
-    return int(paginas_.size());
-}
-
-void TRelatorio::PintarPagina(QPainter &p, int pagina) const
-{
-    if (!dispositivo_ || pagina < 1 || pagina > TotalPaginas())
-        return;
-    const int total = TotalPaginas();
-    const double sx = EscalaX(dispositivo_);
-    const double esquerda = margens_.left() * sx;
-    const QSizeF papel = tamanho_.size(QPageSize::Millimeter);
-    const double alturaPapel = (paisagem_ ? papel.width() : papel.height()) * escala_;
-
-    if (cabecalho_) {
-        const TBanda c = cabecalho_(pagina, total);
-        c.Pintar(p, dispositivo_, esquerda, margens_.top() * escala_);
+    const Paginador::Pintura pintura{&p, &iniciarPagina};
+    Paginador paginador(*this, dispositivo_, total_, &pintura);
+    gerar(paginador);
+    repetidos_->Limpar();
+    if (paginador.Parado()) {
+        if (erro && erro->isEmpty())
+            *erro = QStringLiteral("Não foi possível iniciar uma nova página na impressão.");
+        return false;
     }
-    for (const Colocacao &c : paginas_[size_t(pagina - 1)].bandas)
-        banda(c.banda).Pintar(p, dispositivo_, esquerda, c.y, c.de, c.ate, c.parcial);
-    if (rodape_) {
-        const TBanda r = rodape_(pagina, total);
-        const double h = r.Medir(dispositivo_).altura;
-        r.Pintar(p, dispositivo_, esquerda, alturaPapel - margens_.bottom() * escala_ - h);
+    if (estavel_ && paginador.Paginas() != total_) {
+        if (erro)
+            *erro = QStringLiteral("Os dados do relatório mudaram durante a impressão. Imprima novamente.");
+        return false;
     }
+    return true;
 }
 
 // --- output ------------------------------------------------------------------
@@ -672,26 +862,34 @@ bool ImprimirRelatorios(const QList<TRelatorio *> &relatorios, QPagedPaintDevice
 {
     QPainter p;
     bool primeira = true;
+    QString motivo;
+    const std::function<bool(int)> iniciarPagina = [&](int) {
+        if (primeira) {
+            primeira = false;
+            if (!p.begin(dispositivo)) {
+                motivo = QStringLiteral("Não foi possível iniciar a impressão.");
+                return false;
+            }
+            return true;
+        }
+        if (!dispositivo->newPage()) {
+            motivo = QStringLiteral("Não foi possível iniciar uma nova página na impressão.");
+            return false;
+        }
+        return true;
+    };
     for (TRelatorio *r : relatorios) {
         QPageLayout layout(r->TamanhoPagina(), r->Paisagem() ? QPageLayout::Landscape : QPageLayout::Portrait,
                            QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         layout.setMode(QPageLayout::FullPageMode);
         dispositivo->setPageLayout(layout);
-        const int n = r->Paginar(dispositivo);
-        for (int i = 1; i <= n; ++i) {
-            if (primeira) {
-                if (!p.begin(dispositivo)) {
-                    if (erro)
-                        *erro = QStringLiteral("Não foi possível iniciar a impressão.");
-                    return false;
-                }
-                primeira = false;
-            } else if (!dispositivo->newPage()) {
-                if (erro)
-                    *erro = QStringLiteral("Não foi possível iniciar uma nova página na impressão.");
-                return false;
-            }
-            r->PintarPagina(p, i);
+        r->Paginar(dispositivo);
+        if (!r->Pintar(p, iniciarPagina, &motivo)) {
+            if (erro)
+                *erro = motivo;
+            if (p.isActive())
+                p.end();
+            return false;
         }
     }
     if (p.isActive() && !p.end()) {
@@ -759,24 +957,31 @@ QByteArray DataPdf(const QDateTime &agora)
 
 } // namespace
 
-bool GravarInformacoesPdf(QByteArray &pdf, const PropriedadesDocumento &p)
+namespace {
+
+// The document information update for a PDF of which only the tail is at
+// hand: `cauda` holds its bytes from offset `inicio` to its end.
+bool AtualizacaoInformacoes(const QByteArray &cauda, qint64 inicio, const PropriedadesDocumento &p,
+                            QByteArray *atualizacao)
 {
     // The last cross-reference section and its trailer.
-    const qsizetype sx = pdf.lastIndexOf("startxref");
+    const qsizetype sx = cauda.lastIndexOf("startxref");
     if (sx < 0)
         return false;
     static const QRegularExpression reNumero(QStringLiteral("^\\s*(\\d+)"));
-    const QString depois = QString::fromLatin1(pdf.mid(sx + 9, 32));
+    const QString depois = QString::fromLatin1(cauda.mid(sx + 9, 32));
     const auto mNum = reNumero.match(depois);
     if (!mNum.hasMatch())
         return false;
     const qint64 xrefAnterior = mNum.captured(1).toLongLong();
-    if (xrefAnterior <= 0 || xrefAnterior >= sx || !pdf.mid(xrefAnterior, 4).startsWith("xref"))
+    const qint64 xrefNaCauda = xrefAnterior - inicio;
+    if (xrefAnterior <= 0 || xrefNaCauda < 0 || xrefNaCauda >= sx
+        || !cauda.mid(xrefNaCauda, 4).startsWith("xref"))
         return false;   // cross-reference streams are not handled
-    const qsizetype tr = pdf.lastIndexOf("trailer", sx);
-    if (tr < xrefAnterior)
+    const qsizetype tr = cauda.lastIndexOf("trailer", sx);
+    if (tr < xrefNaCauda)
         return false;
-    const QString trailer = QString::fromLatin1(pdf.mid(tr, sx - tr));
+    const QString trailer = QString::fromLatin1(cauda.mid(tr, sx - tr));
     static const QRegularExpression reSize(QStringLiteral("/Size\\s+(\\d+)"));
     static const QRegularExpression reRoot(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)"));
     static const QRegularExpression reId(QStringLiteral("/ID\\s*\\[[^\\]]*\\]"));
@@ -788,37 +993,78 @@ bool GravarInformacoesPdf(QByteArray &pdf, const PropriedadesDocumento &p)
     if (novo <= 0)
         return false;
 
-    QByteArray atualizacao;
-    if (!pdf.endsWith('\n'))
-        atualizacao += '\n';
-    const qint64 posObjeto = pdf.size() + atualizacao.size();
-    atualizacao += QByteArray::number(novo) + " 0 obj\n<<\n";
+    const qint64 tamanho = inicio + cauda.size();
+    QByteArray a;
+    if (!cauda.endsWith('\n'))
+        a += '\n';
+    const qint64 posObjeto = tamanho + a.size();
+    a += QByteArray::number(novo) + " 0 obj\n<<\n";
     if (!p.titulo.isEmpty())
-        atualizacao += "/Title " + TextoPdf(p.titulo) + '\n';
+        a += "/Title " + TextoPdf(p.titulo) + '\n';
     if (!p.autor.isEmpty())
-        atualizacao += "/Author " + TextoPdf(p.autor) + '\n';
+        a += "/Author " + TextoPdf(p.autor) + '\n';
     if (!p.assunto.isEmpty())
-        atualizacao += "/Subject " + TextoPdf(p.assunto) + '\n';
+        a += "/Subject " + TextoPdf(p.assunto) + '\n';
     if (!p.criador.isEmpty())
-        atualizacao += "/Creator " + TextoPdf(p.criador) + '\n';
-    atualizacao += "/Producer " + TextoPdf(QStringLiteral("Qt " QT_VERSION_STR)) + '\n';
+        a += "/Creator " + TextoPdf(p.criador) + '\n';
+    a += "/Producer " + TextoPdf(QStringLiteral("Qt " QT_VERSION_STR)) + '\n';
     const QByteArray data = DataPdf(QDateTime::currentDateTime());
-    atualizacao += "/CreationDate " + data + "\n/ModDate " + data + "\n>>\nendobj\n";
-    const qint64 posXref = pdf.size() + atualizacao.size();
-    atualizacao += "xref\n" + QByteArray::number(novo) + " 1\n"
-                   + QByteArray::number(posObjeto).rightJustified(10, '0') + " 00000 n \n";
-    atualizacao += "trailer\n<<\n/Size " + QByteArray::number(novo + 1) + "\n/Root "
-                   + mRoot.captured(1).toLatin1() + "\n/Info " + QByteArray::number(novo) + " 0 R\n/Prev "
-                   + QByteArray::number(xrefAnterior) + '\n';
+    a += "/CreationDate " + data + "\n/ModDate " + data + "\n>>\nendobj\n";
+    const qint64 posXref = tamanho + a.size();
+    a += "xref\n" + QByteArray::number(novo) + " 1\n" + QByteArray::number(posObjeto).rightJustified(10, '0')
+         + " 00000 n \n";
+    a += "trailer\n<<\n/Size " + QByteArray::number(novo + 1) + "\n/Root " + mRoot.captured(1).toLatin1()
+         + "\n/Info " + QByteArray::number(novo) + " 0 R\n/Prev " + QByteArray::number(xrefAnterior) + '\n';
     const auto mId = reId.match(trailer);
     if (mId.hasMatch())
-        atualizacao += mId.captured(0).toLatin1() + '\n';
-    atualizacao += ">>\nstartxref\n" + QByteArray::number(posXref) + "\n%%EOF\n";
-    pdf += atualizacao;
+        a += mId.captured(0).toLatin1() + '\n';
+    a += ">>\nstartxref\n" + QByteArray::number(posXref) + "\n%%EOF\n";
+    *atualizacao = std::move(a);
     return true;
 }
 
-bool GerarPdf(const QList<TRelatorio *> &relatorios, QByteArray &pdf, QString *erro)
+// Passes what the PDF writer writes on to the destination and keeps only its
+// tail, from the last cross-reference table on: a long document is never
+// held in memory.
+class SaidaPdf : public QIODevice
+{
+public:
+    explicit SaidaPdf(QIODevice *destino) : destino_(destino) { open(QIODevice::WriteOnly); }
+
+    QByteArray cauda;
+    qint64 total = 0;
+    bool falhou = false;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *dados, qint64 n) override
+    {
+        const qint64 escrito = destino_->write(dados, n);
+        if (escrito != n) {
+            falhou = true;
+            return -1;
+        }
+        total += n;
+        const QByteArrayView parte(dados, qsizetype(n));
+        if (parte.startsWith("xref")) {
+            cauda = parte.toByteArray();
+            naTabela_ = true;
+            return n;
+        }
+        cauda.append(parte);
+        // Before the table only a little is kept, in case it comes in pieces.
+        if (!naTabela_ && cauda.size() > 2 * kJanela)
+            cauda.remove(0, cauda.size() - kJanela);
+        return n;
+    }
+
+private:
+    static constexpr qsizetype kJanela = 64 * 1024;
+    QIODevice *destino_;
+    bool naTabela_ = false;
+};
+
+bool EscreverPdf(const QList<TRelatorio *> &relatorios, QIODevice *destino, QString *erro)
 {
     if (relatorios.isEmpty()) {
         if (erro)
@@ -826,11 +1072,9 @@ bool GerarPdf(const QList<TRelatorio *> &relatorios, QByteArray &pdf, QString *e
         return false;
     }
     const PropriedadesDocumento props = relatorios.first()->Propriedades();
-    QByteArray bytes;
+    SaidaPdf saida(destino);
     {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter escritor(&buffer);
+        QPdfWriter escritor(&saida);
         escritor.setResolution(1200);
         escritor.setTitle(props.titulo);
         escritor.setCreator(props.criador);
@@ -838,22 +1082,57 @@ bool GerarPdf(const QList<TRelatorio *> &relatorios, QByteArray &pdf, QString *e
         if (!ImprimirRelatorios(relatorios, &escritor, erro))
             return false;
     }
-    if (!GravarInformacoesPdf(bytes, props)) {
+    if (saida.falhou)
+        return false;     // the caller tells why
+    QByteArray atualizacao;
+    if (!AtualizacaoInformacoes(saida.cauda, saida.total - saida.cauda.size(), props, &atualizacao)) {
         if (erro)
             *erro = QStringLiteral("Não foi possível gravar as propriedades do documento PDF.");
         return false;
     }
+    return destino->write(atualizacao) == atualizacao.size();
+}
+
+} // namespace
+
+bool GravarInformacoesPdf(QByteArray &pdf, const PropriedadesDocumento &p)
+{
+    QByteArray atualizacao;
+    if (!AtualizacaoInformacoes(pdf, 0, p, &atualizacao))
+        return false;
+    pdf += atualizacao;
+    return true;
+}
+
+bool GerarPdf(const QList<TRelatorio *> &relatorios, QByteArray &pdf, QString *erro)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!EscreverPdf(relatorios, &buffer, erro))
+        return false;
+    buffer.close();
     pdf = std::move(bytes);
     return true;
 }
 
 bool GravarPdf(const QList<TRelatorio *> &relatorios, const QString &arquivo, QString *erro)
 {
-    QByteArray pdf;
-    if (!GerarPdf(relatorios, pdf, erro))
-        return false;
+    // Written straight into the file, which replaces the old one only when
+    // complete.
     QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size() || !f.commit()) {
+    QString motivo;
+    bool ok = f.open(QIODevice::WriteOnly);
+    if (ok) {
+        ok = EscreverPdf(relatorios, &f, &motivo);
+        if (!ok && !motivo.isEmpty()) {
+            f.cancelWriting();
+            if (erro)
+                *erro = motivo;
+            return false;
+        }
+    }
+    if (!ok || !f.commit()) {
         if (erro)
             *erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                         .arg(QFileInfo(arquivo).absoluteFilePath(), MotivoFalhaArquivo(f));

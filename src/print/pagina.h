@@ -12,9 +12,12 @@
 // caller's own loops adding bands and groups.
 //
 // Layout runs in two passes: the first places the bands on pages for the
-// device that will be painted (its resolution decides the font metrics), the
-// second paints them, so that page headers and footers, built per page by a
-// function, can print "Página x de y".
+// device that will be painted (its resolution decides the font metrics) and
+// counts them, the second places them again and paints each page as it is
+// filled, so that page headers and footers, built per page by a function,
+// can print "Página x de y". A report whose body is given as a function
+// (DefinirConteudo) is generated anew in each pass and keeps a band only
+// until it is on its page: its memory does not grow with its length.
 //
 // Core library: needs QtGui, never QtWidgets or QtPrintSupport. A QPrinter is
 // a QPagedPaintDevice, so the preview's paintRequested(QPrinter *) can call
@@ -37,6 +40,7 @@ class QPagedPaintDevice;
 class QPaintDevice;
 class QPainter;
 class QTextDocument;
+class TextosRepetidos;
 
 // Arial and Tahoma, the families the layouts name, are drawn with the
 // metric-compatible fonts installed with the program (Liberation Sans,
@@ -81,7 +85,13 @@ public:
         std::vector<double> quebras;       // allowed split positions, ascending
         std::vector<double> quebrasForcadas;
     };
-    Medida Medir(QPaintDevice *dispositivo) const;
+    // Without `guardarDisposicao` the text layouts made to measure are
+    // dropped at once (a pass that only counts pages); with it they are kept
+    // for Pintar on the same device until LiberarDisposicao.
+    // `repetidos` shares the layouts of texts printed many times.
+    Medida Medir(QPaintDevice *dispositivo, bool guardarDisposicao = true,
+                 TextosRepetidos *repetidos = nullptr) const;
+    void LiberarDisposicao() const { cache_.reset(); }
     // Paints the band with its top at `topo` and its left edge at `esquerda`
     // (device units); with `parcial`, only its slice [de, ate) (band-relative).
     void Pintar(QPainter &p, QPaintDevice *dispositivo, double esquerda, double topo,
@@ -121,8 +131,12 @@ class TRelatorio
 {
 public:
     using FabricaBanda = std::function<TBanda(int pagina, int totalPaginas)>;
+    // Adds the body's bands to the report it is given (Adicionar,
+    // IniciarGrupo, TerminarGrupo, QuebrarPagina).
+    using Conteudo = std::function<void(TRelatorio &)>;
 
     TRelatorio();   // A4 portrait, 10 mm margins
+    ~TRelatorio();
 
     void DefinirPagina(const QPageSize &tamanho, bool paisagem = false);
     void DefinirMargens(const QMarginsF &mm);    // left, top, right, bottom
@@ -136,6 +150,11 @@ public:
     void DefinirRodapePagina(FabricaBanda fabrica) { rodape_ = std::move(fabrica); }
     void DefinirTitulo(TBanda banda);             // first page, below the page header
     void DefinirResumo(TBanda banda);             // after the last band
+
+    // The body as a function, called once per pass instead of bands added
+    // beforehand. It must add the same bands every time it is called, and
+    // what it reads must stay alive until the report is printed.
+    void DefinirConteudo(Conteudo conteudo) { conteudo_ = std::move(conteudo); }
 
     void Adicionar(TBanda banda);                 // detail band
     // Opens a group: `manterJunto` moves the whole group to the next page when
@@ -151,50 +170,42 @@ public:
     // First pass: places the bands on pages for the device; returns the
     // number of pages.
     int Paginar(QPaintDevice *dispositivo);
-    int TotalPaginas() const { return int(paginas_.size()); }
-    // Second pass: paints page `pagina` (1-based) on a painter opened on the
-    // device given to Paginar, page origin at the paper's top-left corner.
-    void PintarPagina(QPainter &p, int pagina) const;
+    int TotalPaginas() const { return total_; }
+    // Second pass: paints every page on a painter for the device given to
+    // Paginar, page origin at the paper's top-left corner. `iniciarPagina`
+    // is called before each page (1-based) is painted: it begins the painter
+    // or starts a new page of the device, false when it cannot. False with
+    // *erro when a page could not be started or the body gave other pages
+    // than the first pass counted.
+    bool Pintar(QPainter &p, const std::function<bool(int pagina)> &iniciarPagina, QString *erro = nullptr);
 
 private:
+    class Paginador;
+    friend class Paginador;
     struct Item {
         enum Tipo { Banda, InicioGrupo, FimGrupo, Quebra } tipo = Banda;
-        int banda = -1;               // index into bandas_ (Banda, or the group's header/footer)
+        std::shared_ptr<const TBanda> banda;   // the band, or the group's header/footer
         bool manterJunto = false;
         bool repetir = false;
-        int fim = -1;                 // InicioGrupo: index of its FimGrupo
     };
-    struct Colocacao {
-        int banda = -1;               // -1 title, -2 summary
-        double y = 0, de = 0, ate = 0;
-        bool parcial = false;
-    };
-    struct Pagina {
-        std::vector<Colocacao> bandas;
-    };
-
-    const TBanda &banda(int i) const;
-    const TBanda::Medida &medida(int i);
-    double alturaGrupo(int inicio);
-    int paginarCom(int totalEstimado);
+    void receber(Item item);
+    void gerar(Paginador &paginador);
 
     QPageSize tamanho_ = QPageSize(QPageSize::A4);
     bool paisagem_ = false;
     QMarginsF margens_ = QMarginsF(10, 10, 10, 10);
     FabricaBanda cabecalho_, rodape_;
-    std::unique_ptr<TBanda> titulo_, resumo_;
-    std::vector<TBanda> bandas_;
-    std::vector<Item> itens_;
-    std::vector<int> gruposAbertos_;
+    std::shared_ptr<const TBanda> titulo_, resumo_;
+    Conteudo conteudo_;
+    std::vector<Item> itens_;          // the body added beforehand
+    int gruposAbertos_ = 0;
     PropriedadesDocumento propriedades_;
 
-    // layout state
+    Paginador *coletor_ = nullptr;     // the pass the body function feeds
+    std::unique_ptr<TextosRepetidos> repetidos_;
     QPaintDevice *dispositivo_ = nullptr;
-    std::vector<TBanda::Medida> medidas_;
-    std::vector<bool> medidasFeitas_;
-    TBanda::Medida medidaTitulo_, medidaResumo_;
-    std::vector<Pagina> paginas_;
-    double escala_ = 1;               // device units per millimetre
+    int total_ = 0;
+    bool estavel_ = false;             // the page count settled in the first pass
 };
 
 // Paints reports one after the other on a paged device (each with its own

@@ -2,10 +2,12 @@
 // the print index window, and the delivery with its questions answered.
 
 #include "apoio/banco_teste.h"
+#include "app/carta_representacao.h"
 #include "app/entrega_ui.h"
 #include "app/impressao_dados_ui.h"
 #include "app/pendencias.h"
 #include "app/principal.h"
+#include "app/utilitarios_ui.h"
 #include "modais.h"
 #include "sections/registration/secoes_cadastro.h"
 #include "store/amostra.h"
@@ -13,8 +15,10 @@
 
 #include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 class TstEntregaImpressao : public QObject
@@ -27,6 +31,10 @@ private slots:
     void nadaEscolhidoAvisaEFecha();
     void entregaComErroNaoGrava();
     void entregaComAvisosGravaSemCartas();
+    void acaoDeReimprimirNoMenu();
+    void reimprimirCarta_data();
+    void reimprimirCarta();
+    void esperaDuranteACarta();
     void cleanupTestCase();
 
 private:
@@ -170,6 +178,95 @@ void TstEntregaImpressao::entregaComAvisosGravaSemCartas()
     QVERIFY(!JanelaPendencias()->isVisible());
     QCOMPARE(banco->valor(QStringLiteral("SELECT RETIFICADORA FROM Prestacoes WHERE IdPrestacao = %1").arg(id)).toInt(), 1);
     QVERIFY(arquivo.endsWith(CodigoUltimaEntrega(banco->db(), id) + QStringLiteral(".dpc")));
+}
+
+void TstEntregaImpressao::acaoDeReimprimirNoMenu()
+{
+    auto *reimprimir = janela->findChild<QAction *>(QStringLiteral("actReimprimirCarta"));
+    QVERIFY(reimprimir);
+    // Right after the delivery in the report menu, and in the print menu.
+    const QList<QAction *> acoes = janela->menuPC->actions();
+    const qsizetype gravar = acoes.indexOf(janela->Acao(QStringLiteral("actGravarPC")));
+    QVERIFY(gravar >= 0 && gravar + 1 < acoes.size());
+    QCOMPARE(acoes[gravar + 1], reimprimir);
+    QVERIFY(janela->menuImpressao->actions().contains(reimprimir));
+    // Enabled as the delivery is (opening no report disables both).
+    QVERIFY(!janela->AbrirPrestacao(-1));
+    QVERIFY(!janela->Acao(QStringLiteral("actGravarPC"))->isEnabled());
+    QVERIFY(!reimprimir->isEnabled());
+    QVERIFY(janela->AbrirPrestacao(id));
+    QVERIFY(reimprimir->isEnabled());
+}
+
+void TstEntregaImpressao::reimprimirCarta_data()
+{
+    QTest::addColumn<QString>("codigo");      // the stored code of the last delivery
+    QTest::addColumn<bool>("resposta");
+    QTest::addColumn<bool>("imprime");
+    QTest::newRow("nunca entregue") << QString() << true << false;
+    QTest::newRow("entregue, Sim") << QStringLiteral("135790") << true << true;
+    QTest::newRow("entregue, Não") << QStringLiteral("135790") << false << false;
+}
+
+void TstEntregaImpressao::reimprimirCarta()
+{
+    QFETCH(QString, codigo);
+    QFETCH(bool, resposta);
+    QFETCH(bool, imprime);
+    QString erro;
+    const int outra = CriarPrestacaoExemplo(banco->db(), 2021, false, &erro);
+    QVERIFY2(outra > 0, qPrintable(erro));
+    if (!codigo.isEmpty())
+        QVERIFY(banco->exec(QStringLiteral("UPDATE Prestacoes SET ASSINATURA = '%1' WHERE IdPrestacao = %2")
+                                .arg(codigo)
+                                .arg(outra)));
+    QStringList perguntas, avisos;
+    QString impresso;
+    EscolhasEntrega e;
+    e.confirmar = [&](const QString &p) { perguntas << p; return resposta; };
+    e.pasta = [] { return QString(); };
+    e.imprimirCartas = [&](int idImpresso, const QString &c) {
+        QCOMPARE(idImpresso, outra);
+        impresso = c;
+    };
+    e.avisar = [&](const QString &m) { avisos << m; };
+    QCOMPARE(ReimprimirCartaEntrega(outra, e), imprime);
+    if (codigo.isEmpty()) {
+        QCOMPARE(avisos, QStringList{MensagemSemEntrega()});
+        QVERIFY(perguntas.isEmpty());
+    } else {
+        QVERIFY(avisos.isEmpty());
+        QCOMPARE(perguntas.size(), 1);
+        QVERIFY2(perguntas[0].contains(codigo), qPrintable(perguntas[0]));
+    }
+    QCOMPARE(impresso, imprime ? codigo : QString());
+}
+
+// While the letter window is open the wait window stands behind it with the
+// printing caption; it is gone once the window closes.
+void TstEntregaImpressao::esperaDuranteACarta()
+{
+    bool vista = false;
+    QString legenda;
+    QTimer vigia;
+    vigia.setInterval(5);
+    connect(&vigia, &QTimer::timeout, [&] {
+        if (auto *carta = qobject_cast<TfCartaRepresentacao *>(QApplication::activeModalWidget())) {
+            vigia.stop();
+            vista = JanelaAguarde() && JanelaAguarde()->isVisible();
+            legenda = JanelaAguarde() ? JanelaAguarde()->windowTitle() : QString();
+            carta->reject();
+        } else if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            legenda = m->text();
+            m->accept();
+        }
+    });
+    vigia.start();
+    ImprimirCartaRepresentacao(janela, id, QStringLiteral("112233"));
+    vigia.stop();
+    QVERIFY(vista);
+    QCOMPARE(legenda, QStringLiteral("Impressão da Carta de Representação e Protocolo de Entrega"));
+    QVERIFY(!JanelaAguarde()->isVisible());
 }
 
 QTEST_MAIN(TstEntregaImpressao)

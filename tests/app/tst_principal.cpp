@@ -251,9 +251,9 @@ void TstPrincipal::barra_data()
                                            "actCancelarAlteracoes"};
     QTest::newRow("pc") << "SpeedButton2" << "Prestação de Contas" << "Operações com a Prestação de Contas"
                         << QStringList{"actNovaPC", "actAbrirPC", "actExcluirPC", "-", "actRecAnoAnt", "-",
-                                       "actVerificarPC", "actGravarPC"};
+                                       "actVerificarPC", "actGravarPC", "actReimprimirCarta"};
     QTest::newRow("impressão") << "SpeedButton3" << "Impressão de dados" << "Impressão de dados para conferência"
-                               << QStringList{"miImprimir"};
+                               << QStringList{"miImprimir", "actReimprimirCarta"};
     QTest::newRow("utilitários") << "SpeedButton4" << "Utilitários" << "Backup e Restauração de Prestações de Contas"
                                  << QStringList{"actGravarBackup", "actRestaurarBackup", "-", "actApagaDemonstr"};
     QTest::newRow("admin") << "btAdmin" << "Administrador" << "Área do administrador do Zelpa"

@@ -9,7 +9,11 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -29,6 +33,25 @@ std::unique_ptr<TRelatorio> relatorio()
     r->DefinirPropriedades({QStringLiteral("Teste"), QStringLiteral("Autor de teste"), QStringLiteral("Assunto ção")});
     r->DefinirRodapePagina([](int p, int t) { return banda(QStringLiteral("Página %1 de %2").arg(p).arg(t)); });
     return r;
+}
+
+using Corpo = std::function<void(TRelatorio &)>;
+
+// The body added beforehand, or given as a function the writer calls in each
+// pass: both must lay out alike.
+void definirCorpo(TRelatorio &r, bool porFuncao, const Corpo &corpo)
+{
+    if (porFuncao)
+        r.DefinirConteudo(corpo);
+    else
+        corpo(r);
+}
+
+void modos()
+{
+    QTest::addColumn<bool>("porFuncao");
+    QTest::newRow("bandas") << false;
+    QTest::newRow("funcao") << true;
 }
 
 // Page (1-based) on which each marked text appears, from the PDF's text.
@@ -68,22 +91,28 @@ private slots:
     {
         QTest::addColumn<bool>("manterJunto");
         QTest::addColumn<int>("paginaDoInicio");
-        QTest::newRow("junto") << true << 2;
-        QTest::newRow("livre") << false << 1;
+        QTest::addColumn<bool>("porFuncao");
+        QTest::newRow("junto") << true << 2 << false;
+        QTest::newRow("livre") << false << 1 << false;
+        QTest::newRow("junto, por função") << true << 2 << true;
+        QTest::newRow("livre, por função") << false << 1 << true;
     }
     void grupoMantidoJunto()
     {
         QFETCH(bool, manterJunto);
         QFETCH(int, paginaDoInicio);
+        QFETCH(bool, porFuncao);
         auto r = relatorio();
-        for (int i = 0; i < 25; ++i)      // 250 of 267 mm
-            r->Adicionar(banda(QStringLiteral("ENCHE-%1").arg(i)));
-        const TBanda cab = banda(QStringLiteral("GRUPO-0"));
-        r->IniciarGrupo(manterJunto, &cab);
-        r->Adicionar(banda(QStringLiteral("ITEM-1")));
-        r->Adicionar(banda(QStringLiteral("ITEM-2")));
-        const TBanda rod = banda(QStringLiteral("FIM-0"));
-        r->TerminarGrupo(&rod);
+        definirCorpo(*r, porFuncao, [manterJunto](TRelatorio &r) {
+            for (int i = 0; i < 25; ++i)      // 250 of 267 mm
+                r.Adicionar(banda(QStringLiteral("ENCHE-%1").arg(i)));
+            const TBanda cab = banda(QStringLiteral("GRUPO-0"));
+            r.IniciarGrupo(manterJunto, &cab);
+            r.Adicionar(banda(QStringLiteral("ITEM-1")));
+            r.Adicionar(banda(QStringLiteral("ITEM-2")));
+            const TBanda rod = banda(QStringLiteral("FIM-0"));
+            r.TerminarGrupo(&rod);
+        });
         QString arquivo;
         QCOMPARE(gravar(*r, QStringLiteral("grupo.pdf"), &arquivo), 2);
         const auto p = paginasDe(arquivo, 2);
@@ -92,15 +121,19 @@ private slots:
         QCOMPARE(p.value("FIM-0"), QList<int>{2});
     }
 
+    void grupoMaiorQueAPaginaNaoSalta_data() { modos(); }
     void grupoMaiorQueAPaginaNaoSalta()
     {
         // A group that cannot fit on any page flows from where it is.
+        QFETCH(bool, porFuncao);
         auto r = relatorio();
-        r->Adicionar(banda(QStringLiteral("ANTES-0")));
-        r->IniciarGrupo(true);
-        for (int i = 0; i < 40; ++i)
-            r->Adicionar(banda(QStringLiteral("ITEM-%1").arg(i)));
-        r->TerminarGrupo();
+        definirCorpo(*r, porFuncao, [](TRelatorio &r) {
+            r.Adicionar(banda(QStringLiteral("ANTES-0")));
+            r.IniciarGrupo(true);
+            for (int i = 0; i < 40; ++i)
+                r.Adicionar(banda(QStringLiteral("ITEM-%1").arg(i)));
+            r.TerminarGrupo();
+        });
         QString arquivo;
         QCOMPARE(gravar(*r, QStringLiteral("grupogrande.pdf"), &arquivo), 2);
         const auto p = paginasDe(arquivo, 2);
@@ -109,19 +142,23 @@ private slots:
         QCOMPARE(p.value("ITEM-25"), QList<int>{2});
     }
 
+    void subgruposComCabecalhoRepetido_data() { modos(); }
     void subgruposComCabecalhoRepetido()
     {
         // Two parent rows, each with 30 child rows (a nested loop); the
         // parent's header repeats on the pages its children continue on.
+        QFETCH(bool, porFuncao);
         auto r = relatorio();
-        for (int pai = 1; pai <= 2; ++pai) {
-            const TBanda cab = banda(QStringLiteral("PAI-%1").arg(pai));
-            r->IniciarGrupo(false, &cab, true);
-            for (int filho = 1; filho <= 30; ++filho)
-                r->Adicionar(banda(QStringLiteral("FILHO-%1").arg(pai * 100 + filho), 9));
-            const TBanda rod = banda(QStringLiteral("TOTAL-%1").arg(pai));
-            r->TerminarGrupo(&rod);
-        }
+        definirCorpo(*r, porFuncao, [](TRelatorio &r) {
+            for (int pai = 1; pai <= 2; ++pai) {
+                const TBanda cab = banda(QStringLiteral("PAI-%1").arg(pai));
+                r.IniciarGrupo(false, &cab, true);
+                for (int filho = 1; filho <= 30; ++filho)
+                    r.Adicionar(banda(QStringLiteral("FILHO-%1").arg(pai * 100 + filho), 9));
+                const TBanda rod = banda(QStringLiteral("TOTAL-%1").arg(pai));
+                r.TerminarGrupo(&rod);
+            }
+        });
         r->DefinirResumo(banda(QStringLiteral("RESUMO-0")));
         QString arquivo;
         const int paginas = gravar(*r, QStringLiteral("sub.pdf"), &arquivo);
@@ -142,16 +179,20 @@ private slots:
             QVERIFY(TextoPdf(arquivo, i, i).contains(QStringLiteral("Página %1 de %2").arg(i).arg(paginas)));
     }
 
+    void quebraDePaginaETitulo_data() { modos(); }
     void quebraDePaginaETitulo()
     {
+        QFETCH(bool, porFuncao);
         auto r = relatorio();
         r->DefinirTitulo(banda(QStringLiteral("TITULO-0")));
-        r->Adicionar(banda(QStringLiteral("A-1")));
-        r->QuebrarPagina();
-        r->QuebrarPagina();      // a second one on an empty page adds nothing
-        r->Adicionar(banda(QStringLiteral("B-1")));
-        r->QuebrarPagina();
-        r->Adicionar(banda(QStringLiteral("C-1")));
+        definirCorpo(*r, porFuncao, [](TRelatorio &r) {
+            r.Adicionar(banda(QStringLiteral("A-1")));
+            r.QuebrarPagina();
+            r.QuebrarPagina();      // a second one on an empty page adds nothing
+            r.Adicionar(banda(QStringLiteral("B-1")));
+            r.QuebrarPagina();
+            r.Adicionar(banda(QStringLiteral("C-1")));
+        });
         QString arquivo;
         QCOMPARE(gravar(*r, QStringLiteral("quebra.pdf"), &arquivo), 3);
         const auto p = paginasDe(arquivo, 3);
@@ -208,22 +249,82 @@ private slots:
         QCOMPARE(p.value("DEPOIS-0"), QList<int>{2});
     }
 
+    void rodapeCresceComPaginas_data() { modos(); }
     void rodapeCresceComPaginas()
     {
         // A footer that grows on later pages is measured per page.
+        QFETCH(bool, porFuncao);
         auto r = std::make_unique<TRelatorio>();
         r->DefinirRodapePagina([](int p, int t) {
             TBanda b(p == t ? 60 : 10);
             b.Texto(QRectF(0, 0, 100, 5), QStringLiteral("Página %1 de %2").arg(p).arg(t), fonte());
             return b;
         });
-        for (int i = 0; i < 30; ++i)
-            r->Adicionar(banda(QStringLiteral("L-%1").arg(i)));
+        definirCorpo(*r, porFuncao, [](TRelatorio &r) {
+            for (int i = 0; i < 30; ++i)
+                r.Adicionar(banda(QStringLiteral("L-%1").arg(i)));
+        });
         QString arquivo;
         const int paginas = gravar(*r, QStringLiteral("rodape.pdf"), &arquivo);
         QCOMPARE(paginas, 2);
         QVERIFY(TextoPdf(arquivo, 2, 2).contains(QStringLiteral("Página 2 de 2")));
         QCOMPARE(paginasDe(arquivo, 2).value("L-29"), QList<int>{2});
+    }
+
+    void corpoPorFuncaoNaoGuardaAsBandas()
+    {
+        // Every band carries a rich text; while the writer paints band k,
+        // the documents of the bands already on earlier pages must be gone.
+        // 600 bands of 10 mm make some 23 pages, 26 bands a page.
+        std::vector<std::weak_ptr<QTextDocument>> documentos;
+        size_t maisVivos = 0;
+        auto r = relatorio();
+        r->DefinirConteudo([&](TRelatorio &r) {
+            documentos.clear();
+            for (int i = 0; i < 600; ++i) {
+                size_t vivos = 0;
+                for (const auto &d : documentos)
+                    vivos += d.expired() ? 0 : 1;
+                maisVivos = std::max(maisVivos, vivos);
+                auto doc = std::make_shared<QTextDocument>();
+                doc->setPlainText(QStringLiteral("RICO-%1").arg(i));
+                documentos.push_back(doc);
+                // Every fourth row is a group kept together, which waits for its end.
+                if (i % 4 == 0)
+                    r.IniciarGrupo(true);
+                TBanda b(10);
+                b.TextoRico(QRectF(0, 1, 150, 5), std::move(doc));
+                r.Adicionar(std::move(b));
+                if (i % 4 == 3)
+                    r.TerminarGrupo();
+            }
+        });
+        QString arquivo;
+        const int paginas = gravar(*r, QStringLiteral("fluxo.pdf"), &arquivo);
+        QVERIFY(paginas > 20);
+        QVERIFY2(maisVivos < 60, qPrintable(QString::number(maisVivos)));
+        const auto p = paginasDe(arquivo, paginas);
+        QCOMPARE(p.value("RICO-0"), QList<int>{1});
+        QCOMPARE(p.value("RICO-599"), QList<int>{paginas});
+        QVERIFY(TextoPdf(arquivo, paginas, paginas).contains(QStringLiteral("Página %1 de %1").arg(paginas)));
+    }
+
+    void corpoQueMudaEntreAsPassagensFalha()
+    {
+        // The page count printed in the footers comes from the first pass:
+        // a body that gives more pages the second time must not be written.
+        int vezes = 0;
+        auto r = relatorio();
+        r->DefinirConteudo([&vezes](TRelatorio &r) {
+            const int bandas = ++vezes == 1 ? 10 : 60;
+            for (int i = 0; i < bandas; ++i)
+                r.Adicionar(banda(QStringLiteral("M-%1").arg(i)));
+        });
+        const QString arquivo = pasta.filePath(QStringLiteral("muda.pdf"));
+        QString erro;
+        QVERIFY(!GravarPdf({r.get()}, arquivo, &erro));
+        QCOMPARE(erro, QStringLiteral("Os dados do relatório mudaram durante a impressão. Imprima novamente."));
+        QVERIFY(!QFile::exists(arquivo));
     }
 
     void informacoesDoPdf()

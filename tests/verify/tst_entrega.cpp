@@ -48,6 +48,8 @@ private slots:
     void soAvisosGravaArquivoConferido();
     void arquivoAdulteradoRecusadoNaConferencia();
     void linhaDeComando();
+    void amostraDeCadaAnoEntregue_data();
+    void amostraDeCadaAnoEntregue();
 
 private:
     std::unique_ptr<BancoTeste> b;
@@ -145,6 +147,28 @@ void TstEntrega::soAvisosGravaArquivoConferido()
                          qPrintable(QStringLiteral("%1.%2 linha %3").arg(t.nome, col.nome).arg(i)));
             }
     }
+}
+
+void TstEntrega::amostraDeCadaAnoEntregue_data()
+{
+    QTest::addColumn<int>("ano");
+    for (int ano = 2009; ano <= 2025; ++ano)
+        QTest::newRow(qPrintable(QString::number(ano))) << ano;
+}
+
+// The sample report is what a new user learns from: of every base year it
+// verifies with no "Erro" and its delivery archive is written and checked.
+void TstEntrega::amostraDeCadaAnoEntregue()
+{
+    QFETCH(int, ano);
+    QString erro;
+    const int id = CriarPrestacaoExemplo(b->db(), ano, false, &erro);
+    QVERIFY2(id > 0, qPrintable(erro));
+    ListaPendencias lista;
+    const ResultadoEntrega r = EntregarPrestacao(b->db(), id, Dados().IdUFEstado, destino->path(), 0, lista, &erro);
+    QVERIFY2(r.situacao == SituacaoEntrega::Gravada, qPrintable(erro + descrever(lista).join('\n')));
+    QVERIFY(!lista.TemErro());
+    QVERIFY(QFileInfo(r.arquivo.arquivo).isFile());
 }
 
 void TstEntrega::arquivoAdulteradoRecusadoNaConferencia()
