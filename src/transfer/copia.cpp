@@ -1012,12 +1012,18 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
 
     QString motivo;
     QStringList ignorados;
-    if (!ExtrairArquivoDpc(arquivo, SenhaArquivos(), pasta, NomesArquivoPrestacao(), nullptr, &motivo, {},
-                           &ignorados)) {
+    // A recovery unpacks only the tables it carries: the employees and the
+    // attached documents it leaves behind are never read.
+    const QStringList conhecidos = NomesArquivoPrestacao();
+    const QStringList extrair = modo == ModoRecuperacao
+                                    ? NomesPermitidosDpc(QStringList{QStringLiteral("Prestacoes")} + TabelasAnoAnterior())
+                                    : conhecidos;
+    if (!ExtrairArquivoDpc(arquivo, SenhaArquivos(), pasta, extrair, nullptr, &motivo, {}, &ignorados)) {
         if (erro)
             *erro = kMsgExtracao + QLatin1Char('\n') + motivo;
         return -1;
     }
+    ignorados.removeIf([&](const QString &n) { return conhecidos.contains(n, Qt::CaseInsensitive); });
 
     // The signature of this archive only: nothing carried over from an earlier one.
     Dados().strAssinatura = TDados::ModeloAssinatura();
