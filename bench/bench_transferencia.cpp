@@ -72,6 +72,7 @@ bool Rodar(const QString &programa, const QStringList &args, const QString &past
 // would hide the child's own peak.
 struct Filho {
     double ms = 0;
+    double cpuMs = 0;   // user + system time of the child
     double maxMb = 0;
     QByteArray saida;
 };
@@ -163,8 +164,11 @@ bool LerTexto(int fd, std::string *s)
         ::clock_gettime(CLOCK_MONOTONIC, &t1);
         const double ms = double(t1.tv_sec - t0.tv_sec) * 1e3 + double(t1.tv_nsec - t0.tv_nsec) / 1e6;
         const qint64 kb = uso.ru_maxrss;
+        const double cpu = double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) * 1e3
+                           + double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e3;
         const qint32 codigo = ok ? 0 : 1;
         if (!GravarTudo(respostas, &codigo, sizeof codigo) || !GravarTudo(respostas, &ms, sizeof ms)
+            || !GravarTudo(respostas, &cpu, sizeof cpu)
             || !GravarTudo(respostas, &kb, sizeof kb) || !GravarTexto(respostas, saida))
             ::_exit(1);
     }
@@ -203,6 +207,7 @@ Filho RodarMedindo(const QString &programa, const QStringList &args, const QStri
     qint64 kb = 0;
     std::string saida;
     ok = ok && LerTudo(gRespostas, &codigo, sizeof codigo) && LerTudo(gRespostas, &f.ms, sizeof f.ms)
+         && LerTudo(gRespostas, &f.cpuMs, sizeof f.cpuMs)
          && LerTudo(gRespostas, &kb, sizeof kb) && LerTexto(gRespostas, &saida);
     if (!ok || codigo != 0)
         Falhar(QStringLiteral("%1 %2 falhou").arg(programa, args.join(u' ')));
@@ -357,12 +362,14 @@ int main(int argc, char **argv)
 
     std::vector<double> nossoBackup, zipBackup, nossaRestauracao, unzipRestauracao, insercao, baseRestauracao;
     std::vector<double> nossaRecuperacao, baseRecuperacao;
+    std::vector<double> cpuNossoBackup, cpuZip, cpuNossaRestauracao, cpuUnzip;
     std::vector<double> memNossoBackup, memZip, memNossaRestauracao, memUnzip, memNossaRecuperacao;
     qint64 tamanhoNosso = 0, tamanhoZip = 0, tamanhoTabelas = 0;
     for (int r = 0; r < execucoes; ++r) {
         // Backup.
         const Filho b = RodarMedindo(cli, naPasta + QStringList{QStringLiteral("backup"), QString::number(id), saida});
         nossoBackup.push_back(b.ms);
+        cpuNossoBackup.push_back(b.cpuMs);
         memNossoBackup.push_back(b.maxMb);
         const QString arquivo = QString::fromUtf8(b.saida).trimmed();
         tamanhoNosso = QFileInfo(arquivo).size();
@@ -378,12 +385,14 @@ int main(int argc, char **argv)
         const Filho z = RodarMedindo(zip, QStringList{QStringLiteral("-9"), QStringLiteral("-q"), QStringLiteral("-P"),
                                                       senha, base} + arquivos, tabelas);
         zipBackup.push_back(z.ms);
+        cpuZip.push_back(z.cpuMs);
         memZip.push_back(z.maxMb);
         tamanhoZip = QFileInfo(base).size();
 
         // Restore.
         const Filho l = RodarMedindo(cli, naPasta + QStringList{QStringLiteral("restaurar"), arquivo});
         nossaRestauracao.push_back(l.ms);
+        cpuNossaRestauracao.push_back(l.cpuMs);
         memNossaRestauracao.push_back(l.maxMb);
         if (!ExcluirPrestacao(db, QString::fromUtf8(l.saida).trimmed().toInt(), &erro))
             Falhar(erro);
@@ -394,6 +403,7 @@ int main(int argc, char **argv)
         const Filho u = RodarMedindo(unzip, {QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("-P"), senha,
                                              arquivo, QStringLiteral("-d"), extraidas});
         unzipRestauracao.push_back(u.ms);
+        cpuUnzip.push_back(u.cpuMs);
         memUnzip.push_back(u.maxMb);
         insercao.push_back(InserirEmMassa(rascunho, dados));
         baseRestauracao.push_back(unzipRestauracao.back() + insercao.back());
@@ -431,6 +441,14 @@ int main(int argc, char **argv)
                 nr / br);
     std::printf("recuperação: zelpa-cli %8.1f ms   unzip das tabelas levadas + inserção %8.1f ms  razão %.2f\n", nc,
                 bc, nc / bc);
+    // On a loaded machine the wall times follow the scheduler; the processor
+    // time (user + system, every thread) shows the work each side does. The
+    // insert's time counts as processor time: it runs alone in the bench.
+    const double cb = Mediana(cpuNossoBackup), cz = Mediana(cpuZip), cr = Mediana(cpuNossaRestauracao),
+                 cu = Mediana(cpuUnzip);
+    std::printf("processador: backup %8.1f ms / zip %8.1f ms  razão %.2f;  restauração %8.1f ms / "
+                "(unzip %8.1f ms + inserção)  razão %.2f\n",
+                cb, cz, cb / cz, cr, cu, cr / (cu + ir));
     std::printf("memória (pico, maior das execuções): backup %.1f MB (zip %.1f MB), restauração %.1f MB "
                 "(unzip %.1f MB), recuperação %.1f MB\n",
                 Maior(memNossoBackup), Maior(memZip), Maior(memNossaRestauracao), Maior(memUnzip),

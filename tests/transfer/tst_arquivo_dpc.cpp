@@ -76,6 +76,8 @@ private slots:
     void infoZipLeNossoArquivo();
     void entradasEmBlocos_data();
     void entradasEmBlocos();
+    void gravadorPorPartes();
+    void gravadorInterrompido();
     void lemosArquivoDoInfoZip();
     void recusados_data();
     void recusados();
@@ -200,6 +202,87 @@ void TstArquivoDpc::entradasEmBlocos()
         if (!unzip.isEmpty())
             QVERIFY2(LerTudo(infoZip.filePath(e.nome)) == e.dados, qPrintable(e.nome));
     }
+}
+
+// Entries fed in pieces of every size, two of them at once (as a table's
+// .DB and .MB are built together), some finished out of order: the archive
+// keeps the order the entries were opened in and reads back byte for byte,
+// through our reader and through Info-ZIP.
+void TstArquivoDpc::gravadorPorPartes()
+{
+    constexpr qsizetype kBloco = qsizetype(512) << 10;
+    const QList<qsizetype> pedacos = {1, 7, kBloco - 1, 2, kBloco, 3 * kBloco + 5, 100, 0, 40000};
+    QList<EntradaDpc> esperadas;
+    for (int i = 0; i < 3; ++i)
+        esperadas.append({QStringLiteral("P%1.DB").arg(i), {}});
+    QTemporaryDir saida, nossa, infoZip;
+    const QString arquivo = saida.filePath(QStringLiteral("partes.dpc"));
+    GravadorDpc g;
+    QString erro;
+    QVERIFY2(g.abrir(arquivo, kSenha, &erro), qPrintable(erro));
+    QList<int> k;
+    for (const EntradaDpc &e : std::as_const(esperadas))
+        k.append(g.novaEntrada(e.nome));
+    // The last entry ends first; the first two grow side by side.
+    QVERIFY(g.acrescentar(k[2], PdfFalso(12345, 99)) && g.terminar(k[2]));
+    esperadas[2].dados = PdfFalso(12345, 99);
+    for (int i = 0; i < pedacos.size(); ++i)
+        for (int e = 0; e < 2; ++e) {
+            QByteArray p = e == 0 ? PdfFalso(pedacos[i], quint32(i + 1))
+                                  : QByteArray("Fundação ").repeated(pedacos[i] / 10 + 1).left(pedacos[i]);
+            esperadas[e].dados += p;
+            QVERIFY(g.acrescentar(k[e], std::move(p)));
+        }
+    QVERIFY(g.terminar(k[1]) && g.terminar(k[0]));
+    QVERIFY2(g.concluir(&erro), qPrintable(erro));
+    QVERIFY(!QFile::exists(arquivo + QStringLiteral(".parcial")));
+
+    QStringList nomes;
+    for (const EntradaDpc &e : std::as_const(esperadas))
+        nomes << e.nome;
+    QStringList naOrdem;
+    QVERIFY2(VerificarArquivoDpc(arquivo, kSenha, nomes, &naOrdem, &erro), qPrintable(erro));
+    QCOMPARE(naOrdem, nomes);
+    QVERIFY2(ExtrairArquivoDpc(arquivo, kSenha, nossa.path(), nomes, nullptr, &erro), qPrintable(erro));
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (!unzip.isEmpty()) {
+        QProcess extracao;
+        extracao.start(unzip, {QStringLiteral("-qq"), QStringLiteral("-P"), kSenha, QStringLiteral("-d"),
+                               infoZip.path(), arquivo});
+        QVERIFY(extracao.waitForFinished(60000));
+        QVERIFY2(extracao.exitCode() == 0, extracao.readAllStandardError().constData());
+    }
+    for (const EntradaDpc &e : std::as_const(esperadas)) {
+        QVERIFY2(LerTudo(nossa.filePath(e.nome)) == e.dados, qPrintable(e.nome));
+        if (!unzip.isEmpty())
+            QVERIFY2(LerTudo(infoZip.filePath(e.nome)) == e.dados, qPrintable(e.nome));
+    }
+}
+
+// A writer given up (an entry never finished, or no conclusion at all)
+// leaves neither the archive nor its partial file.
+void TstArquivoDpc::gravadorInterrompido()
+{
+    QTemporaryDir saida;
+    const QString arquivo = saida.filePath(QStringLiteral("interrompido.dpc"));
+    QString erro;
+    {
+        GravadorDpc g;
+        QVERIFY2(g.abrir(arquivo, kSenha, &erro), qPrintable(erro));
+        const int k = g.novaEntrada(QStringLiteral("A.DB"));
+        QVERIFY(g.acrescentar(k, PdfFalso(3 << 20, 5)));
+        QVERIFY(!g.concluir(&erro));
+        QVERIFY2(erro.contains(QStringLiteral("A.DB")), qPrintable(erro));
+    }
+    QVERIFY(Arquivos(saida.path()).isEmpty());
+    {
+        GravadorDpc g;
+        QVERIFY2(g.abrir(arquivo, kSenha, &erro), qPrintable(erro));
+        const int k = g.novaEntrada(QStringLiteral("A.DB"));
+        QVERIFY(g.acrescentar(k, PdfFalso(3 << 20, 5)));
+        QVERIFY(g.novaEntrada(QStringLiteral("../fora")) < 0);
+    }
+    QVERIFY(Arquivos(saida.path()).isEmpty());
 }
 
 void TstArquivoDpc::lemosArquivoDoInfoZip()
