@@ -502,8 +502,10 @@ struct Gravacao {
     QString consulta(const Tabela &t, const QString &colunas, bool ordenar) const
     {
         QString filtro = QStringLiteral("IdPrestacao = ?1");
+        // Employees through the declarations' index, already in declaration
+        // order: no sort of every employee row (which would hold them all).
         if (mesmoNome(t.nome, u"DadosRAIS2"))
-            filtro += QStringLiteral(" AND IdRAIS IN (SELECT IdRAIS FROM DadosRAIS1 WHERE IdPrestacao = ?1)");
+            filtro = QStringLiteral("+IdPrestacao = ?1 AND IdRAIS IN (SELECT IdRAIS FROM DadosRAIS1 WHERE IdPrestacao = ?1)");
         QString sql = QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3").arg(colunas, t.nome, filtro);
         if (ordenar)
             sql += mesmoNome(t.nome, u"DadosRAIS2") ? QStringLiteral(" ORDER BY IdRAIS, \"%1\"").arg(t.chave)
