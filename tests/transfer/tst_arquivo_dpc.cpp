@@ -50,6 +50,32 @@ QStringList Arquivos(const QString &pasta)
     return QDir(pasta).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Every entry of `arquivo` read back byte for byte, through our reader and
+// (when installed) through Info-ZIP.
+void ConferirEntradas(const QString &arquivo, const QList<EntradaDpc> &esperadas)
+{
+    QTemporaryDir nossa, infoZip;
+    QStringList nomes;
+    for (const EntradaDpc &e : esperadas)
+        nomes << e.nome;
+    QString erro;
+    QVERIFY2(ExtrairArquivoDpc(arquivo, kSenha, nossa.path(), nomes, nullptr, &erro), qPrintable(erro));
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (!unzip.isEmpty()) {
+        QProcess extracao;
+        extracao.start(unzip, {QStringLiteral("-qq"), QStringLiteral("-P"), kSenha, QStringLiteral("-d"),
+                               infoZip.path(), arquivo});
+        QVERIFY(extracao.waitForFinished(60000));
+        QVERIFY2(extracao.exitCode() == 0, extracao.readAllStandardError().constData());
+    }
+    for (const EntradaDpc &e : esperadas) {
+        QCOMPARE(LerTudo(nossa.filePath(e.nome)).size(), e.dados.size());
+        QVERIFY2(LerTudo(nossa.filePath(e.nome)) == e.dados, qPrintable(e.nome));
+        if (!unzip.isEmpty())
+            QVERIFY2(LerTudo(infoZip.filePath(e.nome)) == e.dados, qPrintable(e.nome));
+    }
+}
+
 // Stored entry: patches the uncompressed size recorded in the local and
 // central headers of the first entry.
 QByteArray MentirTamanho(QByteArray zip, quint32 tamanho)
@@ -180,28 +206,11 @@ void TstArquivoDpc::entradasEmBlocos()
         dados += PdfFalso(tamanhos[i] - dados.size(), quint32(i + 3));
         entradas.append({QStringLiteral("T%1.DB").arg(i), dados.left(tamanhos[i])});
     }
-    QTemporaryDir saida, nossa, infoZip;
+    QTemporaryDir saida;
     const QString arquivo = saida.filePath(QStringLiteral("blocos.dpc"));
     QString erro;
     QVERIFY2(CompactarEntradasDpc(entradas, arquivo, kSenha, &erro), qPrintable(erro));
-    QStringList nomes;
-    for (const EntradaDpc &e : entradas)
-        nomes << e.nome;
-    QVERIFY2(ExtrairArquivoDpc(arquivo, kSenha, nossa.path(), nomes, nullptr, &erro), qPrintable(erro));
-    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
-    if (!unzip.isEmpty()) {
-        QProcess extracao;
-        extracao.start(unzip, {QStringLiteral("-qq"), QStringLiteral("-P"), kSenha, QStringLiteral("-d"),
-                               infoZip.path(), arquivo});
-        QVERIFY(extracao.waitForFinished(60000));
-        QVERIFY2(extracao.exitCode() == 0, extracao.readAllStandardError().constData());
-    }
-    for (const EntradaDpc &e : entradas) {
-        QCOMPARE(LerTudo(nossa.filePath(e.nome)).size(), e.dados.size());
-        QVERIFY2(LerTudo(nossa.filePath(e.nome)) == e.dados, qPrintable(e.nome));
-        if (!unzip.isEmpty())
-            QVERIFY2(LerTudo(infoZip.filePath(e.nome)) == e.dados, qPrintable(e.nome));
-    }
+    ConferirEntradas(arquivo, entradas);
 }
 
 // Entries fed in pieces of every size, two of them at once (as a table's
@@ -215,7 +224,7 @@ void TstArquivoDpc::gravadorPorPartes()
     QList<EntradaDpc> esperadas;
     for (int i = 0; i < 3; ++i)
         esperadas.append({QStringLiteral("P%1.DB").arg(i), {}});
-    QTemporaryDir saida, nossa, infoZip;
+    QTemporaryDir saida;
     const QString arquivo = saida.filePath(QStringLiteral("partes.dpc"));
     GravadorDpc g;
     QString erro;
@@ -243,20 +252,7 @@ void TstArquivoDpc::gravadorPorPartes()
     QStringList naOrdem;
     QVERIFY2(VerificarArquivoDpc(arquivo, kSenha, nomes, &naOrdem, &erro), qPrintable(erro));
     QCOMPARE(naOrdem, nomes);
-    QVERIFY2(ExtrairArquivoDpc(arquivo, kSenha, nossa.path(), nomes, nullptr, &erro), qPrintable(erro));
-    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
-    if (!unzip.isEmpty()) {
-        QProcess extracao;
-        extracao.start(unzip, {QStringLiteral("-qq"), QStringLiteral("-P"), kSenha, QStringLiteral("-d"),
-                               infoZip.path(), arquivo});
-        QVERIFY(extracao.waitForFinished(60000));
-        QVERIFY2(extracao.exitCode() == 0, extracao.readAllStandardError().constData());
-    }
-    for (const EntradaDpc &e : std::as_const(esperadas)) {
-        QVERIFY2(LerTudo(nossa.filePath(e.nome)) == e.dados, qPrintable(e.nome));
-        if (!unzip.isEmpty())
-            QVERIFY2(LerTudo(infoZip.filePath(e.nome)) == e.dados, qPrintable(e.nome));
-    }
+    ConferirEntradas(arquivo, esperadas);
 }
 
 // A writer given up (an entry never finished, or no conclusion at all)
