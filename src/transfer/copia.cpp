@@ -554,15 +554,17 @@ struct Gravacao {
         const int kPx = t.chavePrimariaNaCopia ? arquivo.novaEntrada(t.nome + QStringLiteral(".PX")) : -1;
 
         ComandoEmMassa q;
-        if (!q.preparar(db, consulta(t, colunasSql(t), true), erro))
-            return false;
-        q.ligar(0, id);
+        if (registros > 0) {
+            if (!q.preparar(db, consulta(t, colunasSql(t), true), erro))
+                return false;
+            q.ligar(0, id);
+        }
         QList<bool> nunca;
         for (const Coluna &c : t.colunas)
             nunca << nuncaCopiada(t, c);
         qint64 linha = 0;
         QString falhaLeitura;
-        while (q.proximaLinha(&falhaLeitura)) {
+        while (registros > 0 && q.proximaLinha(&falhaLeitura)) {
             ++linha;
             m.novoRegistro();
             for (int i = 0; i < t.colunas.size(); ++i) {
@@ -691,13 +693,18 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     // rows are read in one read transaction, so counts and rows agree.
     progresso.mostrar(QStringLiteral("Copiando os dados. Aguarde..."));
     const bool ok = EmTransacao(db, [&](QString *e) {
+        // The copy database also has tables the copy leaves empty
+        // (OutrasDotacao): only the catalogue, the copied tables and the
+        // employees carry rows.
+        const QStringList comLinhas = QStringList{QStringLiteral("Prestacoes"), QStringLiteral("DadosRAIS2")}
+                                      + Esquema::OrdemCopia();
         QHash<QString, qint64> registros;
         qint64 total = 1;
         for (const Tabela &t : Esquema::Tabelas()) {
             if (!t.naCopia)
                 continue;
             qint64 n = 0;
-            if (!g.contar(t, &n, e))
+            if (comLinhas.contains(t.nome, Qt::CaseInsensitive) && !g.contar(t, &n, e))
                 return false;
             if (t.tipo == TipoTabela::Catalogo && n == 0) {
                 if (e)
