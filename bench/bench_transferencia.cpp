@@ -254,7 +254,16 @@ QList<TabelaLinhas> LinhasDaPrestacao(QSqlDatabase db, int id)
 }
 
 // The baseline's insert: a prepared INSERT loop in one transaction.
-double InserirEmMassa(const QString &arquivo, const QList<TabelaLinhas> &dados)
+// Processor time of this thread, in ms.
+double CpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Wall time in ms; *cpu receives the processor time.
+double InserirEmMassa(const QString &arquivo, const QList<TabelaLinhas> &dados, double *cpu = nullptr)
 {
     const QString conexao = QStringLiteral("bench_base");
     QString erro;
@@ -269,6 +278,7 @@ double InserirEmMassa(const QString &arquivo, const QList<TabelaLinhas> &dados)
                 Falhar(erro);
         QElapsedTimer t;
         t.start();
+        const double cpu0 = CpuMs();
         db.transaction();
         for (const TabelaLinhas &tl : dados) {
             QStringList cols, marcas;
@@ -290,6 +300,8 @@ double InserirEmMassa(const QString &arquivo, const QList<TabelaLinhas> &dados)
         if (!db.commit())
             Falhar(db.lastError().text());
         ms = Ms(t);
+        if (cpu)
+            *cpu = CpuMs() - cpu0;
     }
     FecharConexao(conexao);
     return ms;
@@ -362,7 +374,7 @@ int main(int argc, char **argv)
 
     std::vector<double> nossoBackup, zipBackup, nossaRestauracao, unzipRestauracao, insercao, baseRestauracao;
     std::vector<double> nossaRecuperacao, baseRecuperacao;
-    std::vector<double> cpuNossoBackup, cpuZip, cpuNossaRestauracao, cpuUnzip;
+    std::vector<double> cpuNossoBackup, cpuZip, cpuNossaRestauracao, cpuUnzip, cpuBaseRestauracao;
     std::vector<double> memNossoBackup, memZip, memNossaRestauracao, memUnzip, memNossaRecuperacao;
     qint64 tamanhoNosso = 0, tamanhoZip = 0, tamanhoTabelas = 0;
     for (int r = 0; r < execucoes; ++r) {
@@ -405,7 +417,9 @@ int main(int argc, char **argv)
         unzipRestauracao.push_back(u.ms);
         cpuUnzip.push_back(u.cpuMs);
         memUnzip.push_back(u.maxMb);
-        insercao.push_back(InserirEmMassa(rascunho, dados));
+        double cpuInsercao = 0;
+        insercao.push_back(InserirEmMassa(rascunho, dados, &cpuInsercao));
+        cpuBaseRestauracao.push_back(u.cpuMs + cpuInsercao);
         baseRestauracao.push_back(unzipRestauracao.back() + insercao.back());
 
         // Previous-year recovery, against unzipping and inserting what it carries.
@@ -442,13 +456,12 @@ int main(int argc, char **argv)
     std::printf("recuperação: zelpa-cli %8.1f ms   unzip das tabelas levadas + inserção %8.1f ms  razão %.2f\n", nc,
                 bc, nc / bc);
     // On a loaded machine the wall times follow the scheduler; the processor
-    // time (user + system, every thread) shows the work each side does. The
-    // insert's time counts as processor time: it runs alone in the bench.
+    // time (user + system, every thread) shows the work each side does.
     const double cb = Mediana(cpuNossoBackup), cz = Mediana(cpuZip), cr = Mediana(cpuNossaRestauracao),
-                 cu = Mediana(cpuUnzip);
+                 cu = Mediana(cpuUnzip), cbr = Mediana(cpuBaseRestauracao);
     std::printf("processador: backup %8.1f ms / zip %8.1f ms  razão %.2f;  restauração %8.1f ms / "
-                "(unzip %8.1f ms + inserção)  razão %.2f\n",
-                cb, cz, cb / cz, cr, cu, cr / (cu + ir));
+                "(unzip %.1f ms + inserção %.1f ms)  razão %.2f\n",
+                cb, cz, cb / cz, cr, cu, cbr - cu, cr / cbr);
     std::printf("memória (pico, maior das execuções): backup %.1f MB (zip %.1f MB), restauração %.1f MB "
                 "(unzip %.1f MB), recuperação %.1f MB\n",
                 Maior(memNossoBackup), Maior(memZip), Maior(memNossaRestauracao), Maior(memUnzip),
