@@ -78,6 +78,149 @@ QString NomeParaMensagem(const QString &nome)
     return nome.size() <= kMaximo ? nome : nome.left(kMaximo) + QStringLiteral("…");
 }
 
+// The traditional PKWARE stream cipher, keyed by the password.
+class CifraPkware
+{
+public:
+    explicit CifraPkware(const QByteArray &senha)
+    {
+        for (char c : senha)
+            atualizar(quint8(c));
+    }
+
+    void decifrar(quint8 *p, qsizetype n)
+    {
+        for (qsizetype i = 0; i < n; ++i) {
+            const quint16 t = quint16(k2 | 2);
+            const quint8 claro = quint8(p[i] ^ quint8((quint32(t) * (t ^ 1)) >> 8));
+            p[i] = claro;
+            atualizar(claro);
+        }
+    }
+
+    void cifrar(quint8 *p, qsizetype n)
+    {
+        for (qsizetype i = 0; i < n; ++i) {
+            const quint16 t = quint16(k2 | 2);
+            const quint8 claro = p[i];
+            p[i] = quint8(claro ^ quint8((quint32(t) * (t ^ 1)) >> 8));
+            atualizar(claro);
+        }
+    }
+
+private:
+    void atualizar(quint8 c)
+    {
+        k0 = (k0 >> 8) ^ quint32(tabela[(k0 ^ c) & 0xFF]);
+        k1 = (k1 + (k0 & 0xFF)) * 134775813u + 1;
+        k2 = (k2 >> 8) ^ quint32(tabela[(k2 ^ (k1 >> 24)) & 0xFF]);
+    }
+
+    const z_crc_t *tabela = get_crc_table();
+    quint32 k0 = 0x12345678u, k1 = 0x23456789u, k2 = 0x34567890u;
+};
+
+// One entry under the traditional encryption, deflated or stored, read here:
+// libzip's decryption updates its keys through a crc32() call per byte,
+// most of a restore's time. The raw bytes are decrypted, inflated and
+// checked (size, CRC) as libzip checks them. False with *outroCaminho when
+// this entry is not of that kind or its check byte does not match (libzip
+// then reads it and tells what is wrong), before anything is handed on.
+bool LerEntradaPkware(zip_t *za, zip_uint64_t i, const zip_stat_t &st, const QString &nome,
+                      const QByteArray &senha, const LimitesArquivoDpc &limites, qint64 *lidoTotal,
+                      const Receptor &gravar, bool *outroCaminho, QString *falha)
+{
+    *outroCaminho = true;
+    const zip_uint64_t precisa = ZIP_STAT_CRC | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD
+                                 | ZIP_STAT_ENCRYPTION_METHOD;
+    if ((st.valid & precisa) != precisa || st.encryption_method != ZIP_EM_TRAD_PKWARE || senha.isEmpty()
+        || (st.comp_method != ZIP_CM_DEFLATE && st.comp_method != ZIP_CM_STORE) || st.comp_size < 12)
+        return false;
+    zip_file_t *zf = zip_fopen_index(za, i, ZIP_FL_ENCRYPTED);
+    if (!zf)
+        return false;
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> fechar(zf, zip_fclose);
+    CifraPkware cifra(senha);
+    quint8 cabecalho[12];
+    if (zip_fread(zf, cabecalho, sizeof cabecalho) != zip_int64_t(sizeof cabecalho))
+        return false;
+    cifra.decifrar(cabecalho, sizeof cabecalho);
+    if (cabecalho[11] != quint8(st.crc >> 24))
+        return false;
+    *outroCaminho = false;
+    if (!gravar(nome, nullptr, 0, falha))
+        return false;
+
+    const bool deflate = st.comp_method == ZIP_CM_DEFLATE;
+    z_stream z{};
+    if (deflate && inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+        *falha = kMsgDanificado;
+        return false;
+    }
+    std::unique_ptr<z_stream, int (*)(z_stream *)> encerrar(deflate ? &z : nullptr, inflateEnd);
+    QByteArray bruto(64 * 1024, Qt::Uninitialized), saida(256 * 1024, Qt::Uninitialized);
+    quint32 crc = 0;
+    qint64 lido = 0;
+    bool fim = !deflate;
+    auto entregar = [&](const char *p, qsizetype n) {
+        lido += n;
+        *lidoTotal += n;
+        if (lido > limites.maximoPorEntrada) {
+            *falha = QStringLiteral("O arquivo contém uma entrada grande demais: %1").arg(TrechoMensagem(nome));
+            return false;
+        }
+        if (*lidoTotal > limites.maximoTotal) {
+            *falha = QStringLiteral("O conteúdo do arquivo excede o tamanho máximo permitido.");
+            return false;
+        }
+        crc = quint32(crc32_z(crc, reinterpret_cast<const Bytef *>(p), size_t(n)));
+        return gravar(nome, p, n, falha);
+    };
+    for (;;) {
+        const zip_int64_t n = zip_fread(zf, bruto.data(), zip_uint64_t(bruto.size()));
+        if (n < 0) {
+            *falha = kMsgSenha;
+            return false;
+        }
+        if (n == 0)
+            break;
+        cifra.decifrar(reinterpret_cast<quint8 *>(bruto.data()), n);
+        if (!deflate) {
+            if (!entregar(bruto.constData(), qsizetype(n)))
+                return false;
+            continue;
+        }
+        z.next_in = reinterpret_cast<Bytef *>(bruto.data());
+        z.avail_in = uInt(n);
+        while (z.avail_in > 0 && !fim) {
+            z.next_out = reinterpret_cast<Bytef *>(saida.data());
+            z.avail_out = uInt(saida.size());
+            const int r = inflate(&z, Z_NO_FLUSH);
+            if (r != Z_OK && r != Z_STREAM_END) {
+                *falha = kMsgSenha;
+                return false;
+            }
+            const qsizetype feitos = saida.size() - qsizetype(z.avail_out);
+            if (feitos > 0 && !entregar(saida.constData(), feitos))
+                return false;
+            fim = r == Z_STREAM_END;
+        }
+        if (fim && z.avail_in > 0) {   // bytes after the end of the stream
+            *falha = kMsgSenha;
+            return false;
+        }
+    }
+    if (!fim || crc != quint32(st.crc)) {
+        *falha = kMsgSenha;
+        return false;
+    }
+    if (zip_uint64_t(lido) != st.size) {
+        *falha = kMsgDanificado;
+        return false;
+    }
+    return true;
+}
+
 bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
                       const QStringList &nomesPermitidos, const LimitesArquivoDpc &limites,
                       QStringList *nomes, QStringList *ignorados, const Receptor &gravar, QString *erro)
@@ -158,6 +301,15 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
         zip_stat_init(&st);
         zip_stat_index(za.get(), zip_uint64_t(i), 0, &st);
         const bool cifrado = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        bool outroCaminho = true;
+        QString falhaRapida;
+        if (LerEntradaPkware(za.get(), zip_uint64_t(i), st, nome, senhaBytes, limites, &lidoTotal, gravar,
+                             &outroCaminho, &falhaRapida))
+            continue;
+        if (!outroCaminho) {
+            Definir(erro, falhaRapida);
+            return false;
+        }
         zip_file_t *zf = zip_fopen_index_encrypted(za.get(), zip_uint64_t(i), 0,
                                                    senhaBytes.isEmpty() ? nullptr : senhaBytes.constData());
         if (!zf) {
@@ -311,37 +463,6 @@ bool ExtrairArquivoDpc(const QString &arquivoZip, const QString &senha,
 
 namespace {
 
-// The traditional PKWARE stream cipher, keyed by the password.
-class CifraPkware
-{
-public:
-    explicit CifraPkware(const QByteArray &senha)
-    {
-        for (char c : senha)
-            atualizar(quint8(c));
-    }
-
-    void cifrar(quint8 *p, qsizetype n)
-    {
-        for (qsizetype i = 0; i < n; ++i) {
-            const quint16 t = quint16(k2 | 2);
-            const quint8 claro = p[i];
-            p[i] = quint8(claro ^ quint8((quint32(t) * (t ^ 1)) >> 8));
-            atualizar(claro);
-        }
-    }
-
-private:
-    void atualizar(quint8 c)
-    {
-        k0 = (k0 >> 8) ^ quint32(tabela[(k0 ^ c) & 0xFF]);
-        k1 = (k1 + (k0 & 0xFF)) * 134775813u + 1;
-        k2 = (k2 >> 8) ^ quint32(tabela[(k2 ^ (k1 >> 24)) & 0xFF]);
-    }
-
-    const z_crc_t *tabela = get_crc_table();
-    quint32 k0 = 0x12345678u, k1 = 0x23456789u, k2 = 0x34567890u;
-};
 
 // Large entries are deflated in blocks on several cores at once; each block
 // is primed with the 32 KB before it, so the joined stream compresses as one.
