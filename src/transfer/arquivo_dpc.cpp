@@ -869,8 +869,10 @@ int GravadorDpc::novaEntrada(const QString &nome)
 
 bool GravadorDpc::acrescentar(int entrada, QByteArray dados)
 {
-    if (entrada < 0 || dados.isEmpty())
+    if (entrada < 0 || dados.isEmpty()) {
+        std::lock_guard lk(d->m);
         return entrada >= 0 && d->falha.isEmpty();
+    }
     EntradaGravacao &e = *d->entradas[size_t(entrada)];   // only this thread adds entries
     e.crc = Crc(e.crc, dados);
     e.tamanho += dados.size();
