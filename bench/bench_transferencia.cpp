@@ -1,10 +1,14 @@
-// Backup and restore of a large report against the plain tools, as ratios
-// from one run (below 1: faster than the baseline).
+// Backup, restore and previous-year recovery of a large report against the
+// plain tools, as ratios from one run (below 1: faster than the baseline).
+// Ours run as whole processes (zelpa-cli), like zip and unzip; each child's
+// time and peak memory (ru_maxrss through wait4) are taken.
 //
-//   backup:  GravarArquivo (mode 0)  vs  zip -9 -P over the same table files
-//   restore: LerArquivo (mode 3)     vs  unzip -P plus a bulk SQLite insert of
-//            the same rows (one prepared INSERT per table, one transaction,
-//            into a scratch database with the working database's layout)
+//   backup:    zelpa-cli backup     vs  zip -9 -P over the same table files
+//   restore:   zelpa-cli restaurar  vs  unzip -P plus a bulk SQLite insert of
+//              the same rows (one prepared INSERT per table, one transaction,
+//              into a scratch database with the working database's layout)
+//   recovery:  zelpa-cli recuperar  vs  unzip -P of the tables it carries plus
+//              the bulk insert of those tables' rows
 //
 //   bench_transferencia [execucoes] [empregados] [megabytes_pdf]
 //   (defaults 5, 20000 and 20: the full chart, every list table, 20,000 RAIS
@@ -30,8 +34,15 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
@@ -53,6 +64,156 @@ bool Rodar(const QString &programa, const QStringList &args, const QString &past
         return false;
     }
     return true;
+}
+
+// Children are started by a launcher forked before anything is loaded: a
+// child's ru_maxrss counts the resident memory of the process it was forked
+// from, so forking from the bench itself (which holds the sample report)
+// would hide the child's own peak.
+struct Filho {
+    double ms = 0;
+    double cpuMs = 0;   // user + system time of the child
+    double maxMb = 0;
+    QByteArray saida;
+};
+
+int gPedidos = -1, gRespostas = -1;
+
+bool LerTudo(int fd, void *p, size_t n)
+{
+    auto *c = static_cast<char *>(p);
+    while (n > 0) {
+        const ssize_t r = ::read(fd, c, n);
+        if (r <= 0)
+            return false;
+        c += r;
+        n -= size_t(r);
+    }
+    return true;
+}
+
+bool GravarTudo(int fd, const void *p, size_t n)
+{
+    const auto *c = static_cast<const char *>(p);
+    while (n > 0) {
+        const ssize_t r = ::write(fd, c, n);
+        if (r <= 0)
+            return false;
+        c += r;
+        n -= size_t(r);
+    }
+    return true;
+}
+
+bool GravarTexto(int fd, const std::string &s)
+{
+    const quint32 n = quint32(s.size());
+    return GravarTudo(fd, &n, sizeof n) && GravarTudo(fd, s.data(), n);
+}
+
+bool LerTexto(int fd, std::string *s)
+{
+    quint32 n = 0;
+    if (!LerTudo(fd, &n, sizeof n))
+        return false;
+    s->resize(n);
+    return n == 0 || LerTudo(fd, s->data(), n);
+}
+
+// The launcher's loop: a request is the folder and the arguments; the answer
+// the exit status, the time, ru_maxrss and what the child printed.
+[[noreturn]] void Lancador(int pedidos, int respostas)
+{
+    for (;;) {
+        quint32 n = 0;
+        if (!LerTudo(pedidos, &n, sizeof n))
+            ::_exit(0);
+        std::vector<std::string> partes(n);
+        for (std::string &p : partes)
+            if (!LerTexto(pedidos, &p))
+                ::_exit(1);
+        std::vector<char *> argv;
+        for (size_t i = 1; i < partes.size(); ++i)
+            argv.push_back(partes[i].data());
+        argv.push_back(nullptr);
+        int tubo[2];
+        if (::pipe(tubo) != 0)
+            ::_exit(1);
+        timespec t0{}, t1{};
+        ::clock_gettime(CLOCK_MONOTONIC, &t0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(tubo[1], 1);
+            ::close(tubo[0]);
+            ::close(tubo[1]);
+            if (!partes[0].empty() && ::chdir(partes[0].c_str()) != 0)
+                ::_exit(127);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(tubo[1]);
+        std::string saida;
+        char buf[4096];
+        for (ssize_t r; (r = ::read(tubo[0], buf, sizeof buf)) > 0;)
+            saida.append(buf, size_t(r));
+        ::close(tubo[0]);
+        int estado = 0;
+        struct rusage uso {};
+        const bool ok = pid > 0 && ::wait4(pid, &estado, 0, &uso) == pid && WIFEXITED(estado)
+                        && WEXITSTATUS(estado) == 0;
+        ::clock_gettime(CLOCK_MONOTONIC, &t1);
+        const double ms = double(t1.tv_sec - t0.tv_sec) * 1e3 + double(t1.tv_nsec - t0.tv_nsec) / 1e6;
+        const qint64 kb = uso.ru_maxrss;
+        const double cpu = double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) * 1e3
+                           + double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e3;
+        const qint32 codigo = ok ? 0 : 1;
+        if (!GravarTudo(respostas, &codigo, sizeof codigo) || !GravarTudo(respostas, &ms, sizeof ms)
+            || !GravarTudo(respostas, &cpu, sizeof cpu)
+            || !GravarTudo(respostas, &kb, sizeof kb) || !GravarTexto(respostas, saida))
+            ::_exit(1);
+    }
+}
+
+void IniciarLancador()
+{
+    int ida[2], volta[2];
+    if (::pipe(ida) != 0 || ::pipe(volta) != 0)
+        std::exit(1);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ida[1]);
+        ::close(volta[0]);
+        Lancador(ida[0], volta[1]);
+    }
+    ::close(ida[0]);
+    ::close(volta[1]);
+    gPedidos = ida[1];
+    gRespostas = volta[0];
+}
+
+// Runs `programa` (in `pasta` when given) through the launcher; exits the
+// bench when it fails.
+Filho RodarMedindo(const QString &programa, const QStringList &args, const QString &pasta = QString())
+{
+    std::vector<std::string> partes{QFile::encodeName(pasta).toStdString(), QFile::encodeName(programa).toStdString()};
+    for (const QString &a : args)
+        partes.push_back(a.toLocal8Bit().toStdString());
+    const quint32 n = quint32(partes.size());
+    bool ok = GravarTudo(gPedidos, &n, sizeof n);
+    for (const std::string &p : partes)
+        ok = ok && GravarTexto(gPedidos, p);
+    qint32 codigo = 1;
+    Filho f;
+    qint64 kb = 0;
+    std::string saida;
+    ok = ok && LerTudo(gRespostas, &codigo, sizeof codigo) && LerTudo(gRespostas, &f.ms, sizeof f.ms)
+         && LerTudo(gRespostas, &f.cpuMs, sizeof f.cpuMs)
+         && LerTudo(gRespostas, &kb, sizeof kb) && LerTexto(gRespostas, &saida);
+    if (!ok || codigo != 0)
+        Falhar(QStringLiteral("%1 %2 falhou").arg(programa, args.join(u' ')));
+    f.maxMb = double(kb) / 1024.0;
+    f.saida = QByteArray::fromStdString(saida);
+    return f;
 }
 
 // The rows a restore writes: the report's rows of every carried table.
@@ -93,7 +254,16 @@ QList<TabelaLinhas> LinhasDaPrestacao(QSqlDatabase db, int id)
 }
 
 // The baseline's insert: a prepared INSERT loop in one transaction.
-double InserirEmMassa(const QString &arquivo, const QList<TabelaLinhas> &dados)
+// Processor time of this thread, in ms.
+double CpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Wall time in ms; *cpu receives the processor time.
+double InserirEmMassa(const QString &arquivo, const QList<TabelaLinhas> &dados, double *cpu = nullptr)
 {
     const QString conexao = QStringLiteral("bench_base");
     QString erro;
@@ -108,6 +278,7 @@ double InserirEmMassa(const QString &arquivo, const QList<TabelaLinhas> &dados)
                 Falhar(erro);
         QElapsedTimer t;
         t.start();
+        const double cpu0 = CpuMs();
         db.transaction();
         for (const TabelaLinhas &tl : dados) {
             QStringList cols, marcas;
@@ -129,6 +300,8 @@ double InserirEmMassa(const QString &arquivo, const QList<TabelaLinhas> &dados)
         if (!db.commit())
             Falhar(db.lastError().text());
         ms = Ms(t);
+        if (cpu)
+            *cpu = CpuMs() - cpu0;
     }
     FecharConexao(conexao);
     return ms;
@@ -144,8 +317,12 @@ qint64 TamanhoPasta(const QString &pasta)
 
 } // namespace
 
+// The largest of the runs' peaks, in MB.
+double Maior(const std::vector<double> &v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
 int main(int argc, char **argv)
 {
+    IniciarLancador();
     QCoreApplication app(argc, argv);
     const int execucoes = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
     OpcoesExemplo opcoes;
@@ -159,6 +336,9 @@ int main(int argc, char **argv)
     const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
     if (zip.isEmpty() || unzip.isEmpty())
         Falhar(QStringLiteral("zip e unzip (Info-ZIP) são necessários para a linha de base"));
+    const QString cli = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../src/cli/zelpa-cli"));
+    if (!QFileInfo(cli).isExecutable())
+        Falhar(QStringLiteral("zelpa-cli não encontrado em %1 (compile o alvo zelpa-cli)").arg(cli));
 
     QTemporaryDir pasta;
     QString erro;
@@ -175,8 +355,13 @@ int main(int argc, char **argv)
                 double(opcoes.bytesPdf) / (1 << 20), Ms(t));
     const QList<TabelaLinhas> dados = LinhasDaPrestacao(db, id);
     qint64 nLinhas = 0;
-    for (const TabelaLinhas &tl : dados)
+    QList<TabelaLinhas> carregadas;   // what a recovery carries
+    for (const TabelaLinhas &tl : dados) {
         nLinhas += tl.linhas.size();
+        if (tl.tabela->nome.compare(u"Prestacoes", Qt::CaseInsensitive) == 0
+            || TabelasAnoAnterior().contains(tl.tabela->nome, Qt::CaseInsensitive))
+            carregadas.append(tl);
+    }
 
     const QString senha = SenhaArquivos();
     const QString saida = QDir(pasta.path()).filePath(QStringLiteral("saida"));
@@ -185,65 +370,102 @@ int main(int argc, char **argv)
     const QString base = QDir(pasta.path()).filePath(QStringLiteral("base.zip"));
     const QString rascunho = QDir(pasta.path()).filePath(QStringLiteral("rascunho.db"));
     QDir().mkpath(saida);
+    const QStringList naPasta{QStringLiteral("--pasta"), pasta.path()};
 
     std::vector<double> nossoBackup, zipBackup, nossaRestauracao, unzipRestauracao, insercao, baseRestauracao;
+    std::vector<double> nossaRecuperacao, baseRecuperacao;
+    std::vector<double> cpuNossoBackup, cpuZip, cpuNossaRestauracao, cpuUnzip, cpuBaseRestauracao;
+    std::vector<double> memNossoBackup, memZip, memNossaRestauracao, memUnzip, memNossaRecuperacao;
     qint64 tamanhoNosso = 0, tamanhoZip = 0, tamanhoTabelas = 0;
     for (int r = 0; r < execucoes; ++r) {
         // Backup.
-        ResultadoGravacao g;
-        t.restart();
-        if (!GravarArquivo(ModoBackup, id, saida, 0, &g, &erro))
-            Falhar(erro);
-        nossoBackup.push_back(Ms(t));
-        tamanhoNosso = QFileInfo(g.arquivo).size();
+        const Filho b = RodarMedindo(cli, naPasta + QStringList{QStringLiteral("backup"), QString::number(id), saida});
+        nossoBackup.push_back(b.ms);
+        cpuNossoBackup.push_back(b.cpuMs);
+        memNossoBackup.push_back(b.maxMb);
+        const QString arquivo = QString::fromUtf8(b.saida).trimmed();
+        tamanhoNosso = QFileInfo(arquivo).size();
 
         // The same table files, packed by zip.
         QDir(tabelas).removeRecursively();
         QDir().mkpath(tabelas);
-        if (!Rodar(unzip, {QStringLiteral("-qq"), QStringLiteral("-P"), senha, g.arquivo, QStringLiteral("-d"), tabelas}))
+        if (!Rodar(unzip, {QStringLiteral("-qq"), QStringLiteral("-P"), senha, arquivo, QStringLiteral("-d"), tabelas}))
             Falhar(QStringLiteral("unzip não leu o arquivo gravado"));
         tamanhoTabelas = TamanhoPasta(tabelas);
         QFile::remove(base);
         const QStringList arquivos = QDir(tabelas).entryList(QDir::Files, QDir::Name);
-        t.restart();
-        if (!Rodar(zip, QStringList{QStringLiteral("-9"), QStringLiteral("-q"), QStringLiteral("-P"), senha, base} + arquivos,
-                   tabelas))
-            Falhar(QStringLiteral("zip falhou"));
-        zipBackup.push_back(Ms(t));
+        const Filho z = RodarMedindo(zip, QStringList{QStringLiteral("-9"), QStringLiteral("-q"), QStringLiteral("-P"),
+                                                      senha, base} + arquivos, tabelas);
+        zipBackup.push_back(z.ms);
+        cpuZip.push_back(z.cpuMs);
+        memZip.push_back(z.maxMb);
         tamanhoZip = QFileInfo(base).size();
 
         // Restore.
-        t.restart();
-        const int novo = LerArquivo(ModoRestauracao, g.arquivo, &erro);
-        if (novo < 0)
-            Falhar(erro);
-        nossaRestauracao.push_back(Ms(t));
-        if (!ExcluirPrestacao(db, novo, &erro))
+        const Filho l = RodarMedindo(cli, naPasta + QStringList{QStringLiteral("restaurar"), arquivo});
+        nossaRestauracao.push_back(l.ms);
+        cpuNossaRestauracao.push_back(l.cpuMs);
+        memNossaRestauracao.push_back(l.maxMb);
+        if (!ExcluirPrestacao(db, QString::fromUtf8(l.saida).trimmed().toInt(), &erro))
             Falhar(erro);
 
         // unzip, then the bulk insert of the same rows.
         QDir(extraidas).removeRecursively();
         QDir().mkpath(extraidas);
-        t.restart();
-        if (!Rodar(unzip, {QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("-P"), senha, g.arquivo,
-                           QStringLiteral("-d"), extraidas}))
-            Falhar(QStringLiteral("unzip falhou"));
-        unzipRestauracao.push_back(Ms(t));
-        insercao.push_back(InserirEmMassa(rascunho, dados));
+        const Filho u = RodarMedindo(unzip, {QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("-P"), senha,
+                                             arquivo, QStringLiteral("-d"), extraidas});
+        unzipRestauracao.push_back(u.ms);
+        cpuUnzip.push_back(u.cpuMs);
+        memUnzip.push_back(u.maxMb);
+        double cpuInsercao = 0;
+        insercao.push_back(InserirEmMassa(rascunho, dados, &cpuInsercao));
+        cpuBaseRestauracao.push_back(u.cpuMs + cpuInsercao);
         baseRestauracao.push_back(unzipRestauracao.back() + insercao.back());
-        QFile::remove(g.arquivo);
+
+        // Previous-year recovery, against unzipping and inserting what it carries.
+        const Filho c = RodarMedindo(cli, naPasta + QStringList{QStringLiteral("recuperar"), arquivo});
+        nossaRecuperacao.push_back(c.ms);
+        memNossaRecuperacao.push_back(c.maxMb);
+        if (!ExcluirPrestacao(db, QString::fromUtf8(c.saida).trimmed().toInt(), &erro))
+            Falhar(erro);
+        QStringList nomesCarregados;
+        for (const QString &f : arquivos)
+            for (const TabelaLinhas &tl : carregadas)
+                if (QFileInfo(f).completeBaseName().compare(tl.tabela->nome, Qt::CaseInsensitive) == 0)
+                    nomesCarregados << f;
+        QDir(extraidas).removeRecursively();
+        QDir().mkpath(extraidas);
+        const Filho uc = RodarMedindo(unzip, QStringList{QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("-P"),
+                                                         senha, arquivo, QStringLiteral("-d"), extraidas}
+                                                 + nomesCarregados);
+        baseRecuperacao.push_back(uc.ms + InserirEmMassa(rascunho, carregadas));
+        QFile::remove(arquivo);
     }
 
     const double nb = Mediana(nossoBackup), zb = Mediana(zipBackup);
     const double nr = Mediana(nossaRestauracao), ur = Mediana(unzipRestauracao), ir = Mediana(insercao),
                  br = Mediana(baseRestauracao);
+    const double nc = Mediana(nossaRecuperacao), bc = Mediana(baseRecuperacao);
     std::printf("%lld linhas, tabelas %.1f MB, arquivo %.1f MB (zip -9: %.1f MB); medianas de %d execuções\n",
                 static_cast<long long>(nLinhas), double(tamanhoTabelas) / (1 << 20),
                 double(tamanhoNosso) / (1 << 20), double(tamanhoZip) / (1 << 20), execucoes);
-    std::printf("backup:      GravarArquivo %8.1f ms   zip -9 -P %8.1f ms                     razão %.2f\n", nb, zb,
+    std::printf("backup:      zelpa-cli %8.1f ms   zip -9 -P %8.1f ms                     razão %.2f\n", nb, zb,
                 nb / zb);
-    std::printf("restauração: LerArquivo    %8.1f ms   unzip %8.1f ms + inserção %8.1f ms   razão %.2f\n", nr, ur, ir,
+    std::printf("restauração: zelpa-cli %8.1f ms   unzip %8.1f ms + inserção %8.1f ms   razão %.2f\n", nr, ur, ir,
                 nr / br);
+    std::printf("recuperação: zelpa-cli %8.1f ms   unzip das tabelas levadas + inserção %8.1f ms  razão %.2f\n", nc,
+                bc, nc / bc);
+    // On a loaded machine the wall times follow the scheduler; the processor
+    // time (user + system, every thread) shows the work each side does.
+    const double cb = Mediana(cpuNossoBackup), cz = Mediana(cpuZip), cr = Mediana(cpuNossaRestauracao),
+                 cu = Mediana(cpuUnzip), cbr = Mediana(cpuBaseRestauracao);
+    std::printf("processador: backup %8.1f ms / zip %8.1f ms  razão %.2f;  restauração %8.1f ms / "
+                "(unzip %.1f ms + inserção %.1f ms)  razão %.2f\n",
+                cb, cz, cb / cz, cr, cu, cbr - cu, cr / cbr);
+    std::printf("memória (pico, maior das execuções): backup %.1f MB (zip %.1f MB), restauração %.1f MB "
+                "(unzip %.1f MB), recuperação %.1f MB\n",
+                Maior(memNossoBackup), Maior(memZip), Maior(memNossaRestauracao), Maior(memUnzip),
+                Maior(memNossaRecuperacao));
     db = QSqlDatabase();
     Dados().FecharBanco();
     return 0;

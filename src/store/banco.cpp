@@ -279,6 +279,60 @@ bool ComandoEmMassa::executar(QString *erro)
 
 qint64 ComandoEmMassa::ultimaChave() const { return sqlite3_last_insert_rowid(conexao); }
 
+bool ComandoEmMassa::proximaLinha(QString *erro)
+{
+    const int r = sqlite3_step(comando);
+    if (r == SQLITE_ROW)
+        return true;
+    if (r != SQLITE_DONE && erro)
+        *erro = QString::fromUtf8(sqlite3_errmsg(conexao));
+    else if (erro)
+        erro->clear();
+    return false;
+}
+
+ComandoEmMassa::Tipo ComandoEmMassa::tipo(int coluna) const
+{
+    switch (sqlite3_column_type(comando, coluna)) {
+    case SQLITE_INTEGER: return Tipo::Inteiro;
+    case SQLITE_FLOAT: return Tipo::Real;
+    case SQLITE_TEXT: return Tipo::Texto;
+    case SQLITE_BLOB: return Tipo::Bytes;
+    default: return Tipo::Nulo;
+    }
+}
+
+qint64 ComandoEmMassa::inteiro(int coluna) const { return sqlite3_column_int64(comando, coluna); }
+
+double ComandoEmMassa::real(int coluna) const { return sqlite3_column_double(comando, coluna); }
+
+QByteArrayView ComandoEmMassa::bytes(int coluna) const
+{
+    const void *p = tipo(coluna) == Tipo::Bytes ? sqlite3_column_blob(comando, coluna)
+                                                : static_cast<const void *>(sqlite3_column_text(comando, coluna));
+    return QByteArrayView(static_cast<const char *>(p), sqlite3_column_bytes(comando, coluna));
+}
+
+QVariant ComandoEmMassa::valor(int coluna) const
+{
+    switch (tipo(coluna)) {
+    case Tipo::Inteiro: return QVariant(qlonglong(inteiro(coluna)));
+    case Tipo::Real: return QVariant(real(coluna));
+    case Tipo::Texto: {
+        const QByteArrayView b = bytes(coluna);
+        return QVariant(QString::fromUtf8(b.data(), b.size()));
+    }
+    case Tipo::Bytes: {
+        const QByteArrayView b = bytes(coluna);
+        return QVariant(QByteArray(b.data(), b.size()));
+    }
+    case Tipo::Nulo: break;
+    }
+    return QVariant();
+}
+
+void ComandoEmMassa::reiniciar() { sqlite3_reset(comando); }
+
 bool EmTransacao(QSqlDatabase db, const std::function<bool(QString *)> &acao, QString *erro)
 {
     if (!db.transaction()) {

@@ -87,6 +87,22 @@ public:
     bool executar(QString *erro);                     // runs, then ready for the next row
     qint64 ultimaChave() const;
 
+    // A SELECT read by position, without QVariant: proximaLinha steps to
+    // the next row (false at the end, or on a failure with *erro filled);
+    // then the values of that row's columns (from 0).
+    enum class Tipo { Nulo, Inteiro, Real, Texto, Bytes };
+    bool proximaLinha(QString *erro);
+    Tipo tipo(int coluna) const;
+    qint64 inteiro(int coluna) const;
+    double real(int coluna) const;
+    // Text as UTF-8, or the bytes of a blob; valid until the next step.
+    QByteArrayView bytes(int coluna) const;
+    // The value as QSqlQuery reads it (qlonglong, double, QString,
+    // QByteArray, or null).
+    QVariant valor(int coluna) const;
+    // Back to before the first row, bindings kept.
+    void reiniciar();
+
 private:
     void ligarTexto(int k, const QString &texto);   // k from 1
 

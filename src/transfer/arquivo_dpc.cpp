@@ -21,7 +21,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -75,6 +77,149 @@ QString NomeParaMensagem(const QString &nome)
 {
     constexpr int kMaximo = 80;
     return nome.size() <= kMaximo ? nome : nome.left(kMaximo) + QStringLiteral("…");
+}
+
+// The traditional PKWARE stream cipher, keyed by the password.
+class CifraPkware
+{
+public:
+    explicit CifraPkware(const QByteArray &senha)
+    {
+        for (char c : senha)
+            atualizar(quint8(c));
+    }
+
+    void decifrar(quint8 *p, qsizetype n)
+    {
+        for (qsizetype i = 0; i < n; ++i) {
+            const quint16 t = quint16(k2 | 2);
+            const quint8 claro = quint8(p[i] ^ quint8((quint32(t) * (t ^ 1)) >> 8));
+            p[i] = claro;
+            atualizar(claro);
+        }
+    }
+
+    void cifrar(quint8 *p, qsizetype n)
+    {
+        for (qsizetype i = 0; i < n; ++i) {
+            const quint16 t = quint16(k2 | 2);
+            const quint8 claro = p[i];
+            p[i] = quint8(claro ^ quint8((quint32(t) * (t ^ 1)) >> 8));
+            atualizar(claro);
+        }
+    }
+
+private:
+    void atualizar(quint8 c)
+    {
+        k0 = (k0 >> 8) ^ quint32(tabela[(k0 ^ c) & 0xFF]);
+        k1 = (k1 + (k0 & 0xFF)) * 134775813u + 1;
+        k2 = (k2 >> 8) ^ quint32(tabela[(k2 ^ (k1 >> 24)) & 0xFF]);
+    }
+
+    const z_crc_t *tabela = get_crc_table();
+    quint32 k0 = 0x12345678u, k1 = 0x23456789u, k2 = 0x34567890u;
+};
+
+// One entry under the traditional encryption, deflated or stored, read here:
+// libzip's decryption updates its keys through a crc32() call per byte,
+// most of a restore's time. The raw bytes are decrypted, inflated and
+// checked (size, CRC) as libzip checks them. False with *outroCaminho when
+// this entry is not of that kind or its check byte does not match (libzip
+// then reads it and tells what is wrong), before anything is handed on.
+bool LerEntradaPkware(zip_t *za, zip_uint64_t i, const zip_stat_t &st, const QString &nome,
+                      const QByteArray &senha, const LimitesArquivoDpc &limites, qint64 *lidoTotal,
+                      const Receptor &gravar, bool *outroCaminho, QString *falha)
+{
+    *outroCaminho = true;
+    const zip_uint64_t precisa = ZIP_STAT_CRC | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD
+                                 | ZIP_STAT_ENCRYPTION_METHOD;
+    if ((st.valid & precisa) != precisa || st.encryption_method != ZIP_EM_TRAD_PKWARE || senha.isEmpty()
+        || (st.comp_method != ZIP_CM_DEFLATE && st.comp_method != ZIP_CM_STORE) || st.comp_size < 12)
+        return false;
+    zip_file_t *zf = zip_fopen_index(za, i, ZIP_FL_ENCRYPTED);
+    if (!zf)
+        return false;
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> fechar(zf, zip_fclose);
+    CifraPkware cifra(senha);
+    quint8 cabecalho[12];
+    if (zip_fread(zf, cabecalho, sizeof cabecalho) != zip_int64_t(sizeof cabecalho))
+        return false;
+    cifra.decifrar(cabecalho, sizeof cabecalho);
+    if (cabecalho[11] != quint8(st.crc >> 24))
+        return false;
+    *outroCaminho = false;
+    if (!gravar(nome, nullptr, 0, falha))
+        return false;
+
+    const bool deflate = st.comp_method == ZIP_CM_DEFLATE;
+    z_stream z{};
+    if (deflate && inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+        *falha = kMsgDanificado;
+        return false;
+    }
+    std::unique_ptr<z_stream, int (*)(z_stream *)> encerrar(deflate ? &z : nullptr, inflateEnd);
+    QByteArray bruto(64 * 1024, Qt::Uninitialized), saida(256 * 1024, Qt::Uninitialized);
+    quint32 crc = 0;
+    qint64 lido = 0;
+    bool fim = !deflate;
+    auto entregar = [&](const char *p, qsizetype n) {
+        lido += n;
+        *lidoTotal += n;
+        if (lido > limites.maximoPorEntrada) {
+            *falha = QStringLiteral("O arquivo contém uma entrada grande demais: %1").arg(TrechoMensagem(nome));
+            return false;
+        }
+        if (*lidoTotal > limites.maximoTotal) {
+            *falha = QStringLiteral("O conteúdo do arquivo excede o tamanho máximo permitido.");
+            return false;
+        }
+        crc = quint32(crc32_z(crc, reinterpret_cast<const Bytef *>(p), size_t(n)));
+        return gravar(nome, p, n, falha);
+    };
+    for (;;) {
+        const zip_int64_t n = zip_fread(zf, bruto.data(), zip_uint64_t(bruto.size()));
+        if (n < 0) {
+            *falha = kMsgSenha;
+            return false;
+        }
+        if (n == 0)
+            break;
+        cifra.decifrar(reinterpret_cast<quint8 *>(bruto.data()), n);
+        if (!deflate) {
+            if (!entregar(bruto.constData(), qsizetype(n)))
+                return false;
+            continue;
+        }
+        z.next_in = reinterpret_cast<Bytef *>(bruto.data());
+        z.avail_in = uInt(n);
+        while (z.avail_in > 0 && !fim) {
+            z.next_out = reinterpret_cast<Bytef *>(saida.data());
+            z.avail_out = uInt(saida.size());
+            const int r = inflate(&z, Z_NO_FLUSH);
+            if (r != Z_OK && r != Z_STREAM_END) {
+                *falha = kMsgSenha;
+                return false;
+            }
+            const qsizetype feitos = saida.size() - qsizetype(z.avail_out);
+            if (feitos > 0 && !entregar(saida.constData(), feitos))
+                return false;
+            fim = r == Z_STREAM_END;
+        }
+        if (fim && z.avail_in > 0) {   // bytes after the end of the stream
+            *falha = kMsgSenha;
+            return false;
+        }
+    }
+    if (!fim || crc != quint32(st.crc)) {
+        *falha = kMsgSenha;
+        return false;
+    }
+    if (zip_uint64_t(lido) != st.size) {
+        *falha = kMsgDanificado;
+        return false;
+    }
+    return true;
 }
 
 bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
@@ -157,6 +302,15 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
         zip_stat_init(&st);
         zip_stat_index(za.get(), zip_uint64_t(i), 0, &st);
         const bool cifrado = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        bool outroCaminho = true;
+        QString falhaRapida;
+        if (LerEntradaPkware(za.get(), zip_uint64_t(i), st, nome, senhaBytes, limites, &lidoTotal, gravar,
+                             &outroCaminho, &falhaRapida))
+            continue;
+        if (!outroCaminho) {
+            Definir(erro, falhaRapida);
+            return false;
+        }
         zip_file_t *zf = zip_fopen_index_encrypted(za.get(), zip_uint64_t(i), 0,
                                                    senhaBytes.isEmpty() ? nullptr : senhaBytes.constData());
         if (!zf) {
@@ -310,74 +464,19 @@ bool ExtrairArquivoDpc(const QString &arquivoZip, const QString &senha,
 
 namespace {
 
-// One entry deflated and encrypted, ready to be written.
-struct EntradaPronta {
-    quint32 crc = 0;
-    QByteArray corpo;   // encryption header + encrypted deflate stream
-    bool ok = false;
-};
-
-// The traditional PKWARE stream cipher, keyed by the password.
-class CifraPkware
-{
-public:
-    explicit CifraPkware(const QByteArray &senha)
-    {
-        for (char c : senha)
-            atualizar(quint8(c));
-    }
-
-    void cifrar(quint8 *p, qsizetype n)
-    {
-        for (qsizetype i = 0; i < n; ++i) {
-            const quint16 t = quint16(k2 | 2);
-            const quint8 claro = p[i];
-            p[i] = quint8(claro ^ quint8((quint32(t) * (t ^ 1)) >> 8));
-            atualizar(claro);
-        }
-    }
-
-private:
-    void atualizar(quint8 c)
-    {
-        k0 = (k0 >> 8) ^ quint32(tabela[(k0 ^ c) & 0xFF]);
-        k1 = (k1 + (k0 & 0xFF)) * 134775813u + 1;
-        k2 = (k2 >> 8) ^ quint32(tabela[(k2 ^ (k1 >> 24)) & 0xFF]);
-    }
-
-    const z_crc_t *tabela = get_crc_table();
-    quint32 k0 = 0x12345678u, k1 = 0x23456789u, k2 = 0x34567890u;
-};
-
-// Runs tarefa(0..n-1) on every core; each index once.
-void EmParalelo(int n, const std::function<void(int)> &tarefa)
-{
-    std::atomic<int> proxima{0};
-    auto trabalhar = [&] {
-        for (int i = proxima++; i < n; i = proxima++)
-            tarefa(i);
-    };
-    const int nucleos = std::max(1, std::min(n, int(std::thread::hardware_concurrency())));
-    std::vector<std::thread> trabalhadores;
-    for (int i = 1; i < nucleos; ++i)
-        trabalhadores.emplace_back(trabalhar);
-    trabalhar();
-    for (std::thread &t : trabalhadores)
-        t.join();
-}
 
 // Large entries are deflated in blocks on several cores at once; each block
 // is primed with the 32 KB before it, so the joined stream compresses as one.
 constexpr qsizetype kBloco = qsizetype(512) << 10;
 constexpr qsizetype kJanela = qsizetype(32) << 10;
+// Uncompressed bytes waiting for a core before the producer is held back.
+constexpr qint64 kMaximoNaFila = qint64(8) * kBloco;
 
 // One block of an entry as raw deflate; every block but the last ends on a
 // byte boundary (sync flush), so the blocks join into one stream.
-bool DeflateBloco(const QByteArray &dados, qsizetype inicio, qsizetype fim, QByteArray *saida)
+bool DeflateBloco(const QByteArray &dicionario, const QByteArray &dados, bool ultimo, QByteArray *saida)
 {
-    const qsizetype de = std::max<qsizetype>(0, inicio - kJanela);
-    return DeflatePedaco(QByteArrayView(dados).sliced(de, inicio - de), QByteArrayView(dados).sliced(inicio, fim - inicio),
-                         fim == dados.size(), 9, saida);
+    return DeflatePedaco(QByteArrayView(dicionario), QByteArrayView(dados), ultimo, 9, saida);
 }
 
 void Poe16(QByteArray &b, quint32 v)
@@ -394,7 +493,7 @@ void Poe32(QByteArray &b, quint32 v)
 
 // The fields local and central headers share, from "version needed" to the
 // extra field length.
-QByteArray CamposComuns(const QByteArray &nome, const EntradaPronta &e, qsizetype tamanho,
+QByteArray CamposComuns(const QByteArray &nome, quint32 crc, quint32 comprimido, quint32 tamanho,
                         quint16 hora, quint16 data)
 {
     QByteArray b;
@@ -403,18 +502,16 @@ QByteArray CamposComuns(const QByteArray &nome, const EntradaPronta &e, qsizetyp
     Poe16(b, 8);         // deflate
     Poe16(b, hora);
     Poe16(b, data);
-    Poe32(b, e.crc);
-    Poe32(b, quint32(e.corpo.size()));
-    Poe32(b, quint32(tamanho));
+    Poe32(b, crc);
+    Poe32(b, comprimido);
+    Poe32(b, tamanho);
     Poe16(b, quint16(nome.size()));
     Poe16(b, 0);
     return b;
 }
 
-bool GravarTudo(int fd, const char *p, qsizetype n, quint32 *crc, qint64 *total)
+bool GravarTudo(int fd, const char *p, qsizetype n)
 {
-    *crc = quint32(crc32_z(*crc, reinterpret_cast<const Bytef *>(p), size_t(n)));
-    *total += n;
     while (n > 0) {
         const ssize_t w = ::write(fd, p, size_t(n));
         if (w < 0) {
@@ -426,6 +523,11 @@ bool GravarTudo(int fd, const char *p, qsizetype n, quint32 *crc, qint64 *total)
         n -= w;
     }
     return true;
+}
+
+quint32 Crc(quint32 crc, const QByteArray &b)
+{
+    return quint32(crc32_z(crc, reinterpret_cast<const Bytef *>(b.constData()), size_t(b.size())));
 }
 
 // The archive as written: same size and CRC of its bytes, every entry there
@@ -474,7 +576,379 @@ bool ConferirGravado(const QString &arquivo, qint64 tamanho, quint32 crc, const 
     return true;
 }
 
+struct BlocoDeflate {
+    QByteArray dicionario;   // up to 32 KB of the entry before the block
+    QByteArray dados;        // uncompressed; let go once deflated
+    bool ultimo = false;
+    enum Estado { Esperando, Pronto, Falhou } estado = Esperando;
+    QByteArray saida;
+};
+
+struct EntradaGravacao {
+    QString nome;
+    QByteArray pendente;     // bytes not yet handed out as a block
+    QByteArray cauda;        // the last 32 KB handed out
+    std::deque<std::shared_ptr<BlocoDeflate>> blocos;   // in order, until written
+    quint32 crc = 0;
+    qint64 tamanho = 0;
+    bool terminada = false;
+};
+
 } // namespace
+
+struct GravadorDpc::Estado {
+    std::mutex m;
+    std::condition_variable cvTrabalho, cvPronto, cvEspaco;
+    std::deque<std::shared_ptr<BlocoDeflate>> fila;   // waiting for a core
+    std::vector<std::unique_ptr<EntradaGravacao>> entradas;
+    qint64 naFila = 0;
+    qint64 totalEntrada = 0;
+    bool parar = false;
+    bool todasAbertas = false;
+    QString falha;
+    std::vector<std::thread> trabalhadores;
+    std::thread escritor;
+
+    int fd = -1;
+    QString alvo, temporario;
+    QByteArray senha;
+    QString senhaTexto;
+    quint16 hora = 0, data = 0;
+    // What the writer thread has written.
+    QByteArray central;
+    qint64 posicao = 0;
+    quint32 crcArquivo = 0;
+    QStringList nomes;
+    bool concluido = false;
+
+    void falhar(const QString &texto)   // with m held
+    {
+        if (falha.isEmpty())
+            falha = texto;
+        cvPronto.notify_all();
+        cvEspaco.notify_all();
+    }
+
+    void trabalhar()
+    {
+        std::unique_lock lk(m);
+        for (;;) {
+            cvTrabalho.wait(lk, [&] { return parar || !fila.empty(); });
+            if (parar)
+                return;
+            std::shared_ptr<BlocoDeflate> b = std::move(fila.front());
+            fila.pop_front();
+            lk.unlock();
+            QByteArray saida;
+            const bool ok = DeflateBloco(b->dicionario, b->dados, b->ultimo, &saida);
+            lk.lock();
+            naFila -= b->dados.size();
+            b->dados = QByteArray();
+            b->dicionario = QByteArray();
+            b->saida = std::move(saida);
+            b->estado = ok ? BlocoDeflate::Pronto : BlocoDeflate::Falhou;
+            cvPronto.notify_all();
+            cvEspaco.notify_all();
+        }
+    }
+
+    bool gravar(const QByteArray &b)
+    {
+        if (!GravarTudo(fd, b.constData(), b.size()))
+            return false;
+        crcArquivo = Crc(crcArquivo, b);
+        posicao += b.size();
+        return true;
+    }
+
+    // Writes the entries in order, each once it is complete: its local
+    // header, the encryption header and the blocks as they are deflated,
+    // encrypted on the way; then the header's compressed size is set.
+    void escrever()
+    {
+        const QString msgGravar =
+            QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(alvo));
+        std::unique_lock lk(m);
+        for (size_t k = 0;; ++k) {
+            cvPronto.wait(lk, [&] {
+                return parar || !falha.isEmpty() || (k < entradas.size() && entradas[k]->terminada)
+                       || (todasAbertas && k == entradas.size());
+            });
+            if (parar || !falha.isEmpty() || k == entradas.size())
+                return;
+            EntradaGravacao &e = *entradas[k];
+            lk.unlock();
+            const QByteArray nome = e.nome.toUtf8();
+            const qint64 inicio = posicao;
+            QByteArray local;
+            Poe32(local, 0x04034b50u);
+            local += CamposComuns(nome, e.crc, 0, quint32(e.tamanho), hora, data);
+            local += nome;
+            // Eleven random bytes, then the CRC's high byte for the password check.
+            QByteArray cabecalho(12, Qt::Uninitialized);
+            QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(cabecalho.data()), 3);
+            cabecalho[11] = char(e.crc >> 24);
+            CifraPkware cifra(senha);
+            bool ok = GravarTudo(fd, local.constData(), local.size());
+            const qint64 inicioDados = inicio + local.size();
+            posicao = inicioDados;
+            quint32 crcDados = 0;
+            qint64 comprimido = 0;
+            auto gravarDados = [&](QByteArray &b) {
+                cifra.cifrar(reinterpret_cast<quint8 *>(b.data()), b.size());
+                crcDados = Crc(crcDados, b);
+                comprimido += b.size();
+                posicao += b.size();
+                return GravarTudo(fd, b.constData(), b.size());
+            };
+            ok = ok && gravarDados(cabecalho);
+            lk.lock();
+            while (ok) {
+                cvPronto.wait(lk, [&] {
+                    return parar || !falha.isEmpty() || e.blocos.empty()
+                           || e.blocos.front()->estado != BlocoDeflate::Esperando;
+                });
+                if (parar || !falha.isEmpty())
+                    return;
+                if (e.blocos.empty())
+                    break;
+                std::shared_ptr<BlocoDeflate> b = std::move(e.blocos.front());
+                e.blocos.pop_front();
+                if (b->estado == BlocoDeflate::Falhou) {
+                    falhar(QStringLiteral("Não foi possível compactar %1.").arg(e.nome));
+                    return;
+                }
+                lk.unlock();
+                ok = gravarDados(b->saida);
+                b.reset();
+                lk.lock();
+            }
+            if (ok && posicao > qint64(0xFFFF0000u)) {
+                falhar(QStringLiteral("Os dados são grandes demais para um arquivo compactado."));
+                return;
+            }
+            lk.unlock();
+            // The header's sizes are known now; the archive's CRC takes the
+            // header as it finally stands.
+            QByteArray tamanho;
+            Poe32(tamanho, quint32(comprimido));
+            ok = ok && ::pwrite(fd, tamanho.constData(), 4, off_t(inicio + 18)) == 4;
+            std::memcpy(local.data() + 18, tamanho.constData(), 4);
+            crcArquivo = quint32(crc32_combine(Crc(crcArquivo, local), crcDados, z_off_t(comprimido)));
+            Poe32(central, 0x02014b50u);
+            Poe16(central, 20);   // made by: MS-DOS, 2.0
+            central += CamposComuns(nome, e.crc, quint32(comprimido), quint32(e.tamanho), hora, data);
+            Poe16(central, 0);    // comment
+            Poe16(central, 0);    // disk
+            Poe16(central, 0);    // internal attributes
+            Poe32(central, 0);    // external attributes
+            Poe32(central, quint32(inicio));
+            central += nome;
+            nomes.append(e.nome);
+            lk.lock();
+            if (!ok) {
+                falhar(msgGravar);
+                return;
+            }
+        }
+    }
+
+    void encerrarLinhas()
+    {
+        {
+            std::lock_guard lk(m);
+            parar = true;
+        }
+        cvTrabalho.notify_all();
+        cvPronto.notify_all();
+        cvEspaco.notify_all();
+        if (escritor.joinable())
+            escritor.join();
+        for (std::thread &t : trabalhadores)
+            t.join();
+        trabalhadores.clear();
+    }
+
+    // Hands a block to the cores, holding the producer back while too much
+    // waits for them.
+    bool enviar(EntradaGravacao &e, QByteArray dados, bool ultimo)
+    {
+        auto b = std::make_shared<BlocoDeflate>();
+        b->dicionario = e.cauda;
+        b->ultimo = ultimo;
+        if (dados.size() >= kJanela)
+            e.cauda = dados.right(kJanela);
+        else
+            e.cauda = (e.cauda + dados).right(kJanela);
+        b->dados = std::move(dados);
+        std::unique_lock lk(m);
+        cvEspaco.wait(lk, [&] { return parar || !falha.isEmpty() || naFila < kMaximoNaFila; });
+        if (parar || !falha.isEmpty())
+            return false;
+        naFila += b->dados.size();
+        e.blocos.push_back(b);
+        fila.push_back(std::move(b));
+        cvTrabalho.notify_one();
+        return true;
+    }
+};
+
+GravadorDpc::GravadorDpc() : d(std::make_unique<Estado>()) {}
+
+GravadorDpc::~GravadorDpc()
+{
+    d->encerrarLinhas();
+    if (d->fd >= 0)
+        ::close(d->fd);
+    if (!d->concluido && !d->temporario.isEmpty())
+        QFile::remove(d->temporario);
+}
+
+bool GravadorDpc::abrir(const QString &arquivoZip, const QString &senha, QString *erro)
+{
+    if (senha.isEmpty()) {
+        Definir(erro, QStringLiteral("A senha do arquivo não pode ser vazia."));
+        return false;
+    }
+    d->senha = ParaWin1252(senha);
+    d->senhaTexto = senha;
+    d->alvo = QFileInfo(arquivoZip).absoluteFilePath();
+    d->temporario = d->alvo + QStringLiteral(".parcial");
+    QFile::remove(d->temporario);
+    d->fd = ::open(NomeNativo(d->temporario).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (d->fd < 0) {
+        d->temporario.clear();
+        Definir(erro, QStringLiteral("Não foi possível criar o arquivo %1.").arg(QDir::toNativeSeparators(d->alvo)));
+        return false;
+    }
+    const QDateTime agora = QDateTime::currentDateTime();
+    const QDate dia = agora.date();
+    const QTime h = agora.time();
+    d->data = quint16(((std::clamp(dia.year(), 1980, 2107) - 1980) << 9) | (dia.month() << 5) | dia.day());
+    d->hora = quint16((h.hour() << 11) | (h.minute() << 5) | (h.second() / 2));
+    const int nucleos = std::max(1, int(std::thread::hardware_concurrency()));
+    for (int i = 0; i < nucleos; ++i)
+        d->trabalhadores.emplace_back([this] { d->trabalhar(); });
+    d->escritor = std::thread([this] { d->escrever(); });
+    return true;
+}
+
+int GravadorDpc::novaEntrada(const QString &nome)
+{
+    std::lock_guard lk(d->m);
+    if (!NomeSeguro(nome) || nome.toUtf8().size() > 0xFFFF) {
+        d->falhar(QStringLiteral("Nome de arquivo inválido para o arquivo compactado: %1").arg(NomeParaMensagem(nome)));
+        return -1;
+    }
+    if (d->entradas.size() >= 0xFFFF) {
+        d->falhar(QStringLiteral("Os dados são grandes demais para um arquivo compactado."));
+        return -1;
+    }
+    auto e = std::make_unique<EntradaGravacao>();
+    e->nome = nome;
+    d->entradas.push_back(std::move(e));
+    return int(d->entradas.size() - 1);
+}
+
+bool GravadorDpc::acrescentar(int entrada, QByteArray dados)
+{
+    if (entrada < 0 || dados.isEmpty()) {
+        std::lock_guard lk(d->m);
+        return entrada >= 0 && d->falha.isEmpty();
+    }
+    EntradaGravacao &e = *d->entradas[size_t(entrada)];   // only this thread adds entries
+    e.crc = Crc(e.crc, dados);
+    e.tamanho += dados.size();
+    d->totalEntrada += dados.size();
+    if (e.tamanho > qint64(0xFFFF0000u) || d->totalEntrada > qint64(0xFFFF0000u)) {
+        std::lock_guard lk(d->m);
+        d->falhar(QStringLiteral("Os dados são grandes demais para um arquivo compactado."));
+        return false;
+    }
+    if (e.pendente.isEmpty())
+        e.pendente = std::move(dados);
+    else
+        e.pendente += dados;
+    qsizetype inicio = 0;
+    // The last block is known only when the entry ends: a full block waits
+    // for one more byte.
+    while (e.pendente.size() - inicio > kBloco) {
+        if (!d->enviar(e, e.pendente.mid(inicio, kBloco), false))
+            return false;
+        inicio += kBloco;
+    }
+    if (inicio > 0)
+        e.pendente.remove(0, inicio);
+    return true;
+}
+
+bool GravadorDpc::terminar(int entrada)
+{
+    if (entrada < 0)
+        return false;
+    EntradaGravacao &e = *d->entradas[size_t(entrada)];
+    if (!d->enviar(e, std::exchange(e.pendente, QByteArray()), true))
+        return false;
+    std::lock_guard lk(d->m);
+    e.cauda = QByteArray();
+    e.terminada = true;
+    d->cvPronto.notify_all();
+    return d->falha.isEmpty();
+}
+
+bool GravadorDpc::concluir(QString *erro)
+{
+    {
+        std::lock_guard lk(d->m);
+        d->todasAbertas = true;
+        if (d->entradas.empty())
+            d->falhar(QStringLiteral("Não há arquivos para compactar."));
+        for (const auto &e : d->entradas)
+            if (!e->terminada)
+                d->falhar(QStringLiteral("Não foi possível compactar %1.").arg(e->nome));
+    }
+    d->cvPronto.notify_all();
+    if (d->escritor.joinable())
+        d->escritor.join();
+    d->encerrarLinhas();
+    auto falhar = [&](const QString &texto) {
+        ::close(d->fd);
+        d->fd = -1;
+        QFile::remove(d->temporario);
+        Definir(erro, texto);
+        return false;
+    };
+    if (!d->falha.isEmpty())
+        return falhar(d->falha);
+
+    const qint64 inicioCentral = d->posicao;
+    QByteArray fim;
+    Poe32(fim, 0x06054b50u);
+    Poe16(fim, 0);
+    Poe16(fim, 0);
+    Poe16(fim, quint16(d->entradas.size()));
+    Poe16(fim, quint16(d->entradas.size()));
+    Poe32(fim, quint32(d->central.size()));
+    Poe32(fim, quint32(inicioCentral));
+    Poe16(fim, 0);
+    const QString msgGravar =
+        QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(d->alvo));
+    if (!d->gravar(d->central) || !d->gravar(fim) || ::fdatasync(d->fd) != 0)
+        return falhar(msgGravar);
+    const int fd = std::exchange(d->fd, -1);
+    if (::close(fd) != 0)
+        return falhar(msgGravar);
+
+    // Read back: the bytes on disk are the bytes written, and the archive
+    // opens with every entry under the password.
+    QString falha;
+    if (!ConferirGravado(d->temporario, d->posicao, d->crcArquivo, d->nomes, d->senhaTexto, &falha))
+        return falhar(QStringLiteral("O arquivo gravado não pôde ser conferido: %1").arg(falha));
+    if (std::rename(NomeNativo(d->temporario).constData(), NomeNativo(d->alvo).constData()) != 0)
+        return falhar(msgGravar);
+    d->concluido = true;
+    return true;
+}
 
 bool CompactarEntradasDpc(const QList<EntradaDpc> &entradas, const QString &arquivoZip,
                           const QString &senha, QString *erro)
@@ -501,154 +975,15 @@ bool CompactarEntradasDpc(const QList<EntradaDpc> &entradas, const QString &arqu
         Definir(erro, QStringLiteral("Os dados são grandes demais para um arquivo compactado."));
         return false;
     }
-    const QByteArray senhaBytes = ParaWin1252(senha);
-
-    // Deflate every block of every entry on every core, the largest first;
-    // then join, check and encrypt each entry, also in parallel.
-    const int n = int(entradas.size());
-    struct Bloco {
-        int entrada;
-        qsizetype inicio, fim;
-        QByteArray saida;
-        bool ok = false;
-    };
-    std::vector<Bloco> blocos;
-    std::vector<std::pair<size_t, size_t>> blocosDe(static_cast<size_t>(n));   // [first, end)
-    for (int k = 0; k < n; ++k) {
-        const qsizetype tamanho = entradas[k].dados.size();
-        blocosDe[size_t(k)].first = blocos.size();
-        qsizetype inicio = 0;
-        do {
-            const qsizetype fim = std::min(tamanho, inicio + kBloco);
-            blocos.push_back({k, inicio, fim, {}, false});
-            inicio = fim;
-        } while (inicio < tamanho);
-        blocosDe[size_t(k)].second = blocos.size();
-    }
-    std::vector<int> ordem(blocos.size());
-    std::iota(ordem.begin(), ordem.end(), 0);
-    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
-        return blocos[size_t(a)].fim - blocos[size_t(a)].inicio > blocos[size_t(b)].fim - blocos[size_t(b)].inicio;
-    });
-    EmParalelo(int(ordem.size()), [&](int i) {
-        Bloco &b = blocos[size_t(ordem[size_t(i)])];
-        b.ok = DeflateBloco(entradas[b.entrada].dados, b.inicio, b.fim, &b.saida);
-    });
-
-    QList<QByteArray> sais(n);
-    for (QByteArray &sal : sais) {
-        sal.resize(12);
-        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(sal.data()), 3);
-    }
-    std::vector<EntradaPronta> prontas(static_cast<size_t>(n));
-    EmParalelo(n, [&](int k) {
-        EntradaPronta &e = prontas[size_t(k)];
-        const QByteArray &dados = entradas[k].dados;
-        constexpr int kCabecalho = 12;
-        qsizetype tamanho = kCabecalho;
-        for (size_t i = blocosDe[size_t(k)].first; i < blocosDe[size_t(k)].second; ++i) {
-            if (!blocos[i].ok)
-                return;
-            tamanho += blocos[i].saida.size();
-        }
-        e.crc = quint32(crc32_z(0, reinterpret_cast<const Bytef *>(dados.constData()), size_t(dados.size())));
-        e.corpo.reserve(tamanho);
-        // Eleven random bytes, then the CRC's high byte for the password check.
-        e.corpo.append(sais[k].constData(), kCabecalho - 1);
-        e.corpo.append(char(e.crc >> 24));
-        for (size_t i = blocosDe[size_t(k)].first; i < blocosDe[size_t(k)].second; ++i) {
-            e.corpo.append(blocos[i].saida);
-            blocos[i].saida = QByteArray();
-        }
-        CifraPkware(senhaBytes).cifrar(reinterpret_cast<quint8 *>(e.corpo.data()), e.corpo.size());
-        e.ok = true;
-    });
-    blocos.clear();
-    for (int k = 0; k < n; ++k)
-        if (!prontas[size_t(k)].ok) {
-            Definir(erro, QStringLiteral("Não foi possível compactar %1.").arg(entradas[k].nome));
-            return false;
-        }
-
-    // Local headers and data, the central directory, its end record.
-    const QDateTime agora = QDateTime::currentDateTime();
-    const QDate d = agora.date();
-    const QTime h = agora.time();
-    const quint16 data = quint16(((std::clamp(d.year(), 1980, 2107) - 1980) << 9) | (d.month() << 5) | d.day());
-    const quint16 hora = quint16((h.hour() << 11) | (h.minute() << 5) | (h.second() / 2));
-
-    const QString alvo = QFileInfo(arquivoZip).absoluteFilePath();
-    const QString temporario = alvo + QStringLiteral(".parcial");
-    QFile::remove(temporario);
-    const QByteArray nativo = NomeNativo(temporario);
-    const int fd = ::open(nativo.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Definir(erro, QStringLiteral("Não foi possível criar o arquivo %1.").arg(QDir::toNativeSeparators(alvo)));
+    GravadorDpc g;
+    if (!g.abrir(arquivoZip, senha, erro))
         return false;
+    for (const EntradaDpc &e : entradas) {
+        const int k = g.novaEntrada(e.nome);
+        if (!g.acrescentar(k, e.dados) || !g.terminar(k))
+            break;
     }
-    QByteArray central;
-    quint32 posicao = 0;
-    quint32 crcEscritos = 0;
-    qint64 escritos = 0;
-    bool ok = true;
-    QStringList nomes;
-    for (int k = 0; k < n && ok; ++k) {
-        const QByteArray nome = entradas[k].nome.toUtf8();
-        const EntradaPronta &e = prontas[size_t(k)];
-        const QByteArray comuns = CamposComuns(nome, e, entradas[k].dados.size(), hora, data);
-        QByteArray local;
-        Poe32(local, 0x04034b50u);
-        local += comuns;
-        local += nome;
-        ok = GravarTudo(fd, local.constData(), local.size(), &crcEscritos, &escritos)
-             && GravarTudo(fd, e.corpo.constData(), e.corpo.size(), &crcEscritos, &escritos);
-        Poe32(central, 0x02014b50u);
-        Poe16(central, 20);   // made by: MS-DOS, 2.0
-        central += comuns;
-        Poe16(central, 0);    // comment
-        Poe16(central, 0);    // disk
-        Poe16(central, 0);    // internal attributes
-        Poe32(central, 0);    // external attributes
-        Poe32(central, posicao);
-        central += nome;
-        posicao += quint32(local.size() + e.corpo.size());
-        nomes.append(entradas[k].nome);
-    }
-    QByteArray fim;
-    Poe32(fim, 0x06054b50u);
-    Poe16(fim, 0);
-    Poe16(fim, 0);
-    Poe16(fim, quint16(n));
-    Poe16(fim, quint16(n));
-    Poe32(fim, quint32(central.size()));
-    Poe32(fim, posicao);
-    Poe16(fim, 0);
-    ok = ok && GravarTudo(fd, central.constData(), central.size(), &crcEscritos, &escritos)
-         && GravarTudo(fd, fim.constData(), fim.size(), &crcEscritos, &escritos)
-         && ::fdatasync(fd) == 0;
-    if (::close(fd) != 0)
-        ok = false;
-    prontas.clear();
-    if (!ok) {
-        QFile::remove(temporario);
-        Definir(erro, QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(alvo)));
-        return false;
-    }
-
-    // Read back: the bytes on disk are the bytes written, and the archive
-    // opens with every entry under the password.
-    QString falha;
-    if (!ConferirGravado(temporario, escritos, crcEscritos, nomes, senha, &falha)) {
-        QFile::remove(temporario);
-        Definir(erro, QStringLiteral("O arquivo gravado não pôde ser conferido: %1").arg(falha));
-        return false;
-    }
-    if (std::rename(nativo.constData(), NomeNativo(alvo).constData()) != 0) {
-        QFile::remove(temporario);
-        Definir(erro, QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(alvo)));
-        return false;
-    }
-    return true;
+    return g.concluir(erro);
 }
 
 bool CompactarPastaDpc(const QString &pasta, const QString &arquivoZip,

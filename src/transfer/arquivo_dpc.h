@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 struct LimitesArquivoDpc {
     qint64 maximoPorEntrada = qint64(512) << 20;   // uncompressed bytes of one entry
     qint64 maximoTotal = qint64(2) << 30;          // uncompressed bytes of all entries
@@ -34,6 +36,35 @@ struct EntradaDpc {
 // password) and only then renamed over the target.
 bool CompactarEntradasDpc(const QList<EntradaDpc> &entradas, const QString &arquivoZip,
                           const QString &senha, QString *erro);
+
+// Writes an archive as its entries come, in the order they are opened: the
+// bytes of each entry are deflated (level 9) in 512 KB blocks on every core
+// while more arrive, and an entry is encrypted and written as soon as it is
+// complete, its blocks let go once written. Memory holds the blocks waiting
+// for a core (the producer is held back beyond a few) and the compressed
+// entries waiting for their turn. concluir() writes the central directory,
+// syncs the file once, reads it back as CompactarEntradasDpc does and only
+// then renames it over the target; an archive not concluded is removed.
+class GravadorDpc
+{
+public:
+    GravadorDpc();
+    ~GravadorDpc();
+    GravadorDpc(const GravadorDpc &) = delete;
+    GravadorDpc &operator=(const GravadorDpc &) = delete;
+
+    bool abrir(const QString &arquivoZip, const QString &senha, QString *erro);
+    // The next entry's number (-1 for a name an archive cannot carry).
+    int novaEntrada(const QString &nome);
+    // More bytes of an entry; false once anything failed (concluir tells what).
+    bool acrescentar(int entrada, QByteArray dados);
+    bool terminar(int entrada);
+    bool concluir(QString *erro);
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> d;
+};
 
 // Extracts an archive into `pastaDestino` (created when missing). The names
 // of `nomesPermitidos` are extracted, compared without regard to case, each

@@ -13,6 +13,8 @@
 #include "text/lista_ini.h"
 #include "transfer/paradox.h"
 
+#include <QDate>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -299,35 +301,6 @@ QString colunasSql(const Tabela &t)
     return nomes.join(QStringLiteral(", "));
 }
 
-// The report's rows of a table as the archive columns take them. Row keys
-// and links (replaced by the copy) are kept as they are.
-bool lerLinhas(QSqlDatabase db, const Tabela &t, const QString &filtro, const QVariantMap &parametros,
-               QList<QVariantList> *linhas, QString *erro)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!Executar(q, QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3 ORDER BY \"%4\"")
-                         .arg(colunasSql(t), t.nome, filtro, t.chave),
-                  parametros, erro))
-        return false;
-    QList<bool> chaves;
-    for (const Coluna &c : t.colunas)
-        chaves << nuncaCopiada(t, c);
-    while (q.next()) {
-        QVariantList l;
-        l.reserve(t.colunas.size());
-        for (int i = 0; i < t.colunas.size(); ++i) {
-            const Coluna &c = t.colunas[i];
-            QVariant v = q.value(i);
-            if (!chaves[i] && !paraParadox(t, c, q.value(i), int(linhas->size() + 1), &v, erro))
-                return false;
-            l.append(v);
-        }
-        linhas->append(l);
-    }
-    return true;
-}
-
 QSet<QString> contasDoPlano(QSqlDatabase db, int anoPlano)
 {
     QSet<QString> contas;
@@ -434,60 +407,217 @@ void GravarResultado(const QStringList &linhas)
 
 namespace {
 
+// A value of the working database read straight from SQLite into the
+// archive's record. The usual values (whole numbers, reals, ASCII texts, ISO
+// dates, bytes) go straight in; anything else takes the checked way
+// through paraParadox, with its messages.
+bool gravarCampo(const Tabela &t, const Coluna &c, const ComandoEmMassa &q, int k, MontadorParadox &m,
+                 int linha, QString *erro)
+{
+    using Tipo = ComandoEmMassa::Tipo;
+    const Tipo tipo = q.tipo(k);
+    if (tipo == Tipo::Nulo)
+        return true;
+    auto ascii = [](QByteArrayView b) {
+        for (char ch : b)
+            if (uchar(ch) >= 0x80)
+                return false;
+        return true;
+    };
+    switch (c.tipo) {
+    case TipoColuna::AutoInc:
+    case TipoColuna::Inteiro:
+    case TipoColuna::Pequeno:
+        if (tipo == Tipo::Inteiro) {
+            const qint64 n = q.inteiro(k);
+            if (n <= c.maiorInteiro() && n >= -c.maiorInteiro())
+                return m.inteiro(k, n, erro);
+        }
+        break;
+    case TipoColuna::Real:
+        if (tipo == Tipo::Real || tipo == Tipo::Inteiro) {
+            const double d = tipo == Tipo::Real ? q.real(k) : double(q.inteiro(k));
+            if (std::isfinite(d))
+                return m.real(k, d, erro);
+        }
+        break;
+    case TipoColuna::Texto:
+    case TipoColuna::Memo:
+    case TipoColuna::MemoFormatado:
+        if (tipo == Tipo::Texto) {
+            const QByteArrayView b = q.bytes(k);
+            if (ascii(b) && (c.tipo != TipoColuna::Texto || b.size() <= larguraArquivo(c)))
+                return m.bytes(k, b.data(), b.size(), erro);
+        } else if (tipo == Tipo::Bytes && c.tipo == TipoColuna::MemoFormatado) {
+            const QByteArrayView b = q.bytes(k);
+            return m.bytes(k, b.data(), b.size(), erro);
+        }
+        break;
+    case TipoColuna::Data:
+        if (tipo == Tipo::Texto) {
+            const QByteArrayView b = q.bytes(k);
+            auto num = [&](int de, int n) {
+                int v = 0;
+                for (int i = de; i < de + n; ++i) {
+                    if (b[i] < '0' || b[i] > '9')
+                        return -1;
+                    v = v * 10 + (b[i] - '0');
+                }
+                return v;
+            };
+            if (b.size() == 10 && b[4] == '-' && b[7] == '-') {
+                const QDate d(num(0, 4), num(5, 2), num(8, 2));
+                if (d.isValid() && d.year() >= 1)
+                    return m.data(k, d, erro);
+            }
+        }
+        break;
+    case TipoColuna::Anexo:
+    case TipoColuna::Binario:
+        if (tipo == Tipo::Bytes) {
+            const QByteArrayView b = q.bytes(k);
+            return m.bytes(k, b.data(), b.size(), erro);
+        }
+        break;
+    case TipoColuna::DataHora:
+        break;
+    }
+    QVariant v;
+    return paraParadox(t, c, q.valor(k), linha, &v, erro) && m.valor(k, v, erro);
+}
+
+// The table's files of one report, built record by record as SQLite gives
+// the rows and handed to the archive as they fill.
 struct Gravacao {
     QSqlDatabase db;
     int id = -1;
+    int modo = ModoBackup;
+    int retificadora = 0;
     const ProgressoTransferencia &progresso;
     double passo = 0;
-    QString *erro = nullptr;
+    GravadorDpc &arquivo;
+    QHash<qint64, qint64> novaDeclaracao;   // RAIS declarations: key -> key in the archive
 
-    // Rows of the report in a table, as the copy database holds them: new row
-    // keys, the report key kept.
-    bool copiarTabela(const Tabela &t, QList<QVariantList> &destino)
+    // The report's rows of `t` (and how many there are), by its key.
+    QString consulta(const Tabela &t, const QString &colunas, bool ordenar) const
     {
-        QList<QVariantList> origem;
-        if (!lerLinhas(db, t, QStringLiteral("IdPrestacao = :id"), {{QStringLiteral("id"), id}}, &origem, erro))
+        QString filtro = QStringLiteral("IdPrestacao = ?1");
+        // Employees through the declarations' index, already in declaration
+        // order: no sort of every employee row (which would hold them all).
+        if (mesmoNome(t.nome, u"DadosRAIS2"))
+            filtro = QStringLiteral("+IdPrestacao = ?1 AND IdRAIS IN (SELECT IdRAIS FROM DadosRAIS1 WHERE IdPrestacao = ?1)");
+        QString sql = QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3").arg(colunas, t.nome, filtro);
+        if (ordenar)
+            sql += mesmoNome(t.nome, u"DadosRAIS2") ? QStringLiteral(" ORDER BY IdRAIS, \"%1\"").arg(t.chave)
+                                                    : QStringLiteral(" ORDER BY \"%1\"").arg(t.chave);
+        return sql;
+    }
+
+    bool contar(const Tabela &t, qint64 *n, QString *erro) const
+    {
+        ComandoEmMassa q;
+        if (!q.preparar(db, consulta(t, QStringLiteral("COUNT(*)"), false), erro))
             return false;
-        const bool rais1 = mesmoNome(t.nome, u"DadosRAIS1");
-        const Tabela &rais2 = Esquema::Obter(u"DadosRAIS2");
-        const int idxIdRais = t.indice(u"IdRais");
-        for (const QVariantList &l : origem) {
-            QVariantList d = l;
-            for (int i = 0; i < t.colunas.size(); ++i)
-                if (nuncaCopiada(t, t.colunas[i]))
-                    d[i] = QVariant();
-            if (t.colunas.first().tipo == TipoColuna::AutoInc)
-                d[0] = int(destino.size() + 1);
-            destino.append(d);
-            progresso.passo(passo);
-            if (rais1) {
-                // Employees go with their declaration and point to its new key.
-                QList<QVariantList> empregados;
-                if (!lerLinhas(db, rais2, QStringLiteral("IdPrestacao = :id AND IdRAIS = :rais"),
-                               {{QStringLiteral("id"), id}, {QStringLiteral("rais"), l[idxIdRais]}}, &empregados, erro))
-                    return false;
-                QList<QVariantList> &lista = funcionarios;
-                const int idxLink = rais2.indice(u"IdRAIS");
-                for (QVariantList &e : empregados) {
-                    e[0] = int(lista.size() + 1);
-                    e[idxLink] = d[0];
-                    lista.append(e);
-                    progresso.passo(passo);
-                }
-            }
-        }
+        q.ligar(0, id);
+        if (!q.proximaLinha(erro))
+            return false;
+        *n = q.inteiro(0);
         return true;
     }
 
-    QList<QVariantList> funcionarios;
-};
+    // Rows keep the report key; row keys are new (1, 2, ...), the other
+    // never-copied columns are left empty, and employees point to the new
+    // key of their declaration. The catalogue row keeps its own values.
+    bool gravarTabela(const Tabela &t, qint64 registros, QString *erro)
+    {
+        const bool catalogo = t.tipo == TipoTabela::Catalogo;
+        const bool rais1 = mesmoNome(t.nome, u"DadosRAIS1");
+        const bool rais2 = mesmoNome(t.nome, u"DadosRAIS2");
+        const int idxLink = rais2 ? t.indice(u"IdRAIS") : -1;
+        const int idxRetificadora = catalogo && modo == ModoEntrega ? t.indice(u"RETIFICADORA") : -1;
+        const bool chaveNova = !catalogo && t.colunas.first().tipo == TipoColuna::AutoInc;
+        bool temAuto = false;
+        for (const Coluna &c : t.colunas)
+            temAuto = temAuto || c.tipo == TipoColuna::AutoInc;
 
-int contarLinhas(QSqlDatabase db, const QString &tabela, int id)
-{
-    const auto r = LerLinhas(db, QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE IdPrestacao = :id").arg(tabela),
-                             {{QStringLiteral("id"), id}});
-    return r.isEmpty() ? 0 : r.first().value(0).toInt();
-}
+        const int kDb = arquivo.novaEntrada(t.nome + QStringLiteral(".DB"));
+        int kMb = -1;
+        MontadorParadox m;
+        bool ok = m.iniciar(t.nome, camposCopia(t), t.chavePrimariaNaCopia, registros,
+                            temAuto && !catalogo ? registros : 0,
+                            [&](QByteArray &&p) { ok = arquivo.acrescentar(kDb, std::move(p)) && ok; },
+                            [&](QByteArray &&p) { ok = arquivo.acrescentar(kMb, std::move(p)) && ok; }, erro);
+        if (!ok)
+            return false;
+        if (m.temArquivoMemorando())
+            kMb = arquivo.novaEntrada(t.nome + QStringLiteral(".MB"));
+        const int kPx = t.chavePrimariaNaCopia ? arquivo.novaEntrada(t.nome + QStringLiteral(".PX")) : -1;
+
+        ComandoEmMassa q;
+        if (registros > 0) {
+            if (!q.preparar(db, consulta(t, colunasSql(t), true), erro))
+                return false;
+            q.ligar(0, id);
+        }
+        QList<bool> nunca;
+        for (const Coluna &c : t.colunas)
+            nunca << nuncaCopiada(t, c);
+        qint64 linha = 0;
+        QString falhaLeitura;
+        while (registros > 0 && q.proximaLinha(&falhaLeitura)) {
+            ++linha;
+            m.novoRegistro();
+            for (int i = 0; i < t.colunas.size(); ++i) {
+                const Coluna &c = t.colunas[i];
+                if (i == 0 && chaveNova) {
+                    if (!m.inteiro(0, linha, erro))
+                        return false;
+                } else if (i == idxLink) {
+                    if (!m.inteiro(i, novaDeclaracao.value(q.inteiro(i)), erro))
+                        return false;
+                } else if (i == idxRetificadora) {
+                    if (!m.inteiro(i, retificadora, erro))
+                        return false;
+                } else if (nunca[i]) {
+                    // The catalogue's key and an employee's other links stay as stored.
+                    if ((catalogo || rais2) && !m.valor(i, q.valor(i), erro))
+                        return false;
+                } else if (!gravarCampo(t, c, q, i, m, int(linha), erro)) {
+                    return false;
+                }
+            }
+            if (rais1)
+                novaDeclaracao.insert(q.inteiro(t.indice(t.chave)), linha);
+            if (!m.fecharRegistro(erro))
+                return false;
+            if (!ok)
+                return falhaDoArquivo(erro);
+            progresso.passo(passo);
+        }
+        if (!falhaLeitura.isEmpty()) {
+            if (erro)
+                *erro = falhaLeitura;
+            return false;
+        }
+        QByteArray px;
+        if (!m.concluir(&px, erro))
+            return false;
+        if (!ok || !arquivo.terminar(kDb) || (kMb >= 0 && !arquivo.terminar(kMb))
+            || (kPx >= 0 && (!arquivo.acrescentar(kPx, px) || !arquivo.terminar(kPx))))
+            return falhaDoArquivo(erro);
+        return true;
+    }
+
+    // The archive writer stopped: its reason, after the common message.
+    bool falhaDoArquivo(QString *erro)
+    {
+        QString motivo;
+        arquivo.concluir(&motivo);
+        if (erro)
+            *erro = kMsgGravacao + QLatin1Char('\n') + motivo;
+        return false;
+    }
+};
 
 // Moves a file; *copiado tells when it had to be copied (another disk).
 bool moverArquivo(const QString &de, const QString &para, bool *copiado)
@@ -532,57 +662,7 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     FimTransferencia fim;
     const QString pasta = PastaTemporaria();
 
-    // Progress: every row copied and every plan account, 95 in all.
-    int total = 1;
-    for (const QString &t : Esquema::OrdemCopia())
-        total += contarLinhas(db, t, idPrestacao);
-    total += contarLinhas(db, QStringLiteral("DadosRAIS2"), idPrestacao);
-    Gravacao g{db, idPrestacao, progresso, 95.0 / total, erro, {}};
-
-    progresso.mostrar(QStringLiteral("Copiando os dados. Aguarde..."));
-    QHash<QString, QList<QVariantList>> linhas;
-    {
-        const Tabela &p = Esquema::Obter(u"Prestacoes");
-        QList<QVariantList> cat;
-        if (!lerLinhas(db, p, QStringLiteral("IdPrestacao = :id"), {{QStringLiteral("id"), idPrestacao}}, &cat, erro))
-            return false;
-        if (cat.isEmpty()) {
-            if (erro)
-                *erro = QStringLiteral("Prestação não encontrada.");
-            return false;
-        }
-        if (modo == ModoEntrega)
-            cat[0][p.indice(u"RETIFICADORA")] = retificadora;
-        linhas.insert(p.nome, cat);
-    }
-    for (const QString &nome : Esquema::OrdemCopia()) {
-        const Tabela &t = Esquema::Obter(nome);
-        progresso.mostrar(t.nome);
-        QList<QVariantList> destino;
-        if (!g.copiarTabela(t, destino))
-            return false;
-        linhas.insert(t.nome, destino);
-    }
-    linhas.insert(QStringLiteral("DadosRAIS2"), g.funcionarios);
-
-    // The table files stay in memory; each table's rows are let go once built.
-    QList<EntradaDpc> entradas;
-    for (const Tabela &t : Esquema::Tabelas()) {
-        if (!t.naCopia)
-            continue;
-        ArquivosParadox arquivos;
-        if (!MontarTabelaParadox(t.nome, camposCopia(t), linhas.take(t.nome), t.chavePrimariaNaCopia,
-                                 &arquivos, erro))
-            return false;
-        entradas.append({t.nome + QStringLiteral(".DB"), std::move(arquivos.db)});
-        if (!arquivos.px.isEmpty())
-            entradas.append({t.nome + QStringLiteral(".PX"), std::move(arquivos.px)});
-        if (!arquivos.mb.isEmpty())
-            entradas.append({t.nome + QStringLiteral(".MB"), std::move(arquivos.mb)});
-    }
-    progresso.mostrar(QStringLiteral("Copiados os dados em uma pasta temporária."));
-
-    // Code, signature file, archive.
+    // Code and signature file first: the archive is written as it is built.
     QString codigo, destino;
     for (int tentativa = 0; tentativa < 20; ++tentativa) {
         codigo = TDados::NovoCodigoAssinatura();
@@ -590,7 +670,6 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
         if (!QFileInfo::exists(destino))
             break;
     }
-    progresso.mostrar(QStringLiteral("Criando um arquivo compactado com os dados. Aguarde..."));
     Dados().strAssinatura = TDados::ModeloAssinatura();
     if (!Dados().PreencherAssinatura(modo, codigo, idPrestacao, erro))
         return false;
@@ -598,12 +677,67 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     // never answered, so that a restore keeps it empty.
     if (modo == ModoBackup && r.Retificadora.isNull())
         DefinirValorLista(&Dados().strAssinatura, QStringLiteral("Retificadora"), QString());
-    entradas.append({QStringLiteral("Zelpa.sgn"), GravarListaIni(Dados().strAssinatura)});
-    std::sort(entradas.begin(), entradas.end(),
-              [](const EntradaDpc &a, const EntradaDpc &b) { return a.nome < b.nome; });
+    const QByteArray assinatura = GravarListaIni(Dados().strAssinatura);
+
     const QString temporario = QDir(pasta).filePath(QStringLiteral("temp.tmp"));
+    GravadorDpc arquivo;
     QString motivo;
-    if (!CompactarEntradasDpc(entradas, temporario, SenhaArquivos(), &motivo)) {
+    if (!arquivo.abrir(temporario, SenhaArquivos(), &motivo)) {
+        if (erro)
+            *erro = kMsgGravacao + QLatin1Char('\n') + motivo;
+        return false;
+    }
+    Gravacao g{db, idPrestacao, modo, retificadora, progresso, 0, arquivo, {}};
+
+    // Entries in the order of their names, each table's files together; the
+    // rows are read in one read transaction, so counts and rows agree.
+    progresso.mostrar(QStringLiteral("Copiando os dados. Aguarde..."));
+    const bool ok = EmTransacao(db, [&](QString *e) {
+        // The copy database also has tables the copy leaves empty
+        // (OutrasDotacao): only the catalogue, the copied tables and the
+        // employees carry rows.
+        const QStringList comLinhas = QStringList{QStringLiteral("Prestacoes"), QStringLiteral("DadosRAIS2")}
+                                      + Esquema::OrdemCopia();
+        QHash<QString, qint64> registros;
+        qint64 total = 1;
+        for (const Tabela &t : Esquema::Tabelas()) {
+            if (!t.naCopia)
+                continue;
+            qint64 n = 0;
+            if (comLinhas.contains(t.nome, Qt::CaseInsensitive) && !g.contar(t, &n, e))
+                return false;
+            if (t.tipo == TipoTabela::Catalogo && n == 0) {
+                if (e)
+                    *e = QStringLiteral("Prestação não encontrada.");
+                return false;
+            }
+            registros.insert(t.nome, n);
+            if (t.tipo != TipoTabela::Catalogo)
+                total += n;
+        }
+        g.passo = 95.0 / double(total);
+        QStringList nomes{QStringLiteral("Zelpa.sgn")};
+        for (auto it = registros.cbegin(); it != registros.cend(); ++it)
+            nomes << it.key() + QStringLiteral(".DB");
+        std::sort(nomes.begin(), nomes.end());
+        for (const QString &nome : std::as_const(nomes)) {
+            if (nome == QLatin1String("Zelpa.sgn")) {
+                const int k = arquivo.novaEntrada(nome);
+                if (!arquivo.acrescentar(k, assinatura) || !arquivo.terminar(k))
+                    return g.falhaDoArquivo(e);
+                continue;
+            }
+            const Tabela &t = Esquema::Obter(nome.chopped(3));
+            progresso.mostrar(t.nome);
+            if (!g.gravarTabela(t, registros.value(t.nome), e))
+                return false;
+        }
+        return true;
+    }, erro);
+    if (!ok)
+        return false;
+    progresso.mostrar(QStringLiteral("Criando um arquivo compactado com os dados. Aguarde..."));
+    if (!arquivo.concluir(&motivo)) {
         if (erro)
             *erro = kMsgGravacao + QLatin1Char('\n') + motivo;
         return false;
@@ -887,12 +1021,18 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
 
     QString motivo;
     QStringList ignorados;
-    if (!ExtrairArquivoDpc(arquivo, SenhaArquivos(), pasta, NomesArquivoPrestacao(), nullptr, &motivo, {},
-                           &ignorados)) {
+    // A recovery unpacks only the tables it carries: the employees and the
+    // attached documents it leaves behind are never read.
+    const QStringList conhecidos = NomesArquivoPrestacao();
+    const QStringList extrair = modo == ModoRecuperacao
+                                    ? NomesPermitidosDpc(QStringList{QStringLiteral("Prestacoes")} + TabelasAnoAnterior())
+                                    : conhecidos;
+    if (!ExtrairArquivoDpc(arquivo, SenhaArquivos(), pasta, extrair, nullptr, &motivo, {}, &ignorados)) {
         if (erro)
             *erro = kMsgExtracao + QLatin1Char('\n') + motivo;
         return -1;
     }
+    ignorados.removeIf([&](const QString &n) { return conhecidos.contains(n, Qt::CaseInsensitive); });
 
     // The signature of this archive only: nothing carried over from an earlier one.
     Dados().strAssinatura = TDados::ModeloAssinatura();

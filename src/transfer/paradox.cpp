@@ -189,7 +189,10 @@ struct CampoEscrita {
 class EscritorMb
 {
 public:
-    EscritorMb()
+    // `porPartes`: the file is handed out as it is finished (retirarPronto);
+    // a large blob then also closes the block of small ones before it, so
+    // that everything up to the blob's end is final at once.
+    explicit EscritorMb(bool porPartes = false) : m_porPartes(porPartes)
     {
         m_dados = QByteArray(kBlocoMb, '\0');
         m_dados[0] = 0;                 // header block
@@ -207,37 +210,40 @@ public:
     }
 
     // Stores a blob longer than its leader; returns the record pointer.
-    quint32 Guardar(const QByteArray &valor)
+    // Offsets are of the whole file; m_dados holds it from m_base on.
+    quint32 Guardar(const char *valor, qint64 n)
     {
-        const qint64 n = valor.size();
         if (n > kLimiarSubalocacao) {
-            const qint64 inicio = m_dados.size();
+            const qint64 inicio = m_base + m_dados.size();
             const qint64 blocos = (n + 9 + kBlocoMb - 1) / kBlocoMb;
-            m_dados.resize(inicio + blocos * kBlocoMb, '\0');
-            m_dados[inicio] = 2;
-            Le16(m_dados, inicio + 1, quint32(blocos));
-            Le32(m_dados, inicio + 3, quint32(n));
-            Le16(m_dados, inicio + 7, 1);
-            std::memcpy(m_dados.data() + inicio + 9, valor.constData(), size_t(n));
+            const qint64 rel = inicio - m_base;
+            m_dados.resize(rel + blocos * kBlocoMb, '\0');
+            m_dados[rel] = 2;
+            Le16(m_dados, rel + 1, quint32(blocos));
+            Le32(m_dados, rel + 3, quint32(n));
+            Le16(m_dados, rel + 7, 1);
+            std::memcpy(m_dados.data() + rel + 9, valor, size_t(n));
+            if (m_porPartes)
+                m_blocoSub = -1;
             return quint32(inicio) | 0xFF;
         }
         const int pedacos = int((n + 15) / 16);
         if (m_blocoSub < 0 || m_entradasUsadas >= 64 || m_proximoPedaco + pedacos > kBlocoMb / 16) {
-            m_blocoSub = m_dados.size();
-            m_dados.resize(m_blocoSub + kBlocoMb, '\0');
-            m_dados[m_blocoSub] = 3;
-            Le16(m_dados, m_blocoSub + 1, 1);
+            m_blocoSub = m_base + m_dados.size();
+            m_dados.resize(m_dados.size() + kBlocoMb, '\0');
+            m_dados[m_blocoSub - m_base] = 3;
+            Le16(m_dados, m_blocoSub - m_base + 1, 1);
             m_entradasUsadas = 0;
             m_proximoPedaco = kPrimeiroPedacoSub;
         }
+        const qint64 sub = m_blocoSub - m_base;
         const int indice = 63 - m_entradasUsadas;   // entries are used from the end
-        const qint64 entrada = m_blocoSub + 12 + qint64(indice) * 5;
+        const qint64 entrada = sub + 12 + qint64(indice) * 5;
         m_dados[entrada] = char(m_proximoPedaco);
         m_dados[entrada + 1] = char(pedacos);
         Le16(m_dados, entrada + 2, 1);
         m_dados[entrada + 4] = char(n % 16 == 0 ? 16 : n % 16);
-        std::memcpy(m_dados.data() + m_blocoSub + qint64(m_proximoPedaco) * 16,
-                    valor.constData(), size_t(n));
+        std::memcpy(m_dados.data() + sub + qint64(m_proximoPedaco) * 16, valor, size_t(n));
         m_proximoPedaco += pedacos;
         ++m_entradasUsadas;
         return quint32(m_blocoSub) | quint32(indice);
@@ -245,11 +251,31 @@ public:
 
     const QByteArray &Dados() const { return m_dados; }
 
+    // The bytes that will not change any more (all of them when `tudo`),
+    // taken out of the buffer.
+    QByteArray RetirarPronto(bool tudo)
+    {
+        const qint64 k = tudo || m_blocoSub < 0 ? m_dados.size() : m_blocoSub - m_base;
+        QByteArray pronto;
+        if (k == m_dados.size())
+            pronto = std::exchange(m_dados, QByteArray());
+        else {
+            pronto = m_dados.left(k);
+            m_dados.remove(0, k);
+        }
+        m_base += k;
+        return pronto;
+    }
+
+    qint64 Pendente() const { return m_dados.size(); }
+
 private:
     QByteArray m_dados;
+    qint64 m_base = 0;
     qint64 m_blocoSub = -1;
     int m_entradasUsadas = 0;
     int m_proximoPedaco = kPrimeiroPedacoSub;
+    bool m_porPartes = false;
 };
 
 QString ErroValor(const QString &tabela, const QString &coluna, const QString &texto)
@@ -293,6 +319,84 @@ QString ForaDoWin1252(const QVariant &v)
     return v.metaType().id() == QMetaType::QByteArray ? QString() : CaractereForaDoWin1252(v.toString());
 }
 
+// The typed encoders share the checks of every way in; each writes one field
+// of the record at `p` (already zeroed).
+bool CodificarInteiro(const QString &tabela, const CampoEscrita &c, qint64 n, uchar *p, QString *erro)
+{
+    const qint64 limite = c.letra == 'S' ? 32767 : 2147483647;
+    if (n > limite || n < -limite) {   // the lowest value is the NULL marker
+        Definir(erro, ErroValor(tabela, c.nome, QStringLiteral("número %1 fora do intervalo da coluna.").arg(n)));
+        return false;
+    }
+    GravarInteiro(p, c.tamanho, n);
+    return true;
+}
+
+bool CodificarReal(const QString &tabela, const CampoEscrita &c, double d, uchar *p, QString *erro)
+{
+    if (!std::isfinite(d)) {
+        Definir(erro, ErroValor(tabela, c.nome, QStringLiteral("número inválido.")));
+        return false;
+    }
+    GravarDouble(p, d);
+    return true;
+}
+
+bool CodificarData(const QString &tabela, const CampoEscrita &c, const QDate &data, const QString &original,
+                   uchar *p, QString *erro)
+{
+    if (!data.isValid() || data.year() < 1 || data.year() > 9999) {
+        Definir(erro, ErroValor(tabela, c.nome, QStringLiteral("data inválida \"%1\".").arg(original)));
+        return false;
+    }
+    GravarInteiro(p, 4, data.toJulianDay() - kJulianoDia0);
+    return true;
+}
+
+bool CodificarTexto(const QString &tabela, const CampoEscrita &c, const char *b, qsizetype n, uchar *p,
+                    QString *erro)
+{
+    if (std::memchr(b, '\0', size_t(n))) {
+        Definir(erro, ErroValor(tabela, c.nome, QStringLiteral("texto com caractere nulo.")));
+        return false;
+    }
+    if (n > c.tamanho) {
+        Definir(erro, ErroValor(tabela, c.nome, QStringLiteral("texto com %1 caracteres excede o tamanho %2.")
+                                                    .arg(n).arg(c.tamanho)));
+        return false;
+    }
+    std::memcpy(p, b, size_t(n));
+    return true;
+}
+
+bool CodificarBlob(const QString &tabela, const CampoEscrita &c, const char *b, qsizetype n, uchar *p,
+                   EscritorMb *mb, QString *erro)
+{
+    if (n == 0)
+        return true;
+    if (n > kMaiorMemorandoParadox) {
+        Definir(erro, ErroValor(tabela, c.nome, QStringLiteral("valor com %1 bytes excede o limite de %2 bytes.")
+                                                    .arg(n).arg(kMaiorMemorandoParadox)));
+        return false;
+    }
+    const int lider = c.lider;
+    std::memcpy(p, b, size_t(std::min<qsizetype>(lider, n)));
+    quint32 ponteiro = 0;
+    quint32 modificacao = 0;
+    if (n > lider) {
+        ponteiro = mb->Guardar(b, n);
+        modificacao = 1;
+    }
+    uchar *q = p + lider;
+    for (int i = 0; i < 4; ++i) {
+        q[i] = uchar((ponteiro >> (8 * i)) & 0xFF);
+        q[4 + i] = uchar((quint32(n) >> (8 * i)) & 0xFF);
+    }
+    q[8] = uchar(modificacao & 0xFF);
+    q[9] = uchar(modificacao >> 8);
+    return true;
+}
+
 // Encodes one value into the record; blobs longer than their leader go to mb.
 bool CodificarValor(const QString &tabela, const CampoEscrita &c, const QVariant &v,
                     uchar *p, EscritorMb *mb, QString *erro)
@@ -311,23 +415,13 @@ bool CodificarValor(const QString &tabela, const CampoEscrita &c, const QVariant
         if (const QString fora = ForaDoWin1252(v); !fora.isEmpty())
             return falha(QStringLiteral("o caractere \"%1\" não existe no Windows-1252.").arg(fora));
         const QByteArray b = BytesDeTexto(v);
-        if (b.contains('\0'))
-            return falha(QStringLiteral("texto com caractere nulo."));
-        if (b.size() > c.tamanho)
-            return falha(QStringLiteral("texto com %1 caracteres excede o tamanho %2.")
-                             .arg(b.size()).arg(c.tamanho));
-        std::memcpy(p, b.constData(), size_t(b.size()));
-        return true;
+        return CodificarTexto(tabela, c, b.constData(), b.size(), p, erro);
     }
     case 'I': case '+': case 'S': {
         qint64 n = 0;
         if (!ValorInteiro(v, &n))
             return falha(QStringLiteral("valor \"%1\" não é um número inteiro.").arg(v.toString()));
-        const qint64 limite = c.letra == 'S' ? 32767 : 2147483647;
-        if (n > limite || n < -limite)   // the lowest value is the NULL marker
-            return falha(QStringLiteral("número %1 fora do intervalo da coluna.").arg(n));
-        GravarInteiro(p, c.tamanho, n);
-        return true;
+        return CodificarInteiro(tabela, c, n, p, erro);
     }
     case 'N': case '$': {
         bool ok = false;
@@ -336,10 +430,7 @@ bool CodificarValor(const QString &tabela, const CampoEscrita &c, const QVariant
             d = v.toString().trimmed().toDouble(&ok);
         if (!ok)
             return falha(QStringLiteral("valor \"%1\" não é um número.").arg(v.toString()));
-        if (!std::isfinite(d))
-            return falha(QStringLiteral("número inválido."));
-        GravarDouble(p, d);
-        return true;
+        return CodificarReal(tabela, c, d, p, erro);
     }
     case 'D': {
         QDate data;
@@ -354,10 +445,7 @@ bool CodificarValor(const QString &tabela, const CampoEscrita &c, const QVariant
                 return true;
             data = QDate::fromString(s.left(10), Qt::ISODate);
         }
-        if (!data.isValid() || data.year() < 1 || data.year() > 9999)
-            return falha(QStringLiteral("data inválida \"%1\".").arg(v.toString()));
-        GravarInteiro(p, 4, data.toJulianDay() - kJulianoDia0);
-        return true;
+        return CodificarData(tabela, c, data, v.toString(), p, erro);
     }
     case 'L':
         p[0] = v.toBool() ? 0x81 : 0x80;
@@ -366,27 +454,7 @@ bool CodificarValor(const QString &tabela, const CampoEscrita &c, const QVariant
         if (const QString fora = ForaDoWin1252(v); !fora.isEmpty())
             return falha(QStringLiteral("o caractere \"%1\" não existe no Windows-1252.").arg(fora));
         const QByteArray b = BytesDeTexto(v);
-        if (b.isEmpty())
-            return true;
-        if (b.size() > kMaiorMemorandoParadox)
-            return falha(QStringLiteral("valor com %1 bytes excede o limite de %2 bytes.")
-                             .arg(b.size()).arg(kMaiorMemorandoParadox));
-        const int lider = c.lider;
-        std::memcpy(p, b.constData(), size_t(std::min<qsizetype>(lider, b.size())));
-        quint32 ponteiro = 0;
-        quint32 modificacao = 0;
-        if (b.size() > lider) {
-            ponteiro = mb->Guardar(b);
-            modificacao = 1;
-        }
-        uchar *q = p + lider;
-        for (int i = 0; i < 4; ++i) {
-            q[i] = uchar((ponteiro >> (8 * i)) & 0xFF);
-            q[4 + i] = uchar((quint32(b.size()) >> (8 * i)) & 0xFF);
-        }
-        q[8] = uchar(modificacao & 0xFF);
-        q[9] = uchar(modificacao >> 8);
-        return true;
+        return CodificarBlob(tabela, c, b.constData(), b.size(), p, mb, erro);
     }
     default:
         return falha(QStringLiteral("tipo não suportado na gravação."));
@@ -515,27 +583,20 @@ QByteArray MontarIndicePrimario(const QString &tabela, const QList<CampoEscrita>
     return px;
 }
 
-} // namespace
-
-bool MontarTabelaParadox(const QString &tabela, const QList<CampoParadox> &campos,
-                         const QList<QVariantList> &linhas, bool comChavePrimaria,
-                         ArquivosParadox *saida, QString *erro)
+// The fields of a table to write, checked; a failure gives the reason.
+bool PrepararCampos(const QList<CampoParadox> &campos, bool comChavePrimaria, QList<CampoEscrita> *cs,
+                    int *tamanhoRegistro, int *colunaAuto, bool *temBlob, QString *motivo)
 {
-    *saida = {};
     auto falha = [&](const QString &texto) {
-        Definir(erro, QStringLiteral("Não foi possível gravar a tabela %1: %2").arg(tabela, texto));
+        *motivo = texto;
         return false;
     };
-    if (tabela.isEmpty() || tabela.contains(QLatin1Char('/')) || tabela.contains(QLatin1Char('\\')))
-        return falha(QStringLiteral("nome de tabela inválido."));
     if (campos.isEmpty() || campos.size() > 255)
         return falha(QStringLiteral("a tabela deve ter de 1 a 255 colunas."));
-
-    QList<CampoEscrita> cs;
     QSet<QString> nomes;
-    int tamanhoRegistro = 0;
-    int colunaAuto = -1;
-    bool temBlob = false;
+    *tamanhoRegistro = 0;
+    *colunaAuto = -1;
+    *temBlob = false;
     for (int i = 0; i < campos.size(); ++i) {
         const CampoParadox &c = campos[i];
         CampoEscrita e;
@@ -572,97 +633,44 @@ bool MontarTabelaParadox(const QString &tabela, const QList<CampoParadox> &campo
                                  .arg(c.nome).arg(c.tamanho));
             e.lider = lider;
             e.tamanho = lider + 10;
-            temBlob = true;
+            *temBlob = true;
         } else {
             e.tamanho = t->tamanhoFixo;
         }
         if (c.tipo == '+') {
-            if (colunaAuto >= 0)
+            if (*colunaAuto >= 0)
                 return falha(QStringLiteral("mais de uma coluna de autoincremento."));
-            colunaAuto = i;
+            *colunaAuto = i;
         }
-        e.posicao = tamanhoRegistro;
-        tamanhoRegistro += e.tamanho;
-        cs.append(e);
+        e.posicao = *tamanhoRegistro;
+        *tamanhoRegistro += e.tamanho;
+        cs->append(e);
     }
-    if (comChavePrimaria && !QStringLiteral("AIN+DS$").contains(QLatin1Char(cs[0].letra)))
-        return falha(QStringLiteral("a coluna %1 não pode ser chave.").arg(cs[0].nome));
-    if (tamanhoRegistro > 32 * 1024 - 6)
-        return falha(QStringLiteral("registro grande demais (%1 bytes).").arg(tamanhoRegistro));
+    if (comChavePrimaria && !QStringLiteral("AIN+DS$").contains(QLatin1Char((*cs)[0].letra)))
+        return falha(QStringLiteral("a coluna %1 não pode ser chave.").arg((*cs)[0].nome));
+    if (*tamanhoRegistro > 32 * 1024 - 6)
+        return falha(QStringLiteral("registro grande demais (%1 bytes).").arg(*tamanhoRegistro));
+    return true;
+}
 
-    // Autoinc values: NULLs receive the numbers after the largest one given.
-    QList<QVariantList> valores = linhas;
-    qint64 maiorAuto = 0;
-    for (int r = 0; r < valores.size(); ++r) {
-        if (valores[r].size() != cs.size())
-            return falha(QStringLiteral("a linha %1 tem %2 valores para %3 colunas.")
-                             .arg(r + 1).arg(valores[r].size()).arg(cs.size()));
-        if (colunaAuto >= 0 && !valores[r][colunaAuto].isNull()) {
-            qint64 n = 0;
-            if (ValorInteiro(valores[r][colunaAuto], &n))
-                maiorAuto = std::max(maiorAuto, n);
-        }
-    }
-    if (colunaAuto >= 0) {
-        for (auto &linha : valores)
-            if (linha[colunaAuto].isNull()) {
-                if (maiorAuto >= 2147483647)
-                    return falha(QStringLiteral("autoincremento esgotado."));
-                linha[colunaAuto] = ++maiorAuto;
-            }
-    }
-
-    // Encode every record (blob data goes to the .MB as it is met).
-    EscritorMb mb;
-    QByteArray registros(qsizetype(valores.size()) * tamanhoRegistro, '\0');
-    for (int r = 0; r < valores.size(); ++r) {
-        uchar *base = reinterpret_cast<uchar *>(registros.data()) + qsizetype(r) * tamanhoRegistro;
-        for (int i = 0; i < cs.size(); ++i)
-            if (!CodificarValor(tabela, cs[i], valores[r][i], base + cs[i].posicao, &mb, erro))
-                return false;
-    }
-
-    // Key order.
-    QList<int> ordem(valores.size());
-    std::iota(ordem.begin(), ordem.end(), 0);
-    if (comChavePrimaria) {
-        const int n = cs[0].tamanho;
-        auto chaveDe = [&](int r) {
-            return reinterpret_cast<const uchar *>(registros.constData()) + qsizetype(r) * tamanhoRegistro;
-        };
-        for (int r = 0; r < valores.size(); ++r)
-            if (TudoZero(chaveDe(r), n))
-                return falha(QStringLiteral("linha %1 sem valor na chave %2.").arg(r + 1).arg(cs[0].nome));
-        std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
-            return std::memcmp(chaveDe(a), chaveDe(b), size_t(n)) < 0;
-        });
-        for (int i = 1; i < ordem.size(); ++i)
-            if (std::memcmp(chaveDe(ordem[i - 1]), chaveDe(ordem[i]), size_t(n)) == 0)
-                return falha(QStringLiteral("valor repetido \"%1\" na chave %2.")
-                                 .arg(valores[ordem[i]][0].toString(), cs[0].nome));
-    }
-
-    // Block size: at least 2 KB, and room for a few records per block.
+// Block size code: at least 2 KB, and room for a few records per block; 0
+// when the records do not fit in 65,535 blocks.
+int CodigoBloco(qint64 registros, int tamanhoRegistro)
+{
     const int codigos[] = {2, 3, 4, 8, 16, 32};
-    int codigo = 0;
-    for (int minimo : {3, 1}) {
+    for (int minimo : {3, 1})
         for (int c : codigos) {
             const int porBloco = (c * 1024 - 6) / tamanhoRegistro;
-            if (porBloco >= minimo && BlocosNecessarios(valores.size(), porBloco) <= 0xFFFF) {
-                codigo = c;
-                break;
-            }
+            if (porBloco >= minimo && BlocosNecessarios(registros, porBloco) <= 0xFFFF)
+                return c;
         }
-        if (codigo)
-            break;
-    }
-    if (!codigo)
-        return falha(QStringLiteral("tabela grande demais."));
-    const int tamanhoBloco = codigo * 1024;
-    const int porBloco = (tamanhoBloco - 6) / tamanhoRegistro;
-    const int blocos = BlocosNecessarios(valores.size(), porBloco);
+    return 0;
+}
 
-    // Header.
+// The .DB header, its size rounded up to 2 KB.
+QByteArray MontarCabecalhoDb(const QString &tabela, const QList<CampoEscrita> &cs, bool comChavePrimaria,
+                             int tamanhoRegistro, int codigo, qint64 registros, int blocos, qint64 maiorAuto)
+{
     const QByteArray nomeTabela = ParaWin1252(tabela + QStringLiteral(".DB")).left(kTamanhoNomeTabela7 - 1);
     int somaNomes = 0;
     for (const auto &c : cs)
@@ -672,12 +680,12 @@ bool MontarTabelaParadox(const QString &tabela, const QList<CampoParadox> &campo
                      + nCampos * 2 + 9;
     const int tamanhoCabecalho = ((real + 0x7FF) / 0x800) * 0x800;
 
-    QByteArray db(tamanhoCabecalho + qsizetype(blocos) * tamanhoBloco, '\0');
+    QByteArray db(tamanhoCabecalho, '\0');
     Le16(db, 0x00, quint32(tamanhoRegistro));
     Le16(db, 0x02, quint32(tamanhoCabecalho));
     db[0x04] = char(comChavePrimaria ? 0 : 2);
     db[0x05] = char(codigo);
-    Le32(db, 0x06, quint32(valores.size()));
+    Le32(db, 0x06, quint32(registros));
     Le16(db, 0x0A, quint32(blocos));
     Le16(db, 0x0C, quint32(blocos));
     Le16(db, 0x0E, blocos > 0 ? 1 : 0);
@@ -720,34 +728,274 @@ bool MontarTabelaParadox(const QString &tabela, const QList<CampoParadox> &campo
         pos += 2;
     }
     std::memcpy(db.data() + pos, "ANSIINTL", 8);
+    return db;
+}
 
-    // Data blocks.
+// Pieces handed out by the streaming builder: about this size.
+constexpr qsizetype kPedacoSaida = qsizetype(512) << 10;
+
+} // namespace
+
+struct MontadorParadox::Estado {
+    QString tabela;
+    QList<CampoEscrita> cs;
+    bool chave = false;
+    bool temBlob = false;
+    int tamanhoRegistro = 0;
+    int colunaAuto = -1;
+    qint64 registros = 0, escritos = 0;
+    qint64 maiorAutoDeclarado = 0, maiorAuto = 0;
+    int tamanhoBloco = 0, porBloco = 0, blocos = 0, blocoAtual = 0, noBloco = 0;
+    QByteArray saidaDb;        // bytes of the .DB not yet handed out
+    qsizetype inicioBloco = 0; // the current block's offset in saidaDb
+    QByteArray registro;
+    QByteArray chaveAnterior;
     QList<QByteArray> primeirasChaves;
     QList<int> contagens;
-    for (int b = 0; b < blocos; ++b) {
-        const qsizetype base = tamanhoCabecalho + qsizetype(b) * tamanhoBloco;
-        const int primeiro = b * porBloco;
-        const int quantos = std::min<int>(porBloco, int(valores.size()) - primeiro);
-        Le16(db, base, b + 1 < blocos ? quint32(b + 2) : 0);
-        Le16(db, base + 2, quint32(b));
-        Le16(db, base + 4, quint32((quantos - 1) * tamanhoRegistro));
-        for (int j = 0; j < quantos; ++j) {
-            const int r = ordem[primeiro + j];
-            std::memcpy(db.data() + base + 6 + qsizetype(j) * tamanhoRegistro,
-                        registros.constData() + qsizetype(r) * tamanhoRegistro, size_t(tamanhoRegistro));
-        }
-        if (comChavePrimaria) {
-            primeirasChaves.append(QByteArray(registros.constData() + qsizetype(ordem[primeiro]) * tamanhoRegistro,
-                                              cs[0].tamanho));
-            contagens.append(quantos);
+    EscritorMb mb{true};
+    Saida db, saidaMb;
+
+    uchar *campo(int i) { return reinterpret_cast<uchar *>(registro.data()) + cs[i].posicao; }
+    bool falha(const QString &texto, QString *erro) const
+    {
+        Definir(erro, QStringLiteral("Não foi possível gravar a tabela %1: %2").arg(tabela, texto));
+        return false;
+    }
+    void fecharBloco()
+    {
+        Le16(saidaDb, inicioBloco + 4, quint32((noBloco - 1) * tamanhoRegistro));
+        contagens.append(noBloco);
+        ++blocoAtual;
+        noBloco = 0;
+        if (saidaDb.size() >= kPedacoSaida) {
+            db(std::move(saidaDb));
+            saidaDb = QByteArray();
         }
     }
+};
 
-    saida->db = db;
-    if (comChavePrimaria)
-        saida->px = MontarIndicePrimario(tabela, {cs[0]}, primeirasChaves, contagens);
-    if (temBlob)
-        saida->mb = mb.Dados();
+MontadorParadox::MontadorParadox() = default;
+MontadorParadox::~MontadorParadox() = default;
+
+bool MontadorParadox::iniciar(const QString &tabela, const QList<CampoParadox> &campos, bool comChavePrimaria,
+                              qint64 registros, qint64 maiorAutoIncremento, Saida db, Saida mb, QString *erro)
+{
+    d = std::make_unique<Estado>();
+    d->tabela = tabela;
+    if (tabela.isEmpty() || tabela.contains(QLatin1Char('/')) || tabela.contains(QLatin1Char('\\')))
+        return d->falha(QStringLiteral("nome de tabela inválido."), erro);
+    QString motivo;
+    if (!PrepararCampos(campos, comChavePrimaria, &d->cs, &d->tamanhoRegistro, &d->colunaAuto, &d->temBlob, &motivo))
+        return d->falha(motivo, erro);
+    const int codigo = CodigoBloco(registros, d->tamanhoRegistro);
+    if (!codigo || registros < 0 || registros > 0x7FFFFFFF)
+        return d->falha(QStringLiteral("tabela grande demais."), erro);
+    if (maiorAutoIncremento < 0 || maiorAutoIncremento > 2147483647)
+        return d->falha(QStringLiteral("autoincremento esgotado."), erro);
+    d->chave = comChavePrimaria;
+    d->registros = registros;
+    d->maiorAutoDeclarado = maiorAutoIncremento;
+    d->tamanhoBloco = codigo * 1024;
+    d->porBloco = (d->tamanhoBloco - 6) / d->tamanhoRegistro;
+    d->blocos = BlocosNecessarios(registros, d->porBloco);
+    d->registro = QByteArray(d->tamanhoRegistro, '\0');
+    d->db = std::move(db);
+    d->saidaMb = std::move(mb);
+    d->saidaDb = MontarCabecalhoDb(tabela, d->cs, comChavePrimaria, d->tamanhoRegistro, codigo, registros,
+                                   d->blocos, maiorAutoIncremento);
+    return true;
+}
+
+bool MontadorParadox::temArquivoMemorando() const { return d && d->temBlob; }
+
+void MontadorParadox::novoRegistro() { d->registro.fill('\0'); }
+
+bool MontadorParadox::valor(int campo, const QVariant &v, QString *erro)
+{
+    return CodificarValor(d->tabela, d->cs[campo], v, d->campo(campo), &d->mb, erro);
+}
+
+bool MontadorParadox::inteiro(int campo, qint64 v, QString *erro)
+{
+    const CampoEscrita &c = d->cs[campo];
+    if (c.letra != 'I' && c.letra != '+' && c.letra != 'S')
+        return valor(campo, QVariant(v), erro);
+    return CodificarInteiro(d->tabela, c, v, d->campo(campo), erro);
+}
+
+bool MontadorParadox::real(int campo, double v, QString *erro)
+{
+    const CampoEscrita &c = d->cs[campo];
+    if (c.letra != 'N' && c.letra != '$')
+        return valor(campo, QVariant(v), erro);
+    return CodificarReal(d->tabela, c, v, d->campo(campo), erro);
+}
+
+bool MontadorParadox::data(int campo, const QDate &v, QString *erro)
+{
+    const CampoEscrita &c = d->cs[campo];
+    if (c.letra != 'D')
+        return valor(campo, QVariant(v), erro);
+    return CodificarData(d->tabela, c, v, v.toString(Qt::ISODate), d->campo(campo), erro);
+}
+
+bool MontadorParadox::bytes(int campo, const char *dados, qsizetype n, QString *erro)
+{
+    const CampoEscrita &c = d->cs[campo];
+    std::memset(d->campo(campo), 0, size_t(c.tamanho));
+    if (c.letra == 'A')
+        return CodificarTexto(d->tabela, c, dados, n, d->campo(campo), erro);
+    if (c.letra == 'M' || c.letra == 'F' || c.letra == 'B')
+        return CodificarBlob(d->tabela, c, dados, n, d->campo(campo), &d->mb, erro);
+    return valor(campo, QVariant(QByteArray(dados, n)), erro);
+}
+
+bool MontadorParadox::fecharRegistro(QString *erro)
+{
+    Estado &e = *d;
+    if (e.escritos >= e.registros)
+        return e.falha(QStringLiteral("mais registros que os %1 anunciados.").arg(e.registros), erro);
+    if (e.colunaAuto >= 0) {
+        uchar *p = e.campo(e.colunaAuto);
+        if (TudoZero(p, 4)) {
+            if (e.maiorAuto >= 2147483647)
+                return e.falha(QStringLiteral("autoincremento esgotado."), erro);
+            GravarInteiro(p, 4, ++e.maiorAuto);
+        } else {
+            e.maiorAuto = std::max(e.maiorAuto, LerInteiro(p, 4));
+        }
+        if (e.maiorAuto > e.maiorAutoDeclarado)
+            return e.falha(QStringLiteral("autoincremento %1 acima do anunciado (%2).")
+                               .arg(e.maiorAuto).arg(e.maiorAutoDeclarado), erro);
+    }
+    const int n = e.cs[0].tamanho;
+    if (e.chave) {
+        const uchar *k = e.campo(0);
+        if (TudoZero(k, n))
+            return e.falha(QStringLiteral("linha %1 sem valor na chave %2.").arg(e.escritos + 1).arg(e.cs[0].nome),
+                           erro);
+        if (e.escritos > 0 && std::memcmp(e.chaveAnterior.constData(), k, size_t(n)) >= 0)
+            return e.falha(QStringLiteral("linha %1 repete ou está fora da ordem da chave %2.")
+                               .arg(e.escritos + 1).arg(e.cs[0].nome), erro);
+        e.chaveAnterior = QByteArray(reinterpret_cast<const char *>(k), n);
+    }
+    if (e.noBloco == 0) {
+        e.inicioBloco = e.saidaDb.size();
+        e.saidaDb.resize(e.inicioBloco + e.tamanhoBloco, '\0');
+        Le16(e.saidaDb, e.inicioBloco, e.blocoAtual + 1 < e.blocos ? quint32(e.blocoAtual + 2) : 0);
+        Le16(e.saidaDb, e.inicioBloco + 2, quint32(e.blocoAtual));
+        if (e.chave)
+            e.primeirasChaves.append(e.registro.left(n));
+    }
+    std::memcpy(e.saidaDb.data() + e.inicioBloco + 6 + qsizetype(e.noBloco) * e.tamanhoRegistro,
+                e.registro.constData(), size_t(e.tamanhoRegistro));
+    ++e.escritos;
+    if (++e.noBloco == e.porBloco)
+        e.fecharBloco();
+    if (e.temBlob && e.mb.Pendente() >= kPedacoSaida)
+        if (QByteArray pronto = e.mb.RetirarPronto(false); !pronto.isEmpty())
+            e.saidaMb(std::move(pronto));
+    return true;
+}
+
+bool MontadorParadox::concluir(QByteArray *px, QString *erro)
+{
+    Estado &e = *d;
+    if (e.escritos != e.registros)
+        return e.falha(QStringLiteral("%1 registros gravados de %2 anunciados.").arg(e.escritos).arg(e.registros),
+                       erro);
+    if (e.noBloco > 0)
+        e.fecharBloco();
+    if (!e.saidaDb.isEmpty())
+        e.db(std::move(e.saidaDb));
+    e.saidaDb = QByteArray();
+    if (e.temBlob)
+        e.saidaMb(e.mb.RetirarPronto(true));
+    if (px)
+        *px = e.chave ? MontarIndicePrimario(e.tabela, {e.cs[0]}, e.primeirasChaves, e.contagens) : QByteArray();
+    return true;
+}
+
+bool MontarTabelaParadox(const QString &tabela, const QList<CampoParadox> &campos,
+                         const QList<QVariantList> &linhas, bool comChavePrimaria,
+                         ArquivosParadox *saida, QString *erro)
+{
+    *saida = {};
+    auto falha = [&](const QString &texto) {
+        Definir(erro, QStringLiteral("Não foi possível gravar a tabela %1: %2").arg(tabela, texto));
+        return false;
+    };
+    if (tabela.isEmpty() || tabela.contains(QLatin1Char('/')) || tabela.contains(QLatin1Char('\\')))
+        return falha(QStringLiteral("nome de tabela inválido."));
+    QList<CampoEscrita> cs;
+    int tamanhoRegistro = 0, colunaAuto = -1;
+    bool temBlob = false;
+    QString motivo;
+    if (!PrepararCampos(campos, comChavePrimaria, &cs, &tamanhoRegistro, &colunaAuto, &temBlob, &motivo))
+        return falha(motivo);
+
+    // Autoinc values: NULLs receive the numbers after the largest one given.
+    QList<QVariantList> valores = linhas;
+    qint64 maiorAuto = 0;
+    for (int r = 0; r < valores.size(); ++r) {
+        if (valores[r].size() != cs.size())
+            return falha(QStringLiteral("a linha %1 tem %2 valores para %3 colunas.")
+                             .arg(r + 1).arg(valores[r].size()).arg(cs.size()));
+        if (colunaAuto >= 0 && !valores[r][colunaAuto].isNull()) {
+            qint64 n = 0;
+            if (ValorInteiro(valores[r][colunaAuto], &n))
+                maiorAuto = std::max(maiorAuto, n);
+        }
+    }
+    if (colunaAuto >= 0) {
+        for (auto &linha : valores)
+            if (linha[colunaAuto].isNull()) {
+                if (maiorAuto >= 2147483647)
+                    return falha(QStringLiteral("autoincremento esgotado."));
+                linha[colunaAuto] = ++maiorAuto;
+            }
+    }
+
+    // Key order, from the keys encoded as the records hold them.
+    QList<int> ordem(valores.size());
+    std::iota(ordem.begin(), ordem.end(), 0);
+    if (comChavePrimaria) {
+        const int n = cs[0].tamanho;
+        QByteArray chaves(qsizetype(valores.size()) * n, '\0');
+        EscritorMb semBlobs;
+        auto chaveDe = [&](int r) { return reinterpret_cast<uchar *>(chaves.data()) + qsizetype(r) * n; };
+        for (int r = 0; r < valores.size(); ++r)
+            if (!CodificarValor(tabela, cs[0], valores[r][0], chaveDe(r), &semBlobs, erro))
+                return false;
+        for (int r = 0; r < valores.size(); ++r)
+            if (TudoZero(chaveDe(r), n))
+                return falha(QStringLiteral("linha %1 sem valor na chave %2.").arg(r + 1).arg(cs[0].nome));
+        std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+            return std::memcmp(chaveDe(a), chaveDe(b), size_t(n)) < 0;
+        });
+        for (int i = 1; i < ordem.size(); ++i)
+            if (std::memcmp(chaveDe(ordem[i - 1]), chaveDe(ordem[i]), size_t(n)) == 0)
+                return falha(QStringLiteral("valor repetido \"%1\" na chave %2.")
+                                 .arg(valores[ordem[i]][0].toString(), cs[0].nome));
+    }
+
+    MontadorParadox montador;
+    QByteArray db, mb;
+    if (!montador.iniciar(tabela, campos, comChavePrimaria, valores.size(), maiorAuto,
+                          [&](QByteArray &&p) { db += p; }, [&](QByteArray &&p) { mb += p; }, erro))
+        return false;
+    for (int r : std::as_const(ordem)) {
+        montador.novoRegistro();
+        for (int i = 0; i < cs.size(); ++i)
+            if (!montador.valor(i, valores[r][i], erro))
+                return false;
+        if (!montador.fecharRegistro(erro))
+            return false;
+    }
+    if (!montador.concluir(&saida->px, erro))
+        return false;
+    saida->db = std::move(db);
+    saida->mb = std::move(mb);
     return true;
 }
 

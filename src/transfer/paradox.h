@@ -27,6 +27,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 // What one table of an archive may hold: well above the largest real report,
 // low enough that a crafted file cannot exhaust memory, disk or time.
@@ -82,6 +83,49 @@ bool EscreverTabelaParadox(const QString &pasta, const QString &tabela,
 bool MontarTabelaParadox(const QString &tabela, const QList<CampoParadox> &campos,
                          const QList<QVariantList> &linhas, bool comChavePrimaria,
                          ArquivosParadox *saida, QString *erro);
+
+// Builds a table's files as its records come, in key order, handing the
+// finished pieces of the .DB and .MB out as they fill (about 512 KB each):
+// memory holds one data block, the record being built and the blob file's
+// last unfinished block. The number of records is given first (the header
+// carries it) and checked at the end. Values follow the rules of
+// MontarTabelaParadox; a key that is NULL or not above the record before it
+// fails, naming the record.
+class MontadorParadox
+{
+public:
+    using Saida = std::function<void(QByteArray &&pedaco)>;
+
+    MontadorParadox();
+    ~MontadorParadox();
+    MontadorParadox(const MontadorParadox &) = delete;
+    MontadorParadox &operator=(const MontadorParadox &) = delete;
+
+    // `maiorAutoIncremento` goes into the header: the largest autoinc value
+    // the records will hold (an autoinc value left NULL takes the next one
+    // after the largest met so far, and may not pass it).
+    bool iniciar(const QString &tabela, const QList<CampoParadox> &campos, bool comChavePrimaria,
+                 qint64 registros, qint64 maiorAutoIncremento, Saida db, Saida mb, QString *erro);
+    // Whether the table has a blob file (.MB).
+    bool temArquivoMemorando() const;
+
+    // A new record, all fields NULL; then its values, then fecharRegistro.
+    void novoRegistro();
+    bool valor(int campo, const QVariant &v, QString *erro);
+    bool inteiro(int campo, qint64 v, QString *erro);
+    bool real(int campo, double v, QString *erro);
+    bool data(int campo, const QDate &d, QString *erro);
+    // Text of an 'A' field (Windows-1252 bytes) or the bytes of a blob field.
+    bool bytes(int campo, const char *dados, qsizetype n, QString *erro);
+    bool fecharRegistro(QString *erro);
+
+    // The last pieces; `px` receives the primary index (empty without a key).
+    bool concluir(QByteArray *px, QString *erro);
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> d;
+};
 
 // --- reading ------------------------------------------------------------------
 // Reads a .DB file; its .MB is looked up beside it (same name, extension .MB

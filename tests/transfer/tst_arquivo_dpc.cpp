@@ -50,6 +50,32 @@ QStringList Arquivos(const QString &pasta)
     return QDir(pasta).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Every entry of `arquivo` read back byte for byte, through our reader and
+// (when installed) through Info-ZIP.
+void ConferirEntradas(const QString &arquivo, const QList<EntradaDpc> &esperadas)
+{
+    QTemporaryDir nossa, infoZip;
+    QStringList nomes;
+    for (const EntradaDpc &e : esperadas)
+        nomes << e.nome;
+    QString erro;
+    QVERIFY2(ExtrairArquivoDpc(arquivo, kSenha, nossa.path(), nomes, nullptr, &erro), qPrintable(erro));
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (!unzip.isEmpty()) {
+        QProcess extracao;
+        extracao.start(unzip, {QStringLiteral("-qq"), QStringLiteral("-P"), kSenha, QStringLiteral("-d"),
+                               infoZip.path(), arquivo});
+        QVERIFY(extracao.waitForFinished(60000));
+        QVERIFY2(extracao.exitCode() == 0, extracao.readAllStandardError().constData());
+    }
+    for (const EntradaDpc &e : esperadas) {
+        QCOMPARE(LerTudo(nossa.filePath(e.nome)).size(), e.dados.size());
+        QVERIFY2(LerTudo(nossa.filePath(e.nome)) == e.dados, qPrintable(e.nome));
+        if (!unzip.isEmpty())
+            QVERIFY2(LerTudo(infoZip.filePath(e.nome)) == e.dados, qPrintable(e.nome));
+    }
+}
+
 // Stored entry: patches the uncompressed size recorded in the local and
 // central headers of the first entry.
 QByteArray MentirTamanho(QByteArray zip, quint32 tamanho)
@@ -76,6 +102,8 @@ private slots:
     void infoZipLeNossoArquivo();
     void entradasEmBlocos_data();
     void entradasEmBlocos();
+    void gravadorPorPartes();
+    void gravadorInterrompido();
     void lemosArquivoDoInfoZip();
     void recusados_data();
     void recusados();
@@ -178,28 +206,79 @@ void TstArquivoDpc::entradasEmBlocos()
         dados += PdfFalso(tamanhos[i] - dados.size(), quint32(i + 3));
         entradas.append({QStringLiteral("T%1.DB").arg(i), dados.left(tamanhos[i])});
     }
-    QTemporaryDir saida, nossa, infoZip;
+    QTemporaryDir saida;
     const QString arquivo = saida.filePath(QStringLiteral("blocos.dpc"));
     QString erro;
     QVERIFY2(CompactarEntradasDpc(entradas, arquivo, kSenha, &erro), qPrintable(erro));
+    ConferirEntradas(arquivo, entradas);
+}
+
+// Entries fed in pieces of every size, two of them at once (as a table's
+// .DB and .MB are built together), some finished out of order: the archive
+// keeps the order the entries were opened in and reads back byte for byte,
+// through our reader and through Info-ZIP.
+void TstArquivoDpc::gravadorPorPartes()
+{
+    constexpr qsizetype kBloco = qsizetype(512) << 10;
+    const QList<qsizetype> pedacos = {1, 7, kBloco - 1, 2, kBloco, 3 * kBloco + 5, 100, 0, 40000};
+    QList<EntradaDpc> esperadas;
+    for (int i = 0; i < 3; ++i)
+        esperadas.append({QStringLiteral("P%1.DB").arg(i), {}});
+    QTemporaryDir saida;
+    const QString arquivo = saida.filePath(QStringLiteral("partes.dpc"));
+    GravadorDpc g;
+    QString erro;
+    QVERIFY2(g.abrir(arquivo, kSenha, &erro), qPrintable(erro));
+    QList<int> k;
+    for (const EntradaDpc &e : std::as_const(esperadas))
+        k.append(g.novaEntrada(e.nome));
+    // The last entry ends first; the first two grow side by side.
+    QVERIFY(g.acrescentar(k[2], PdfFalso(12345, 99)) && g.terminar(k[2]));
+    esperadas[2].dados = PdfFalso(12345, 99);
+    for (int i = 0; i < pedacos.size(); ++i)
+        for (int e = 0; e < 2; ++e) {
+            QByteArray p = e == 0 ? PdfFalso(pedacos[i], quint32(i + 1))
+                                  : QByteArray("Fundação ").repeated(pedacos[i] / 10 + 1).left(pedacos[i]);
+            esperadas[e].dados += p;
+            QVERIFY(g.acrescentar(k[e], std::move(p)));
+        }
+    QVERIFY(g.terminar(k[1]) && g.terminar(k[0]));
+    QVERIFY2(g.concluir(&erro), qPrintable(erro));
+    QVERIFY(!QFile::exists(arquivo + QStringLiteral(".parcial")));
+
     QStringList nomes;
-    for (const EntradaDpc &e : entradas)
+    for (const EntradaDpc &e : std::as_const(esperadas))
         nomes << e.nome;
-    QVERIFY2(ExtrairArquivoDpc(arquivo, kSenha, nossa.path(), nomes, nullptr, &erro), qPrintable(erro));
-    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
-    if (!unzip.isEmpty()) {
-        QProcess extracao;
-        extracao.start(unzip, {QStringLiteral("-qq"), QStringLiteral("-P"), kSenha, QStringLiteral("-d"),
-                               infoZip.path(), arquivo});
-        QVERIFY(extracao.waitForFinished(60000));
-        QVERIFY2(extracao.exitCode() == 0, extracao.readAllStandardError().constData());
+    QStringList naOrdem;
+    QVERIFY2(VerificarArquivoDpc(arquivo, kSenha, nomes, &naOrdem, &erro), qPrintable(erro));
+    QCOMPARE(naOrdem, nomes);
+    ConferirEntradas(arquivo, esperadas);
+}
+
+// A writer given up (an entry never finished, or no conclusion at all)
+// leaves neither the archive nor its partial file.
+void TstArquivoDpc::gravadorInterrompido()
+{
+    QTemporaryDir saida;
+    const QString arquivo = saida.filePath(QStringLiteral("interrompido.dpc"));
+    QString erro;
+    {
+        GravadorDpc g;
+        QVERIFY2(g.abrir(arquivo, kSenha, &erro), qPrintable(erro));
+        const int k = g.novaEntrada(QStringLiteral("A.DB"));
+        QVERIFY(g.acrescentar(k, PdfFalso(3 << 20, 5)));
+        QVERIFY(!g.concluir(&erro));
+        QVERIFY2(erro.contains(QStringLiteral("A.DB")), qPrintable(erro));
     }
-    for (const EntradaDpc &e : entradas) {
-        QCOMPARE(LerTudo(nossa.filePath(e.nome)).size(), e.dados.size());
-        QVERIFY2(LerTudo(nossa.filePath(e.nome)) == e.dados, qPrintable(e.nome));
-        if (!unzip.isEmpty())
-            QVERIFY2(LerTudo(infoZip.filePath(e.nome)) == e.dados, qPrintable(e.nome));
+    QVERIFY(Arquivos(saida.path()).isEmpty());
+    {
+        GravadorDpc g;
+        QVERIFY2(g.abrir(arquivo, kSenha, &erro), qPrintable(erro));
+        const int k = g.novaEntrada(QStringLiteral("A.DB"));
+        QVERIFY(g.acrescentar(k, PdfFalso(3 << 20, 5)));
+        QVERIFY(g.novaEntrada(QStringLiteral("../fora")) < 0);
     }
+    QVERIFY(Arquivos(saida.path()).isEmpty());
 }
 
 void TstArquivoDpc::lemosArquivoDoInfoZip()

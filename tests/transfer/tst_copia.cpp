@@ -364,6 +364,8 @@ void TstCopia::nomeEAssinatura()
     QString erro;
     const int id = CriarPrestacao(b->db(), 2022, &erro);
     QVERIFY(b->exec("UPDATE DadosCadastrais SET CNPJ = '12.345.678/0001-95', NomeEntidade = 'Fundação Ação'"));
+    // The endowment rows are not copied: the archive's table stays empty.
+    QVERIFY(b->exec(QStringLiteral("INSERT INTO OUTRASDOTACAO (IDPRESTACAO, VALOR) VALUES (%1, 10)").arg(id)));
     const QString arquivo = backup(id);
     const QString nome = QFileInfo(arquivo).fileName();
     QVERIFY2(QRegularExpression("^bk202212345678000195\\d{6}\\.dpc$").match(nome).hasMatch(), qPrintable(nome));
@@ -373,6 +375,16 @@ void TstCopia::nomeEAssinatura()
     QVERIFY(nomes.contains("Zelpa.sgn"));
     QVERIFY(nomes.contains("DadosCadastrais.DB"));
     QVERIFY(nomes.contains("OUTRASDOTACAO.DB"));
+    // Entries in the order of their names, every table of the copy database there.
+    QStringList ordenados = nomes;
+    std::sort(ordenados.begin(), ordenados.end());
+    QCOMPARE(nomes, ordenados);
+    for (const Tabela &t : Esquema::Tabelas())
+        if (t.naCopia)
+            QVERIFY2(nomes.contains(t.nome + QStringLiteral(".DB")), qPrintable(t.nome));
+    TabelaParadox dotacao;
+    QVERIFY(LerTabelaParadox(x.filePath("OUTRASDOTACAO.DB"), &dotacao, &erro));
+    QCOMPARE(dotacao.linhas.size(), 0);
     QStringList sgn;
     QVERIFY(LerArquivoLista(x.filePath("Zelpa.sgn"), &sgn, &erro));
     QCOMPARE(ValorLista(sgn, "Arquivo"), QStringLiteral("Backup"));

@@ -76,6 +76,9 @@ private slots:
     void leituraDanificada_data();
     void leituraDanificada();
     void arquivoInexistente();
+    void montadorPorPartes();
+    void montadorRecusa_data();
+    void montadorRecusa();
     void leituraLimitadaEPorLinha();
 };
 
@@ -525,6 +528,96 @@ void TstParadox::arquivoInexistente()
     QString erro;
     QVERIFY(!LerTabelaParadox(dir.filePath(QStringLiteral("Nada.DB")), &t, &erro));
     QVERIFY(erro.contains(QStringLiteral("Nada.DB")));
+}
+
+// Records given one by one, in key order, with small memos and large blobs
+// mixed: the pieces handed out join into files that read back whole, and
+// the files are handed out in several pieces, not held to the end.
+void TstParadox::montadorPorPartes()
+{
+    const QList<CampoParadox> campos = {{QStringLiteral("Id"), '+', 0}, {QStringLiteral("Nome"), 'A', 30},
+                                        {QStringLiteral("Dia"), 'D', 0}, {QStringLiteral("Obs"), 'M', 0},
+                                        {QStringLiteral("Pdf"), 'B', 0}};
+    constexpr int kLinhas = 20000;
+    QList<QVariantList> linhas;
+    for (int i = 1; i <= kLinhas; ++i) {
+        const QByteArray pdf = i % 2000 == 0 ? PdfFalso(40000 + i, quint32(i)) : QByteArray();
+        linhas.append({i, QStringLiteral("Nome %1 ção").arg(i), QDate(2020, 1, 1).addDays(i),
+                       i % 3 ? QVariant(QStringLiteral("obs %1").arg(i).repeated(i % 7 + 1)) : QVariant(),
+                       pdf.isEmpty() ? QVariant() : QVariant(pdf)});
+    }
+    MontadorParadox m;
+    QByteArray db, mb;
+    int pedacosDb = 0, pedacosMb = 0;
+    QString erro;
+    QVERIFY2(m.iniciar(QStringLiteral("Partes"), campos, true, kLinhas, kLinhas,
+                       [&](QByteArray &&p) { db += p; ++pedacosDb; }, [&](QByteArray &&p) { mb += p; ++pedacosMb; },
+                       &erro),
+             qPrintable(erro));
+    QVERIFY(m.temArquivoMemorando());
+    for (const QVariantList &l : std::as_const(linhas)) {
+        m.novoRegistro();
+        for (int c = 0; c < l.size(); ++c)
+            QVERIFY2(m.valor(c, l[c], &erro), qPrintable(erro));
+        QVERIFY2(m.fecharRegistro(&erro), qPrintable(erro));
+    }
+    QByteArray px;
+    QVERIFY2(m.concluir(&px, &erro), qPrintable(erro));
+    QVERIFY(!px.isEmpty());
+    QVERIFY2(pedacosDb > 1 && pedacosMb > 1, qPrintable(QStringLiteral("%1 %2").arg(pedacosDb).arg(pedacosMb)));
+
+    TabelaParadox t;
+    QVERIFY2(LerTabelaParadoxDeBytes(db, &mb, &t, &erro), qPrintable(erro));
+    QCOMPARE(t.autoIncremento, kLinhas);
+    QCOMPARE(t.linhas.size(), linhas.size());
+    for (int r = 0; r < linhas.size(); ++r)
+        for (int c = 0; c < campos.size(); ++c) {
+            const QVariant esperado = Normalizado(linhas[r][c], campos[c].tipo);
+            QVERIFY2(MesmoValor(t.linhas[r][c], esperado),
+                     qPrintable(QStringLiteral("linha %1 coluna %2: lido %3").arg(r).arg(c).arg(Descrever(t.linhas[r][c]))));
+        }
+}
+
+// What the record-by-record builder refuses on top of the value rules:
+// keys out of order, and record counts other than the one announced.
+void TstParadox::montadorRecusa_data()
+{
+    QTest::addColumn<QList<int>>("chaves");     // 0: NULL
+    QTest::addColumn<int>("anunciados");
+    QTest::addColumn<int>("maiorAuto");
+    QTest::addColumn<QString>("trecho");
+    QTest::newRow("chave repetida") << QList<int>{1, 2, 2} << 3 << 3 << QStringLiteral("linha 3 repete");
+    QTest::newRow("chave fora de ordem") << QList<int>{1, 3, 2} << 3 << 3 << QStringLiteral("fora da ordem");
+    QTest::newRow("mais registros") << QList<int>{1, 2, 3} << 2 << 3 << QStringLiteral("mais registros");
+    QTest::newRow("menos registros") << QList<int>{1, 2} << 3 << 3 << QStringLiteral("2 registros gravados de 3");
+    QTest::newRow("autoincremento acima do anunciado") << QList<int>{1, 5} << 2 << 2
+                                                       << QStringLiteral("acima do anunciado");
+    QTest::newRow("autoincremento vazio acima do anunciado") << QList<int>{2, 0} << 2 << 2
+                                                             << QStringLiteral("acima do anunciado");
+}
+
+void TstParadox::montadorRecusa()
+{
+    QFETCH(QList<int>, chaves);
+    QFETCH(int, anunciados);
+    QFETCH(int, maiorAuto);
+    QFETCH(QString, trecho);
+    MontadorParadox m;
+    QString erro;
+    QVERIFY2(m.iniciar(QStringLiteral("Recusada"), {{QStringLiteral("Id"), '+', 0}, {QStringLiteral("Qtd"), 'I', 0}},
+                       true, anunciados, maiorAuto, [](QByteArray &&) {}, [](QByteArray &&) {}, &erro),
+             qPrintable(erro));
+    bool ok = true;
+    for (int k : std::as_const(chaves)) {
+        m.novoRegistro();
+        ok = (k == 0 || m.valor(0, k, &erro)) && m.valor(1, 1, &erro) && m.fecharRegistro(&erro);
+        if (!ok)
+            break;
+    }
+    QByteArray px;
+    ok = ok && m.concluir(&px, &erro);
+    QVERIFY(!ok);
+    QVERIFY2(erro.contains(QStringLiteral("Recusada")) && erro.contains(trecho), qPrintable(erro));
 }
 
 QTEST_GUILESS_MAIN(TstParadox)
