@@ -19,6 +19,9 @@ struct ComandoCli {
     QString descricao;      // "cria uma prestação de contas e mostra a chave"
     bool precisaBanco = true;
     std::function<int(const QStringList &args)> executar;
+    // Printing and drawing need fonts; a command that only reads and writes
+    // data starts without them (no platform plugin, no font configuration).
+    bool precisaFontes = true;
 };
 
 void RegistrarComando(ComandoCli comando);
