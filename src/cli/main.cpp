@@ -104,7 +104,7 @@ namespace {
 
 // Start-up without windows: configuration, data path, working database and
 // version check.
-int iniciar(const QString &pasta, const QString &estado)
+int iniciar(const QString &pasta, const QString &estado, bool soLeitura)
 {
     bool criada = false;
     QString erro;
@@ -122,6 +122,7 @@ int iniciar(const QString &pasta, const QString &estado)
     if (!AjustarPastaDados(&erro))
         return Falhar(erro);
     RemoverTemporarios(Programa().PastaDados);
+    Dados().AdiarConferenciaPaginas(soLeitura);
     if (!Dados().AbrirBanco(&erro))
         return Falhar(erro);
     if (!Dados().VersaoCorreta())
@@ -216,13 +217,13 @@ RegistroComando rVersao({QStringLiteral("versao"), QStringLiteral("versao"),
                              return int(SaidaOk);
                          }, false});
 RegistroComando rListar({QStringLiteral("listar"), QStringLiteral("listar"),
-                         QStringLiteral("prestações de contas: id, ano, nome, cnpj, rc, pr"), true, cmdListar, false});
+                         QStringLiteral("prestações de contas: id, ano, nome, cnpj, rc, pr"), true, cmdListar, false, true});
 RegistroComando rNova({QStringLiteral("nova"), QStringLiteral("nova ANO"),
                        QStringLiteral("cria uma prestação de contas e mostra a chave"), true, cmdNova, false});
 RegistroComando rExcluir({QStringLiteral("excluir"), QStringLiteral("excluir ID --sim"),
                           QStringLiteral("exclui uma prestação de contas"), true, cmdExcluir, false});
 RegistroComando rConsulta({QStringLiteral("consulta"), QStringLiteral("consulta \"SELECT ...\""),
-                           QStringLiteral("consulta somente leitura (TSV com cabeçalho)"), true, cmdConsulta, false});
+                           QStringLiteral("consulta somente leitura (TSV com cabeçalho)"), true, cmdConsulta, false, true});
 
 void mensagensQt(QtMsgType tipo, const QMessageLogContext &, const QString &msg)
 {
@@ -281,7 +282,7 @@ int main(int argc, char *argv[])
     if (const QString m = ConferirNumeros(it->second.uso, args); !m.isEmpty())
         return Uso(m);
     if (it->second.precisaBanco) {
-        if (const int r = iniciar(pasta, estado); r != SaidaOk)
+        if (const int r = iniciar(pasta, estado, it->second.soLeitura); r != SaidaOk)
             return r;
     }
     const int r = it->second.executar(args);

@@ -64,6 +64,7 @@ class TstBancoDanificado : public QObject
 private slots:
     void arquivoDanificado_data();
     void arquivoDanificado();
+    void paginaDanificadaConferidaDepois();
     void versaoDiferenteContinuaSendoVersao();
     void gravacaoSomenteLeitura();
     void permissoes_data();
@@ -112,6 +113,32 @@ void TstBancoDanificado::arquivoDanificado()
     // Nothing was written into the refused file.
     QCOMPARE(ler(arquivo), conteudo);
     QVERIFY(!Dados().Aberto());
+}
+
+// With the page check left for after the main window is shown, a damaged
+// page is still told before anything is written.
+void TstBancoDanificado::paginaDanificadaConferidaDepois()
+{
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    const QString arquivo = ArquivoBancoTrabalho(Programa().PastaDados);
+    Dados().FecharBanco();
+    QFile::remove(arquivo + QStringLiteral("-wal"));
+    QFile::remove(arquivo + QStringLiteral("-shm"));
+    QByteArray conteudo = bancoValido();
+    std::memset(conteudo.data() + 4096 * 3, 0x5A, 4096);
+    QVERIFY(gravar(arquivo, conteudo));
+
+    Dados().AdiarConferenciaPaginas(true);
+    QString erro;
+    const bool aberto = Dados().AbrirBanco(&erro);
+    Dados().AdiarConferenciaPaginas(false);
+    if (aberto) {   // the opening did not touch the page: the later check finds it
+        QVERIFY(!Dados().ConferirPaginas(&erro));
+        Dados().FecharBanco();
+    }
+    QVERIFY2(erro.contains(QStringLiteral("está danificado")), qPrintable(erro));
+    QCOMPARE(ler(arquivo), conteudo);
 }
 
 void TstBancoDanificado::versaoDiferenteContinuaSendoVersao()
