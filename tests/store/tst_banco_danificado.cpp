@@ -42,6 +42,27 @@ QByteArray bancoValido()
     return bytes;
 }
 
+// The working database with an interior page of the tables' tree
+// overwritten with garbage.
+QByteArray bancoComPaginaEstragada()
+{
+    QByteArray b = bancoValido();
+    if (b.size() > 4096 * 4)
+        std::memset(b.data() + 4096 * 3, 0x5A, 4096);
+    return b;
+}
+
+// Closes the open working database and puts `conteudo` in its place;
+// returns the file's path (empty when it could not be written).
+QString substituirBanco(const QByteArray &conteudo)
+{
+    const QString arquivo = ArquivoBancoTrabalho(Programa().PastaDados);
+    Dados().FecharBanco();
+    QFile::remove(arquivo + QStringLiteral("-wal"));
+    QFile::remove(arquivo + QStringLiteral("-shm"));
+    return gravar(arquivo, conteudo) ? arquivo : QString();
+}
+
 QByteArray outroBancoSqlite(const QString &pasta)
 {
     const QString arquivo = pasta + QStringLiteral("/outro.db");
@@ -87,10 +108,7 @@ void TstBancoDanificado::arquivoDanificado_data()
     QTest::newRow("outro tipo de arquivo") << lixo << "não é um banco de dados do Zelpa";
     QTest::newRow("texto") << QByteArray("DatabasePath=.\\\r\n") << "não é um banco de dados do Zelpa";
     QTest::newRow("banco de outro programa") << outroBancoSqlite(d.path()) << "mas não do Zelpa";
-    QByteArray paginaEstragada = valido;
-    // Overwrite an interior page of the tables' tree with garbage.
-    std::memset(paginaEstragada.data() + 4096 * 3, 0x5A, 4096);
-    QTest::newRow("página danificada") << paginaEstragada << "está danificado";
+    QTest::newRow("página danificada") << bancoComPaginaEstragada() << "está danificado";
 }
 
 void TstBancoDanificado::arquivoDanificado()
@@ -99,11 +117,8 @@ void TstBancoDanificado::arquivoDanificado()
     QFETCH(QString, motivo);
     BancoTeste b;
     VERIFICAR_BANCO(b);
-    const QString arquivo = ArquivoBancoTrabalho(Programa().PastaDados);
-    Dados().FecharBanco();
-    QFile::remove(arquivo + QStringLiteral("-wal"));
-    QFile::remove(arquivo + QStringLiteral("-shm"));
-    QVERIFY(gravar(arquivo, conteudo));
+    const QString arquivo = substituirBanco(conteudo);
+    QVERIFY(!arquivo.isEmpty());
 
     QString erro;
     QVERIFY(!Dados().AbrirBanco(&erro));
@@ -119,15 +134,11 @@ void TstBancoDanificado::arquivoDanificado()
 // page is still told before anything is written.
 void TstBancoDanificado::paginaDanificadaConferidaDepois()
 {
+    const QByteArray conteudo = bancoComPaginaEstragada();   // before this test's own database
     BancoTeste b;
     VERIFICAR_BANCO(b);
-    const QString arquivo = ArquivoBancoTrabalho(Programa().PastaDados);
-    Dados().FecharBanco();
-    QFile::remove(arquivo + QStringLiteral("-wal"));
-    QFile::remove(arquivo + QStringLiteral("-shm"));
-    QByteArray conteudo = bancoValido();
-    std::memset(conteudo.data() + 4096 * 3, 0x5A, 4096);
-    QVERIFY(gravar(arquivo, conteudo));
+    const QString arquivo = substituirBanco(conteudo);
+    QVERIFY(!arquivo.isEmpty());
 
     Dados().AdiarConferenciaPaginas(true);
     QString erro;
