@@ -1064,6 +1064,8 @@ bool CriarBancoTrabalho(const QString &arquivo, const QString &pastaArquivos, QS
         // sync of its own.
         QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
         QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        // the whole reference data fits: no page is written twice
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -65536"));
         ok = EmTransacao(db, [&](QString *e) {
             for (const QString &sql : Esquema::ScriptCriacaoSqlite())
                 if (!Executar(db, sql, {}, e))
@@ -1071,6 +1073,11 @@ bool CriarBancoTrabalho(const QString &arquivo, const QString &pastaArquivos, QS
             return true;
         }, erro);
         ok = ok && CarregarDadosReferencia(db, QDir(pastaArquivos).filePath(QStringLiteral("ref")), erro);
+        // Its values are stored the current way already, and it is opened
+        // for work in WAL mode: neither has to be converted at the first
+        // opening.
+        ok = ok && Executar(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersaoArmazenamento), {}, erro);
+        ok = ok && Executar(db, QStringLiteral("PRAGMA journal_mode = WAL"), {}, erro);
     }
     FecharConexao(conexao);
     if (ok) {
