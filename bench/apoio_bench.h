@@ -1,13 +1,15 @@
 #pragma once
-// What the benchmarks share: medians and times, a working database in a
-// temporary program folder (configured for Rio de Janeiro, built as a first
-// start builds it), optionally holding the large sample report.
+// What the benchmarks share: medians and times (of code and of whole
+// processes), a working database in a temporary program folder (configured
+// for Rio de Janeiro, built as a first start builds it), optionally holding
+// the large sample report.
 
 #include "store/amostra.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -50,4 +52,26 @@ inline int PrestacaoDeBench(QTemporaryDir &pasta, const OpcoesExemplo &opcoes)
     if (id < 0)
         FalharBench(erro);
     return id;
+}
+
+// Wall time of one whole process (start to exit) in milliseconds, with
+// `entrada` on its standard input and its output discarded; exits the bench
+// when the process fails.
+inline double MsProcesso(const QString &programa, const QStringList &args, const QByteArray &entrada = {},
+                         const QProcessEnvironment &ambiente = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(programa, args);
+    if (!entrada.isEmpty()) {
+        p.write(entrada);
+        p.closeWriteChannel();
+    }
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        FalharBench(QStringLiteral("%1 %2 falhou: %3").arg(programa, args.join(u' '),
+                                                         QString::fromLocal8Bit(p.readAllStandardError())));
+    return double(t.nsecsElapsed()) / 1e6;
 }

@@ -3,10 +3,11 @@
 //
 //   bench_inicio [execucoes]   (default 15; offscreen unless QT_QPA_PLATFORM is set)
 //
-// - start-up: from nothing to the main window shown and exposed, with the
-//   working database opened (already created), its version checked and the
-//   splash shown and closed — against a bare QMainWindow with one label
-//   shown and exposed;
+// - start-up, whole processes: `zelpa --pasta P` from its start to the main
+//   window shown (ZELPA_SAIR_AO_MOSTRAR: the initial screen answered as soon
+//   as it is shown, the end as soon as the main window has been shown; the
+//   working database already created) — against base_janela, a bare
+//   QMainWindow with one label ending the same way;
 // - entry change: selecting "Cadastro" after another entry (save the section
 //   shown, close it, create the registration section and load its rows) —
 //   against creating, showing and deleting a plain QWidget with a label in
@@ -23,6 +24,8 @@
 #include "store/prestacoes.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
@@ -44,43 +47,6 @@ void EsperarExposta(QWidget *w)
     while ((!w->windowHandle() || !w->windowHandle()->isExposed()) && t.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
-}
-
-double InicioBase()
-{
-    QElapsedTimer t;
-    t.start();
-    auto *w = new QMainWindow;
-    w->setCentralWidget(new QLabel(QStringLiteral("Zelpa")));
-    w->show();
-    EsperarExposta(w);
-    const double ms = t.nsecsElapsed() / 1e6;
-    delete w;
-    return ms;
-}
-
-double InicioPrograma()
-{
-    QElapsedTimer t;
-    t.start();
-    auto *principal = new TfMain;
-    QString erro;
-    if (!Dados().AbrirBanco(&erro) || !Dados().VersaoCorreta()) {
-        std::fprintf(stderr, "banco: %s\n", qPrintable(erro));
-        std::exit(1);
-    }
-    auto *splash = new TfSplash;
-    splash->show();
-    splash->repaint();
-    QCoreApplication::processEvents();
-    splash->close();
-    principal->show();
-    EsperarExposta(principal);
-    const double ms = t.nsecsElapsed() / 1e6;
-    delete principal;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Dados().FecharBanco();
-    return ms;
 }
 
 } // namespace
@@ -106,16 +72,28 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    InicioBase();       // warm-up of fonts and styles for both
-    InicioPrograma();
+    // Start-up, as processes started the same way.
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString zelpa = QDir(dir).filePath(QStringLiteral("../src/app/zelpa"));
+    const QString janelaSimples = QDir(dir).filePath(QStringLiteral("base_janela"));
+    if (!QFileInfo::exists(zelpa) || !QFileInfo::exists(janelaSimples))
+        FalharBench(QStringLiteral("são necessários zelpa e base_janela"));
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("ZELPA_SAIR_AO_MOSTRAR"), QStringLiteral("1"));
+    if (!ambiente.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     std::vector<double> base, nosso;
-    for (int i = 0; i < execucoes; ++i) {
-        base.push_back(InicioBase());
-        nosso.push_back(InicioPrograma());
+    for (int i = 0; i < execucoes + 1; ++i) {
+        const double b = MsProcesso(janelaSimples, {}, {}, ambiente);
+        const double n = MsProcesso(zelpa, {QStringLiteral("--pasta"), pasta.path()}, {}, ambiente);
+        if (i > 0) {   // the first run warms the caches
+            base.push_back(b);
+            nosso.push_back(n);
+        }
     }
     const double mb = Mediana(base), mn = Mediana(nosso);
-    std::printf("início até a janela exposta: zelpa %.1f ms, QMainWindow simples %.1f ms, razão %.2f\n", mn, mb,
-                mn / mb);
+    std::printf("início até a janela principal mostrada (processos): zelpa %.1f ms, QMainWindow simples %.1f ms, "
+                "razão %.2f\n", mn, mb, mn / mb);
 
     // Entry change.
     if (!Dados().AbrirBanco(&erro))

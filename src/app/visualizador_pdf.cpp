@@ -5,50 +5,55 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPdfDocument>
-#include <QPdfView>
+#include <QCoreApplication>
+#include <QLibrary>
 
-TfVisualizadorPdf::TfVisualizadorPdf(QWidget *parent)
-    : QMainWindow(parent, Qt::Window)
+namespace {
+
+using FuncaoVisualizador = QMainWindow *(*)(QWidget *, const QString &, int *, QString *);
+
+// The viewer module: beside the program, in lib/zelpa of its installation,
+// or in the build tree when running from it.
+FuncaoVisualizador Visualizador(QString *erro)
 {
-    setObjectName(QStringLiteral("fVisualizadorPdf"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    documento = new QPdfDocument(this);
-    visao = new QPdfView(this);
-    visao->setObjectName(QStringLiteral("pdfView"));
-    visao->setDocument(documento);
-    visao->setPageMode(QPdfView::PageMode::MultiPage);
-    visao->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    setCentralWidget(visao);
+    static FuncaoVisualizador funcao = nullptr;
+    if (funcao)
+        return funcao;
+    QStringList pastas{QCoreApplication::applicationDirPath(),
+                       QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zelpa")};
+#ifdef ZELPA_PASTA_MODULOS
+    pastas << QStringLiteral(ZELPA_PASTA_MODULOS);
+#endif
+    for (const QString &pasta : std::as_const(pastas)) {
+        const QString arquivo = QDir(pasta).filePath(QStringLiteral("zelpa_pdf.so"));
+        if (!QFileInfo::exists(arquivo))
+            continue;
+        QLibrary modulo(arquivo);
+        funcao = reinterpret_cast<FuncaoVisualizador>(modulo.resolve("ZelpaVisualizadorPdf"));
+        if (funcao)
+            return funcao;
+    }
+    *erro = QStringLiteral("O visualizador de PDF do programa (zelpa_pdf.so) não foi encontrado. Reinstale o "
+                           "programa.");
+    return nullptr;
 }
 
-bool TfVisualizadorPdf::Abrir(const QString &arquivo, QString *erro)
-{
-    if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile()) {
-        if (erro)
-            *erro = QStringLiteral("O arquivo %1 não foi encontrado.").arg(QDir::toNativeSeparators(arquivo));
-        return false;
-    }
-    const QPdfDocument::Error r = documento->load(arquivo);
-    if (r != QPdfDocument::Error::None || documento->pageCount() <= 0) {
-        if (erro)
-            *erro = QStringLiteral("Não foi possível abrir o arquivo %1: ele não é um documento PDF válido.")
-                        .arg(QDir::toNativeSeparators(arquivo));
-        return false;
-    }
-    return true;
-}
+} // namespace
 
-TfVisualizadorPdf *MostrarDocumentoPdf(QWidget *parent, const QString &arquivo, const QString &titulo)
+QMainWindow *MostrarDocumentoPdf(QWidget *parent, const QString &arquivo, const QString &titulo, int *paginas)
 {
-    auto *janela = new TfVisualizadorPdf(parent);
-    janela->setWindowTitle(titulo);
     QString erro;
-    if (!janela->Abrir(arquivo, &erro)) {
-        delete janela;
+    int n = 0;
+    QMainWindow *janela = nullptr;
+    if (const FuncaoVisualizador criar = Visualizador(&erro))
+        janela = criar(parent, arquivo, &n, &erro);
+    if (!janela) {
         QMessageBox::warning(parent, titulo, erro);
         return nullptr;
     }
+    if (paginas)
+        *paginas = n;
+    janela->setWindowTitle(titulo);
     janela->showMaximized();
     return janela;
 }

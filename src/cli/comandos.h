@@ -19,6 +19,12 @@ struct ComandoCli {
     QString descricao;      // "cria uma prestação de contas e mostra a chave"
     bool precisaBanco = true;
     std::function<int(const QStringList &args)> executar;
+    // Printing and drawing need fonts; a command that only reads and writes
+    // data starts without them (no platform plugin, no font configuration).
+    bool precisaFontes = true;
+    // Only reads the database: its pages are not all read for damage first
+    // (a damaged page read still fails the command; nothing is written).
+    bool soLeitura = false;
 };
 
 void RegistrarComando(ComandoCli comando);

@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -103,7 +104,7 @@ namespace {
 
 // Start-up without windows: configuration, data path, working database and
 // version check.
-int iniciar(const QString &pasta, const QString &estado)
+int iniciar(const QString &pasta, const QString &estado, bool soLeitura)
 {
     bool criada = false;
     QString erro;
@@ -121,6 +122,7 @@ int iniciar(const QString &pasta, const QString &estado)
     if (!AjustarPastaDados(&erro))
         return Falhar(erro);
     RemoverTemporarios(Programa().PastaDados);
+    Dados().AdiarConferenciaPaginas(soLeitura);
     if (!Dados().AbrirBanco(&erro))
         return Falhar(erro);
     if (!Dados().VersaoCorreta())
@@ -213,15 +215,15 @@ RegistroComando rVersao({QStringLiteral("versao"), QStringLiteral("versao"),
                          QStringLiteral("versão do programa"), false, [](const QStringList &) {
                              Escrever(stdout, ComporVersao(QStringLiteral(ZELPA_VERSAO)));
                              return int(SaidaOk);
-                         }});
+                         }, false});
 RegistroComando rListar({QStringLiteral("listar"), QStringLiteral("listar"),
-                         QStringLiteral("prestações de contas: id, ano, nome, cnpj, rc, pr"), true, cmdListar});
+                         QStringLiteral("prestações de contas: id, ano, nome, cnpj, rc, pr"), true, cmdListar, false, true});
 RegistroComando rNova({QStringLiteral("nova"), QStringLiteral("nova ANO"),
-                       QStringLiteral("cria uma prestação de contas e mostra a chave"), true, cmdNova});
+                       QStringLiteral("cria uma prestação de contas e mostra a chave"), true, cmdNova, false});
 RegistroComando rExcluir({QStringLiteral("excluir"), QStringLiteral("excluir ID --sim"),
-                          QStringLiteral("exclui uma prestação de contas"), true, cmdExcluir});
+                          QStringLiteral("exclui uma prestação de contas"), true, cmdExcluir, false});
 RegistroComando rConsulta({QStringLiteral("consulta"), QStringLiteral("consulta \"SELECT ...\""),
-                           QStringLiteral("consulta somente leitura (TSV com cabeçalho)"), true, cmdConsulta});
+                           QStringLiteral("consulta somente leitura (TSV com cabeçalho)"), true, cmdConsulta, false, true});
 
 void mensagensQt(QtMsgType tipo, const QMessageLogContext &, const QString &msg)
 {
@@ -240,8 +242,23 @@ int main(int argc, char *argv[])
     // Printing and emblems need fonts but no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    // Printing and emblems need fonts: the application with fonts unless the
+    // command does without them.
+    std::unique_ptr<QCoreApplication> app;
+    {
+        qsizetype i = 0;
+        while (i < args.size() && args[i].startsWith(QLatin1String("--")))
+            i += args[i] == QLatin1String("--pasta") || args[i] == QLatin1String("--estado") ? 2 : 1;
+        const auto it = i < args.size() ? registro().find(args[i]) : registro().end();
+        if (it != registro().end() && !it->second.precisaFontes)
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        else
+            app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    args = QCoreApplication::arguments().mid(1);
 
     QString pasta, estado;
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
@@ -265,7 +282,7 @@ int main(int argc, char *argv[])
     if (const QString m = ConferirNumeros(it->second.uso, args); !m.isEmpty())
         return Uso(m);
     if (it->second.precisaBanco) {
-        if (const int r = iniciar(pasta, estado); r != SaidaOk)
+        if (const int r = iniciar(pasta, estado, it->second.soLeitura); r != SaidaOk)
             return r;
     }
     const int r = it->second.executar(args);

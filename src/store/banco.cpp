@@ -3,6 +3,7 @@
 #include "store/erros_banco.h"
 
 #include "text/csv.h"
+#include "text/mensagens.h"
 #include "text/texto.h"
 
 #include <QBuffer>
@@ -20,7 +21,9 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cmath>
+#include <unistd.h>
 #include <utility>
 
 // --- collation -----------------------------------------------------------------
@@ -275,6 +278,15 @@ bool ComandoEmMassa::executar(QString *erro)
         return false;
     }
     return true;
+}
+
+void ComandoEmMassa::ligarNulo(int posicao) { sqlite3_bind_null(comando, posicao + 1); }
+void ComandoEmMassa::ligarInteiro(int posicao, qint64 valor) { sqlite3_bind_int64(comando, posicao + 1, valor); }
+void ComandoEmMassa::ligarReal(int posicao, double valor) { sqlite3_bind_double(comando, posicao + 1, valor); }
+void ComandoEmMassa::ligarUtf8(int posicao, QByteArrayView texto)
+{
+    // not copied: the bytes stay where they are until executar()
+    sqlite3_bind_text64(comando, posicao + 1, texto.data(), sqlite3_uint64(texto.size()), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 qint64 ComandoEmMassa::ultimaChave() const { return sqlite3_last_insert_rowid(conexao); }
@@ -900,6 +912,73 @@ bool converterCampo(const Coluna &c, const QString &texto, QVariant &saida, QStr
     return true;
 }
 
+bool soAscii(QByteArrayView b)
+{
+    for (const char c : b)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// Binds a shipped value straight from its bytes when it needs no conversion
+// the database would not make the same way (whole numbers, plain decimals,
+// ISO dates, ASCII texts within their width); false leaves it to
+// converterCampo.
+bool ligarCampoDireto(ComandoEmMassa &q, int i, const Coluna &c, QByteArrayView v)
+{
+    const char *ini = v.data(), *fim = v.data() + v.size();
+    if (v.isEmpty()) {
+        q.ligarNulo(i);
+        return true;
+    }
+    switch (c.tipo) {
+    case TipoColuna::AutoInc:
+    case TipoColuna::Inteiro:
+    case TipoColuna::Pequeno: {
+        qint64 n = 0;
+        const auto r = std::from_chars(ini, fim, n);
+        if (r.ec != std::errc() || r.ptr != fim)
+            return false;
+        q.ligarInteiro(i, n);
+        return true;
+    }
+    case TipoColuna::Real: {
+        double d = 0;
+        const auto r = std::from_chars(ini, fim, d);
+        if (r.ec != std::errc() || r.ptr != fim || !std::isfinite(d))
+            return false;
+        q.ligarReal(i, d);
+        return true;
+    }
+    case TipoColuna::Data: {
+        auto digitos = [&](int de, int ate) {
+            int n = 0;
+            for (int k = de; k < ate; ++k) {
+                if (ini[k] < '0' || ini[k] > '9')
+                    return -1;
+                n = n * 10 + (ini[k] - '0');
+            }
+            return n;
+        };
+        if (v.size() != 10 || ini[4] != '-' || ini[7] != '-')
+            return false;
+        const int a = digitos(0, 4), m = digitos(5, 7), d = digitos(8, 10);
+        if (a < 0 || m < 0 || d < 0 || !QDate(a, m, d).isValid())
+            return false;
+        q.ligarUtf8(i, v);
+        return true;
+    }
+    case TipoColuna::Texto:
+    case TipoColuna::Memo:
+        if (!soAscii(v) || (c.tipo == TipoColuna::Texto && c.largura > 0 && v.size() > c.largura))
+            return false;
+        q.ligarUtf8(i, v);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool CarregarDadosReferencia(QSqlDatabase db, const QString &pastaRef, QString *erro)
@@ -918,61 +997,104 @@ bool CarregarDadosReferencia(QSqlDatabase db, const QString &pastaRef, QString *
             const QString arquivo = QDir(pastaRef).filePath(t.nome + QStringLiteral(".csv"));
             if (!QFileInfo::exists(arquivo))
                 continue;
-            TabelaCsv csv;
-            if (!LerArquivoCsv(arquivo, csv, e))
+            QFile f(arquivo);
+            if (!f.open(QIODevice::ReadOnly)) {
+                if (e) *e = QStringLiteral("Não foi possível abrir %1.").arg(arquivo);
                 return false;
-            QList<const Coluna *> colunas;
-            QStringList nomes;
-            for (const QString &h : std::as_const(csv.cabecalho)) {
-                const Coluna *c = t.coluna(h.trimmed());
-                if (!c) {
-                    if (e) *e = QStringLiteral("%1: coluna desconhecida \"%2\".").arg(arquivo, h);
-                    return false;
-                }
-                colunas << c;
-                nomes << QLatin1Char('"') + c->nome + QLatin1Char('"');
             }
+            const QByteArray bytes = f.readAll();
+            QList<const Coluna *> colunas;
             ComandoEmMassa q;
-            const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                    .arg(t.nome, nomes.join(u','),
-                                         QStringList(nomes.size(), QStringLiteral("?")).join(u','));
-            if (!q.preparar(db, sql, e))
-                return false;
-            for (int r = 0; r < csv.linhas.size(); ++r) {
+            int registro = 0;
+            QString msg;     // the whole message, naming the file
+            QString falhaCsv;
+            const bool lido = PercorrerCsv(bytes, [&](const QList<QByteArrayView> &campos, QString *) {
+                if (++registro == 1) {   // the header names the columns
+                    QStringList nomes;
+                    for (const QByteArrayView &h : campos) {
+                        const Coluna *c = t.coluna(QString::fromUtf8(h).trimmed());
+                        if (!c) {
+                            msg = QStringLiteral("%1: coluna desconhecida \"%2\".").arg(arquivo, QString::fromUtf8(h));
+                            return false;
+                        }
+                        colunas << c;
+                        nomes << QLatin1Char('"') + c->nome + QLatin1Char('"');
+                    }
+                    const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                            .arg(t.nome, nomes.join(u','),
+                                                 QStringList(nomes.size(), QStringLiteral("?")).join(u','));
+                    return q.preparar(db, sql, &msg) || (msg.prepend(arquivo + QStringLiteral(": ")), false);
+                }
                 for (int i = 0; i < colunas.size(); ++i) {
+                    if (ligarCampoDireto(q, i, *colunas[i], campos[i]))
+                        continue;
                     QVariant v;
-                    QString msg;
-                    if (!converterCampo(*colunas[i], csv.linhas[r][i], v, &msg)) {
-                        if (e)
-                            *e = QStringLiteral("%1, registro %2, coluna %3: %4")
-                                     .arg(arquivo).arg(r + 2).arg(colunas[i]->nome, msg);
+                    QString motivo;
+                    if (!converterCampo(*colunas[i], QString::fromUtf8(campos[i]), v, &motivo)) {
+                        msg = QStringLiteral("%1, registro %2, coluna %3: %4")
+                                  .arg(arquivo).arg(registro).arg(colunas[i]->nome, motivo);
                         return false;
                     }
                     q.ligar(i, v);
                 }
                 QString motivo;
                 if (!q.executar(&motivo)) {
-                    if (e)
-                        *e = QStringLiteral("%1, registro %2: %3").arg(arquivo).arg(r + 2).arg(motivo);
+                    msg = QStringLiteral("%1, registro %2: %3").arg(arquivo).arg(registro).arg(motivo);
                     return false;
                 }
+                return true;
+            }, &falhaCsv);
+            if (!lido) {
+                if (e) *e = msg.isEmpty() ? arquivo + QStringLiteral(": ") + falhaCsv : msg;
+                return false;
             }
         }
-        // Every state gets a neutral emblem.
-        QSqlQuery ufs(db);
-        if (!ufs.exec(QStringLiteral("SELECT IDUF, SIGLA FROM UF WHERE BRASAO IS NULL"))) {
-            if (e) *e = ufs.lastError().text();
+        return GravarBrasoes(db, pastaRef, e);
+    }, erro);
+}
+
+bool GravarBrasoes(QSqlDatabase db, const QString &pastaRef, QString *erro)
+{
+    // The shipped emblems are PNG bytes already: drawing and encoding the
+    // 27 of them here would cost more than the rest of the reference import.
+    QHash<QString, QByteArray> enviados;
+    const QString arquivo = QDir(pastaRef).filePath(QStringLiteral("Brasoes.csv"));
+    if (QFileInfo::exists(arquivo)) {
+        TabelaCsv csv;
+        if (!LerArquivoCsv(arquivo, csv, erro))
+            return false;
+        const int sigla = csv.coluna(QStringLiteral("SIGLA")), brasao = csv.coluna(QStringLiteral("BRASAO"));
+        if (sigla < 0 || brasao < 0) {
+            if (erro)
+                *erro = QStringLiteral("%1: faltam as colunas SIGLA e BRASAO.").arg(arquivo);
             return false;
         }
-        QList<QPair<QString, QString>> lista;
-        while (ufs.next())
-            lista.append({ufs.value(0).toString(), ufs.value(1).toString()});
-        for (const auto &[id, sigla] : lista)
-            if (!Executar(db, QStringLiteral("UPDATE UF SET BRASAO = :b WHERE IDUF = :id"),
-                          {{QStringLiteral("b"), BrasaoNeutro(sigla)}, {QStringLiteral("id"), id}}, e))
-                return false;
-        return true;
-    }, erro);
+        for (const QStringList &l : std::as_const(csv.linhas))
+            enviados.insert(l[sigla], QByteArray::fromBase64(l[brasao].toLatin1()));
+    }
+    QSqlQuery ufs(db);
+    if (!ufs.exec(QStringLiteral("SELECT IDUF, SIGLA FROM UF WHERE BRASAO IS NULL"))) {
+        if (erro) *erro = MensagemErroBanco(ufs.lastError());
+        return false;
+    }
+    QList<QPair<QVariant, QString>> lista;
+    while (ufs.next())
+        lista.append({ufs.value(0), ufs.value(1).toString()});
+    ufs.finish();
+    ComandoEmMassa gravar;
+    if (!gravar.preparar(db, QStringLiteral("UPDATE UF SET BRASAO = ? WHERE IDUF = ?"), erro))
+        return false;
+    for (const auto &[id, sigla] : std::as_const(lista)) {
+        // a state with no shipped emblem (or a damaged one) gets one drawn
+        QByteArray png = enviados.value(sigla);
+        if (!png.startsWith("\x89PNG"))
+            png = BrasaoNeutro(sigla);
+        gravar.ligar(0, png);
+        gravar.ligar(1, id);
+        if (!gravar.executar(erro))
+            return false;
+    }
+    return true;
 }
 
 bool CriarBancoTrabalho(const QString &arquivo, const QString &pastaArquivos, QString *erro)
@@ -990,6 +1112,14 @@ bool CriarBancoTrabalho(const QString &arquivo, const QString &pastaArquivos, QS
     bool ok = abrir(novo, conexao, false, false, erro);
     if (ok) {
         QSqlDatabase db = QSqlDatabase::database(conexao);
+        // The new file is taken into use only by the rename below, after one
+        // sync of the whole file: a crash before that leaves a ".novo" that
+        // the next attempt removes, so no step needs a journal on disk or a
+        // sync of its own.
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        // the whole reference data fits: no page is written twice
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -65536"));
         ok = EmTransacao(db, [&](QString *e) {
             for (const QString &sql : Esquema::ScriptCriacaoSqlite())
                 if (!Executar(db, sql, {}, e))
@@ -997,8 +1127,21 @@ bool CriarBancoTrabalho(const QString &arquivo, const QString &pastaArquivos, QS
             return true;
         }, erro);
         ok = ok && CarregarDadosReferencia(db, QDir(pastaArquivos).filePath(QStringLiteral("ref")), erro);
+        // Its values are stored the current way already, and it is opened
+        // for work in WAL mode: neither has to be converted at the first
+        // opening.
+        ok = ok && Executar(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersaoArmazenamento), {}, erro);
+        ok = ok && Executar(db, QStringLiteral("PRAGMA journal_mode = WAL"), {}, erro);
     }
     FecharConexao(conexao);
+    if (ok) {
+        QFile f(novo);
+        if (!f.open(QIODevice::ReadWrite) || ::fdatasync(f.handle()) != 0) {
+            if (erro)
+                *erro = QStringLiteral("Não foi possível gravar %1: %2").arg(novo, MotivoFalhaArquivo(f));
+            ok = false;
+        }
+    }
     if (ok && QFileInfo::exists(arquivo)) {
         if (erro)
             *erro = QStringLiteral("O banco de dados %1 já existe.").arg(arquivo);

@@ -84,6 +84,12 @@ public:
 
     bool preparar(QSqlDatabase db, const QString &sql, QString *erro);
     void ligar(int posicao, const QVariant &valor);   // posicao from 0
+    // Values already in the database's own form; ligarUtf8 does not copy:
+    // the bytes must stay valid until executar().
+    void ligarNulo(int posicao);
+    void ligarInteiro(int posicao, qint64 valor);
+    void ligarReal(int posicao, double valor);
+    void ligarUtf8(int posicao, QByteArrayView texto);
     bool executar(QString *erro);                     // runs, then ready for the next row
     qint64 ultimaChave() const;
 
@@ -114,3 +120,7 @@ bool EmTransacao(QSqlDatabase db, const std::function<bool(QString *)> &acao, QS
 
 // PNG emblem drawn for a state (a neutral shield with its abbreviation).
 QByteArray BrasaoNeutro(const QString &sigla);
+// Gives every state without an emblem the one shipped in
+// `<pastaRef>/Brasoes.csv` (SIGLA, BRASAO: PNG in base64), or a neutral one
+// drawn when none is shipped for it.
+bool GravarBrasoes(QSqlDatabase db, const QString &pastaRef, QString *erro);

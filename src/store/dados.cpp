@@ -53,7 +53,7 @@ bool TDados::AbrirBanco(QString *erro)
     if (QFileInfo::exists(arquivo)) {
         const QString conferencia = QStringLiteral("zelpa_conferencia");
         const bool ok = AbrirConexao(arquivo, conferencia, true, erro)
-                        && ConferirBancoAberto(conferencia, arquivo, erro);
+                        && ConferirBancoAberto(conferencia, arquivo, erro, !adiarPaginas_);
         FecharConexao(conferencia);
         if (!ok)
             return false;
@@ -70,6 +70,11 @@ bool TDados::AbrirBanco(QString *erro)
     ArrumaContas();
     CarregarEstado(Programa().SiglaEstado);
     return true;
+}
+
+bool TDados::ConferirPaginas(QString *erro)
+{
+    return ConferirPaginasBanco(QString::fromLatin1(kConexao), ArquivoBancoTrabalho(Programa().PastaDados), erro);
 }
 
 void TDados::FecharBanco()

@@ -56,6 +56,11 @@ public:
     // catalogue and the shipped data when it does not exist), repairs the
     // account plan and loads the configured state's texts.
     bool AbrirBanco(QString *erro);
+    // Reading every page for damage is most of the opening of a large
+    // database: a caller that shows a window first (or only reads) asks for
+    // it to be left out, and runs ConferirPaginas before anything is saved.
+    void AdiarConferenciaPaginas(bool adiar) { adiarPaginas_ = adiar; }
+    bool ConferirPaginas(QString *erro);
     void FecharBanco();
     bool Aberto() const;
     QSqlDatabase db() const;
@@ -93,6 +98,7 @@ public:
 
 private:
     bool aberto_ = false;
+    bool adiarPaginas_ = false;
 };
 
 TDados &Dados();

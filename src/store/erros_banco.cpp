@@ -132,7 +132,7 @@ bool ConferirArquivoBanco(const QString &arquivo, QString *erro)
     return true;
 }
 
-bool ConferirBancoAberto(const QString &conexao, const QString &arquivo, QString *erro)
+bool ConferirBancoAberto(const QString &conexao, const QString &arquivo, QString *erro, bool paginas)
 {
     QSqlDatabase db = QSqlDatabase::database(conexao, false);
     QSqlQuery q(db);
@@ -153,7 +153,13 @@ bool ConferirBancoAberto(const QString &conexao, const QString &arquivo, QString
                                    "programa). ").arg(nomeArquivo(arquivo)) + kRestaurar;
         return false;
     }
+    return !paginas || ConferirPaginasBanco(conexao, arquivo, erro);
+}
+
+bool ConferirPaginasBanco(const QString &conexao, const QString &arquivo, QString *erro)
+{
     // A damaged page anywhere shows here rather than in the middle of a save.
+    QSqlQuery q(QSqlDatabase::database(conexao, false));
     const bool conferido = q.exec(QStringLiteral("PRAGMA quick_check(1)")) && q.next();
     if (!conferido || q.value(0).toString() != QLatin1String("ok")) {
         if (erro)

@@ -20,7 +20,10 @@ bool ErroDoAmbiente(const QSqlError &erro);
 // cannot write. False with the reason in *erro.
 bool ConferirArquivoBanco(const QString &arquivo, QString *erro);
 // On a read-only connection to an existing file: the catalogue tables are
-// there and no page is damaged. False with the reason in *erro.
-bool ConferirBancoAberto(const QString &conexao, const QString &arquivo, QString *erro);
+// there and (with paginas) no page is damaged. False with the reason in *erro.
+bool ConferirBancoAberto(const QString &conexao, const QString &arquivo, QString *erro, bool paginas = true);
+// Every page of the open database readable and sound (it reads the whole
+// file). False with the reason in *erro.
+bool ConferirPaginasBanco(const QString &conexao, const QString &arquivo, QString *erro);
 // After opening for work: the connection can write.
 bool ConferirGravacaoBanco(const QString &conexao, const QString &arquivo, QString *erro);

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <deque>
+
 int TabelaCsv::coluna(const QString &nome) const
 {
     for (int i = 0; i < cabecalho.size(); ++i)
@@ -10,83 +12,115 @@ int TabelaCsv::coluna(const QString &nome) const
     return -1;
 }
 
-bool LerCsv(const QString &texto, TabelaCsv &tabela, QString *erro)
+bool PercorrerCsv(QByteArrayView texto, const ReceptorCsv &receptor, QString *erro)
+{
+    QList<QByteArrayView> campos;
+    std::deque<QByteArray> escapados;   // fields that held doubled quotes (stable addresses)
+    const qsizetype n = texto.size();
+    const char *t = texto.data();
+    qsizetype i = texto.startsWith("\xEF\xBB\xBF") ? 3 : 0;   // byte-order mark
+    int linha = 1;
+    qsizetype colunas = -1, registros = 0;
+    auto falhar = [&](const QString &msg) {
+        if (erro) *erro = msg;
+        return false;
+    };
+    while (i < n) {
+        const int linhaRegistro = linha;
+        campos.clear();
+        escapados.clear();
+        bool fimRegistro = false;
+        while (!fimRegistro) {
+            if (i < n && t[i] == '"') {
+                // quoted: up to the closing quote; "" is one quote
+                const qsizetype inicio = ++i;
+                bool comAspas = false;
+                for (;; ++i) {
+                    if (i >= n)
+                        return falhar(QStringLiteral("Aspas não fechadas a partir da linha %1.").arg(linhaRegistro));
+                    if (t[i] == '\n') {
+                        ++linha;
+                    } else if (t[i] == '"') {
+                        if (i + 1 < n && t[i + 1] == '"') { comAspas = true; ++i; }
+                        else break;
+                    }
+                }
+                QByteArrayView campo(t + inicio, i - inicio);
+                if (comAspas) {
+                    escapados.push_back(campo.toByteArray().replace("\"\"", "\""));
+                    campo = escapados.back();
+                }
+                campos.append(campo);
+                ++i;   // the closing quote
+                if (i < n && t[i] != ',' && t[i] != '\n' && t[i] != '\r')
+                    return falhar(QStringLiteral("Texto após as aspas de fechamento na linha %1.").arg(linha));
+            } else {
+                const qsizetype inicio = i;
+                while (i < n && t[i] != ',' && t[i] != '\n' && t[i] != '\r') {
+                    if (t[i] == '"')
+                        return falhar(QStringLiteral("Aspas fora de lugar na linha %1.").arg(linha));
+                    ++i;
+                }
+                campos.append(QByteArrayView(t + inicio, i - inicio));
+            }
+            if (i < n && t[i] == ',') {
+                ++i;
+                continue;
+            }
+            fimRegistro = true;
+            if (i < n) {   // end of line
+                if (t[i] == '\r' && i + 1 < n && t[i + 1] == '\n')
+                    ++i;
+                ++i;
+                ++linha;
+            }
+        }
+        if (campos.size() == 1 && campos[0].isEmpty())
+            continue;   // blank line
+        ++registros;
+        if (colunas < 0)
+            colunas = campos.size();
+        else if (campos.size() != colunas)
+            return falhar(QStringLiteral("O registro %1 tem %2 campos; o cabeçalho tem %3.")
+                              .arg(registros).arg(campos.size()).arg(colunas));
+        if (!receptor(campos, erro))
+            return false;
+    }
+    if (registros == 0)
+        return falhar(QStringLiteral("Arquivo sem cabeçalho."));
+    return true;
+}
+
+namespace {
+
+QStringList TextosCsv(const QList<QByteArrayView> &campos)
+{
+    QStringList l;
+    l.reserve(campos.size());
+    for (const QByteArrayView &c : campos)
+        l.append(QString::fromUtf8(c));
+    return l;
+}
+
+bool LerBytesCsv(QByteArrayView texto, TabelaCsv &tabela, QString *erro)
 {
     tabela = {};
-    QList<QStringList> registros;
-    QStringList atual;
-    QString campo;
-    bool entreAspas = false, campoIniciado = false, aspasFechadas = false;
-    int linha = 1, linhaRegistro = 1;
-    const qsizetype n = texto.size();
-    const qsizetype inicio = texto.startsWith(QChar(0xFEFF)) ? 1 : 0;   // byte-order mark
+    bool cabecalho = true;
+    return PercorrerCsv(texto, [&](const QList<QByteArrayView> &campos, QString *) {
+        if (cabecalho)
+            tabela.cabecalho = TextosCsv(campos);
+        else
+            tabela.linhas.append(TextosCsv(campos));
+        cabecalho = false;
+        return true;
+    }, erro);
+}
 
-    auto fecharCampo = [&] { atual.append(campo); campo.clear(); campoIniciado = false; };
-    auto fecharRegistro = [&] {
-        fecharCampo();
-        if (!(atual.size() == 1 && atual[0].isEmpty()))
-            registros.append(atual);
-        atual.clear();
-    };
+} // namespace
 
-    for (qsizetype i = inicio; i < n; ++i) {
-        const QChar c = texto[i];
-        if (entreAspas) {
-            if (c == u'"') {
-                if (i + 1 < n && texto[i + 1] == u'"') { campo.append(u'"'); ++i; }
-                else { entreAspas = false; aspasFechadas = true; }
-            } else {
-                if (c == u'\n') ++linha;
-                campo.append(c);
-            }
-            continue;
-        }
-        if (aspasFechadas && c != u',' && c != u'\n' && c != u'\r') {
-            if (erro) *erro = QStringLiteral("Texto após as aspas de fechamento na linha %1.").arg(linha);
-            return false;
-        }
-        aspasFechadas = false;
-        if (c == u'"') {
-            if (campoIniciado && !campo.isEmpty()) {
-                if (erro) *erro = QStringLiteral("Aspas fora de lugar na linha %1.").arg(linha);
-                return false;
-            }
-            entreAspas = true;
-            campoIniciado = true;
-        } else if (c == u',') {
-            fecharCampo();
-        } else if (c == u'\n' || c == u'\r') {
-            if (c == u'\r' && i + 1 < n && texto[i + 1] == u'\n') ++i;
-            fecharRegistro();
-            ++linha;
-            linhaRegistro = linha;
-        } else {
-            campo.append(c);
-            campoIniciado = true;
-        }
-    }
-    if (entreAspas) {
-        if (erro) *erro = QStringLiteral("Aspas não fechadas a partir da linha %1.").arg(linhaRegistro);
-        return false;
-    }
-    if (campoIniciado || !atual.isEmpty() || !campo.isEmpty())
-        fecharRegistro();
-
-    if (registros.isEmpty()) {
-        if (erro) *erro = QStringLiteral("Arquivo sem cabeçalho.");
-        return false;
-    }
-    tabela.cabecalho = registros.takeFirst();
-    for (int r = 0; r < registros.size(); ++r) {
-        if (registros[r].size() != tabela.cabecalho.size()) {
-            if (erro)
-                *erro = QStringLiteral("O registro %1 tem %2 campos; o cabeçalho tem %3.")
-                            .arg(r + 2).arg(registros[r].size()).arg(tabela.cabecalho.size());
-            return false;
-        }
-    }
-    tabela.linhas = std::move(registros);
-    return true;
+bool LerCsv(const QString &texto, TabelaCsv &tabela, QString *erro)
+{
+    return LerBytesCsv(texto.toUtf8(), tabela, erro);
 }
 
 bool LerArquivoCsv(const QString &caminho, TabelaCsv &tabela, QString *erro)
@@ -97,7 +131,7 @@ bool LerArquivoCsv(const QString &caminho, TabelaCsv &tabela, QString *erro)
         return false;
     }
     QString msg;
-    if (!LerCsv(QString::fromUtf8(f.readAll()), tabela, &msg)) {
+    if (!LerBytesCsv(f.readAll(), tabela, &msg)) {
         if (erro) *erro = caminho + QStringLiteral(": ") + msg;
         return false;
     }

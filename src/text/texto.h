@@ -52,6 +52,7 @@ QString FormatarCpf(const QString &digitos);    // "000.000.000-00"
 // --- Windows-1252 at file boundaries ----------------------------------------
 QByteArray ParaWin1252(const QString &texto);    // unmappable characters -> '?'
 QString DeWin1252(const QByteArray &bytes);
+QString DeWin1252(const char *bytes, qsizetype n);
 bool RepresentavelWin1252(QChar c);
 
 // --- minimal rich text --------------------------------------------------------

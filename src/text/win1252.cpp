@@ -43,13 +43,20 @@ QByteArray ParaWin1252(const QString &texto)
     return saida;
 }
 
-QString DeWin1252(const QByteArray &bytes)
+QString DeWin1252(const char *bytes, qsizetype n)
 {
-    QString saida;
-    saida.reserve(bytes.size());
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        saida.append(QChar(b >= 0x80 && b < 0xA0 ? kFaixa80[b - 0x80] : char16_t(b)));
+    // Straight into the string's own buffer: only 0x80-0x9F need the table.
+    QString saida(n, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(saida.data());
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes);
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char b = p[i];
+        d[i] = (b & 0xE0) == 0x80 ? kFaixa80[b - 0x80] : char16_t(b);
     }
     return saida;
+}
+
+QString DeWin1252(const QByteArray &bytes)
+{
+    return DeWin1252(bytes.constData(), bytes.size());
 }

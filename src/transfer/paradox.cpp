@@ -1291,10 +1291,9 @@ private:
             }
             switch (c.tipo) {
             case 'A': {
-                qsizetype fim = 0;
-                while (fim < n && p[fim])
-                    ++fim;
-                v = DeWin1252(QByteArray(reinterpret_cast<const char *>(p), fim));
+                const void *zero = std::memchr(p, 0, size_t(n));
+                const qsizetype fim = zero ? static_cast<const uchar *>(zero) - p : n;
+                v = DeWin1252(reinterpret_cast<const char *>(p), fim);
                 break;
             }
             case 'S': case 'I': case '+':

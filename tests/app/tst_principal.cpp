@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QPdfDocument>
+#include <QPdfView>
 #include <QSpinBox>
 #include <QTimer>
 #include <QComboBox>
@@ -655,13 +656,14 @@ void TstPrincipal::manualAusente()
     Programa().PastaDados = banco->pasta.path();
     // The action opens the manual shipped with the program in its viewer...
     janela->Acao(QStringLiteral("ActManualAreas"))->trigger();
-    TfVisualizadorPdf *visualizador = nullptr;
+    QWidget *visualizador = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *v = qobject_cast<TfVisualizadorPdf *>(w); v && v->isVisible())
-            visualizador = v;
+        if (w->objectName() == QStringLiteral("fVisualizadorPdf") && w->isVisible())
+            visualizador = w;
     QVERIFY(visualizador);
     QCOMPARE(visualizador->windowTitle(), QStringLiteral("Manual de Áreas de Atuação"));
-    QVERIFY(visualizador->documento->pageCount() > 0);
+    auto *visao = visualizador->findChild<QPdfView *>(QStringLiteral("pdfView"));
+    QVERIFY(visao && visao->document() && visao->document()->pageCount() > 0);
     visualizador->close();
     // ...and a manual file that is missing is reported, under the same title.
     QString aviso, titulo;

@@ -5,7 +5,9 @@
 #include "store/banco.h"
 #include "store/schema.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,6 +28,9 @@ private slots:
     void transacaoDesfazTudo();
     void criacaoSemDadosDeReferencia();
     void criacaoComCsvDanificado();
+    void criacaoGuardaOsValores_data();
+    void criacaoGuardaOsValores();
+    void criacaoComBrasoesEnviados();
     void conexaoSomenteLeitura();
     void armazenamentoConvertidoUmaVez();
 };
@@ -224,6 +229,130 @@ void TstBanco::criacaoComCsvDanificado()
     QVERIFY(!CriarBancoTrabalho(arquivo, d.filePath("arq"), &erro));
     QVERIFY2(erro.contains("Moedas.csv") && erro.contains("IdMoeda"), qPrintable(erro));
     QVERIFY(!QFile::exists(arquivo));
+}
+
+namespace {
+
+// A reference folder with the three required files of the shipped data plus
+// the given extra files (name -> content).
+void PastaReferencia(const QTemporaryDir &d, const QMap<QString, QByteArray> &extras)
+{
+    QDir().mkpath(d.filePath("arq/ref"));
+    for (const char *n : {"UF.csv", "Municipios.csv", "Tabela.csv"})
+        QFile::copy(QString::fromLocal8Bit(qgetenv("ZELPA_TESTE_DADOS")) + "/ref/" + n, d.filePath("arq/ref/") + n);
+    for (auto it = extras.begin(); it != extras.end(); ++it) {
+        QFile f(d.filePath("arq/ref/") + it.key());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(it.value());
+    }
+}
+
+} // namespace
+
+// Each shipped text reaches the database as the column's own value, whether
+// it is bound straight from the file or converted first; a value that is
+// not one fails the creation naming the column.
+void TstBanco::criacaoGuardaOsValores_data()
+{
+    QTest::addColumn<QByteArray>("linha");        // one Correcao and one Moedas row: see the test body
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QVariant>("esperado");       // invalid: the creation fails naming the column
+    QTest::addColumn<QString>("tipoSql");
+
+    const QByteArray base = "1,2020-01-31,1.5,3|1,Real,R$,1.5,Moeda";
+    auto troca = [&](int campo, const QByteArray &v) {
+        QList<QByteArray> partes;
+        for (const QByteArray &p : base.split('|'))
+            partes += p.split(',');
+        partes[campo] = v;
+        return partes.mid(0, 4).join(',') + '|' + partes.mid(4).join(',');
+    };
+    QTest::newRow("whole number") << base << "Correcao.TABELA" << QVariant(3LL) << "integer";
+    QTest::newRow("leading zeros") << troca(3, "007") << "Correcao.TABELA" << QVariant(7LL) << "integer";
+    QTest::newRow("number with blanks") << troca(3, " 8 ") << "Correcao.TABELA" << QVariant(8LL) << "integer";
+    QTest::newRow("not a number") << troca(3, "3a") << "Correcao.TABELA" << QVariant() << "";
+    QTest::newRow("decimal") << base << "Correcao.VALOR" << QVariant(1.5) << "real";
+    QTest::newRow("exponent") << troca(2, "1e3") << "Correcao.VALOR" << QVariant(1000.0) << "real";
+    QTest::newRow("date") << base << "Correcao.DATA" << QVariant("2020-01-31") << "text";
+    QTest::newRow("impossible date") << troca(1, "2020-02-30") << "Correcao.DATA" << QVariant() << "";
+    QTest::newRow("short date") << troca(1, "2020-1-31") << "Correcao.DATA" << QVariant() << "";
+    QTest::newRow("empty is NULL") << troca(2, "") << "Correcao.VALOR" << QVariant(QMetaType(QMetaType::QString)) << "null";
+    QTest::newRow("text") << base << "Moedas.Nome" << QVariant("Real") << "text";
+    QTest::newRow("accented text") << troca(5, "Cruzeiro Real ção") << "Moedas.Nome"
+                                   << QVariant(QStringLiteral("Cruzeiro Real ção")) << "text";
+    QTest::newRow("quoted text") << troca(5, "\"Dito \"\"Real\"\", 1994\"") << "Moedas.Nome"
+                                 << QVariant("Dito \"Real\", 1994") << "text";
+    QTest::newRow("text over its width is cut") << troca(6, "ABCDEFG") << "Moedas.Simbolo" << QVariant("ABCDE")
+                                                << "text";
+    QTest::newRow("accented text over its width") << troca(6, "ÇÃOÇÃOÇ") << "Moedas.Simbolo"
+                                                  << QVariant(QStringLiteral("ÇÃOÇÃ")) << "text";
+}
+
+void TstBanco::criacaoGuardaOsValores()
+{
+    QFETCH(QByteArray, linha);
+    QFETCH(QString, coluna);
+    QFETCH(QVariant, esperado);
+    QFETCH(QString, tipoSql);
+    const QList<QByteArray> partes = linha.split('|');
+    QTemporaryDir d;
+    PastaReferencia(d, {{"Correcao.csv", "IdIndice,DATA,VALOR,TABELA\n" + partes[0] + "\n"},
+                        {"Moedas.csv", "IdMoeda,Nome,Simbolo,Conversao,Formato\n" + partes[1] + "\n"}});
+    const QString arquivo = d.filePath("Dados/Zelpa.db");
+    QString erro;
+    const bool criado = CriarBancoTrabalho(arquivo, d.filePath("arq"), &erro);
+    const QString tabela = coluna.section('.', 0, 0), nome = coluna.section('.', 1);
+    if (!esperado.isValid()) {
+        QVERIFY(!criado);
+        QVERIFY2(erro.contains(tabela + ".csv") && erro.contains(nome), qPrintable(erro));
+        QVERIFY(!QFile::exists(arquivo));
+        return;
+    }
+    QVERIFY2(criado, qPrintable(erro));
+    QVERIFY(AbrirConexao(arquivo, "valores", true, &erro));
+    {
+        QSqlQuery q(QSqlDatabase::database("valores"));
+        QVERIFY(q.exec(QStringLiteral("SELECT \"%1\", typeof(\"%1\") FROM \"%2\"").arg(nome, tabela)));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(1).toString(), tipoSql);
+        if (tipoSql != "null")
+            QCOMPARE(q.value(0), esperado);
+    }
+    FecharConexao("valores");
+}
+
+// The emblems shipped with the reference data are stored as they are; a
+// state without one gets one drawn.
+void TstBanco::criacaoComBrasoesEnviados()
+{
+    QImage img(4, 4, QImage::Format_ARGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    QVERIFY(img.save(&buf, "PNG"));
+    QTemporaryDir d;
+    PastaReferencia(d, {{"Brasoes.csv", "SIGLA,BRASAO\nRJ," + png.toBase64() + "\nSP,nao e png\n"}});
+    const QString arquivo = d.filePath("Dados/Zelpa.db");
+    QString erro;
+    QVERIFY2(CriarBancoTrabalho(arquivo, d.filePath("arq"), &erro), qPrintable(erro));
+    QVERIFY(AbrirConexao(arquivo, "brasoes", true, &erro));
+    {
+        QSqlQuery q(QSqlDatabase::database("brasoes"));
+        QVERIFY(q.exec("SELECT SIGLA, BRASAO FROM UF"));
+        int estados = 0;
+        while (q.next()) {
+            ++estados;
+            const QByteArray b = q.value(1).toByteArray();
+            if (q.value(0).toString() == "RJ")
+                QCOMPARE(b, png);
+            else   // SP's shipped value is no picture: drawn like the others
+                QVERIFY2(!QImage::fromData(b).isNull() && QImage::fromData(b).width() == 120,
+                         qPrintable(q.value(0).toString()));
+        }
+        QCOMPARE(estados, 27);
+    }
+    FecharConexao("brasoes");
 }
 
 void TstBanco::conexaoSomenteLeitura()

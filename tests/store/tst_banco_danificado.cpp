@@ -42,6 +42,27 @@ QByteArray bancoValido()
     return bytes;
 }
 
+// The working database with an interior page of the tables' tree
+// overwritten with garbage.
+QByteArray bancoComPaginaEstragada()
+{
+    QByteArray b = bancoValido();
+    if (b.size() > 4096 * 4)
+        std::memset(b.data() + 4096 * 3, 0x5A, 4096);
+    return b;
+}
+
+// Closes the open working database and puts `conteudo` in its place;
+// returns the file's path (empty when it could not be written).
+QString substituirBanco(const QByteArray &conteudo)
+{
+    const QString arquivo = ArquivoBancoTrabalho(Programa().PastaDados);
+    Dados().FecharBanco();
+    QFile::remove(arquivo + QStringLiteral("-wal"));
+    QFile::remove(arquivo + QStringLiteral("-shm"));
+    return gravar(arquivo, conteudo) ? arquivo : QString();
+}
+
 QByteArray outroBancoSqlite(const QString &pasta)
 {
     const QString arquivo = pasta + QStringLiteral("/outro.db");
@@ -64,6 +85,7 @@ class TstBancoDanificado : public QObject
 private slots:
     void arquivoDanificado_data();
     void arquivoDanificado();
+    void paginaDanificadaConferidaDepois();
     void versaoDiferenteContinuaSendoVersao();
     void gravacaoSomenteLeitura();
     void permissoes_data();
@@ -86,10 +108,7 @@ void TstBancoDanificado::arquivoDanificado_data()
     QTest::newRow("outro tipo de arquivo") << lixo << "não é um banco de dados do Zelpa";
     QTest::newRow("texto") << QByteArray("DatabasePath=.\\\r\n") << "não é um banco de dados do Zelpa";
     QTest::newRow("banco de outro programa") << outroBancoSqlite(d.path()) << "mas não do Zelpa";
-    QByteArray paginaEstragada = valido;
-    // Overwrite an interior page of the tables' tree with garbage.
-    std::memset(paginaEstragada.data() + 4096 * 3, 0x5A, 4096);
-    QTest::newRow("página danificada") << paginaEstragada << "está danificado";
+    QTest::newRow("página danificada") << bancoComPaginaEstragada() << "está danificado";
 }
 
 void TstBancoDanificado::arquivoDanificado()
@@ -98,11 +117,8 @@ void TstBancoDanificado::arquivoDanificado()
     QFETCH(QString, motivo);
     BancoTeste b;
     VERIFICAR_BANCO(b);
-    const QString arquivo = ArquivoBancoTrabalho(Programa().PastaDados);
-    Dados().FecharBanco();
-    QFile::remove(arquivo + QStringLiteral("-wal"));
-    QFile::remove(arquivo + QStringLiteral("-shm"));
-    QVERIFY(gravar(arquivo, conteudo));
+    const QString arquivo = substituirBanco(conteudo);
+    QVERIFY(!arquivo.isEmpty());
 
     QString erro;
     QVERIFY(!Dados().AbrirBanco(&erro));
@@ -112,6 +128,28 @@ void TstBancoDanificado::arquivoDanificado()
     // Nothing was written into the refused file.
     QCOMPARE(ler(arquivo), conteudo);
     QVERIFY(!Dados().Aberto());
+}
+
+// With the page check left for after the main window is shown, a damaged
+// page is still told before anything is written.
+void TstBancoDanificado::paginaDanificadaConferidaDepois()
+{
+    const QByteArray conteudo = bancoComPaginaEstragada();   // before this test's own database
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    const QString arquivo = substituirBanco(conteudo);
+    QVERIFY(!arquivo.isEmpty());
+
+    Dados().AdiarConferenciaPaginas(true);
+    QString erro;
+    const bool aberto = Dados().AbrirBanco(&erro);
+    Dados().AdiarConferenciaPaginas(false);
+    if (aberto) {   // the opening did not touch the page: the later check finds it
+        QVERIFY(!Dados().ConferirPaginas(&erro));
+        Dados().FecharBanco();
+    }
+    QVERIFY2(erro.contains(QStringLiteral("está danificado")), qPrintable(erro));
+    QCOMPARE(ler(arquivo), conteudo);
 }
 
 void TstBancoDanificado::versaoDiferenteContinuaSendoVersao()
