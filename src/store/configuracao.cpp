@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 
 // --- Configuracao ----------------------------------------------------------
 
@@ -41,7 +43,9 @@ bool Configuracao::Carregar(const QString &arquivo)
                     .arg(QDir::toNativeSeparators(arquivo)).arg(f.size()).arg(kMaiorConfiguracao / 1024);
         return false;
     }
-    const QByteArray bytes = f.read(kMaiorConfiguracao);
+    // Read by the size found (a cap as large as the limit would reserve the
+    // whole limit for every read).
+    const QByteArray bytes = f.read(std::clamp<qint64>(f.size(), 0, kMaiorConfiguracao));
     crlf_ = bytes.contains("\r\n");
     // A file edited with a UTF-8 editor stays UTF-8; otherwise Windows-1252.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
