@@ -36,6 +36,8 @@ private slots:
     void chavesEmQualquerSecao();
     void preservaCodificacaoEFinais_data();
     void preservaCodificacaoEFinais();
+    void gravadoReleIgual_data();
+    void gravadoReleIgual();
     void removeTemporarios();
     void pastaPadrao();
     void versaoDoBanco();
@@ -148,6 +150,39 @@ void TstConfiguracao::preservaCodificacaoEFinais()
     c.DefinirValor("Estado", "SP");
     QVERIFY(c.Salvar());
     QCOMPARE(lerArquivo(d.filePath("Zelpa.cfg")), gravado);
+}
+
+// Saving never changes what another line says when the file is read again,
+// even when keeping Windows-1252 would not give the same text back.
+void TstConfiguracao::gravadoReleIgual_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<QString>("valor");
+    // One byte that is not UTF-8 makes the file Windows-1252; once it is gone
+    // the other bytes would read as UTF-8 ("Ã¡" -> "á").
+    QTest::newRow("1252 que seria relido como UTF-8")
+        << QByteArray("\xEF\xBB\xBF[A]\nEstado=S\xA1\nDatabasePath=/home/usu\xC3\xA1rio\n") << "Estado" << "RJ";
+    QTest::newRow("1252 recebendo texto que ele não tem")
+        << QByteArray("[Configura\xE7\xE3o]\r\nEstado=RJ\r\n") << "UltimoDir" << QStringLiteral("/home/用户/Ação");
+    QTest::newRow("UTF-8 recebendo texto do 1252") << QByteArray("[Configuração]\nEstado=RJ\n") << "Estado" << "SÃO";
+}
+
+void TstConfiguracao::gravadoReleIgual()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(QString, chave);
+    QFETCH(QString, valor);
+    QTemporaryDir d;
+    gravarArquivo(d.filePath("Zelpa.cfg"), original);
+    Configuracao c;
+    QVERIFY(c.Carregar(d.filePath("Zelpa.cfg")));
+    c.DefinirValor(chave, valor);
+    QVERIFY(c.Salvar());
+    Configuracao volta;
+    QVERIFY(volta.Carregar(d.filePath("Zelpa.cfg")));
+    QCOMPARE(volta.Linhas(), c.Linhas());
+    QCOMPARE(volta.Valor(chave), valor);
 }
 
 void TstConfiguracao::removeTemporarios()
