@@ -23,6 +23,16 @@ void gravarArquivo(const QString &caminho, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Zelpa.cfg holding `original` in `d`, loaded into *c, `chave` set to `valor`, saved.
+void gravarAlterado(const QTemporaryDir &d, const QByteArray &original, const QString &chave, const QString &valor,
+                    Configuracao *c)
+{
+    gravarArquivo(d.filePath("Zelpa.cfg"), original);
+    QVERIFY(c->Carregar(d.filePath("Zelpa.cfg")));
+    c->DefinirValor(chave, valor);
+    QVERIFY(c->Salvar());
+}
+
 } // namespace
 
 class TstConfiguracao : public QObject
@@ -143,12 +153,11 @@ void TstConfiguracao::preservaCodificacaoEFinais()
     QFETCH(QByteArray, original);
     QFETCH(QByteArray, gravado);
     QTemporaryDir d;
-    gravarArquivo(d.filePath("Zelpa.cfg"), original);
     Configuracao c;
-    QVERIFY(c.Carregar(d.filePath("Zelpa.cfg")));
+    gravarAlterado(d, original, "Estado", "SP", &c);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(c.Linhas().first(), QStringLiteral("[Configuração]"));
-    c.DefinirValor("Estado", "SP");
-    QVERIFY(c.Salvar());
     QCOMPARE(lerArquivo(d.filePath("Zelpa.cfg")), gravado);
 }
 
@@ -174,11 +183,10 @@ void TstConfiguracao::gravadoReleIgual()
     QFETCH(QString, chave);
     QFETCH(QString, valor);
     QTemporaryDir d;
-    gravarArquivo(d.filePath("Zelpa.cfg"), original);
     Configuracao c;
-    QVERIFY(c.Carregar(d.filePath("Zelpa.cfg")));
-    c.DefinirValor(chave, valor);
-    QVERIFY(c.Salvar());
+    gravarAlterado(d, original, chave, valor, &c);
+    if (QTest::currentTestFailed())
+        return;
     Configuracao volta;
     QVERIFY(volta.Carregar(d.filePath("Zelpa.cfg")));
     QCOMPARE(volta.Linhas(), c.Linhas());
