@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang + libFuzzer + ASan + UBSan) and runs each for
-# a bounded time over its corpus in bench/fuzz/corpus/<target>, which grows
-# with the new inputs found (merged, so it stays small).
+# a bounded time over its corpus in bench/fuzz/corpus/<target>, which then
+# becomes the smallest set of old and new inputs with the same coverage.
 #
 #   bash bench/fuzz/run.sh [SEGUNDOS_POR_ALVO] [alvo ...]
 #
@@ -78,8 +78,16 @@ rodar() {
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
   taxa=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || true)
-  # Keep only the inputs that add coverage to the kept corpus.
-  nice -n "$NICE" "$BUILD/${alvo}_fuzz" -merge=1 -max_len=65536 "$CORPUS/$alvo" "$novo" >>"$log" 2>&1 || true
+  # The kept corpus becomes the smallest set of inputs, old and new, that
+  # covers what they all cover (so its replay in the tests stays quick);
+  # the inputs that once failed (regressao-*) always stay.
+  local minimo=$BUILD/minimo/$alvo
+  rm -rf "$minimo"; mkdir -p "$minimo"
+  if nice -n "$NICE" "$BUILD/${alvo}_fuzz" -merge=1 -max_len=65536 "$minimo" "$CORPUS/$alvo" "$novo" >>"$log" 2>&1 \
+     && [ -n "$(ls "$minimo")" ]; then
+    find "$CORPUS/$alvo" -maxdepth 1 -type f ! -name 'regressao-*' -delete
+    cp "$minimo"/* "$CORPUS/$alvo"/
+  fi
   local falhas entradas
   falhas=$(ls "$BUILD/falhas/$alvo" | wc -l)
   entradas=$(ls "$CORPUS/$alvo" | wc -l)
