@@ -1,13 +1,17 @@
 #include "alvos.h"
 
 #include "print/rtf.h"
+#include "rais/leitor_rais.h"
 #include "store/configuracao.h"
 #include "text/csv.h"
+#include "text/entrada.h"
 #include "transfer/arquivo_dpc.h"
 #include "transfer/paradox.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -15,10 +19,21 @@
 
 namespace {
 
-// One scratch folder per process, emptied for each input.
+// One scratch folder per process, emptied for each input. In memory where
+// the system offers it (/dev/shm): the writes and the sync of a saved file
+// then cost no disk time, which was most of each run on a disk folder.
+// ZELPA_FUZZ_RASCUNHO names another parent folder (to compare).
+QString pastaRascunho()
+{
+    const QString pedida = qEnvironmentVariable("ZELPA_FUZZ_RASCUNHO");
+    if (!pedida.isEmpty())
+        return pedida;
+    return QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+}
+
 const QString &rascunho()
 {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(pastaRascunho() + QStringLiteral("/zelpa-fuzz-XXXXXX"));
     static const QString caminho = dir.path();
     return caminho;
 }
@@ -214,5 +229,103 @@ QString FuzzConfiguracao(const QByteArray &entrada)
         return QStringLiteral("a chave gravada não foi relida");
     if (volta.Valor(QStringLiteral("DatabasePath")) != antes)
         return QStringLiteral("outra chave mudou ao gravar");
+    return {};
+}
+
+QString FuzzRais(const QByteArray &entrada)
+{
+    if (entrada.size() < 2)
+        return {};
+    const int ano = 1990 + (quint8(entrada[0]) | quint8(entrada[1]) << 8) % 56;
+    const LeituraRais l = LerDeclaracaoRais(entrada.mid(2), ContextoRais{QStringLiteral("12.345.678/0001-95"), ano});
+    if (!l.ok()) {
+        if (!l.estabelecimentos.isEmpty())
+            return QStringLiteral("arquivo recusado com estabelecimentos lidos");
+        if (l.mensagem.isEmpty())
+            return QStringLiteral("recusa sem mensagem");
+        if (l.mensagem.size() > 2000)
+            return QStringLiteral("mensagem longa demais");
+        return {};
+    }
+    if (l.estabelecimentos.size() > l.registrosEstabelecimento || l.totalVinculos() > l.registrosVinculo)
+        return QStringLiteral("mais registros lidos que os do arquivo");
+    for (const EstabelecimentoRais &e : l.estabelecimentos) {
+        if (!e.valor(u"CNPJ").toString().startsWith(u"12345678"))
+            return QStringLiteral("estabelecimento de outra entidade aceito");
+        for (const RegistroRais &v : e.vinculos) {
+            if (v.linha <= e.linha)
+                return QStringLiteral("vínculo antes do seu estabelecimento");
+            for (const QVariant &x : v.valores)
+                if ((x.metaType().id() == QMetaType::QDate && !x.toDate().isValid())
+                    || (x.metaType().id() == QMetaType::Double && !std::isfinite(x.toDouble())))
+                    return QStringLiteral("data inválida ou número não finito aceito");
+        }
+    }
+    return {};
+}
+
+QString FuzzColagem(const QByteArray &entrada)
+{
+    // First byte: how many columns (1 to 8); then one byte per column: its
+    // kind and, for text, its width (0 = no limit); the rest is the text.
+    if (entrada.isEmpty())
+        return {};
+    const int n = quint8(entrada[0]) % 8 + 1;
+    if (entrada.size() < 1 + n)
+        return {};
+    QList<ColunaColagem> colunas;
+    for (int i = 0; i < n; ++i) {
+        const quint8 b = quint8(entrada[1 + i]);
+        colunas << ColunaColagem{QStringLiteral("C%1").arg(i + 1), TipoColado(b % 5), b / 5 % 12 * 5};
+    }
+    const QString texto = QString::fromUtf8(entrada.mid(1 + n));
+    QList<LinhaColada> linhas{LinhaColada{}};
+    QString erro;
+    if (!LerColagem(texto, colunas, &linhas, &erro)) {
+        if (erro.isEmpty())
+            return QStringLiteral("recusa sem mensagem");
+        if (erro.size() > 500)
+            return QStringLiteral("mensagem longa demais (%1 caracteres)").arg(erro.size());
+        if (linhas.size() != 1 || !linhas[0].valores.isEmpty())
+            return QStringLiteral("colagem recusada devolveu linhas");
+        return {};
+    }
+    const qsizetype quebras = texto.count(QLatin1Char('\n')) + texto.count(QLatin1Char('\r'));
+    if (linhas.size() > quebras + 1)
+        return QStringLiteral("mais linhas que quebras de linha");
+    for (const LinhaColada &l : linhas) {
+        if (l.valores.size() != n)
+            return QStringLiteral("linha com número de valores diferente das colunas");
+        for (int k = 0; k < n; ++k) {
+            const QVariant &v = l.valores[k];
+            if (v.isNull())
+                continue;
+            const ColunaColagem &c = colunas[k];
+            bool certo = false;
+            switch (c.tipo) {
+            case TipoColado::Texto: {
+                const QString t = v.toString();
+                QString adequado;
+                certo = v.typeId() == QMetaType::QString && (c.largura == 0 || t.size() <= c.largura)
+                        && AdequarWin1252(t, &adequado) && adequado == t;
+                break;
+            }
+            case TipoColado::Inteiro:
+            case TipoColado::Curto: {
+                const LimitesInteiro lim = c.tipo == TipoColado::Curto ? kLimitesCurto : kLimitesLongo;
+                certo = v.typeId() == QMetaType::LongLong && v.toLongLong() >= lim.minimo && v.toLongLong() <= lim.maximo;
+                break;
+            }
+            case TipoColado::Real:
+                certo = v.typeId() == QMetaType::Double && std::isfinite(v.toDouble());
+                break;
+            case TipoColado::Data:
+                certo = v.typeId() == QMetaType::QDate && v.toDate().isValid();
+                break;
+            }
+            if (!certo)
+                return QStringLiteral("valor fora do tipo da coluna %1: %2").arg(k + 1).arg(v.toString().left(80));
+        }
+    }
     return {};
 }

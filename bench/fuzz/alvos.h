@@ -16,8 +16,9 @@ QString FuzzArquivo(const QByteArray &entrada);   // a .dpc archive, extracted, 
 QString FuzzRtf(const QByteArray &entrada);       // read, written, read again
 QString FuzzCsv(const QByteArray &entrada);       // a reference-data file
 QString FuzzConfiguracao(const QByteArray &entrada);   // Zelpa.cfg, read, changed, saved, read again
-// Further readers of outside input get their target here as they arrive:
-// the RAIS declaration file and the clipboard paste parser.
+QString FuzzRais(const QByteArray &entrada);      // a RAIS declaration file (two bytes choose the base year)
+QString FuzzColagem(const QByteArray &entrada);   // clipboard text pasted into columns chosen by the first bytes
+// Further readers of outside input get their target here as they arrive.
 
 struct AlvoFuzz {
     const char *nome;                 // folder of its corpus, name of its executable
@@ -29,6 +30,8 @@ inline constexpr AlvoFuzz kAlvosFuzz[] = {
     {"rtf", FuzzRtf},
     {"csv", FuzzCsv},
     {"configuracao", FuzzConfiguracao},
+    {"rais", FuzzRais},
+    {"colagem", FuzzColagem},
 };
 
 // Paradox input: a 4-byte little-endian length of the .DB part, the .DB,

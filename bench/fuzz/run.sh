@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang + libFuzzer + ASan + UBSan) and runs each for
-# a bounded time over its corpus in bench/fuzz/corpus/<target>, which grows
-# with the new inputs found (merged, so it stays small).
+# a bounded time over its corpus in bench/fuzz/corpus/<target>, which then
+# becomes the smallest set of old and new inputs with the same coverage.
 #
 #   bash bench/fuzz/run.sh [SEGUNDOS_POR_ALVO] [alvo ...]
 #
-# Default 60 s per target, every target. Needs clang with the libFuzzer
-# runtime, which the ordinary setup does not install:
+# Default 60 s per target, every target, one after the other. Settings:
+#   ZELPA_FUZZ_JUNTOS=1          the targets run at the same time (a long
+#                                campaign: SEGUNDOS is then the whole run)
+#   ZELPA_FUZZ_EXECUCOES=N       each target stops after N executions
+#   ZELPA_FUZZ_NICE=19           niceness of the runs (default 19: the
+#                                machine stays usable)
+#   ZELPA_FUZZ_RELATORIO=file    where the table goes (default
+#                                build-fuzz/resultado.tsv)
+# Needs clang with the libFuzzer runtime, which the ordinary setup does not
+# install:
 #
 #   apt-get install -y clang-14 libclang-rt-14-dev
 #
 # Targets: paradox (tables read, written back and read again), arquivo
 # (encrypted .dpc archives, their tables read), rtf (read, written, read
 # again), csv (reference data), configuracao (Zelpa.cfg read, changed, saved,
-# read again). New readers of outside input (the RAIS declaration file, the
-# clipboard paste parser) add a function in alvos.cpp, a line in kAlvosFuzz
-# and a pair in CMakeLists.txt, and are run here with the others.
+# read again), rais (RAIS declaration files), colagem (clipboard text pasted
+# into typed columns). A new reader of outside input adds a function in
+# alvos.cpp, a line in kAlvosFuzz and a pair in CMakeLists.txt, and is run
+# here with the others.
 set -euo pipefail
 cd "$(dirname "$0")"
 FUZZ=$(pwd)
@@ -23,7 +32,7 @@ RAIZ=$(cd ../.. && pwd)
 SEGUNDOS=${1:-60}
 shift || true
 ALVOS=("$@")
-if [ ${#ALVOS[@]} -eq 0 ]; then ALVOS=(paradox arquivo rtf csv configuracao); fi
+if [ ${#ALVOS[@]} -eq 0 ]; then ALVOS=(paradox arquivo rtf csv configuracao rais colagem); fi
 
 CLANG=$(command -v clang-14 || command -v clang || true)
 CLANGXX=$(command -v clang++-14 || command -v clang++ || true)
@@ -39,31 +48,58 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1:malloc_limit_mb=2048
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 CORPUS=$FUZZ/corpus
-if [ ! -d "$CORPUS/paradox" ]; then "$BUILD/gerar_sementes" "$CORPUS"; fi
-
-RELATORIO=$BUILD/resultado.tsv
-printf 'alvo\tsegundos\texecucoes\texec/s\tcobertura\tentradas\tfalhas\n' > "$RELATORIO"
+# Seeds for a target that has no corpus yet (the others keep theirs).
+SEMENTES=$BUILD/sementes
+rm -rf "$SEMENTES"
+"$BUILD/gerar_sementes" "$SEMENTES" >/dev/null
 for alvo in "${ALVOS[@]}"; do
-  extra=()
+  if [ ! -d "$CORPUS/$alvo" ] && [ -d "$SEMENTES/$alvo" ]; then cp -r "$SEMENTES/$alvo" "$CORPUS/$alvo"; fi
+done
+
+RELATORIO=${ZELPA_FUZZ_RELATORIO:-$BUILD/resultado.tsv}
+printf 'alvo\tsegundos\texecucoes\texec/s\tcobertura\tentradas\tfalhas\n' > "$RELATORIO"
+EXECUCOES=()
+if [ -n "${ZELPA_FUZZ_EXECUCOES:-}" ]; then EXECUCOES=(-runs="$ZELPA_FUZZ_EXECUCOES"); fi
+NICE=${ZELPA_FUZZ_NICE:-19}
+
+rodar() {
+  local alvo=$1
+  local extra=()
   if [ "$alvo" = rtf ]; then extra=("$RAIZ/tests/print/rtf"); fi
-  novo=$BUILD/novos/$alvo
+  local novo=$BUILD/novos/$alvo
   rm -rf "$novo"; mkdir -p "$novo" "$BUILD/falhas/$alvo"
-  log=$BUILD/$alvo.log
-  set +e
-  "$BUILD/${alvo}_fuzz" -max_total_time="$SEGUNDOS" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$BUILD/falhas/$alvo/" "$novo" "$CORPUS/$alvo" "${extra[@]}" \
-    >"$log" 2>&1
-  rc=$?
-  set -e
-  # Keep only the inputs that add coverage to the kept corpus.
-  "$BUILD/${alvo}_fuzz" -merge=1 -max_len=65536 "$CORPUS/$alvo" "$novo" >>"$log" 2>&1 || true
-  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*')
+  local log=$BUILD/$alvo.log
+  local inicio=$SECONDS rc=0
+  nice -n "$NICE" "$BUILD/${alvo}_fuzz" -max_total_time="$SEGUNDOS" "${EXECUCOES[@]}" -max_len=65536 -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$BUILD/falhas/$alvo/" "$novo" "$CORPUS/$alvo" \
+    "${extra[@]}" >"$log" 2>&1 || rc=$?
+  local duracao=$((SECONDS - inicio))
+  local execs cov taxa
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
+  taxa=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || true)
+  # The kept corpus becomes the smallest set of inputs, old and new, that
+  # covers what they all cover (so its replay in the tests stays quick);
+  # the inputs that once failed (regressao-*) always stay.
+  local minimo=$BUILD/minimo/$alvo
+  rm -rf "$minimo"; mkdir -p "$minimo"
+  if nice -n "$NICE" "$BUILD/${alvo}_fuzz" -merge=1 -max_len=65536 "$minimo" "$CORPUS/$alvo" "$novo" >>"$log" 2>&1 \
+     && [ -n "$(ls "$minimo")" ]; then
+    find "$CORPUS/$alvo" -maxdepth 1 -type f ! -name 'regressao-*' -delete
+    cp "$minimo"/* "$CORPUS/$alvo"/
+  fi
+  local falhas entradas
   falhas=$(ls "$BUILD/falhas/$alvo" | wc -l)
   entradas=$(ls "$CORPUS/$alvo" | wc -l)
-  taxa=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$alvo" "$SEGUNDOS" "${execs:-0}" "${taxa:-0}" "${cov:-?}" "$entradas" "$falhas" \
-    >> "$RELATORIO"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$alvo" "$duracao" "${execs:-0}" "${taxa:-0}" "${cov:-?}" "$entradas" \
+    "$falhas" >> "$RELATORIO"
   if [ $rc -ne 0 ]; then echo "$alvo: falha (veja $log e $BUILD/falhas/$alvo)" >&2; fi
-done
+}
+
+if [ -n "${ZELPA_FUZZ_JUNTOS:-}" ]; then
+  for alvo in "${ALVOS[@]}"; do rodar "$alvo" & done
+  wait
+else
+  for alvo in "${ALVOS[@]}"; do rodar "$alvo"; done
+fi
 column -t -s $'\t' "$RELATORIO"

@@ -121,6 +121,14 @@ int main(int argc, char *argv[])
                                               "{\\b negrito}\\par\\pard\\qc centro\\par}");
     semente("rtf", QStringLiteral("tabela"), "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\trowd\\cellx2000"
                                              "\\cellx4000 a\\cell\\cf1 b\\cell\\row\\u8364?\\par}");
+    // Clipboard text: first byte the column count less one, then one byte per
+    // column (kind = byte % 5: text, whole, short, real, date; text width =
+    // byte / 5 % 12 * 5), then the text as a spreadsheet copies it.
+    semente("colagem", QStringLiteral("planilha"),
+            QByteArray("\x04") + QByteArray("\x32\x03\x04\x01\x02", 5)
+                + "Aluguel da sede\t1.234,56\t31/12/2024\t12\t-3\r\nÁgua\t\t2024-01-05\t1.000\t7\r\n");
+    semente("colagem", QStringLiteral("texto"),
+            QByteArray("\x01") + QByteArray("\x00\x0f", 2) + "Fundação São José\tCoração\n\nlinha \"com\" aspas\t\n");
     std::printf("sementes em %s\n", qPrintable(raiz));
     return 0;
 }

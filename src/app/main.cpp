@@ -149,7 +149,11 @@ int main(int argc, char **argv)
     Dados().AdiarConferenciaPaginas(true);
     if (!Dados().AbrirBanco(&erro)) {
         delete principal;
-        return Erro(QStringLiteral("Não foi possível abrir o banco de dados do programa.\n") + erro);
+        // The checks name the file and the remedy; only a message that does
+        // not speak of the database gets the general sentence in front.
+        if (!erro.contains(QLatin1String("banco de dados")))
+            erro.prepend(QStringLiteral("Não foi possível abrir o banco de dados do programa.\n"));
+        return Erro(erro);
     }
     if (!Dados().VersaoCorreta()) {
         delete principal;

@@ -2,7 +2,9 @@
 
 #include "rais/importacao_rais.h"
 #include "store/amostra.h"
+#include "store/configuracao.h"
 #include "store/dados.h"
+#include "text/csv.h"
 #include "text/texto.h"
 
 #include <QDate>
@@ -107,6 +109,30 @@ QVariantMap vinculo(int i, int ano, const QString &cnpj, const QString &cbo)
     return v;
 }
 
+// The first occupation codes, from the open database or, without one (a
+// file made for a test or a benchmark), from the shipped reference file the
+// database is filled from: the same codes either way.
+QStringList codigosCbo()
+{
+    constexpr int kCodigos = 200;
+    QStringList codigos;
+    if (Dados().Aberto()) {
+        for (const QSqlRecord &r : LerLinhas(Dados().db(), QStringLiteral("SELECT CBO FROM CBO ORDER BY CBO LIMIT %1")
+                                                               .arg(kCodigos)))
+            codigos << r.value(0).toString();
+        return codigos;
+    }
+    TabelaCsv t;
+    if (!LerArquivoCsv(PastaArquivosInstalados() + QStringLiteral("/ref/CBO.csv"), t))
+        return codigos;
+    const int coluna = t.coluna(QStringLiteral("CBO"));
+    for (const QStringList &l : t.linhas)
+        if (coluna >= 0 && !l[coluna].isEmpty())
+            codigos << l[coluna];
+    codigos.sort();
+    return codigos.mid(0, kCodigos);
+}
+
 } // namespace
 
 DeclaracaoRaisEscrita DeclaracaoRaisExemplo(const ContextoRais &ctx, int vinculos)
@@ -116,8 +142,8 @@ DeclaracaoRaisEscrita DeclaracaoRaisExemplo(const ContextoRais &ctx, int vinculo
     d.layout = LayoutRaisDoAno(ctx.anoBase);
     const QString raiz = SoDigitos(ctx.cnpj).left(8);
     d.cnpj = cnpjDoEstabelecimento(raiz, 1);
-    const auto cbos = LerLinhas(Dados().db(), QStringLiteral("SELECT CBO FROM CBO ORDER BY CBO LIMIT 200"));
-    auto cbo = [&](int i) { return cbos.isEmpty() ? QStringLiteral("411010") : cbos[i % cbos.size()].value(0).toString(); };
+    const QStringList cbos = codigosCbo();
+    auto cbo = [&](int i) { return cbos.isEmpty() ? QStringLiteral("411010") : cbos[i % cbos.size()]; };
 
     static const char *const kLocais[][2] = {{"SEDE", "CENTRO"}, {"UNIDADE SÃO JOSÉ", "SÃO JOSÉ"},
                                              {"CRECHE CORAÇÃO DE MARIA", "JARDIM AMÉRICA"},

@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 
 // --- Configuracao ----------------------------------------------------------
 
@@ -21,6 +23,21 @@ QStringList Configuracao::LinhasPadrao()
             QStringLiteral("[Configuração dos Dados]"), QStringLiteral("1stExec=0"),
             QStringLiteral("DatabasePath=.\\")};
 }
+
+namespace {
+
+// How the reader tells the encodings apart: UTF-8 when there is a non-ASCII
+// byte and every byte fits UTF-8.
+bool LidoComoUtf8(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString texto = utf8.decode(bytes);
+    const bool temNaoAscii =
+        std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return temNaoAscii && !utf8.hasError();
+}
+
+} // namespace
 
 bool Configuracao::Carregar(const QString &arquivo)
 {
@@ -41,17 +58,13 @@ bool Configuracao::Carregar(const QString &arquivo)
                     .arg(QDir::toNativeSeparators(arquivo)).arg(f.size()).arg(kMaiorConfiguracao / 1024);
         return false;
     }
-    const QByteArray bytes = f.read(kMaiorConfiguracao);
+    // Read by the size found (a cap as large as the limit would reserve the
+    // whole limit for every read).
+    const QByteArray bytes = f.read(std::clamp<qint64>(f.size(), 0, kMaiorConfiguracao));
     crlf_ = bytes.contains("\r\n");
     // A file edited with a UTF-8 editor stays UTF-8; otherwise Windows-1252.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString texto = utf8.decode(bytes);
-    bool temNaoAscii = false;
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) { temNaoAscii = true; break; }
-    utf8_ = temNaoAscii && !utf8.hasError();
-    if (!utf8_)
-        texto = DeWin1252(bytes);
+    utf8_ = LidoComoUtf8(bytes);
+    QString texto = utf8_ ? QString::fromUtf8(bytes) : DeWin1252(bytes);
     if (texto.startsWith(QChar(0xFEFF)))
         texto.remove(0, 1);
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -74,8 +87,20 @@ bool Configuracao::Salvar(QString *erro) const
 {
     QString texto = linhas_.join(crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n"));
     texto += crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    // Windows-1252 is kept only while it gives the same text back: a
+    // character it lacks, or bytes that would now read as UTF-8 (the byte
+    // that made the file Windows-1252 was in the value just replaced), make
+    // the file UTF-8, which reads back as written.
+    QByteArray bytes;
+    if (!utf8_) {
+        bytes = ParaWin1252(texto);
+        if (DeWin1252(bytes) != texto || LidoComoUtf8(bytes))
+            bytes.clear();
+    }
+    if (bytes.isEmpty())
+        bytes = texto.toUtf8();
     QSaveFile f(arquivo_);
-    if (!f.open(QIODevice::WriteOnly) || f.write(utf8_ ? texto.toUtf8() : ParaWin1252(texto)) < 0
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0
         || !f.commit()) {
         if (erro)
             *erro = QStringLiteral("Não foi possível gravar %1: %2.")

@@ -1,5 +1,6 @@
 #include "text/entrada.h"
 
+#include "text/mensagens.h"
 #include "text/texto.h"
 
 #include <QLocale>
@@ -212,7 +213,7 @@ bool converter(const QString &peca, const ColunaColagem &col, QVariant *valor, Q
     case TipoColado::Curto: {
         qint64 n = 0;
         if (!LerInteiroBr(peca, &n)) {
-            *motivo = QStringLiteral("“%1” não é um número inteiro").arg(peca.trimmed());
+            *motivo = QStringLiteral("“%1” não é um número inteiro").arg(TrechoMensagem(peca.trimmed()));
             return false;
         }
         const LimitesInteiro lim = col.tipo == TipoColado::Curto ? kLimitesCurto : kLimitesLongo;
@@ -226,7 +227,7 @@ bool converter(const QString &peca, const ColunaColagem &col, QVariant *valor, Q
     case TipoColado::Real: {
         double d = 0;
         if (!LerNumeroBr(peca, &d)) {
-            *motivo = QStringLiteral("“%1” não é um número").arg(peca.trimmed());
+            *motivo = QStringLiteral("“%1” não é um número").arg(TrechoMensagem(peca.trimmed()));
             return false;
         }
         *valor = d;
@@ -235,7 +236,7 @@ bool converter(const QString &peca, const ColunaColagem &col, QVariant *valor, Q
     case TipoColado::Data: {
         QDate d;
         if (!LerDataBr(peca, &d)) {
-            *motivo = QStringLiteral("“%1” não é uma data (dd/mm/aaaa)").arg(peca.trimmed());
+            *motivo = QStringLiteral("“%1” não é uma data (dd/mm/aaaa)").arg(TrechoMensagem(peca.trimmed()));
             return false;
         }
         *valor = d;

@@ -133,6 +133,7 @@ struct Medida {
     int codigo = -1;
     qint64 picoKb = 0;      // the child's peak resident memory
     qint64 ms = 0;
+    QString erro;           // what it wrote on stderr
 };
 
 // Runs zelpa-cli as a direct child, to read its own peak memory from wait4.
@@ -148,7 +149,9 @@ Medida rodarMedindo(const QStringList &args)
     posix_spawn_file_actions_t acoes;
     posix_spawn_file_actions_init(&acoes);
     posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
+    QTemporaryDir saida;
+    const QByteArray arquivoErro = saida.filePath(QStringLiteral("erro.txt")).toLocal8Bit();
+    posix_spawn_file_actions_addopen(&acoes, 2, arquivoErro.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     QElapsedTimer relogio;
     relogio.start();
     pid_t pid = 0;
@@ -162,6 +165,9 @@ Medida rodarMedindo(const QStringList &args)
     m.ms = relogio.elapsed();
     m.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
     m.picoKb = uso.ru_maxrss;
+    QFile erro(QString::fromLocal8Bit(arquivoErro));
+    if (erro.open(QIODevice::ReadOnly))
+        m.erro = QString::fromUtf8(erro.read(64 * 1024));
     return m;
 }
 
@@ -298,6 +304,7 @@ void TstInterrupcao::arquivosHostis_data()
     QTest::newRow("65535 blocos de registros de 1 byte") << "blocos";
     QTest::newRow("nenhuma coluna conhecida") << "desconhecida";
     QTest::newRow("registros demais somando as tabelas") << "somando";
+    QTest::newRow("memorando acima de 16 MB") << "memorando";
 }
 
 void TstInterrupcao::arquivosHostis()
@@ -323,6 +330,47 @@ void TstInterrupcao::arquivosHostis()
         f.write(b);
     } else if (tipo == u"desconhecida") {
         QVERIFY2(trocar(QStringLiteral("OutrasDoacoes"), {{"X", 'A', 1}}, QList<QVariantList>(300000, {"a"})), qPrintable(erro));
+    } else if (tipo == u"memorando") {
+        // The report's mission text made long enough to get its own block in
+        // the .MB, then that block rebuilt at the end of the file holding
+        // 16 MB + 1 byte, and the record's length set to match.
+        TabelaParadox t;
+        QVERIFY2(LerTabelaParadox(x.filePath(QStringLiteral("DadosCadastrais.DB")), &t, &erro), qPrintable(erro));
+        int coluna = -1;
+        for (int c = 0; c < t.campos.size(); ++c)
+            if (t.campos[c].nome.compare(QLatin1String("MISSAO"), Qt::CaseInsensitive) == 0)
+                coluna = c;
+        QVERIFY(coluna >= 0 && !t.linhas.isEmpty());
+        constexpr quint32 kMarca = 5003;
+        t.linhas[0][coluna] = QString(kMarca, u'm');
+        for (const QString &f : QDir(x.path()).entryList({QStringLiteral("DadosCadastrais.*")}, QDir::Files))
+            QFile::remove(x.filePath(f));
+        QVERIFY2(EscreverTabelaParadox(x.path(), QStringLiteral("DadosCadastrais"), t.campos, t.linhas,
+                                       t.camposChave > 0, &erro),
+                 qPrintable(erro));
+        QFile mb(x.filePath(QStringLiteral("DadosCadastrais.MB")));
+        QVERIFY(mb.open(QIODevice::ReadWrite));
+        const quint32 tamanho = quint32(kMaiorMemorandoParadox + 1);
+        const qint64 bloco = (mb.size() + 4095) / 4096 * 4096;
+        QByteArray cabecalho(9, '\0');
+        cabecalho[0] = 2;
+        Poe16(cabecalho, 1, quint16((9 + tamanho + 4095) / 4096));
+        Poe32(cabecalho, 3, tamanho);
+        QVERIFY(mb.resize(bloco) && mb.seek(bloco));
+        mb.write(cabecalho);
+        mb.write(QByteArray(qsizetype(tamanho), 'm'));
+        mb.close();
+        QFile db(x.filePath(QStringLiteral("DadosCadastrais.DB")));
+        QVERIFY(db.open(QIODevice::ReadWrite));
+        QByteArray b = db.readAll();
+        QByteArray marca(4, '\0');
+        Poe32(marca, 0, kMarca);
+        const qsizetype pos = b.indexOf(marca);
+        QVERIFY(pos >= 4 && quint8(b[pos - 4]) == 0xFF);   // a type-2 block's pointer
+        Poe32(b, int(pos - 4), quint32(bloco) | 0xFFu);
+        Poe32(b, int(pos), tamanho);
+        db.seek(0);
+        db.write(b);
     } else {
         const int metade = int(kMaximoRegistrosParadox / 2) + 1;
         for (const char *t : {"OutrasDoacoes", "OutrasExportacoes"})
@@ -338,8 +386,8 @@ void TstInterrupcao::arquivosHostis()
     const qint64 tamanho = QFileInfo(pasta + QStringLiteral("/Dados/Zelpa.db")).size();
     const Medida m = rodarMedindo(base(pasta) << QStringLiteral("restaurar") << hostil);
     const qint64 cresceu = QFileInfo(pasta + QStringLiteral("/Dados/Zelpa.db")).size() - tamanho;
-    qInfo("%s: saída %d, %lld ms, pico %lld MB, banco +%lld MB, arquivo %lld KB", qPrintable(tipo), m.codigo, m.ms,
-          m.picoKb / 1024, cresceu >> 20, QFileInfo(hostil).size() / 1024);
+    qInfo("%s: saída %d, %lld ms, pico %lld MB, banco +%lld MB, arquivo %lld KB %s", qPrintable(tipo), m.codigo, m.ms,
+          m.picoKb / 1024, cresceu >> 20, QFileInfo(hostil).size() / 1024, qPrintable(m.erro.trimmed().left(300)));
     QVERIFY(m.codigo == 0 || m.codigo == 1);
     QVERIFY2(m.picoKb < 1024 * 1024, qPrintable(QString::number(m.picoKb)));
     QVERIFY(cresceu <= 64ll << 20);
@@ -352,7 +400,11 @@ void TstInterrupcao::arquivosHostis()
     } else {
         QCOMPARE(m.codigo, 1);
         QCOMPARE(prestacoes(pasta), prestacoes(modelo_));
+        QVERIFY2(!m.erro.trimmed().isEmpty(), "recusa sem mensagem");
     }
+    if (tipo == u"memorando")
+        QVERIFY2(m.erro.contains(QLatin1String("DadosCadastrais")) && m.erro.contains(QLatin1String("MISSAO")),
+                 qPrintable(m.erro));
     QDir(pasta).removeRecursively();
 }
 

@@ -70,7 +70,7 @@ void TstFuzzRais::arquivosDanificados()
         sementes.append({juntar({cabecalho(v), estabelecimento(v), vinculo(v), vinculo(v), estabelecimento(v, {}, kOutroCnpj),
                                  vinculo(v, {}, kOutroCnpj), totais(2, 3)}),
                          v.ano});
-    // ZELPA_CORPUS_RAIS=dir writes the seeds for the libFuzzer entry (bench/fuzz/rais_fuzz.cpp),
+    // ZELPA_CORPUS_RAIS=dir writes the seeds of the rais fuzz target (bench/fuzz/corpus/rais),
     // each behind the two bytes that choose its base year there.
     if (const QString pasta = qEnvironmentVariable("ZELPA_CORPUS_RAIS"); !pasta.isEmpty())
         for (int i = 0; i < sementes.size(); ++i) {

@@ -1,10 +1,13 @@
 // Importing a RAIS file into a report: all or nothing, never added to data
 // already there unless replacing it is asked, the eSocial answer untouched.
 
+#include "rais/exemplo_rais.h"
 #include "rais/importacao_rais.h"
 #include "store/prestacoes.h"
 
 #include <QDate>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +29,7 @@ private slots:
     void dadosExistentesSoSubstituidosQuandoPedido();
     void linhaVaziaDaSecaoNaoContaComoDado();
     void arquivoEPrestacaoInexistentes();
+    void exemploSemBancoIgualAoComBanco();
 
 private:
     int novaPrestacao(int ano)
@@ -190,6 +194,24 @@ void TstImportacaoRais::arquivoEPrestacaoInexistentes()
     r = ImportarDeclaracaoRais(b_->db(), 9999, arquivoSimples(Variante{LayoutRais::Recente, 2021}), false);
     QVERIFY(!r.ok);
     QCOMPARE(r.mensagem, QStringLiteral("Prestação não encontrada."));
+}
+
+// The sample file is also written with no database open (tests, benchmarks):
+// the occupation codes then come from the shipped reference file, silently,
+// and the file is the same.
+void TstImportacaoRais::exemploSemBancoIgualAoComBanco()
+{
+    const ContextoRais contexto{kCnpj, 2021};
+    const DeclaracaoRaisEscrita comBanco = DeclaracaoRaisExemplo(contexto, 60);
+    Dados().FecharBanco();
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    const DeclaracaoRaisEscrita semBanco = DeclaracaoRaisExemplo(contexto, 60);
+    QSet<QString> codigos;
+    for (const auto &e : semBanco.estabelecimentos)
+        for (const QVariantMap &v : e.vinculos)
+            codigos.insert(v.value(QStringLiteral("CBO")).toString());
+    QVERIFY2(codigos.size() > 10, qPrintable(QStringList(codigos.begin(), codigos.end()).join(u' ')));
+    QCOMPARE(EscreverDeclaracaoRais(semBanco), EscreverDeclaracaoRais(comBanco));
 }
 
 QTEST_GUILESS_MAIN(TstImportacaoRais)

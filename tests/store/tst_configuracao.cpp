@@ -23,6 +23,16 @@ void gravarArquivo(const QString &caminho, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Zelpa.cfg holding `original` in `d`, loaded into *c, `chave` set to `valor`, saved.
+void gravarAlterado(const QTemporaryDir &d, const QByteArray &original, const QString &chave, const QString &valor,
+                    Configuracao *c)
+{
+    gravarArquivo(d.filePath("Zelpa.cfg"), original);
+    QVERIFY(c->Carregar(d.filePath("Zelpa.cfg")));
+    c->DefinirValor(chave, valor);
+    QVERIFY(c->Salvar());
+}
+
 } // namespace
 
 class TstConfiguracao : public QObject
@@ -36,6 +46,8 @@ private slots:
     void chavesEmQualquerSecao();
     void preservaCodificacaoEFinais_data();
     void preservaCodificacaoEFinais();
+    void gravadoReleIgual_data();
+    void gravadoReleIgual();
     void removeTemporarios();
     void pastaPadrao();
     void versaoDoBanco();
@@ -141,13 +153,44 @@ void TstConfiguracao::preservaCodificacaoEFinais()
     QFETCH(QByteArray, original);
     QFETCH(QByteArray, gravado);
     QTemporaryDir d;
-    gravarArquivo(d.filePath("Zelpa.cfg"), original);
     Configuracao c;
-    QVERIFY(c.Carregar(d.filePath("Zelpa.cfg")));
+    gravarAlterado(d, original, "Estado", "SP", &c);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(c.Linhas().first(), QStringLiteral("[Configuração]"));
-    c.DefinirValor("Estado", "SP");
-    QVERIFY(c.Salvar());
     QCOMPARE(lerArquivo(d.filePath("Zelpa.cfg")), gravado);
+}
+
+// Saving never changes what another line says when the file is read again,
+// even when keeping Windows-1252 would not give the same text back.
+void TstConfiguracao::gravadoReleIgual_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<QString>("valor");
+    // One byte that is not UTF-8 makes the file Windows-1252; once it is gone
+    // the other bytes would read as UTF-8 ("Ã¡" -> "á").
+    QTest::newRow("1252 que seria relido como UTF-8")
+        << QByteArray("\xEF\xBB\xBF[A]\nEstado=S\xA1\nDatabasePath=/home/usu\xC3\xA1rio\n") << "Estado" << "RJ";
+    QTest::newRow("1252 recebendo texto que ele não tem")
+        << QByteArray("[Configura\xE7\xE3o]\r\nEstado=RJ\r\n") << "UltimoDir" << QStringLiteral("/home/用户/Ação");
+    QTest::newRow("UTF-8 recebendo texto do 1252") << QByteArray("[Configuração]\nEstado=RJ\n") << "Estado" << "SÃO";
+}
+
+void TstConfiguracao::gravadoReleIgual()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(QString, chave);
+    QFETCH(QString, valor);
+    QTemporaryDir d;
+    Configuracao c;
+    gravarAlterado(d, original, chave, valor, &c);
+    if (QTest::currentTestFailed())
+        return;
+    Configuracao volta;
+    QVERIFY(volta.Carregar(d.filePath("Zelpa.cfg")));
+    QCOMPARE(volta.Linhas(), c.Linhas());
+    QCOMPARE(volta.Valor(chave), valor);
 }
 
 void TstConfiguracao::removeTemporarios()

@@ -94,6 +94,8 @@ private Q_SLOTS:
         QTest::newRow("texto longo demais para tudo") << "ABCDEFGHIJK\t1" << false << QStringList{};
         QTest::newRow("texto fora do Windows-1252") << "ok 😀\t1" << false << QStringList{};
         QTest::newRow("vazio") << "" << true << QStringList{};
+        QTest::newRow("célula enorme não é ecoada inteira")
+            << QStringLiteral("A\t1\t") + QString(65000, u'x') << false << QStringList{};
     }
     void colagem()
     {
@@ -110,6 +112,7 @@ private Q_SLOTS:
         QCOMPARE(LerColagem(texto, colunas, &saida, &erro), ok);
         if (!ok) {
             QVERIFY(erro.startsWith(QStringLiteral("Não foi possível colar: na linha ")));
+            QVERIFY2(erro.size() < 300, qPrintable(erro.left(300)));
             return;
         }
         QStringList obtidas;
