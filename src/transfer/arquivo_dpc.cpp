@@ -479,35 +479,14 @@ bool DeflateBloco(const QByteArray &dicionario, const QByteArray &dados, bool ul
     return DeflatePedaco(QByteArrayView(dicionario), QByteArrayView(dados), ultimo, 9, saida);
 }
 
-void Poe16(QByteArray &b, quint32 v)
-{
-    b.append(char(v & 0xFF));
-    b.append(char((v >> 8) & 0xFF));
-}
+using registro_zip::Poe16;
+using registro_zip::Poe32;
 
-void Poe32(QByteArray &b, quint32 v)
-{
-    Poe16(b, v & 0xFFFF);
-    Poe16(b, v >> 16);
-}
-
-// The fields local and central headers share, from "version needed" to the
-// extra field length.
+// The fields local and central headers share: encrypted, deflated.
 QByteArray CamposComuns(const QByteArray &nome, quint32 crc, quint32 comprimido, quint32 tamanho,
                         quint16 hora, quint16 data)
 {
-    QByteArray b;
-    Poe16(b, 20);        // version needed: deflate
-    Poe16(b, 1);         // encrypted
-    Poe16(b, 8);         // deflate
-    Poe16(b, hora);
-    Poe16(b, data);
-    Poe32(b, crc);
-    Poe32(b, comprimido);
-    Poe32(b, tamanho);
-    Poe16(b, quint16(nome.size()));
-    Poe16(b, 0);
-    return b;
+    return registro_zip::CamposComuns(nome, 1, 8, crc, comprimido, tamanho, hora, data);
 }
 
 bool GravarTudo(int fd, const char *p, qsizetype n)
@@ -735,15 +714,8 @@ struct GravadorDpc::Estado {
             ok = ok && ::pwrite(fd, tamanho.constData(), 4, off_t(inicio + 18)) == 4;
             std::memcpy(local.data() + 18, tamanho.constData(), 4);
             crcArquivo = quint32(crc32_combine(Crc(crcArquivo, local), crcDados, z_off_t(comprimido)));
-            Poe32(central, 0x02014b50u);
-            Poe16(central, 20);   // made by: MS-DOS, 2.0
-            central += CamposComuns(nome, e.crc, quint32(comprimido), quint32(e.tamanho), hora, data);
-            Poe16(central, 0);    // comment
-            Poe16(central, 0);    // disk
-            Poe16(central, 0);    // internal attributes
-            Poe32(central, 0);    // external attributes
-            Poe32(central, quint32(inicio));
-            central += nome;
+            registro_zip::AcrescentarCentral(central, CamposComuns(nome, e.crc, quint32(comprimido), quint32(e.tamanho), hora, data),
+                                    quint32(inicio), nome);
             nomes.append(e.nome);
             lk.lock();
             if (!ok) {
@@ -922,15 +894,7 @@ bool GravadorDpc::concluir(QString *erro)
         return falhar(d->falha);
 
     const qint64 inicioCentral = d->posicao;
-    QByteArray fim;
-    Poe32(fim, 0x06054b50u);
-    Poe16(fim, 0);
-    Poe16(fim, 0);
-    Poe16(fim, quint16(d->entradas.size()));
-    Poe16(fim, quint16(d->entradas.size()));
-    Poe32(fim, quint32(d->central.size()));
-    Poe32(fim, quint32(inicioCentral));
-    Poe16(fim, 0);
+    const QByteArray fim = registro_zip::FimCentral(int(d->entradas.size()), d->central.size(), inicioCentral);
     const QString msgGravar =
         QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(d->alvo));
     if (!d->gravar(d->central) || !d->gravar(fim) || ::fdatasync(d->fd) != 0)

@@ -11,6 +11,10 @@ namespace {
 
 constexpr qsizetype kJanela = qsizetype(32) << 10;   // what deflate can refer back to
 
+} // namespace
+
+namespace registro_zip {
+
 void Poe16(QByteArray &b, quint32 v)
 {
     b.append(char(v & 0xFF));
@@ -23,7 +27,54 @@ void Poe32(QByteArray &b, quint32 v)
     Poe16(b, v >> 16);
 }
 
-} // namespace
+QByteArray CamposComuns(const QByteArray &nome, quint16 flags, quint16 metodo, quint32 crc, quint32 comprimido,
+                        quint32 tamanho, quint16 hora, quint16 data)
+{
+    QByteArray b;
+    Poe16(b, 20);        // version needed: deflate
+    Poe16(b, flags);
+    Poe16(b, metodo);
+    Poe16(b, hora);
+    Poe16(b, data);
+    Poe32(b, crc);
+    Poe32(b, comprimido);
+    Poe32(b, tamanho);
+    Poe16(b, quint16(nome.size()));
+    Poe16(b, 0);         // extra field
+    return b;
+}
+
+void AcrescentarCentral(QByteArray &central, const QByteArray &comuns, quint32 deslocamento, const QByteArray &nome)
+{
+    Poe32(central, 0x02014b50u);
+    Poe16(central, 20);  // made by: MS-DOS, 2.0
+    central += comuns;
+    Poe16(central, 0);   // comment
+    Poe16(central, 0);   // disk
+    Poe16(central, 0);   // internal attributes
+    Poe32(central, 0);   // external attributes
+    Poe32(central, deslocamento);
+    central += nome;
+}
+
+QByteArray FimCentral(int entradas, qint64 tamanhoCentral, qint64 inicioCentral)
+{
+    QByteArray fim;
+    Poe32(fim, 0x06054b50u);
+    Poe16(fim, 0);
+    Poe16(fim, 0);
+    Poe16(fim, quint16(entradas));
+    Poe16(fim, quint16(entradas));
+    Poe32(fim, quint32(tamanhoCentral));
+    Poe32(fim, quint32(inicioCentral));
+    Poe16(fim, 0);
+    return fim;
+}
+
+} // namespace registro_zip
+
+using registro_zip::Poe16;
+using registro_zip::Poe32;
 
 bool DeflatePedaco(QByteArrayView anteriores, QByteArrayView dados, bool ultimo, int nivel, QByteArray *saida)
 {
@@ -191,27 +242,9 @@ bool GravadorZip::Entrada(const QByteArray &nome, quint16 metodo, quint32 crc, q
         ok_ = false;
     if (!ok_)
         return false;
-    QByteArray comuns;
-    Poe16(comuns, 20);        // version needed: deflate
-    Poe16(comuns, 0);         // flags
-    Poe16(comuns, metodo);
-    Poe16(comuns, hora_);
-    Poe16(comuns, data_);
-    Poe32(comuns, crc);
-    Poe32(comuns, quint32(comprimido));
-    Poe32(comuns, quint32(tamanho));
-    Poe16(comuns, quint16(nome.size()));
-    Poe16(comuns, 0);         // extra field
-
-    Poe32(central_, 0x02014b50u);
-    Poe16(central_, 20);      // made by: MS-DOS, 2.0
-    central_ += comuns;
-    Poe16(central_, 0);       // comment
-    Poe16(central_, 0);       // disk
-    Poe16(central_, 0);       // internal attributes
-    Poe32(central_, 0);       // external attributes
-    Poe32(central_, quint32(posicao_));
-    central_ += nome;
+    const QByteArray comuns =
+        registro_zip::CamposComuns(nome, 0, metodo, crc, quint32(comprimido), quint32(tamanho), hora_, data_);
+    registro_zip::AcrescentarCentral(central_, comuns, quint32(posicao_), nome);
     ++entradas_;
 
     QByteArray local;
@@ -249,14 +282,6 @@ bool GravadorZip::Fechar()
     const qint64 inicio = posicao_;
     if (faltam_ != 0 || inicio + central_.size() >= 0xFFFFFFFFLL)
         ok_ = false;
-    QByteArray fim;
-    Poe32(fim, 0x06054b50u);
-    Poe16(fim, 0);
-    Poe16(fim, 0);
-    Poe16(fim, quint16(entradas_));
-    Poe16(fim, quint16(entradas_));
-    Poe32(fim, quint32(central_.size()));
-    Poe32(fim, quint32(inicio));
-    Poe16(fim, 0);
+    const QByteArray fim = registro_zip::FimCentral(entradas_, central_.size(), inicio);
     return escrever(central_) && escrever(fim);
 }

@@ -76,6 +76,21 @@ private:
     qint64 tamanho_ = 0, comprimido_ = 0;
 };
 
+// ZIP records (little-endian fields), shared by the plain writer below and
+// the encrypted archives.
+namespace registro_zip {
+void Poe16(QByteArray &b, quint32 v);
+void Poe32(QByteArray &b, quint32 v);
+// The fields a local and a central header share, from "version needed" to
+// the extra field length (flags bit 0: encrypted).
+QByteArray CamposComuns(const QByteArray &nome, quint16 flags, quint16 metodo, quint32 crc, quint32 comprimido,
+                        quint32 tamanho, quint16 hora, quint16 data);
+// One central directory record for an entry whose local header is at `deslocamento`.
+void AcrescentarCentral(QByteArray &central, const QByteArray &comuns, quint32 deslocamento, const QByteArray &nome);
+// The end of central directory record.
+QByteArray FimCentral(int entradas, qint64 tamanhoCentral, qint64 inicioCentral);
+} // namespace registro_zip
+
 // A plain ZIP archive (no encryption, 32-bit sizes) written entry by entry
 // to a device, then closed with its central directory.
 class GravadorZip
