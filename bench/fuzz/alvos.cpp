@@ -115,6 +115,11 @@ QString FuzzParadox(const QByteArray &entrada)
     if (!LerTabelaParadoxDeBytes(saida.db, saida.mb.isEmpty() ? nullptr : &saida.mb, &volta, &erro))
         return QStringLiteral("a tabela gravada não foi relida: ") + erro;
     TabelaParadox esperado = t;
+    // The writer gives a formatted memo at least one byte of leader, as the
+    // archives have always carried it.
+    for (CampoParadox &c : esperado.campos)
+        if (c.tipo == 'F' && c.tamanho == 0)
+            c.tamanho = 1;
     if (t.camposChave > 0)
         std::stable_sort(esperado.linhas.begin(), esperado.linhas.end(), [](const QVariantList &a, const QVariantList &b) {
             return a.value(0).toLongLong() < b.value(0).toLongLong();
