@@ -662,7 +662,7 @@ private Q_SLOTS:
             btVer->click();
             QWidget *janela = nullptr;
             for (QWidget *w : QApplication::topLevelWidgets())
-                if (qobject_cast<TfVisualizadorPdf *>(w) && w->isVisible())
+                if (w->objectName() == QStringLiteral("fVisualizadorPdf") && w->isVisible())
                     janela = w;
             QVERIFY(janela);
             QCOMPARE(janela->windowTitle(), titulo);
