@@ -15,7 +15,6 @@
 #include "store/configuracao.h"
 #include "store/dados.h"
 #include "store/prestacoes.h"
-#include "text/texto.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -54,17 +53,6 @@ int Erro(const QString &texto)
 {
     QMessageBox::critical(nullptr, QString::fromUtf8(kTituloAplicacao), texto);
     return 1;
-}
-
-// The state chosen at start-up. Zelpa.cfg is rewritten (and synced to the
-// disk) only when the state changed: otherwise the same text would be written
-// back at every start.
-bool GuardarEstado(const QString &sigla, QString *erro)
-{
-    if (MaiusculasAscii(sigla.trimmed()) != Programa().Config.Valor(QStringLiteral("Estado")))
-        return GravarEstado(sigla, erro);
-    Programa().SiglaEstado = Programa().Config.Valor(QStringLiteral("Estado"));
-    return true;
 }
 
 } // namespace
@@ -144,9 +132,9 @@ int main(int argc, char **argv)
         if (sairAoMostrar)
             QTimer::singleShot(0, &inicial, &QDialog::accept);
         inicial.exec();
-        if (!GuardarEstado(inicial.Sigla(), &erro))
+        if (!GuardarEstadoEscolhido(inicial.Sigla(), &erro))
             return Erro(erro);
-    } else if (!GuardarEstado(estado, &erro)) {
+    } else if (!GuardarEstadoEscolhido(estado, &erro)) {
         return Erro(erro);
     }
     if (!AjustarPastaDados(&erro))
