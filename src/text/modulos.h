@@ -14,3 +14,18 @@ QFunctionPointer FuncaoDeModulo(const QString &arquivo, const char *funcao);
 // "O módulo ... não foi encontrado. Reinstale o programa." for a module that
 // is missing from the installation.
 QString MensagemModuloAusente(const QString &descricao, const QString &arquivo);
+
+// The table of functions a module hands out through its function `funcao`
+// (`const T *funcao()`), kept once found; nullptr with *erro ("<descricao> do
+// programa (<arquivo>) não foi encontrado…") when the module is missing.
+template <typename T>
+const T *TabelaDeModulo(const QString &arquivo, const char *funcao, const QString &descricao, QString *erro)
+{
+    static const T *tabela = nullptr;
+    if (!tabela)
+        if (auto obter = reinterpret_cast<const T *(*)()>(FuncaoDeModulo(arquivo, funcao)))
+            tabela = obter();
+    if (!tabela && erro)
+        *erro = MensagemModuloAusente(descricao, arquivo);
+    return tabela;
+}

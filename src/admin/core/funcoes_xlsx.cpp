@@ -4,13 +4,6 @@
 
 const FuncoesXlsx *CarregarXlsx(QString *erro)
 {
-    static const FuncoesXlsx *funcoes = nullptr;
-    if (!funcoes) {
-        using Obter = const FuncoesXlsx *(*)();
-        if (auto obter = reinterpret_cast<Obter>(FuncaoDeModulo(QStringLiteral("zelpa_xlsx.so"), "ZelpaFuncoesXlsx")))
-            funcoes = obter();
-    }
-    if (!funcoes && erro)
-        *erro = MensagemModuloAusente(QStringLiteral("O módulo de planilhas"), QStringLiteral("zelpa_xlsx.so"));
-    return funcoes;
+    return TabelaDeModulo<FuncoesXlsx>(QStringLiteral("zelpa_xlsx.so"), "ZelpaFuncoesXlsx",
+                                       QStringLiteral("O módulo de planilhas"), erro);
 }
