@@ -132,9 +132,9 @@ int main(int argc, char **argv)
         if (sairAoMostrar)
             QTimer::singleShot(0, &inicial, &QDialog::accept);
         inicial.exec();
-        if (!GravarEstado(inicial.Sigla(), &erro))
+        if (!GuardarEstadoEscolhido(inicial.Sigla(), &erro))
             return Erro(erro);
-    } else if (!GravarEstado(estado, &erro)) {
+    } else if (!GuardarEstadoEscolhido(estado, &erro)) {
         return Erro(erro);
     }
     if (!AjustarPastaDados(&erro))

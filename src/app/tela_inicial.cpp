@@ -160,3 +160,13 @@ void TfTelaInicial::closeEvent(QCloseEvent *e)
     if (somenteLeitura_ || Normalizar())
         accept();
 }
+
+bool GuardarEstadoEscolhido(const QString &sigla, QString *erro)
+{
+    ContextoPrograma &p = Programa();
+    const QString gravado = p.Config.Valor(QStringLiteral("Estado"));
+    if (MaiusculasAscii(sigla.trimmed()) != gravado)
+        return GravarEstado(sigla, erro);
+    p.SiglaEstado = gravado;
+    return true;
+}

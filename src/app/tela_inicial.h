@@ -36,4 +36,9 @@ private:
     bool somenteLeitura_;
 };
 
+// Keeps the state chosen on the initial screen at start-up. Zelpa.cfg is
+// rewritten (and synced to the disk) only when the state changed: otherwise
+// the same text would be written back at every start.
+bool GuardarEstadoEscolhido(const QString &sigla, QString *erro);
+
 inline constexpr const char *kSiteSuporte = "https://www.zelpa.org.br";

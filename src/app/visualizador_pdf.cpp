@@ -1,41 +1,26 @@
 #include "app/visualizador_pdf.h"
 
 #include "store/configuracao.h"
+#include "text/modulos.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QCoreApplication>
-#include <QLibrary>
 
 namespace {
 
 using FuncaoVisualizador = QMainWindow *(*)(QWidget *, const QString &, int *, QString *);
 
-// The viewer module: beside the program, in lib/zelpa of its installation,
-// or in the build tree when running from it.
 FuncaoVisualizador Visualizador(QString *erro)
 {
     static FuncaoVisualizador funcao = nullptr;
-    if (funcao)
-        return funcao;
-    QStringList pastas{QCoreApplication::applicationDirPath(),
-                       QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zelpa")};
-#ifdef ZELPA_PASTA_MODULOS
-    pastas << QStringLiteral(ZELPA_PASTA_MODULOS);
-#endif
-    for (const QString &pasta : std::as_const(pastas)) {
-        const QString arquivo = QDir(pasta).filePath(QStringLiteral("zelpa_pdf.so"));
-        if (!QFileInfo::exists(arquivo))
-            continue;
-        QLibrary modulo(arquivo);
-        funcao = reinterpret_cast<FuncaoVisualizador>(modulo.resolve("ZelpaVisualizadorPdf"));
-        if (funcao)
-            return funcao;
-    }
-    *erro = QStringLiteral("O visualizador de PDF do programa (zelpa_pdf.so) não foi encontrado. Reinstale o "
-                           "programa.");
-    return nullptr;
+    if (!funcao)
+        funcao = reinterpret_cast<FuncaoVisualizador>(
+            FuncaoDeModulo(QStringLiteral("zelpa_pdf.so"), "ZelpaVisualizadorPdf"));
+    if (!funcao)
+        *erro = MensagemModuloAusente(QStringLiteral("O visualizador de PDF"), QStringLiteral("zelpa_pdf.so"));
+    return funcao;
 }
 
 } // namespace

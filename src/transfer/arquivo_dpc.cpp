@@ -14,7 +14,7 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
-#include <zip.h>
+#include "transfer/funcoes_zip.h"
 #include <zlib.h>
 
 #include <fcntl.h>
@@ -51,7 +51,7 @@ struct FecharZip {
     void operator()(zip_t *z) const
     {
         if (z)
-            zip_discard(z);
+            Zip().zip_discard(z);
     }
 };
 using ZipPtr = std::unique_ptr<zip_t, FecharZip>;
@@ -137,13 +137,13 @@ bool LerEntradaPkware(zip_t *za, zip_uint64_t i, const zip_stat_t &st, const QSt
     if ((st.valid & precisa) != precisa || st.encryption_method != ZIP_EM_TRAD_PKWARE || senha.isEmpty()
         || (st.comp_method != ZIP_CM_DEFLATE && st.comp_method != ZIP_CM_STORE) || st.comp_size < 12)
         return false;
-    zip_file_t *zf = zip_fopen_index(za, i, ZIP_FL_ENCRYPTED);
+    zip_file_t *zf = Zip().zip_fopen_index(za, i, ZIP_FL_ENCRYPTED);
     if (!zf)
         return false;
-    std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> fechar(zf, zip_fclose);
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> fechar(zf, Zip().zip_fclose);
     CifraPkware cifra(senha);
     quint8 cabecalho[12];
-    if (zip_fread(zf, cabecalho, sizeof cabecalho) != zip_int64_t(sizeof cabecalho))
+    if (Zip().zip_fread(zf, cabecalho, sizeof cabecalho) != zip_int64_t(sizeof cabecalho))
         return false;
     cifra.decifrar(cabecalho, sizeof cabecalho);
     if (cabecalho[11] != quint8(st.crc >> 24))
@@ -178,7 +178,7 @@ bool LerEntradaPkware(zip_t *za, zip_uint64_t i, const zip_stat_t &st, const QSt
         return gravar(nome, p, n, falha);
     };
     for (;;) {
-        const zip_int64_t n = zip_fread(zf, bruto.data(), zip_uint64_t(bruto.size()));
+        const zip_int64_t n = Zip().zip_fread(zf, bruto.data(), zip_uint64_t(bruto.size()));
         if (n < 0) {
             *falha = kMsgSenha;
             return false;
@@ -238,13 +238,15 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
     for (const QString &n : nomesPermitidos)
         permitidos.insert(n.toLower(), n);
 
+    if (!CarregarZip(erro))
+        return false;
     int codigo = 0;
-    ZipPtr za(zip_open(NomeNativo(arquivoZip).constData(), ZIP_RDONLY, &codigo));
+    ZipPtr za(Zip().zip_open(NomeNativo(arquivoZip).constData(), ZIP_RDONLY, &codigo));
     if (!za) {
         Definir(erro, kMsgDanificado);
         return false;
     }
-    const zip_int64_t total = zip_get_num_entries(za.get(), 0);
+    const zip_int64_t total = Zip().zip_get_num_entries(za.get(), 0);
     if (total <= 0) {
         Definir(erro, QStringLiteral("O arquivo não contém dados."));
         return false;
@@ -257,7 +259,7 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
     QSet<QString> vistos;
     qint64 declarado = 0;
     for (zip_int64_t i = 0; i < total; ++i) {
-        const char *bruto = zip_get_name(za.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const char *bruto = Zip().zip_get_name(za.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString nome = bruto ? QString::fromUtf8(bruto) : QString();
         if (!NomeSeguro(nome)) {
             Definir(erro, QStringLiteral("O arquivo contém um nome não permitido: %1").arg(NomeParaMensagem(nome)));
@@ -273,8 +275,8 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
         if (!conhecido && ignorados)
             ignorados->append(NomeParaMensagem(nome));
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) != 0) {
+        Zip().zip_stat_init(&st);
+        if (Zip().zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) != 0) {
             Definir(erro, kMsgDanificado);
             return false;
         }
@@ -299,8 +301,8 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
         if (nome.isEmpty())
             continue;
         zip_stat_t st;
-        zip_stat_init(&st);
-        zip_stat_index(za.get(), zip_uint64_t(i), 0, &st);
+        Zip().zip_stat_init(&st);
+        Zip().zip_stat_index(za.get(), zip_uint64_t(i), 0, &st);
         const bool cifrado = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
         bool outroCaminho = true;
         QString falhaRapida;
@@ -311,22 +313,22 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
             Definir(erro, falhaRapida);
             return false;
         }
-        zip_file_t *zf = zip_fopen_index_encrypted(za.get(), zip_uint64_t(i), 0,
+        zip_file_t *zf = Zip().zip_fopen_index_encrypted(za.get(), zip_uint64_t(i), 0,
                                                    senhaBytes.isEmpty() ? nullptr : senhaBytes.constData());
         if (!zf) {
-            const int e = zip_error_code_zip(zip_get_error(za.get()));
+            const int e = Zip().zip_error_code_zip(Zip().zip_get_error(za.get()));
             Definir(erro, (cifrado || e == ZIP_ER_WRONGPASSWD || e == ZIP_ER_NOPASSWD) ? kMsgSenha : kMsgDanificado);
             return false;
         }
         if (!gravar(nome, nullptr, 0, erro)) {
-            zip_fclose(zf);
+            Zip().zip_fclose(zf);
             return false;
         }
         qint64 lido = 0;
         bool ok = true;
         QString falha;
         for (;;) {
-            const zip_int64_t n = zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()));
+            const zip_int64_t n = Zip().zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()));
             if (n < 0) {
                 ok = false;
                 falha = cifrado ? kMsgSenha : kMsgDanificado;
@@ -351,7 +353,7 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
                 break;
             }
         }
-        const int fechamento = zip_fclose(zf);
+        const int fechamento = Zip().zip_fclose(zf);
         if (ok && fechamento != 0) {
             ok = false;
             falha = cifrado ? kMsgSenha : kMsgDanificado;
@@ -537,20 +539,22 @@ bool ConferirGravado(const QString &arquivo, qint64 tamanho, quint32 crc, const 
         Definir(erro, QStringLiteral("os bytes lidos do disco diferem dos gravados."));
         return false;
     }
+    if (!CarregarZip(erro))
+        return false;
     int codigo = 0;
-    ZipPtr za(zip_open(NomeNativo(arquivo).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo));
-    if (!za || zip_get_num_entries(za.get(), 0) != nomes.size()) {
+    ZipPtr za(Zip().zip_open(NomeNativo(arquivo).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo));
+    if (!za || Zip().zip_get_num_entries(za.get(), 0) != nomes.size()) {
         Definir(erro, kMsgDanificado);
         return false;
     }
     const QByteArray senhaBytes = ParaWin1252(senha);
     for (const QString &nome : nomes) {
-        zip_file_t *zf = zip_fopen_encrypted(za.get(), nome.toUtf8().constData(), 0, senhaBytes.constData());
+        zip_file_t *zf = Zip().zip_fopen_encrypted(za.get(), nome.toUtf8().constData(), 0, senhaBytes.constData());
         if (!zf) {
             Definir(erro, QStringLiteral("%1: %2").arg(NomeParaMensagem(nome), kMsgSenha));
             return false;
         }
-        zip_fclose(zf);
+        Zip().zip_fclose(zf);
     }
     return true;
 }

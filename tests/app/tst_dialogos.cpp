@@ -13,6 +13,7 @@
 #include "store/prestacoes.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -30,6 +31,8 @@ private slots:
     void telaInicialDigitada();
     void telaInicialRecusaSiglaInvalida();
     void telaInicialSomenteLeitura();
+    void estadoEscolhidoGuardado_data();
+    void estadoEscolhidoGuardado();
     void confirmar_data();
     void confirmar();
     void aguardeProgresso_data();
@@ -88,6 +91,42 @@ void TstDialogos::telaInicialDigitada()
     Configuracao lida;
     QVERIFY(lida.Carregar(pasta.filePath(QStringLiteral("Zelpa.cfg"))));
     QCOMPARE(lida.Valor(QStringLiteral("Estado")), sigla);
+}
+
+void TstDialogos::estadoEscolhidoGuardado_data()
+{
+    QTest::addColumn<QString>("escolhido");
+    QTest::addColumn<QString>("estado");
+    QTest::addColumn<bool>("reescrito");
+    QTest::newRow("mesmo estado") << "RJ" << "RJ" << false;
+    QTest::newRow("mesmo estado digitado em minúsculas") << "rj " << "RJ" << false;
+    QTest::newRow("outro estado") << "SP" << "SP" << true;
+    QTest::newRow("outro estado digitado em minúsculas") << " mg" << "MG" << true;
+}
+
+void TstDialogos::estadoEscolhidoGuardado()
+{
+    QFETCH(QString, escolhido);
+    QFETCH(QString, estado);
+    QFETCH(bool, reescrito);
+    QTemporaryDir pasta;
+    bool criada = false;
+    QString erro;
+    QVERIFY2(PrepararConfiguracao(pasta.path(), &criada, &erro), qPrintable(erro));
+    QVERIFY2(GravarEstado(QStringLiteral("RJ"), &erro), qPrintable(erro));
+    const QString arquivo = pasta.filePath(QStringLiteral("Zelpa.cfg"));
+    const QDateTime antiga(QDate(2001, 1, 1), QTime(12, 0));
+    {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(antiga, QFileDevice::FileModificationTime));
+    }
+    QVERIFY2(GuardarEstadoEscolhido(escolhido, &erro), qPrintable(erro));
+    QCOMPARE(Programa().SiglaEstado, estado);
+    QCOMPARE(QFileInfo(arquivo).lastModified() != antiga, reescrito);
+    Configuracao lida;
+    QVERIFY(lida.Carregar(arquivo));
+    QCOMPARE(lida.Valor(QStringLiteral("Estado")), estado);
 }
 
 void TstDialogos::telaInicialRecusaSiglaInvalida()

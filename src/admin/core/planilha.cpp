@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <xlsxwriter.h>
-#include <zip.h>
+#include "admin/core/funcoes_xlsx.h"
+#include "transfer/funcoes_zip.h"
 #include <zlib.h>
 
 #include <algorithm>
@@ -228,7 +228,7 @@ private:
 };
 
 struct FecharZip {
-    void operator()(zip_t *z) const { zip_discard(z); }
+    void operator()(zip_t *z) const { Zip().zip_discard(z); }
 };
 
 // One entry of the workbook the library wrote, as it is stored (compressed).
@@ -242,14 +242,16 @@ struct EntradaModelo {
 
 bool LerModelo(const QString &arquivo, const char *folha, QList<EntradaModelo> *entradas)
 {
+    if (!CarregarZip(nullptr))
+        return false;
     int codigo = 0;
-    std::unique_ptr<zip_t, FecharZip> z(zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &codigo));
+    std::unique_ptr<zip_t, FecharZip> z(Zip().zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &codigo));
     if (!z)
         return false;
-    const zip_int64_t n = zip_get_num_entries(z.get(), 0);
+    const zip_int64_t n = Zip().zip_get_num_entries(z.get(), 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
-        if (zip_stat_index(z.get(), zip_uint64_t(i), 0, &st) != 0)
+        if (Zip().zip_stat_index(z.get(), zip_uint64_t(i), 0, &st) != 0)
             return false;
         EntradaModelo e;
         e.nome = st.name;
@@ -258,12 +260,12 @@ bool LerModelo(const QString &arquivo, const char *folha, QList<EntradaModelo> *
         e.tamanho = qint64(st.size);
         const bool ehFolha = e.nome == folha;
         const zip_uint64_t tamanho = ehFolha ? st.size : st.comp_size;
-        zip_file_t *f = zip_fopen_index(z.get(), zip_uint64_t(i), ehFolha ? 0 : ZIP_FL_COMPRESSED);
+        zip_file_t *f = Zip().zip_fopen_index(z.get(), zip_uint64_t(i), ehFolha ? 0 : ZIP_FL_COMPRESSED);
         if (!f)
             return false;
         e.dados.resize(qsizetype(tamanho));
-        const bool ok = zip_fread(f, e.dados.data(), tamanho) == zip_int64_t(tamanho);
-        zip_fclose(f);
+        const bool ok = Zip().zip_fread(f, e.dados.data(), tamanho) == zip_int64_t(tamanho);
+        Zip().zip_fclose(f);
         if (!ok || (e.metodo != ZIP_CM_STORE && e.metodo != ZIP_CM_DEFLATE))
             return false;
         entradas->append(std::move(e));
@@ -350,30 +352,33 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
         return false;
     };
 
+    const FuncoesXlsx *x = CarregarXlsx(erro);
+    if (!x)
+        return false;
     // Row by row, so the header's texts stay in their cells as the rows' do.
     const QByteArray pastaTemp = QFile::encodeName(QDir::tempPath());
     lxw_workbook_options opcoes = {};
     opcoes.constant_memory = LXW_TRUE;
     opcoes.tmpdir = const_cast<char *>(pastaTemp.constData());
-    lxw_workbook *livro = workbook_new_opt(QFile::encodeName(modelo).constData(), &opcoes);
+    lxw_workbook *livro = x->workbook_new_opt(QFile::encodeName(modelo).constData(), &opcoes);
     if (!livro) {
         definir(erro, QStringLiteral("Não foi possível criar a pasta de trabalho (%1).").arg(arquivo));
         return false;
     }
-    lxw_worksheet *folha = workbook_add_worksheet(livro, nullptr);
-    lxw_format *cabecalho = workbook_add_format(livro);
-    format_set_font_size(cabecalho, 8);
-    format_set_bold(cabecalho);
-    format_set_italic(cabecalho);
-    format_set_font_color(cabecalho, LXW_COLOR_BLACK);
-    lxw_format_get_xf_index(cabecalho);
+    lxw_worksheet *folha = x->workbook_add_worksheet(livro, nullptr);
+    lxw_format *cabecalho = x->workbook_add_format(livro);
+    x->format_set_font_size(cabecalho, 8);
+    x->format_set_bold(cabecalho);
+    x->format_set_italic(cabecalho);
+    x->format_set_font_color(cabecalho, LXW_COLOR_BLACK);
+    x->lxw_format_get_xf_index(cabecalho);
     auto formato = [&](const char *numero) {
-        lxw_format *f = workbook_add_format(livro);
-        format_set_font_size(f, 8);
-        format_set_font_color(f, LXW_COLOR_BLACK);
+        lxw_format *f = x->workbook_add_format(livro);
+        x->format_set_font_size(f, 8);
+        x->format_set_font_color(f, LXW_COLOR_BLACK);
         if (numero)
-            format_set_num_format(f, numero);
-        lxw_format_get_xf_index(f);
+            x->format_set_num_format(f, numero);
+        x->lxw_format_get_xf_index(f);
         return f;
     };
     lxw_format *fInteiro = formato(nullptr);
@@ -381,7 +386,7 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
     lxw_format *fData = formato("dd/mm/yyyy");
     lxw_format *fDataHora = formato("dd/mm/yyyy hh:mm");
     lxw_format *fTexto = formato("@");
-    const int sTexto = lxw_format_get_xf_index(fTexto);
+    const int sTexto = x->lxw_format_get_xf_index(fTexto);
 
     const int n = int(colunas.size());
     QList<int> estilos;
@@ -391,18 +396,18 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
                         : col.tipo == TipoCelula::Moeda ? fMoeda
                         : col.tipo == TipoCelula::Data ? fData
                         : col.tipo == TipoCelula::DataHora ? fDataHora : fTexto;
-        worksheet_set_column(folha, lxw_col_t(c), lxw_col_t(c), col.largura, f);
-        estilos.append(lxw_format_get_xf_index(f));
+        x->worksheet_set_column(folha, lxw_col_t(c), lxw_col_t(c), col.largura, f);
+        estilos.append(x->lxw_format_get_xf_index(f));
     }
     for (int c = 0; c < n; ++c)
-        worksheet_write_string(folha, 0, lxw_col_t(c), textoCelula(colunas[c].titulo).constData(),
+        x->worksheet_write_string(folha, 0, lxw_col_t(c), textoCelula(colunas[c].titulo).constData(),
                                cabecalho);
-    worksheet_freeze_panes(folha, 1, 0);
+    x->worksheet_freeze_panes(folha, 1, 0);
 
     // The compressed rows wait in a scratch file until the workbook is packed.
     QTemporaryFile comprimidas(destino.absoluteFilePath() + QStringLiteral(".dados-XXXXXX"));
     if (!comprimidas.open()) {
-        workbook_close(livro);
+        x->workbook_close(livro);
         return falhaGravacao(comprimidas.errorString());
     }
     DeflateParalelo deflate(kNivelDeflate, [&](const QByteArray &b) { return comprimidas.write(b) == b.size(); });
@@ -468,12 +473,12 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
         if (progresso.parar && progresso.parar())
             break;
     }
-    worksheet_autofilter(folha, 0, 0, lxw_row_t(escritas), lxw_col_t(n - 1));
-    const lxw_error rc = workbook_close(livro);
+    x->worksheet_autofilter(folha, 0, 0, lxw_row_t(escritas), lxw_col_t(n - 1));
+    const lxw_error rc = x->workbook_close(livro);
     if (!xml.Terminar())
         return falhaGravacao(comprimidas.errorString());
     if (rc != LXW_NO_ERROR)
-        return falhaGravacao(QString::fromUtf8(lxw_strerror(rc)));
+        return falhaGravacao(QString::fromUtf8(x->lxw_strerror(rc)));
 
     // The sheet as the library wrote it, header row only: the data rows go
     // before its end of data, and its dimension covers them.
