@@ -143,6 +143,10 @@ passo "zelpa-cli imprimir 1 (PDF)" zelpa-cli imprimir 1 /home/usuario/impressao.
 if [ -s "$RAIZ/home/usuario/impressao.pdf" ]; then ok "PDF impresso ($(stat -c %s "$RAIZ/home/usuario/impressao.pdf") bytes)"
 else falha "PDF impresso vazio ou ausente"; fi
 for m in $(cd "$RAIZ/usr/share/zelpa" && ls *.pdf 2>/dev/null); do ok "manual /usr/share/zelpa/$m"; done
+# Archives and spreadsheets go through modules in /usr/lib/zelpa.
+passo "zelpa-cli backup 1" bash -c 'mkdir -p /home/usuario/copias && zelpa-cli backup 1 /home/usuario/copias'
+passo "zelpa-cli restaurar (a cópia)" bash -c 'zelpa-cli restaurar /home/usuario/copias/*.dpc'
+passo "zelpa-cli exportar (planilha)" zelpa-cli exportar "SELECT * FROM Prestacoes" /home/usuario/prestacoes.xlsx
 
 # 4. The window program, offscreen: alive after a few seconds, nothing alarming.
 comousuario QT_QPA_PLATFORM=offscreen zelpa >"$RAIZ/tmp/zelpa.out" 2>"$RAIZ/tmp/zelpa.err" &
