@@ -61,7 +61,9 @@ QString descrever(const QVariant &v)
 // Columns, then rows in order; `semColuna` leaves one column's values out
 // and sorts the rows (the writer numbers NULL autoinc values and orders the
 // rows by key, so the rows are compared as a set without that column).
-QString descrever(const TabelaParadox &t, int semColuna = -1)
+// `comoConjunto` sorts the rows too: a keyed table is written in the order
+// of its encoded keys (dates, texts, numbers alike).
+QString descrever(const TabelaParadox &t, int semColuna = -1, bool comoConjunto = false)
 {
     QString s;
     for (const CampoParadox &c : t.campos)
@@ -73,7 +75,7 @@ QString descrever(const TabelaParadox &t, int semColuna = -1)
             d += (i == semColuna ? QStringLiteral("*") : descrever(l[i])) + QLatin1Char('|');
         linhas << d;
     }
-    if (semColuna >= 0)
+    if (semColuna >= 0 || comoConjunto)
         linhas.sort();
     return s + QLatin1Char('\n') + linhas.join(QLatin1Char('\n'));
 }
@@ -130,8 +132,9 @@ QString FuzzParadox(const QByteArray &entrada)
             for (const QVariantList &l : t.linhas)
                 if (l.value(c).isNull())
                     autoNulo = c;
-    const QString a = descrever(esperado, autoNulo), b = descrever(volta, autoNulo);
-    if (a != b && descrever(t, autoNulo) != b) {
+    const bool comChave = t.camposChave > 0;
+    const QString a = descrever(esperado, autoNulo, comChave), b = descrever(volta, autoNulo, comChave);
+    if (a != b && descrever(t, autoNulo, comChave) != b) {
         const QStringList la = a.split(QLatin1Char('\n')), lb = b.split(QLatin1Char('\n'));
         int i = 0;
         while (i < la.size() && i < lb.size() && la[i] == lb[i])
