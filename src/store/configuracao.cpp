@@ -27,14 +27,17 @@ QStringList Configuracao::LinhasPadrao()
 namespace {
 
 // How the reader tells the encodings apart: UTF-8 when there is a non-ASCII
-// byte and every byte fits UTF-8.
-bool LidoComoUtf8(const QByteArray &bytes)
+// byte and every byte fits UTF-8 (then *texto, when given, is the text).
+bool LidoComoUtf8(const QByteArray &bytes, QString *texto = nullptr)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString texto = utf8.decode(bytes);
+    QString decodificado = utf8.decode(bytes);
     const bool temNaoAscii =
         std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    return temNaoAscii && !utf8.hasError();
+    const bool ehUtf8 = temNaoAscii && !utf8.hasError();
+    if (ehUtf8 && texto)
+        *texto = std::move(decodificado);
+    return ehUtf8;
 }
 
 } // namespace
@@ -63,8 +66,10 @@ bool Configuracao::Carregar(const QString &arquivo)
     const QByteArray bytes = f.read(std::clamp<qint64>(f.size(), 0, kMaiorConfiguracao));
     crlf_ = bytes.contains("\r\n");
     // A file edited with a UTF-8 editor stays UTF-8; otherwise Windows-1252.
-    utf8_ = LidoComoUtf8(bytes);
-    QString texto = utf8_ ? QString::fromUtf8(bytes) : DeWin1252(bytes);
+    QString texto;
+    utf8_ = LidoComoUtf8(bytes, &texto);
+    if (!utf8_)
+        texto = DeWin1252(bytes);
     if (texto.startsWith(QChar(0xFEFF)))
         texto.remove(0, 1);
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));

@@ -474,13 +474,6 @@ constexpr qsizetype kJanela = qsizetype(32) << 10;
 // Uncompressed bytes waiting for a core before the producer is held back.
 constexpr qint64 kMaximoNaFila = qint64(8) * kBloco;
 
-// One block of an entry as raw deflate; every block but the last ends on a
-// byte boundary (sync flush), so the blocks join into one stream.
-bool DeflateBloco(const QByteArray &dicionario, const QByteArray &dados, bool ultimo, QByteArray *saida)
-{
-    return DeflatePedaco(QByteArrayView(dicionario), QByteArrayView(dados), ultimo, 9, saida);
-}
-
 using registro_zip::Poe16;
 using registro_zip::Poe32;
 
@@ -623,7 +616,9 @@ struct GravadorDpc::Estado {
             fila.pop_front();
             lk.unlock();
             QByteArray saida;
-            const bool ok = DeflateBloco(b->dicionario, b->dados, b->ultimo, &saida);
+            // Each block is primed with the 32 KB before it and sync-flushed, so the
+            // blocks join into one ordinary deflate stream.
+            const bool ok = DeflatePedaco(b->dicionario, b->dados, b->ultimo, 9, &saida);
             lk.lock();
             naFila -= b->dados.size();
             b->dados = QByteArray();
