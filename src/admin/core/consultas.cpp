@@ -93,6 +93,7 @@ TipoCelula tipoDoCatalogo(TipoColuna t)
     case TipoColuna::Texto:
     case TipoColuna::Memo: return TipoCelula::Texto;
     case TipoColuna::MemoFormatado:
+    case TipoColuna::Anexo:
     case TipoColuna::Binario: return TipoCelula::Bytes;
     }
     return TipoCelula::Texto;
