@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +30,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
-#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -59,6 +59,30 @@ QIcon IconeIndice(int imagem)
     }
 }
 
+namespace {
+
+// A centred line of the background that wraps when the window is narrow.
+// A word-wrapped label measures its text at several widths for its size
+// hints; this one measures it once, on one line, and wraps only to the
+// width it is given.
+class RotuloFundo : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override
+    {
+        const QFontMetrics fm = fontMetrics();
+        return QSize(fm.averageCharWidth() * 12, fm.height()).grownBy(contentsMargins());
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm = fontMetrics();
+        return QSize(fm.horizontalAdvance(text()), fm.height()).grownBy(contentsMargins());
+    }
+};
+
+} // namespace
+
 // The product mark on the first toolbar button.
 QIcon IconePrograma()
 {
@@ -69,12 +93,11 @@ QIcon IconePrograma()
     g.setBrush(QColor(0x1f, 0x4e, 0x79));
     g.setPen(Qt::NoPen);
     g.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
-    QFont f;
-    f.setBold(true);
-    f.setPixelSize(22);
-    g.setFont(f);
-    g.setPen(Qt::white);
-    g.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("Z"));
+    // The letter as a shape: no font is loaded for it.
+    g.setBrush(Qt::white);
+    const QPointF z[] = {{9, 8}, {23, 8}, {23, 11}, {13.5, 21}, {23, 21}, {23, 24},
+                         {9, 24}, {9, 21}, {18.5, 11}, {9, 11}};
+    g.drawPolygon(z, int(std::size(z)));
     return QIcon(p);
 }
 
@@ -305,10 +328,14 @@ void TfMain::CriarAcoes()
 
 void TfMain::CriarBarra()
 {
-    auto *barra = addToolBar(QStringLiteral("Ferramentas"));
+    // A fixed row of buttons: a toolbar would bring its extension button and
+    // the image plugins its icon is probed with.
+    auto *barra = new QWidget;
     barra->setObjectName(QStringLiteral("ToolBar1"));
-    barra->setMovable(false);
-    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *linha = new QHBoxLayout(barra);
+    linha->setContentsMargins(4, 2, 4, 2);
+    linha->setSpacing(2);
+    setMenuWidget(barra);
 
     const auto menu = [this](const QString &nome, const QStringList &acoes) {
         auto *m = new QMenu(this);
@@ -353,13 +380,14 @@ void TfMain::CriarBarra()
     menuAdmin = menu(QStringLiteral("menuAdmin"), {QStringLiteral("ActPerfContab"), QStringLiteral("ActEstados"),
                                                    QStringLiteral("actGerarConsulta")});
 
-    const auto botao = [barra](const QString &nome, const QString &legenda, const QString &dica) {
+    const auto botao = [linha](const QString &nome, const QString &legenda, const QString &dica) {
         auto *b = new QToolButton;
         b->setObjectName(nome);
         b->setText(legenda);
         b->setToolTip(dica);
         b->setAutoRaise(true);
-        barra->addWidget(b);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        linha->addWidget(b);
         return b;
     };
     iniciarBtn = botao(QStringLiteral("iniciarBtn"), QString(), QStringLiteral("Manuais e Ajuda do Zelpa"));
@@ -376,10 +404,8 @@ void TfMain::CriarBarra()
                          QStringLiteral("Backup e Restauração de Prestações de Contas"));
     btAdmin = botao(QStringLiteral("btAdmin"), QStringLiteral("Administrador"),
                     QStringLiteral("Área do administrador do Zelpa"));
-    // A toolbar hides widgets through their actions.
-    for (QAction *a : barra->actions())
-        if (barra->widgetForAction(a) == btAdmin)
-            a->setVisible(Programa().Administrador());
+    linha->addStretch(1);
+    btAdmin->setVisible(Programa().Administrador());
 
     connect(iniciarBtn, &QToolButton::clicked, this, [this] { AbrirMenu(iniciarBtn, menuIniciar, -5); });
     iniciarBtn->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -403,27 +429,26 @@ void TfMain::CriarFundo()
     fundo->setObjectName(QStringLiteral("fundo"));
     auto *v = new QVBoxLayout(fundo);
     v->addStretch(2);
-    const auto rotulo = [v](const QString &nome, qreal escala, bool negrito) {
-        auto *l = new QLabel;
+    // Two fonts only, the ones the start-up windows already loaded.
+    const auto rotulo = [v](const QString &nome, bool titulo) {
+        auto *l = new RotuloFundo;
         l->setObjectName(nome);
         l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(true);
-        QFont f = l->font();
-        f.setPointSizeF(f.pointSizeF() * escala);
-        f.setBold(negrito);
-        l->setFont(f);
+        if (titulo)
+            l->setFont(FonteTitulo(l->font()));
         v->addWidget(l);
         return l;
     };
-    lbTitulo = rotulo(QStringLiteral("lbTitulo"), 2.2, true);
+    lbTitulo = rotulo(QStringLiteral("lbTitulo"), true);
     lbTitulo->setText(QString::fromUtf8(kTituloAplicacao));
     v->addSpacing(24);
-    lbNomeMP = rotulo(QStringLiteral("lbNomeMP"), 1.5, true);
-    lbNomePGJ = rotulo(QStringLiteral("lbNomePGJ"), 1.2, false);
-    lbNomePF = rotulo(QStringLiteral("lbNomePF"), 1.2, false);
-    lbNomeCAO = rotulo(QStringLiteral("lbNomeCAO"), 1.2, false);
+    lbNomeMP = rotulo(QStringLiteral("lbNomeMP"), true);
+    lbNomePGJ = rotulo(QStringLiteral("lbNomePGJ"), false);
+    lbNomePF = rotulo(QStringLiteral("lbNomePF"), false);
+    lbNomeCAO = rotulo(QStringLiteral("lbNomeCAO"), false);
     v->addSpacing(24);
-    lbCriando = rotulo(QStringLiteral("lbCriando"), 1.4, true);
+    lbCriando = rotulo(QStringLiteral("lbCriando"), true);
     lbCriando->setText(QStringLiteral("Criando prestação de contas..."));
     lbCriando->hide();
     v->addStretch(3);

@@ -5,46 +5,42 @@
 #include "store/configuracao.h"
 #include "store/dados.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QFontMetrics>
 #include <QPainter>
-#include <QPixmap>
 #include <QScreen>
-#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMargem = 24;
+constexpr int kAlturaImagem = 160;
+constexpr int kLarguraTextos = 420;
+
+} // namespace
 
 TfSplash::TfSplash(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("fSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto *h = new QHBoxLayout(this);
-    h->setContentsMargins(24, 24, 24, 24);
-    h->setSpacing(24);
-    imgBrasao = new QLabel;
-    imgBrasao->setObjectName(QStringLiteral("imgBrasao"));
-    const QPixmap b = Brasao();
-    imgBrasao->setPixmap(b.height() > 160 ? b.scaledToHeight(160, Qt::SmoothTransformation) : b);
-    imgBrasao->setAlignment(Qt::AlignCenter);
-    h->addWidget(imgBrasao);
-
-    auto *v = new QVBoxLayout;
-    auto *titulo = new QLabel(QString::fromUtf8(kTituloAplicacao));
-    QFont ft = titulo->font();
-    ft.setPointSizeF(ft.pointSizeF() * 1.6);
-    ft.setBold(true);
-    titulo->setFont(ft);
-    v->addWidget(titulo);
     const TDados &d = Dados();
-    lbTextos = new QLabel(QStringList{d.NomeMP, d.NomePGJ, d.NomePF, d.NomeCAO}.join(QLatin1Char('\n')));
-    lbTextos->setObjectName(QStringLiteral("lbTextos"));
-    lbTextos->setWordWrap(true);
-    lbTextos->setMinimumWidth(360);
-    v->addWidget(lbTextos, 1);
-    lbVersao = new QLabel(QStringLiteral("Versão ") + Programa().VersaoPrograma);
-    lbVersao->setObjectName(QStringLiteral("lbVersao"));
-    v->addWidget(lbVersao);
-    h->addLayout(v, 1);
-    adjustSize();
+    textos_ = QStringList{d.NomeMP, d.NomePGJ, d.NomePF, d.NomeCAO}.join(QLatin1Char('\n'));
+    versao_ = QStringLiteral("Versão ") + Programa().VersaoPrograma;
+    const QPixmap b = Brasao();
+    imagem_ = b.height() > kAlturaImagem ? b.scaledToHeight(kAlturaImagem, Qt::SmoothTransformation) : b;
+
+    fonteTitulo_ = FonteTitulo(font());
+    const QFontMetrics fmTitulo(fonteTitulo_), fm(font());
+    const int x = kMargem + (imagem_.isNull() ? 0 : imagem_.width() + kMargem);
+    rTitulo_ = QRect(x, kMargem, std::max(kLarguraTextos, fmTitulo.horizontalAdvance(QString::fromUtf8(kTituloAplicacao))),
+                     fmTitulo.height());
+    const QRect texto = fm.boundingRect(QRect(0, 0, kLarguraTextos, 4000), Qt::TextWordWrap, textos_);
+    rTextos_ = QRect(x, rTitulo_.bottom() + 1 + fm.height() / 2, kLarguraTextos, texto.height());
+    rVersao_ = QRect(x, rTextos_.bottom() + 1 + fm.height() / 2, kLarguraTextos, fm.height());
+    const int altura = std::max(rVersao_.bottom() + 1, kMargem + imagem_.height()) + kMargem;
+    rImagem_ = QRect(QPoint(kMargem, (altura - imagem_.height()) / 2), imagem_.size());
+    resize(std::max(rTitulo_.right(), rTextos_.right()) + 1 + kMargem, altura);
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
 }
@@ -52,9 +48,8 @@ TfSplash::TfSplash(QWidget *parent)
 QPixmap TfSplash::Brasao()
 {
     QPixmap p;
-    const QByteArray png = Dados().qUF.value(QStringLiteral("BRASAO")).toByteArray();
-    if (png.isEmpty() || !p.loadFromData(png))
-        p.loadFromData(BrasaoNeutro(Programa().SiglaEstado));
+    if (!CarregarImagem(Dados().qUF.value(QStringLiteral("BRASAO")).toByteArray(), &p))
+        CarregarImagem(BrasaoNeutro(Programa().SiglaEstado), &p);
     return p;
 }
 
@@ -64,4 +59,12 @@ void TfSplash::paintEvent(QPaintEvent *)
     p.fillRect(rect(), palette().color(QPalette::Window));
     p.setPen(QPen(palette().color(QPalette::Dark), 2));
     p.drawRect(rect().adjusted(1, 1, -1, -1));
+    if (!imagem_.isNull())
+        p.drawPixmap(rImagem_.topLeft(), imagem_);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.setFont(fonteTitulo_);
+    p.drawText(rTitulo_, Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(kTituloAplicacao));
+    p.setFont(font());
+    p.drawText(rTextos_, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, textos_);
+    p.drawText(rVersao_, Qt::AlignLeft | Qt::AlignVCenter, versao_);
 }

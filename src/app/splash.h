@@ -1,9 +1,8 @@
 #pragma once
 // The start-up splash: the configured state's emblem and texts.
 
+#include <QPixmap>
 #include <QWidget>
-
-class QLabel;
 
 class TfSplash : public QWidget
 {
@@ -11,13 +10,24 @@ class TfSplash : public QWidget
 public:
     explicit TfSplash(QWidget *parent = nullptr);
 
-    QLabel *imgBrasao;
-    QLabel *lbTextos;     // NOMEMP, NOMEPGJ, NOMEPF and NOMECAO, one per line
-    QLabel *lbVersao;     // "Versão " + version
+    // What it shows: the emblem, NOMEMP, NOMEPGJ, NOMEPF and NOMECAO one per
+    // line, and "Versão " + version.
+    const QPixmap &Imagem() const { return imagem_; }
+    const QString &Textos() const { return textos_; }
+    const QString &Versao() const { return versao_; }
 
-    // The emblem of the configured state (the stored PNG, else a neutral one).
+    // The emblem of the configured state (the stored picture, else a neutral
+    // one).
     static QPixmap Brasao();
 
 protected:
     void paintEvent(QPaintEvent *) override;
+
+private:
+    // The window is shown for a moment only: it is drawn directly, without
+    // child widgets and layouts to measure.
+    QPixmap imagem_;
+    QString textos_, versao_;
+    QFont fonteTitulo_;
+    QRect rImagem_, rTitulo_, rTextos_, rVersao_;
 };

@@ -7,12 +7,15 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 TfTelaInicial::TfTelaInicial(const QString &estado, bool somenteLeitura, QWidget *parent)
@@ -25,10 +28,7 @@ TfTelaInicial::TfTelaInicial(const QString &estado, bool somenteLeitura, QWidget
     v->setContentsMargins(20, 16, 20, 16);
 
     auto *titulo = new QLabel(QString::fromUtf8(kTituloAplicacao));
-    QFont ft = titulo->font();
-    ft.setPointSizeF(ft.pointSizeF() * 1.5);
-    ft.setBold(true);
-    titulo->setFont(ft);
+    titulo->setFont(FonteTitulo(titulo->font()));
     titulo->setAlignment(Qt::AlignCenter);
     v->addWidget(titulo);
 
@@ -38,20 +38,30 @@ TfTelaInicial::TfTelaInicial(const QString &estado, bool somenteLeitura, QWidget
         "\u2022 configure as datas no formato dd/MM/aaaa;\n"
         "\u2022 leia os manuais de preenchimento antes de começar."));
     avisos->setObjectName(QStringLiteral("lbAvisos"));
-    avisos->setWordWrap(true);
     v->addWidget(avisos);
 
     lbVersao = new QLabel(QStringLiteral("Versão: ") + Programa().VersaoPrograma);
     lbVersao->setObjectName(QStringLiteral("lbVersao"));
     v->addWidget(lbVersao);
 
-    lbSite = new QLabel(QStringLiteral(
-        "<a href=\"%1\">Verifique no site de suporte se esta é a compilação mais recente do programa.</a>")
-        .arg(QString::fromLatin1(kSiteSuporte)));
+    // A plain line drawn as a link (a rich-text label would lay out a whole
+    // document at start-up): a click, or Enter/Space when it has the focus,
+    // opens the support site.
+    lbSite = new QLabel(QStringLiteral("Verifique no site de suporte se esta é a compilação mais recente do programa."));
     lbSite->setObjectName(QStringLiteral("lbSite"));
-    lbSite->setOpenExternalLinks(true);
-    lbSite->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    lbSite->setWordWrap(true);
+    lbSite->setTextFormat(Qt::PlainText);
+    lbSite->setToolTip(QString::fromLatin1(kSiteSuporte));
+    lbSite->setCursor(Qt::PointingHandCursor);
+    lbSite->setFocusPolicy(Qt::TabFocus);
+    {
+        QFont f = lbSite->font();
+        f.setUnderline(true);
+        lbSite->setFont(f);
+        QPalette pal = lbSite->palette();
+        pal.setColor(QPalette::WindowText, pal.color(QPalette::Link));
+        lbSite->setPalette(pal);
+    }
+    lbSite->installEventFilter(this);
     v->addWidget(lbSite);
 
     v->addSpacing(8);
@@ -130,8 +140,29 @@ void TfTelaInicial::Ok()
         accept();
 }
 
+void TfTelaInicial::AbrirSite()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kSiteSuporte)));
+}
+
 bool TfTelaInicial::eventFilter(QObject *o, QEvent *e)
 {
+    if (o == lbSite) {
+        if (e->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton
+            && lbSite->rect().contains(static_cast<QMouseEvent *>(e)->position().toPoint())) {
+            AbrirSite();
+            return true;
+        }
+        if (e->type() == QEvent::KeyPress) {
+            const int tecla = static_cast<QKeyEvent *>(e)->key();
+            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Space) {
+                AbrirSite();
+                return true;
+            }
+        }
+        return QDialog::eventFilter(o, e);
+    }
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

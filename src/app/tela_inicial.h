@@ -33,6 +33,7 @@ protected:
 
 private:
     bool Normalizar();
+    void AbrirSite();
     bool somenteLeitura_;
 };
 

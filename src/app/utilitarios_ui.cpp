@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
+#include <QFont>
+#include <QPixmap>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -337,4 +341,33 @@ QWidget *JanelaAguarde()
 double AguardeProgresso()
 {
     return gAguarde ? gAguarde->progresso : 0.0;
+}
+
+QFont FonteTitulo(const QFont &base)
+{
+    QFont f = base;
+    f.setPointSizeF(f.pointSizeF() * 1.5);
+    f.setBold(true);
+    return f;
+}
+
+bool CarregarImagem(const QByteArray &dados, QPixmap *imagem)
+{
+    if (dados.isEmpty())
+        return false;
+    if (dados.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n"))) {
+        // With the format named and detection off, the reader goes straight
+        // to the built-in PNG decoder instead of asking every plugin.
+        QBuffer b;
+        b.setData(dados);
+        b.open(QIODevice::ReadOnly);
+        QImageReader r(&b, "png");
+        r.setAutoDetectImageFormat(false);
+        const QImage i = r.read();
+        if (!i.isNull()) {
+            *imagem = QPixmap::fromImage(i);
+            return true;
+        }
+    }
+    return imagem->loadFromData(dados);
 }

@@ -4,10 +4,21 @@
 
 #include <QString>
 
-class QWidget;
+class QByteArray;
 class QDialog;
+class QFont;
+class QPixmap;
+class QWidget;
 
 inline constexpr const char *kTituloAplicacao = "Zelpa - Prestação de Contas";
+
+// The title font of the start-up windows (initial screen, splash, main
+// window): one font, so that it is loaded once.
+QFont FonteTitulo(const QFont &base);
+
+// A stored picture. PNG, the format the program writes, is decoded without
+// probing the image plugins; other formats are recognised by their contents.
+bool CarregarImagem(const QByteArray &dados, QPixmap *imagem);
 
 // Modal "Confirmação" with "Sim" and "Não"; Escape and closing the window
 // answer Não. True only for Sim. One dialog, created on first use.

@@ -76,7 +76,7 @@ int autorizarLeitura(void *, int acao, const char *a1, const char *, const char 
 }
 
 bool abrir(const QString &arquivo, const QString &conexao, bool somenteLeitura, bool wal,
-           QString *erro)
+           QString *erro, const std::function<bool(QString *)> &conferir = {})
 {
     FecharConexao(conexao);
     if (somenteLeitura && !QFileInfo::exists(arquivo)) {
@@ -105,6 +105,18 @@ bool abrir(const QString &arquivo, const QString &conexao, bool somenteLeitura, 
         return false;
     }
     sqlite3_create_collation_v2(h, kColacao, SQLITE_UTF8, nullptr, colacaoSqlite, nullptr);
+    if (conferir) {
+        sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_set_authorizer(h, autorizarLeitura, nullptr);
+        if (!conferir(erro)) {
+            db.close();
+            db = {};
+            QSqlDatabase::removeDatabase(conexao);
+            return false;
+        }
+        sqlite3_set_authorizer(h, nullptr, nullptr);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    }
     QSqlQuery q(db);
     if (somenteLeitura) {
         q.exec(QStringLiteral("PRAGMA query_only = ON"));
@@ -140,6 +152,12 @@ bool AbrirConexao(const QString &arquivo, const QString &conexao, bool somenteLe
                   QString *erro)
 {
     return abrir(arquivo, conexao, somenteLeitura, true, erro);
+}
+
+bool AbrirConexaoConferida(const QString &arquivo, const QString &conexao,
+                           const std::function<bool(QString *erro)> &conferir, QString *erro)
+{
+    return abrir(arquivo, conexao, false, true, erro, conferir);
 }
 
 void FecharConexao(const QString &conexao)

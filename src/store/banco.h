@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
+
 // Collation for every ORDER BY on names: accents and letter case are ignored
 // first (as a Brazilian reader expects "Água" beside "agua"), then break ties.
 inline constexpr const char *kColacao = "PTBR";
@@ -20,6 +22,13 @@ int CompararPtBr(const QString &a, const QString &b);
 // through only statements that read (no ATTACH, PRAGMA or VACUUM INTO).
 bool AbrirConexao(const QString &arquivo, const QString &conexao, bool somenteLeitura,
                   QString *erro);
+// The same for reading and writing, with `conferir` run on the connection
+// before anything can write into the file: only reading statements get
+// through while it runs and the log is not folded into the file when the
+// connection is closed after a refusal. The connection is kept only when
+// `conferir` answers true.
+bool AbrirConexaoConferida(const QString &arquivo, const QString &conexao,
+                           const std::function<bool(QString *erro)> &conferir, QString *erro);
 void FecharConexao(const QString &conexao);
 // On a connection opened read-only: while `ativa` is false, statements that
 // would write can be prepared (to tell what they would do) but still never

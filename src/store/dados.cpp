@@ -50,18 +50,17 @@ bool TDados::AbrirBanco(QString *erro)
     // is) before SQLite would open it and write into it.
     if (!ConferirArquivoBanco(arquivo, erro))
         return false;
+    const QString conexao = QString::fromLatin1(kConexao);
     if (QFileInfo::exists(arquivo)) {
-        const QString conferencia = QStringLiteral("zelpa_conferencia");
-        const bool ok = AbrirConexao(arquivo, conferencia, true, erro)
-                        && ConferirBancoAberto(conferencia, arquivo, erro, !adiarPaginas_);
-        FecharConexao(conferencia);
-        if (!ok)
+        // One connection: the file is checked through it before it may write.
+        if (!AbrirConexaoConferida(arquivo, conexao, [&](QString *e) {
+                return ConferirBancoAberto(conexao, arquivo, e, !adiarPaginas_);
+            }, erro))
             return false;
-    } else if (!CriarBancoTrabalho(arquivo, PastaArquivosInstalados(), erro)) {
+    } else if (!CriarBancoTrabalho(arquivo, PastaArquivosInstalados(), erro)
+               || !AbrirConexao(arquivo, conexao, false, erro)) {
         return false;
     }
-    if (!AbrirConexao(arquivo, QString::fromLatin1(kConexao), false, erro))
-        return false;
     if (!ConferirGravacaoBanco(QString::fromLatin1(kConexao), arquivo, erro) || !AjustarArmazenamento(db(), erro)) {
         FecharConexao(QString::fromLatin1(kConexao));
         return false;

@@ -739,10 +739,17 @@ void TstPrincipal::janelasDoMenu()
 void TstPrincipal::splash()
 {
     TfSplash s;
-    QVERIFY(!s.imgBrasao->pixmap().isNull());
-    QCOMPARE(s.lbTextos->text(),
+    QVERIFY(!s.Imagem().isNull());
+    QVERIFY(s.Imagem().height() <= 160);
+    QCOMPARE(s.Textos(),
              QStringList({Dados().NomeMP, Dados().NomePGJ, Dados().NomePF, Dados().NomeCAO}).join(QLatin1Char('\n')));
-    QCOMPARE(s.lbVersao->text(), QStringLiteral("Versão ") + Programa().VersaoPrograma);
+    QCOMPARE(s.Versao(), QStringLiteral("Versão ") + Programa().VersaoPrograma);
+    // Everything it shows fits in the window: the emblem beside the texts,
+    // the longest office name wrapped, the version below.
+    const QImage tela = s.grab().toImage();
+    QVERIFY(s.width() > s.Imagem().width() + 300);
+    QVERIFY(s.height() >= s.Imagem().height());
+    QCOMPARE(tela.size(), s.size());
     // The stored emblem is the one shown.
     QPixmap guardado;
     QVERIFY(guardado.loadFromData(Dados().qUF.value(QStringLiteral("BRASAO")).toByteArray()));

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 
@@ -86,6 +87,7 @@ private slots:
     void arquivoDanificado_data();
     void arquivoDanificado();
     void paginaDanificadaConferidaDepois();
+    void outroProgramaComRegistroPendente();
     void versaoDiferenteContinuaSendoVersao();
     void gravacaoSomenteLeitura();
     void permissoes_data();
@@ -150,6 +152,44 @@ void TstBancoDanificado::paginaDanificadaConferidaDepois()
     }
     QVERIFY2(erro.contains(QStringLiteral("está danificado")), qPrintable(erro));
     QCOMPARE(ler(arquivo), conteudo);
+}
+
+// Another program's database with changes still in its write-ahead log:
+// refused, and neither the file nor the log is folded or changed by the
+// connection that looked at it.
+void TstBancoDanificado::outroProgramaComRegistroPendente()
+{
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    QTemporaryDir d;
+    const QString outro = d.filePath(QStringLiteral("outro.db"));
+    QByteArray banco, registro;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outro"));
+        db.setDatabaseName(outro);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE Clientes (id INTEGER, nome TEXT)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO Clientes VALUES (1, 'Ana')")));
+        banco = ler(outro);
+        registro = ler(outro + QStringLiteral("-wal"));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outro"));
+    QVERIFY(!registro.isEmpty());
+
+    const QString arquivo = substituirBanco(banco);
+    QVERIFY(!arquivo.isEmpty());
+    QVERIFY(gravar(arquivo + QStringLiteral("-wal"), registro));
+    QString erro;
+    QVERIFY(!Dados().AbrirBanco(&erro));
+    QVERIFY2(erro.contains(QStringLiteral("mas não do Zelpa")), qPrintable(erro));
+    QCOMPARE(ler(arquivo), banco);
+    QCOMPARE(ler(arquivo + QStringLiteral("-wal")), registro);
+    QVERIFY(!Dados().Aberto());
 }
 
 void TstBancoDanificado::versaoDiferenteContinuaSendoVersao()
