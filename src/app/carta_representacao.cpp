@@ -5,18 +5,18 @@
 #include "app/utilitarios_ui.h"
 #include "print/rtf.h"
 #include "store/dados.h"
+#include "text/modulos.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <functional>
 
 TfCartaRepresentacao::TfCartaRepresentacao(QWidget *parent) : QDialog(parent)
 {
@@ -98,20 +98,22 @@ void TfCartaRepresentacao::accept()
 
 void TfCartaRepresentacao::Visualizar(QWidget *parent, TRelatorio &relatorio, const QString &titulo)
 {
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setFullPage(true);
-    impressora.setDocName(titulo);
-    QPrintPreviewDialog previa(&impressora, parent);
-    previa.setWindowTitle(titulo);
-    QObject::connect(&previa, &QPrintPreviewDialog::paintRequested, &previa, [&](QPrinter *p) {
+    using FuncaoPrevia = void (*)(QWidget *, const QString &, const std::function<void(QWidget *, QPagedPaintDevice *)> &);
+    static FuncaoPrevia previa = nullptr;
+    if (!previa)
+        previa = reinterpret_cast<FuncaoPrevia>(
+            FuncaoDeModulo(QStringLiteral("zelpa_previa.so"), "ZelpaPreviaImpressao"));
+    if (!previa) {
+        QMessageBox::warning(parent, titulo,
+                             MensagemModuloAusente(QStringLiteral("A visualização da impressão"),
+                                                   QStringLiteral("zelpa_previa.so")));
+        return;
+    }
+    previa(parent, titulo, [&](QWidget *janela, QPagedPaintDevice *dispositivo) {
         QString erro;
-        if (!ImprimirRelatorios({&relatorio}, p, &erro))
-            QMessageBox::warning(&previa, QString::fromUtf8(kTituloAplicacao), erro);
+        if (!ImprimirRelatorios({&relatorio}, dispositivo, &erro))
+            QMessageBox::warning(janela, QString::fromUtf8(kTituloAplicacao), erro);
     });
-    if (auto *w = previa.findChild<QPrintPreviewWidget *>())
-        w->fitToWidth();
-    previa.setWindowState(previa.windowState() | Qt::WindowMaximized);
-    previa.exec();
 }
 
 QString LegendaImpressaoCarta()

@@ -17,15 +17,21 @@
 #include "store/prestacoes.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
+#include <thread>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -47,6 +53,60 @@ public:
         }
         return false;
     }
+};
+
+// Fontconfig reads its configuration and font cache on first use, and the
+// font database is then built from it: the largest single cost of the first
+// window. Both are done on another thread while the application object, the
+// configuration and the main window are prepared, and waited for before
+// anything is measured or drawn with a font (a second, concurrent first use
+// would read it all again).
+class TFontesAntecipadas
+{
+public:
+    TFontesAntecipadas()
+    {
+        using Iniciar = int (*)();
+        auto iniciar = reinterpret_cast<Iniciar>(dlsym(RTLD_DEFAULT, "FcInit"));
+        if (!iniciar)
+            return;
+        fio_ = std::thread([this, iniciar] {
+            iniciar();
+            std::unique_lock<std::mutex> trava(mutex_);
+            condicao_.wait(trava, [this] { return liberado_; });
+            // The font database needs the application object.
+            if (aplicacao_)
+                QFontDatabase::families();
+        });
+    }
+    ~TFontesAntecipadas() { Liberar(false); }
+    // The application object exists: the font database may be built.
+    void AplicacaoCriada() { Liberar(true); }
+    void Esperar()
+    {
+        Liberar(true);
+        if (fio_.joinable())
+            fio_.join();
+    }
+
+private:
+    void Liberar(bool aplicacao)
+    {
+        {
+            const std::lock_guard<std::mutex> trava(mutex_);
+            if (!liberado_)
+                aplicacao_ = aplicacao;
+            liberado_ = true;
+        }
+        condicao_.notify_one();
+        if (!aplicacao && fio_.joinable())
+            fio_.join();
+    }
+
+    std::thread fio_;
+    std::mutex mutex_;
+    std::condition_variable condicao_;
+    bool liberado_ = false, aplicacao_ = false;
 };
 
 int Erro(const QString &texto)
@@ -92,7 +152,9 @@ int main(int argc, char **argv)
         }
     }
     LocalidadeBrasileira();
+    TFontesAntecipadas fontes;
     TAplicacao app(argc, argv);
+    fontes.AplicacaoCriada();
     QApplication::setApplicationName(QStringLiteral("Zelpa"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
@@ -115,8 +177,19 @@ int main(int argc, char **argv)
 
     bool criada = false;
     QString erro;
-    if (!PrepararConfiguracao(pasta.isEmpty() ? PastaProgramaPadrao() : pasta, &criada, &erro))
+    if (!PrepararConfiguracao(pasta.isEmpty() ? PastaProgramaPadrao() : pasta, &criada, &erro)) {
+        fontes.Esperar();
         return Erro(erro);
+    }
+    // The working database is opened on another thread (its folder does not
+    // depend on the state chosen on the initial screen; its messages are
+    // given after that screen, as before) while the main window is built,
+    // hidden, and the fonts are read.
+    Dados().AdiarConferenciaPaginas(true);
+    Dados().AbrirBancoAntecipado(PastaDadosPrevista());
+    auto *principal = new TfMain(TfMain::Incompleta);
+    fontes.Esperar();
+    principal->CompletarJanela();
     if (criada)
         QMessageBox::critical(nullptr, QStringLiteral("ZelpaAdm"), QString::fromUtf8(kMensagemConfigAusente));
 
@@ -132,21 +205,24 @@ int main(int argc, char **argv)
         if (sairAoMostrar)
             QTimer::singleShot(0, &inicial, &QDialog::accept);
         inicial.exec();
-        if (!GuardarEstadoEscolhido(inicial.Sigla(), &erro))
+        if (!GuardarEstadoEscolhido(inicial.Sigla(), &erro)) {
+            delete principal;
             return Erro(erro);
+        }
     } else if (!GuardarEstadoEscolhido(estado, &erro)) {
+        delete principal;
         return Erro(erro);
     }
-    if (!AjustarPastaDados(&erro))
+    if (!AjustarPastaDados(&erro)) {
+        delete principal;
         return Erro(erro);
+    }
     RemoverTemporarios(Programa().PastaDados);
 
-    auto *principal = new TfMain;
     RegistrarTransferencias(principal);
     RegistrarAdministracao(principal);
     // The main window first; every page is read for damage right after it
     // is shown, before anything can be saved.
-    Dados().AdiarConferenciaPaginas(true);
     if (!Dados().AbrirBanco(&erro)) {
         delete principal;
         // The checks name the file and the remedy; only a message that does
@@ -180,6 +256,9 @@ int main(int argc, char **argv)
     principal->MostrarNaTela();
     if (sairAoMostrar)
         QTimer::singleShot(0, [] { std::_Exit(0); });
+    // The report area, hidden until a report is opened, is made once the
+    // window is on the screen.
+    QTimer::singleShot(0, principal, [principal] { principal->GarantirArea(); });
     QTimer::singleShot(0, principal, [principal] {
         QString motivo;
         if (Dados().ConferirPaginas(&motivo))

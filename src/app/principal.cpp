@@ -153,6 +153,13 @@ void SalvarTelaAtual()
 }
 
 TfMain::TfMain(QWidget *parent)
+    : TfMain(Incompleta, parent)
+{
+    CompletarJanela();
+    GarantirArea();
+}
+
+TfMain::TfMain(SemTexto, QWidget *parent)
     : QMainWindow(parent)
 {
     gPrincipal = this;
@@ -165,12 +172,30 @@ TfMain::TfMain(QWidget *parent)
     auto *v = new QVBoxLayout(central);
     v->setContentsMargins(0, 0, 0, 0);
     CriarFundo();
-    CriarAreaTrabalho();
     v->addWidget(fundo);
-    v->addWidget(areaTrabalho);
-    areaTrabalho->hide();
     setCentralWidget(central);
 
+    setWindowTitle(Legenda());
+    resize(1024, 720);
+    RegistrarVerificacao(this);
+    RegistrarImpressaoDados(this);
+    RegistrarEntrega(this);
+}
+
+void TfMain::GarantirArea() const
+{
+    if (areaTrabalho)
+        return;
+    auto *eu = const_cast<TfMain *>(this);
+    eu->CriarAreaTrabalho();
+    eu->centralWidget()->layout()->addWidget(areaTrabalho);
+    areaTrabalho->hide();
+}
+
+void TfMain::CompletarJanela()
+{
+    if (painel0)
+        return;
     painel0 = new QLabel;
     painel0->setObjectName(QStringLiteral("painel0"));
     painel0->setMinimumWidth(140);
@@ -178,12 +203,6 @@ TfMain::TfMain(QWidget *parent)
     painel1->setObjectName(QStringLiteral("painel1"));
     statusBar()->addWidget(painel0);
     statusBar()->addWidget(painel1, 1);
-
-    setWindowTitle(Legenda());
-    resize(1024, 720);
-    RegistrarVerificacao(this);
-    RegistrarImpressaoDados(this);
-    RegistrarEntrega(this);
 }
 
 TfMain::~TfMain()
@@ -476,7 +495,11 @@ void TfMain::CriarAreaTrabalho()
     QFont f = cabecalho->font();
     f.setBold(true);
     cabecalho->setFont(f);
-    cabecalho->setStyleSheet(QStringLiteral("background:#808080;color:white;"));
+    cabecalho->setAutoFillBackground(true);
+    QPalette cores = cabecalho->palette();
+    cores.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    cores.setColor(QPalette::WindowText, Qt::white);
+    cabecalho->setPalette(cores);
     pv->addWidget(cabecalho);
     tvIndice = new QTreeWidget;
     tvIndice->setObjectName(QStringLiteral("tvIndice"));
@@ -593,6 +616,7 @@ void TfMain::FecharSecao(TCustomZelpaChildForm *secao)
 
 void TfMain::MostrarTela(const QString &titulo)
 {
+    GarantirArea();
     // 1. The section shown closes (it saves what is still pending).
     if (TCustomZelpaChildForm *atual = SecaoAtual()) {
         SecaoAtual() = nullptr;
@@ -646,6 +670,7 @@ void TfMain::MostrarTela(const QString &titulo)
 
 void TfMain::ConstruirArvore()
 {
+    GarantirArea();
     tvIndice->setUpdatesEnabled(false);
     tvIndice->clear();
     const QList<NoIndice> nos =
@@ -660,6 +685,7 @@ void TfMain::ConstruirArvore()
 
 QStringList TfMain::TextosIndice() const
 {
+    GarantirArea();
     QStringList l;
     for (int i = 0; i < tvIndice->topLevelItemCount(); ++i)
         Descrever(tvIndice->topLevelItem(i), 0, l);
@@ -668,6 +694,7 @@ QStringList TfMain::TextosIndice() const
 
 QTreeWidgetItem *TfMain::ItemDoIndice(const QString &texto) const
 {
+    GarantirArea();
     const auto achados = tvIndice->findItems(texto.trimmed(), Qt::MatchExactly | Qt::MatchRecursive);
     return achados.isEmpty() ? nullptr : achados.first();
 }
@@ -692,6 +719,7 @@ void TfMain::AoMudarItem(QTreeWidgetItem *atual, QTreeWidgetItem *anterior)
 
 bool TfMain::MudarEntrada(QTreeWidgetItem *novo)
 {
+    GarantirArea();
     if (!Tela().IndiceAtivo)
         return true;
     if (!novo)
@@ -721,6 +749,7 @@ bool TfMain::MudarEntrada(QTreeWidgetItem *novo)
 
 void TfMain::ReconstruirIndice()
 {
+    GarantirArea();
     Tela().IndiceAtivo = false;
     try {
         ConstruirArvore();
@@ -737,6 +766,7 @@ void TfMain::ReconstruirIndice()
 
 void TfMain::SalvarTelaAtual()
 {
+    GarantirArea();
     CursorOcupado cursor;
     hostSecao->repaint();
     try {
@@ -750,6 +780,7 @@ void TfMain::SalvarTelaAtual()
 
 bool TfMain::AbrirPrestacao(int idPrestacao)
 {
+    GarantirArea();
     for (const char *nome : {"ActImprimir", "actVerificarPC", "actGravarPC", "actApagaDemonstr"})
         Habilitar(Acao(QString::fromLatin1(nome)), false);
     if (idPrestacao == -1)
@@ -812,6 +843,7 @@ void TfMain::AtualizarNomeEntidade()
 
 void TfMain::MostrarApresentacao()
 {
+    GarantirArea();
     QTreeWidgetItem *primeiro = tvIndice->topLevelItem(0);
     if (!primeiro)
         return;
@@ -863,6 +895,7 @@ void TfMain::MostrarNaTela()
 
 void TfMain::FecharPrestacao()
 {
+    GarantirArea();
     if (TCustomZelpaChildForm *atual = SecaoAtual()) {
         SecaoAtual() = nullptr;
         FecharSecao(atual);

@@ -23,6 +23,15 @@ class TfMain : public QMainWindow
     Q_OBJECT
 public:
     explicit TfMain(QWidget *parent = nullptr);
+    // At start-up the window is built while the fonts are still being read:
+    // without the status bar, which measures text (CompletarJanela adds it
+    // before the window is shown), and without the report area, hidden
+    // until a report is opened (made by GarantirArea when first needed; the
+    // methods that use it call it).
+    enum SemTexto { Incompleta };
+    explicit TfMain(SemTexto, QWidget *parent = nullptr);
+    void CompletarJanela();
+    void GarantirArea() const;
     ~TfMain() override;
 
     static TfMain *Instancia();      // the main window, nullptr when none
@@ -70,11 +79,11 @@ public:
     QWidget *fundo;                 // background shown while no report is open
     QLabel *lbTitulo, *lbNomeMP, *lbNomePGJ, *lbNomePF, *lbNomeCAO;
     QLabel *lbCriando;              // "Criando prestação de contas..."
-    QWidget *areaTrabalho;
-    QSplitter *divisor;
-    QTreeWidget *tvIndice;
-    QWidget *hostSecao;
-    QLabel *painel0, *painel1;      // status bar panels
+    QWidget *areaTrabalho = nullptr;
+    QSplitter *divisor = nullptr;
+    QTreeWidget *tvIndice = nullptr;
+    QWidget *hostSecao = nullptr;
+    QLabel *painel0 = nullptr, *painel1 = nullptr;      // status bar panels
     QToolButton *iniciarBtn, *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *btAdmin;
     QMenu *menuIniciar, *menuEditar, *menuPC, *menuImpressao, *menuUtilitarios, *menuAdmin;
 

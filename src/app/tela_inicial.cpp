@@ -44,15 +44,13 @@ TfTelaInicial::TfTelaInicial(const QString &estado, bool somenteLeitura, QWidget
     lbVersao->setObjectName(QStringLiteral("lbVersao"));
     v->addWidget(lbVersao);
 
-    // A plain line drawn as a link (a rich-text label would lay out a whole
-    // document at start-up): a click, or Enter/Space when it has the focus,
-    // opens the support site.
+    // A plain line drawn as a link (a rich-text or focusable label lays out
+    // a whole document at start-up): a click opens the support site.
     lbSite = new QLabel(QStringLiteral("Verifique no site de suporte se esta é a compilação mais recente do programa."));
     lbSite->setObjectName(QStringLiteral("lbSite"));
     lbSite->setTextFormat(Qt::PlainText);
     lbSite->setToolTip(QString::fromLatin1(kSiteSuporte));
     lbSite->setCursor(Qt::PointingHandCursor);
-    lbSite->setFocusPolicy(Qt::TabFocus);
     {
         QFont f = lbSite->font();
         f.setUnderline(true);
@@ -153,13 +151,6 @@ bool TfTelaInicial::eventFilter(QObject *o, QEvent *e)
             && lbSite->rect().contains(static_cast<QMouseEvent *>(e)->position().toPoint())) {
             AbrirSite();
             return true;
-        }
-        if (e->type() == QEvent::KeyPress) {
-            const int tecla = static_cast<QKeyEvent *>(e)->key();
-            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Space) {
-                AbrirSite();
-                return true;
-            }
         }
         return QDialog::eventFilter(o, e);
     }

@@ -258,6 +258,15 @@ bool GravarEstado(const QString &sigla, QString *erro)
     return p.Config.Salvar(erro);
 }
 
+QString PastaDadosPrevista()
+{
+    const ContextoPrograma &p = Programa();
+    const QString atual = ResolverCaminho(p.PastaPrograma, p.Config.Valor(QStringLiteral("DatabasePath")));
+    return p.PrimeiraExecucao != QLatin1String("0") && QFileInfo::exists(ArquivoBancoTrabalho(atual))
+               ? atual
+               : p.PastaPrograma;
+}
+
 bool AjustarPastaDados(QString *erro)
 {
     ContextoPrograma &p = Programa();

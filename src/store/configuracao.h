@@ -94,6 +94,8 @@ inline const char *kMensagemConfigAusente =
 bool PrepararConfiguracao(const QString &pastaPrograma, bool *criada, QString *erro);
 bool GravarEstado(const QString &sigla, QString *erro = nullptr);
 bool AjustarPastaDados(QString *erro = nullptr);
+// The folder AjustarPastaDados will choose, without changing anything.
+QString PastaDadosPrevista();
 void RemoverTemporarios(const QString &pasta);
 // Removes every file and folder inside `pasta` (which stays); true when the
 // folder is empty or does not exist.

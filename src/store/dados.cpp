@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QSqlDriver>
+#include <QThread>
 
 #include <cmath>
 
@@ -41,32 +43,84 @@ QList<QSqlRecord> LerLinhas(QSqlDatabase db, const QString &sql, const QVariantM
     return linhas;
 }
 
-bool TDados::AbrirBanco(QString *erro)
+namespace {
+
+// Everything of the opening that does not depend on the chosen state: the
+// file checks, the connection, the storage adjustment and the repair of the
+// account plan. Runs on whichever thread calls it; the connection belongs
+// to that thread.
+bool abrirBancoTrabalho(const QString &arquivo, bool adiarPaginas, QString *erro)
 {
-    DataHoje = QDate::currentDate();
-    FecharBanco();
-    const QString arquivo = ArquivoBancoTrabalho(Programa().PastaDados);
     // A damaged, foreign or read-only file is told as such (and left as it
     // is) before SQLite would open it and write into it.
     if (!ConferirArquivoBanco(arquivo, erro))
         return false;
-    const QString conexao = QString::fromLatin1(kConexao);
+    const QString conexao = QString::fromLatin1(TDados::kConexao);
     if (QFileInfo::exists(arquivo)) {
         // One connection: the file is checked through it before it may write.
         if (!AbrirConexaoConferida(arquivo, conexao, [&](QString *e) {
-                return ConferirBancoAberto(conexao, arquivo, e, !adiarPaginas_);
+                return ConferirBancoAberto(conexao, arquivo, e, !adiarPaginas);
             }, erro))
             return false;
     } else if (!CriarBancoTrabalho(arquivo, PastaArquivosInstalados(), erro)
                || !AbrirConexao(arquivo, conexao, false, erro)) {
         return false;
     }
-    if (!ConferirGravacaoBanco(QString::fromLatin1(kConexao), arquivo, erro) || !AjustarArmazenamento(db(), erro)) {
-        FecharConexao(QString::fromLatin1(kConexao));
+    if (!ConferirGravacaoBanco(conexao, arquivo, erro)
+        || !AjustarArmazenamento(QSqlDatabase::database(conexao, false), erro)) {
+        FecharConexao(conexao);
         return false;
     }
+    Dados().ArrumaContas();
+    return true;
+}
+
+} // namespace
+
+TDados::~TDados()
+{
+    if (antecipacao_.joinable())
+        antecipacao_.join();
+}
+
+void TDados::AbrirBancoAntecipado(const QString &pastaDados)
+{
+    if (antecipacao_.joinable() || aberto_)
+        return;
+    const QString arquivo = ArquivoBancoTrabalho(pastaDados);
+    if (!QFileInfo::exists(arquivo))
+        return;
+    pastaAntecipada_ = pastaDados;
+    QThread *principal = QThread::currentThread();
+    antecipacao_ = std::thread([this, arquivo, principal, adiar = adiarPaginas_] {
+        okAntecipado_ = abrirBancoTrabalho(arquivo, adiar, &erroAntecipado_);
+        // Handed to the thread that takes it over (a connection is used
+        // only from the thread its driver lives in).
+        if (okAntecipado_)
+            QSqlDatabase::database(QString::fromLatin1(kConexao), false).driver()->moveToThread(principal);
+    });
+}
+
+bool TDados::AbrirBanco(QString *erro)
+{
+    DataHoje = QDate::currentDate();
+    if (antecipacao_.joinable()) {
+        antecipacao_.join();
+        if (pastaAntecipada_ == Programa().PastaDados) {
+            if (!okAntecipado_) {
+                if (erro)
+                    *erro = erroAntecipado_;
+                return false;
+            }
+            aberto_ = true;
+            CarregarEstado(Programa().SiglaEstado);
+            return true;
+        }
+    }
+    FecharBanco();
+    if (!abrirBancoTrabalho(ArquivoBancoTrabalho(Programa().PastaDados), adiarPaginas_, erro))
+        return false;
     aberto_ = true;
-    ArrumaContas();
     CarregarEstado(Programa().SiglaEstado);
     return true;
 }

@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <thread>
+
 // The report being handled, one per process.
 struct ContextoPrestacao {
     int PrestacaoAtual = -1;
@@ -56,6 +58,12 @@ public:
     // catalogue and the shipped data when it does not exist), repairs the
     // account plan and loads the configured state's texts.
     bool AbrirBanco(QString *erro);
+    // Starts the opening of the existing working database under `pastaDados`
+    // on another thread (the file checks, the storage adjustment and the
+    // account repair), for AbrirBanco to take over when PastaDados is that
+    // folder; the start-up runs it while the initial screen is shown. Does
+    // nothing when the file does not exist (AbrirBanco creates it).
+    void AbrirBancoAntecipado(const QString &pastaDados);
     // Reading every page for damage is most of the opening of a large
     // database: a caller that shows a window first (or only reads) asks for
     // it to be left out, and runs ConferirPaginas before anything is saved.
@@ -96,9 +104,16 @@ public:
     // Makes sure account "08.061" exists in plan year 2015.
     void ArrumaContas();
 
+    ~TDados();
+
 private:
     bool aberto_ = false;
     bool adiarPaginas_ = false;
+    // The opening started by AbrirBancoAntecipado: its folder and outcome,
+    // read only after the thread has been joined.
+    std::thread antecipacao_;
+    QString pastaAntecipada_, erroAntecipado_;
+    bool okAntecipado_ = false;
 };
 
 TDados &Dados();

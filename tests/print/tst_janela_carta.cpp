@@ -10,6 +10,7 @@
 #include "store/prestacoes.h"
 
 #include <QMessageBox>
+#include <QPrintPreviewWidget>
 #include <QTextEdit>
 
 class TstJanelaCarta : public QObject
@@ -92,6 +93,31 @@ private slots:
             QVERIFY(aviso.isEmpty());
             QCOMPARE(gravada.trimmed(), QStringLiteral("Ressalva digitada na janela."));
         }
+    }
+
+    // The preview comes from a module opened on first use: it opens, titled,
+    // with the report's pages drawn into it.
+    void previaMostraAsPaginas()
+    {
+        TRelatorio r;
+        r.DefinirConteudo([](TRelatorio &rel) {
+            for (int i = 0; i < 80; ++i) {
+                TBanda b(10);
+                b.Texto(QRectF(0, 1, 150, 5), QStringLiteral("Linha %1 da prévia").arg(i), QFont());
+                rel.Adicionar(std::move(b));
+            }
+        });
+        QString titulo;
+        int paginas = 0;
+        AoAbrirModal([&](QWidget *w) {
+            titulo = w->windowTitle();
+            if (auto *previa = w->findChild<QPrintPreviewWidget *>())
+                paginas = previa->pageCount();
+            w->close();
+        });
+        TfCartaRepresentacao::Visualizar(nullptr, r, QStringLiteral("Prévia de teste"));
+        QCOMPARE(titulo, QStringLiteral("Prévia de teste"));
+        QVERIFY2(paginas >= 2, qPrintable(QString::number(paginas)));
     }
 
     void modeloAusenteAvisa()

@@ -7,8 +7,11 @@
 #include "store/configuracao.h"
 #include "store/dados.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -87,6 +90,7 @@ private slots:
     void arquivoDanificado_data();
     void arquivoDanificado();
     void paginaDanificadaConferidaDepois();
+    void aberturaAntecipada();
     void outroProgramaComRegistroPendente();
     void versaoDiferenteContinuaSendoVersao();
     void gravacaoSomenteLeitura();
@@ -98,31 +102,43 @@ void TstBancoDanificado::arquivoDanificado_data()
 {
     QTest::addColumn<QByteArray>("conteudo");
     QTest::addColumn<QString>("motivo");
+    QTest::addColumn<bool>("antecipada");
     const QByteArray valido = bancoValido();
     QVERIFY(valido.size() > 100000);
     QByteArray lixo(8192, '\0');
     for (int i = 0; i < lixo.size(); ++i)
         lixo[i] = char((i * 7919) % 251);
     QTemporaryDir d;
-    QTest::newRow("vazio") << QByteArray() << "está vazio (0 bytes)";
-    QTest::newRow("cabeçalho cortado") << valido.left(60) << "está truncado";
-    QTest::newRow("cortado no meio") << valido.left(valido.size() / 2) << "está truncado";
-    QTest::newRow("outro tipo de arquivo") << lixo << "não é um banco de dados do Zelpa";
-    QTest::newRow("texto") << QByteArray("DatabasePath=.\\\r\n") << "não é um banco de dados do Zelpa";
-    QTest::newRow("banco de outro programa") << outroBancoSqlite(d.path()) << "mas não do Zelpa";
-    QTest::newRow("página danificada") << bancoComPaginaEstragada() << "está danificado";
+    const QList<std::pair<const char *, std::pair<QByteArray, const char *>>> casos = {
+        {"vazio", {QByteArray(), "está vazio (0 bytes)"}},
+        {"cabeçalho cortado", {valido.left(60), "está truncado"}},
+        {"cortado no meio", {valido.left(valido.size() / 2), "está truncado"}},
+        {"outro tipo de arquivo", {lixo, "não é um banco de dados do Zelpa"}},
+        {"texto", {QByteArray("DatabasePath=.\\\r\n"), "não é um banco de dados do Zelpa"}},
+        {"banco de outro programa", {outroBancoSqlite(d.path()), "mas não do Zelpa"}},
+        {"página danificada", {bancoComPaginaEstragada(), "está danificado"}},
+    };
+    // Also opened ahead, on another thread, as the start-up does: the same
+    // reason comes out of AbrirBanco.
+    for (const bool antecipada : {false, true})
+        for (const auto &[nome, caso] : casos)
+            QTest::newRow(qPrintable(QString::fromUtf8(nome) + (antecipada ? QStringLiteral(" (antecipada)") : QString())))
+                << caso.first << QString::fromUtf8(caso.second) << antecipada;
 }
 
 void TstBancoDanificado::arquivoDanificado()
 {
     QFETCH(QByteArray, conteudo);
     QFETCH(QString, motivo);
+    QFETCH(bool, antecipada);
     BancoTeste b;
     VERIFICAR_BANCO(b);
     const QString arquivo = substituirBanco(conteudo);
     QVERIFY(!arquivo.isEmpty());
 
     QString erro;
+    if (antecipada)
+        Dados().AbrirBancoAntecipado(Programa().PastaDados);
     QVERIFY(!Dados().AbrirBanco(&erro));
     QVERIFY2(erro.contains(motivo), qPrintable(erro));
     QVERIFY2(!erro.contains(QStringLiteral("versão")), qPrintable(erro));
@@ -130,6 +146,36 @@ void TstBancoDanificado::arquivoDanificado()
     // Nothing was written into the refused file.
     QCOMPARE(ler(arquivo), conteudo);
     QVERIFY(!Dados().Aberto());
+}
+
+// The opening started ahead on another thread is taken over by AbrirBanco:
+// the connection works on this thread, the state's texts are loaded. Started
+// on a folder that turns out not to be the data folder, the right file is
+// opened instead.
+void TstBancoDanificado::aberturaAntecipada()
+{
+    const QByteArray valido = bancoValido();   // before this test's own database
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    const QString arquivo = ArquivoBancoTrabalho(Programa().PastaDados);
+    QTemporaryDir outra;
+    const QString outroArquivo = ArquivoBancoTrabalho(outra.path());
+    QVERIFY(QDir().mkpath(QFileInfo(outroArquivo).path()));
+    QVERIFY(gravar(outroArquivo, valido));
+    for (const QString &pasta : {Programa().PastaDados, outra.path()}) {
+        Dados().FecharBanco();
+        Dados().NomeMP.clear();
+        Dados().AbrirBancoAntecipado(pasta);
+        QString erro;
+        QVERIFY2(Dados().AbrirBanco(&erro), qPrintable(erro));
+        QCOMPARE(Dados().db().databaseName(), arquivo);
+        QVERIFY(!Dados().NomeMP.isEmpty());
+        QSqlQuery q(Dados().db());
+        QVERIFY2(q.exec(QStringLiteral("CREATE TABLE Antecipada (x INTEGER)")), qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral("DROP TABLE Antecipada")), qPrintable(q.lastError().text()));
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next());
+        QVERIFY(q.value(0).toInt() > 10);
+    }
 }
 
 // With the page check left for after the main window is shown, a damaged
