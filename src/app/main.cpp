@@ -15,23 +15,18 @@
 #include "store/configuracao.h"
 #include "store/dados.h"
 #include "store/prestacoes.h"
+#include "print/fontes_antecipadas.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <mutex>
-#include <thread>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -53,60 +48,6 @@ public:
         }
         return false;
     }
-};
-
-// Fontconfig reads its configuration and font cache on first use, and the
-// font database is then built from it: the largest single cost of the first
-// window. Both are done on another thread while the application object, the
-// configuration and the main window are prepared, and waited for before
-// anything is measured or drawn with a font (a second, concurrent first use
-// would read it all again).
-class TFontesAntecipadas
-{
-public:
-    TFontesAntecipadas()
-    {
-        using Iniciar = int (*)();
-        auto iniciar = reinterpret_cast<Iniciar>(dlsym(RTLD_DEFAULT, "FcInit"));
-        if (!iniciar)
-            return;
-        fio_ = std::thread([this, iniciar] {
-            iniciar();
-            std::unique_lock<std::mutex> trava(mutex_);
-            condicao_.wait(trava, [this] { return liberado_; });
-            // The font database needs the application object.
-            if (aplicacao_)
-                QFontDatabase::families();
-        });
-    }
-    ~TFontesAntecipadas() { Liberar(false); }
-    // The application object exists: the font database may be built.
-    void AplicacaoCriada() { Liberar(true); }
-    void Esperar()
-    {
-        Liberar(true);
-        if (fio_.joinable())
-            fio_.join();
-    }
-
-private:
-    void Liberar(bool aplicacao)
-    {
-        {
-            const std::lock_guard<std::mutex> trava(mutex_);
-            if (!liberado_)
-                aplicacao_ = aplicacao;
-            liberado_ = true;
-        }
-        condicao_.notify_one();
-        if (!aplicacao && fio_.joinable())
-            fio_.join();
-    }
-
-    std::thread fio_;
-    std::mutex mutex_;
-    std::condition_variable condicao_;
-    bool liberado_ = false, aplicacao_ = false;
 };
 
 int Erro(const QString &texto)

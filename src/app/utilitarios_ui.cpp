@@ -1,14 +1,13 @@
 #include "app/utilitarios_ui.h"
+#include "print/pagina.h"
 
 #include <algorithm>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDialog>
 #include <QFont>
 #include <QPixmap>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -353,21 +352,9 @@ QFont FonteTitulo(const QFont &base)
 
 bool CarregarImagem(const QByteArray &dados, QPixmap *imagem)
 {
-    if (dados.isEmpty())
+    const QImage i = LerImagem(dados);
+    if (i.isNull())
         return false;
-    if (dados.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n"))) {
-        // With the format named and detection off, the reader goes straight
-        // to the built-in PNG decoder instead of asking every plugin.
-        QBuffer b;
-        b.setData(dados);
-        b.open(QIODevice::ReadOnly);
-        QImageReader r(&b, "png");
-        r.setAutoDetectImageFormat(false);
-        const QImage i = r.read();
-        if (!i.isNull()) {
-            *imagem = QPixmap::fromImage(i);
-            return true;
-        }
-    }
-    return imagem->loadFromData(dados);
+    *imagem = QPixmap::fromImage(i);
+    return true;
 }

@@ -6,6 +6,7 @@
 #include "store/dados.h"
 #include "store/prestacoes.h"
 #include "text/mensagens.h"
+#include "print/fontes_antecipadas.h"
 
 #include <QGuiApplication>
 #include <QSqlError>
@@ -14,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -248,6 +250,8 @@ int main(int argc, char *argv[])
     // Printing and emblems need fonts: the application with fonts unless the
     // command does without them.
     std::unique_ptr<QCoreApplication> app;
+    // The fonts are read on another thread while the database is opened.
+    std::optional<TFontesAntecipadas> fontes;
     {
         qsizetype i = 0;
         while (i < args.size() && args[i].startsWith(QLatin1String("--")))
@@ -255,8 +259,11 @@ int main(int argc, char *argv[])
         const auto it = i < args.size() ? registro().find(args[i]) : registro().end();
         if (it != registro().end() && !it->second.precisaFontes)
             app = std::make_unique<QCoreApplication>(argc, argv);
-        else
+        else {
+            fontes.emplace();
             app = std::make_unique<QGuiApplication>(argc, argv);
+            fontes->AplicacaoCriada();
+        }
     }
     args = QCoreApplication::arguments().mid(1);
 
@@ -285,6 +292,8 @@ int main(int argc, char *argv[])
         if (const int r = iniciar(pasta, estado, it->second.soLeitura); r != SaidaOk)
             return r;
     }
+    if (fontes)
+        fontes->Esperar();
     const int r = it->second.executar(args);
     Dados().FecharBanco();
     return r;

@@ -23,7 +23,7 @@ ContextoImpressao ContextoDaPrestacao(const DadosTabelas &d)
     c.NomePF = Dados().NomePF;
     c.NomeCAO = Dados().NomeCAO;
     c.SiglaEstado = Programa().SiglaEstado;
-    c.Brasao = QImage::fromData(Dados().qUF.value(QStringLiteral("BRASAO")).toByteArray());
+    c.Brasao = LerImagem(Dados().qUF.value(QStringLiteral("BRASAO")).toByteArray());
     return c;
 }
 

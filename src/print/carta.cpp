@@ -144,7 +144,7 @@ bool LerDadosCarta(QSqlDatabase db, int idPrestacao, const QString &codigo, Dado
 
     d.NomeMP = Dados().NomeMP;
     d.SedeMP = Dados().SedeMP;
-    d.Brasao = QImage::fromData(Dados().qUF.value(QStringLiteral("BRASAO")).toByteArray());
+    d.Brasao = LerImagem(Dados().qUF.value(QStringLiteral("BRASAO")).toByteArray());
     d.Hoje = Dados().DataHoje.isValid() ? Dados().DataHoje : QDate::currentDate();
     return true;
 }

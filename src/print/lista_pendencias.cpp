@@ -17,7 +17,7 @@ const QColor kPrata(0xC0, 0xC0, 0xC0);
 CabecalhoPendencias CabecalhoPendenciasAtual(int idPrestacao)
 {
     CabecalhoPendencias c;
-    c.Brasao = QImage::fromData(Dados().qUF.value(QStringLiteral("BRASAO")).toByteArray());
+    c.Brasao = LerImagem(Dados().qUF.value(QStringLiteral("BRASAO")).toByteArray());
     c.NomeMP = Dados().NomeMP;
     c.NomePGJ = Dados().NomePGJ;
     c.NomePF = Dados().NomePF;

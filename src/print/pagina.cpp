@@ -11,7 +11,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -74,12 +74,18 @@ TextoDisposto DisporTexto(const QString &texto, const QFont &fonte, QPaintDevice
 
 void PrepararDocumento(QTextDocument *doc, QPaintDevice *dispositivo, double largura)
 {
-    if (doc->documentLayout()->paintDevice() != dispositivo)
-        doc->documentLayout()->setPaintDevice(dispositivo);
-    if (doc->documentMargin() != 0)
-        doc->setDocumentMargin(0);
-    if (std::abs(doc->textWidth() - largura) > 0.01)
-        doc->setTextWidth(largura);
+    // The layout is made with the document (a child of it) on first use.
+    const auto *feito = doc->findChild<QAbstractTextDocumentLayout *>(QString(), Qt::FindDirectChildrenOnly);
+    if (feito && feito->paintDevice() == dispositivo && doc->documentMargin() == 0
+        && std::abs(doc->textWidth() - largura) <= 0.01)
+        return;
+    // Laid out once, on the device and at the width it is printed with: a
+    // document without a page size is not laid out, so making the layout,
+    // changing the device and the margin cost nothing until the width is set.
+    doc->setPageSize(QSizeF(0, 0));
+    doc->documentLayout()->setPaintDevice(dispositivo);
+    doc->setDocumentMargin(0);
+    doc->setTextWidth(largura);
 }
 
 bool EmTabela(const QTextBlock &bloco)
@@ -959,6 +965,36 @@ QByteArray DataPdf(const QDateTime &agora)
 
 namespace {
 
+bool EspacoPdf(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v';
+}
+
+qsizetype PularEspacos(QByteArrayView t, qsizetype i)
+{
+    while (i < t.size() && EspacoPdf(t[i]))
+        ++i;
+    return i;
+}
+
+// The unsigned number after position `i`, past the white space before it
+// (at least one character of it unless `espacoOpcional`); -1 when there is none.
+// *fim: just past its digits.
+qint64 NumeroPdf(QByteArrayView t, qsizetype i, bool espacoOpcional, qsizetype *fim)
+{
+    const qsizetype inicio = PularEspacos(t, i);
+    if (!espacoOpcional && inicio == i)
+        return -1;
+    qsizetype j = inicio;
+    qint64 n = 0;
+    while (j < t.size() && t[j] >= '0' && t[j] <= '9' && j - inicio < 18)
+        n = n * 10 + (t[j++] - '0');
+    if (j == inicio)
+        return -1;
+    *fim = j;
+    return n;
+}
+
 // The document information update for a PDF of which only the tail is at
 // hand: `cauda` holds its bytes from offset `inicio` to its end.
 bool AtualizacaoInformacoes(const QByteArray &cauda, qint64 inicio, const PropriedadesDocumento &p,
@@ -968,12 +1004,8 @@ bool AtualizacaoInformacoes(const QByteArray &cauda, qint64 inicio, const Propri
     const qsizetype sx = cauda.lastIndexOf("startxref");
     if (sx < 0)
         return false;
-    static const QRegularExpression reNumero(QStringLiteral("^\\s*(\\d+)"));
-    const QString depois = QString::fromLatin1(cauda.mid(sx + 9, 32));
-    const auto mNum = reNumero.match(depois);
-    if (!mNum.hasMatch())
-        return false;
-    const qint64 xrefAnterior = mNum.captured(1).toLongLong();
+    qsizetype fim = 0;
+    const qint64 xrefAnterior = NumeroPdf(cauda, sx + 9, true, &fim);
     const qint64 xrefNaCauda = xrefAnterior - inicio;
     if (xrefAnterior <= 0 || xrefNaCauda < 0 || xrefNaCauda >= sx
         || !cauda.mid(xrefNaCauda, 4).startsWith("xref"))
@@ -981,18 +1013,22 @@ bool AtualizacaoInformacoes(const QByteArray &cauda, qint64 inicio, const Propri
     const qsizetype tr = cauda.lastIndexOf("trailer", sx);
     if (tr < xrefNaCauda)
         return false;
-    const QString trailer = QString::fromLatin1(cauda.mid(tr, sx - tr));
-    static const QRegularExpression reSize(QStringLiteral("/Size\\s+(\\d+)"));
-    static const QRegularExpression reRoot(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)"));
-    static const QRegularExpression reId(QStringLiteral("/ID\\s*\\[[^\\]]*\\]"));
-    const auto mSize = reSize.match(trailer);
-    const auto mRoot = reRoot.match(trailer);
-    if (!mSize.hasMatch() || !mRoot.hasMatch())
+    const QByteArrayView trailer = QByteArrayView(cauda).sliced(tr, sx - tr);
+    // /Size N
+    const qsizetype ps = trailer.indexOf("/Size");
+    const qint64 novo = ps < 0 ? -1 : NumeroPdf(trailer, ps + 5, false, &fim);
+    // /Root N G R
+    QByteArray raiz;
+    if (const qsizetype pr = trailer.indexOf("/Root"); pr >= 0) {
+        qsizetype a = 0, b = 0;
+        const qint64 objeto = NumeroPdf(trailer, pr + 5, false, &a);
+        const qint64 geracao = objeto < 0 ? -1 : NumeroPdf(trailer, a, false, &b);
+        const qsizetype c = geracao < 0 ? -1 : PularEspacos(trailer, b);
+        if (c > b && c < trailer.size() && trailer[c] == 'R')
+            raiz = QByteArray::number(objeto) + ' ' + QByteArray::number(geracao) + " R";
+    }
+    if (novo <= 0 || raiz.isEmpty())
         return false;
-    const qint64 novo = mSize.captured(1).toLongLong();
-    if (novo <= 0)
-        return false;
-
     const qint64 tamanho = inicio + cauda.size();
     QByteArray a;
     if (!cauda.endsWith('\n'))
@@ -1013,11 +1049,15 @@ bool AtualizacaoInformacoes(const QByteArray &cauda, qint64 inicio, const Propri
     const qint64 posXref = tamanho + a.size();
     a += "xref\n" + QByteArray::number(novo) + " 1\n" + QByteArray::number(posObjeto).rightJustified(10, '0')
          + " 00000 n \n";
-    a += "trailer\n<<\n/Size " + QByteArray::number(novo + 1) + "\n/Root " + mRoot.captured(1).toLatin1()
+    a += "trailer\n<<\n/Size " + QByteArray::number(novo + 1) + "\n/Root " + raiz
          + "\n/Info " + QByteArray::number(novo) + " 0 R\n/Prev " + QByteArray::number(xrefAnterior) + '\n';
-    const auto mId = reId.match(trailer);
-    if (mId.hasMatch())
-        a += mId.captured(0).toLatin1() + '\n';
+    // /ID [...] as it stands
+    if (const qsizetype pi = trailer.indexOf("/ID"); pi >= 0) {
+        const qsizetype ab = PularEspacos(trailer, pi + 3);
+        const qsizetype fe = ab < trailer.size() && trailer[ab] == '[' ? trailer.indexOf(']', ab) : -1;
+        if (fe > 0)
+            a += trailer.sliced(pi, fe + 1 - pi).toByteArray() + '\n';
+    }
     a += ">>\nstartxref\n" + QByteArray::number(posXref) + "\n%%EOF\n";
     *atualizacao = std::move(a);
     return true;
@@ -1139,4 +1179,23 @@ bool GravarPdf(const QList<TRelatorio *> &relatorios, const QString &arquivo, QS
         return false;
     }
     return true;
+}
+
+QImage LerImagem(const QByteArray &dados)
+{
+    if (dados.isEmpty())
+        return {};
+    if (dados.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n"))) {
+        // With the format named and detection off, the reader goes straight
+        // to the built-in PNG decoder instead of asking every plugin.
+        QBuffer b;
+        b.setData(dados);
+        b.open(QIODevice::ReadOnly);
+        QImageReader r(&b, "png");
+        r.setAutoDetectImageFormat(false);
+        QImage i = r.read();
+        if (!i.isNull())
+            return i;
+    }
+    return QImage::fromData(dados);
 }

@@ -214,6 +214,12 @@ private:
 bool ImprimirRelatorios(const QList<TRelatorio *> &relatorios, QPagedPaintDevice *dispositivo,
                         QString *erro = nullptr);
 
+// An image stored in the database (an emblem, a picture in a letter): a PNG
+// goes straight to the built-in decoder, without asking every image plugin
+// what the bytes are; anything else is read as Qt recognises it. A null
+// image when the bytes are not a readable image.
+QImage LerImagem(const QByteArray &dados);
+
 // Writes reports into one PDF file (replaced only when complete) carrying the
 // first report's document properties: title, author, subject and creator in
 // the document information and in the XMP metadata.

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -309,6 +310,37 @@ private slots:
         QVERIFY(TextoPdf(arquivo, paginas, paginas).contains(QStringLiteral("Página %1 de %1").arg(paginas)));
     }
 
+    // A rich text printed on one device and then on another (a preview at
+    // the printer's resolution, then the PDF file) is laid out again for
+    // each: the file written after it is the same as the one written before.
+    void textoRicoEmOutroDispositivo()
+    {
+        auto doc = std::make_shared<QTextDocument>();
+        QString texto;
+        for (int i = 0; i < 40; ++i)
+            texto += QStringLiteral("Parágrafo %1 com palavras bastantes para quebrar em várias linhas na largura "
+                                    "da banda. ").arg(i);
+        doc->setPlainText(texto);
+        auto r = relatorio();
+        TBanda b(10);
+        b.TextoRico(QRectF(0, 1, 150, 5), doc);
+        r->Adicionar(std::move(b));
+
+        QString antes, depois;
+        const int paginas = gravar(*r, QStringLiteral("rico1.pdf"), &antes);
+        QVERIFY(paginas >= 1);
+        {
+            QPdfWriter outro(pasta.filePath(QStringLiteral("rico300.pdf")));
+            outro.setResolution(300);
+            QString erro;
+            QVERIFY2(ImprimirRelatorios({r.get()}, &outro, &erro), qPrintable(erro));
+        }
+        QCOMPARE(InfoPdf(pasta.filePath(QStringLiteral("rico300.pdf"))).value(QStringLiteral("Pages")).toInt(), paginas);
+        QCOMPARE(gravar(*r, QStringLiteral("rico2.pdf"), &depois), paginas);
+        QCOMPARE(TextoPdf(depois), TextoPdf(antes));   // the same line breaks
+        QVERIFY(Simplificado(TextoPdf(depois)).contains(QStringLiteral("Parágrafo 39 com palavras")));
+    }
+
     void corpoQueMudaEntreAsPassagensFalha()
     {
         // The page count printed in the footers comes from the first pass:
@@ -357,9 +389,38 @@ private slots:
         QCOMPARE(info.value("Pages"), QStringLiteral("1"));
         QVERIFY(TextoPdf(segundo).contains(QStringLiteral("X-1")));
 
+        // Trailers written by other programs: line breaks inside the entries,
+        // with and without an /ID, which is carried over as it stands.
+        const auto pdfMinimo = [](const QByteArray &trailer) {
+            QByteArray b = "%PDF-1.4\n";
+            const qsizetype o1 = b.size();
+            b += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+            const qsizetype o2 = b.size();
+            b += "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+            const qsizetype x = b.size();
+            b += "xref\n0 3\n0000000000 65535 f \n" + QByteArray::number(o1).rightJustified(10, '0') + " 00000 n \n"
+                 + QByteArray::number(o2).rightJustified(10, '0') + " 00000 n \n";
+            return b + "trailer\n" + trailer + "\nstartxref\n" + QByteArray::number(x) + "\n%%EOF\n";
+        };
+        const QList<std::pair<QByteArray, QByteArray>> trailers = {
+            {"<< /Size 3\n/Root\n1 0 R >>", {}},
+            {"<</Size\t3/Root 1\r\n0 R/ID [<AB12> <CD34>]>>", "/ID [<AB12> <CD34>]"},
+        };
+        for (const auto &[trailer, id] : trailers) {
+            QByteArray doc = pdfMinimo(trailer);
+            const QByteArray antes = doc;
+            QVERIFY2(GravarInformacoesPdf(doc, {QStringLiteral("T"), {}, {}, {}}), trailer.constData());
+            const QByteArray atualizacao = doc.mid(antes.size());
+            QVERIFY2(atualizacao.contains("/Size 4\n/Root 1 0 R\n/Info 3 0 R\n/Prev "), atualizacao.constData());
+            QCOMPARE(atualizacao.contains("/ID"), !id.isEmpty());
+            if (!id.isEmpty())
+                QVERIFY(atualizacao.contains(id + '\n'));
+        }
+
         // Anything else is left alone.
         for (QByteArray estranho : {QByteArray("nada"), QByteArray("%PDF-1.4\nstartxref\n99999\n%%EOF"),
-                                    original.left(original.size() / 2)}) {
+                                    original.left(original.size() / 2), pdfMinimo("<< /Size 3 >>"),
+                                    pdfMinimo("<< /Size 3 /Root 1 0 >>"), pdfMinimo("<< /Root 1 0 R >>")}) {
             const QByteArray antes = estranho;
             QVERIFY(!GravarInformacoesPdf(estranho, {QStringLiteral("T"), {}, {}, {}}));
             QCOMPARE(estranho, antes);
