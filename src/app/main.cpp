@@ -189,7 +189,8 @@ int main(int argc, char **argv)
     {
         auto *splash = new TfSplash;
         splash->show();
-        splash->repaint();
+        if (!splash->Pintado())
+            splash->repaint();
         QApplication::processEvents();
         splash->close();
     }

@@ -55,6 +55,7 @@ QPixmap TfSplash::Brasao()
 
 void TfSplash::paintEvent(QPaintEvent *)
 {
+    pintado_ = true;
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Window));
     p.setPen(QPen(palette().color(QPalette::Dark), 2));

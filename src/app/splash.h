@@ -16,6 +16,9 @@ public:
     const QString &Textos() const { return textos_; }
     const QString &Versao() const { return versao_; }
 
+    // Painted at least once (on some platforms showing it paints it).
+    bool Pintado() const { return pintado_; }
+
     // The emblem of the configured state (the stored picture, else a neutral
     // one).
     static QPixmap Brasao();
@@ -30,4 +33,5 @@ private:
     QString textos_, versao_;
     QFont fonteTitulo_;
     QRect rImagem_, rTitulo_, rTextos_, rVersao_;
+    bool pintado_ = false;
 };

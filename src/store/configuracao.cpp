@@ -309,10 +309,9 @@ void RemoverTemporarios(const QString &pasta)
     // What an interrupted transfer left in the work folder goes first.
     EsvaziarPasta(QDir(pasta).filePath(QStringLiteral("Dados/Temp")), nullptr);
     QDir dir(pasta);
-    for (const char *filtro : {"_qsq*.*", "del*.MB", "del*.lck"}) {
-        const QStringList arquivos =
-            dir.entryList({QString::fromLatin1(filtro)}, QDir::Files | QDir::Hidden);
-        for (const QString &a : arquivos)
-            QFile::remove(dir.filePath(a));   // a file that cannot be removed is left
-    }
+    const QStringList arquivos = dir.entryList({QStringLiteral("_qsq*.*"), QStringLiteral("del*.MB"),
+                                                QStringLiteral("del*.lck")},
+                                               QDir::Files | QDir::Hidden);
+    for (const QString &a : arquivos)
+        QFile::remove(dir.filePath(a));   // a file that cannot be removed is left
 }
