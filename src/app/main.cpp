@@ -122,12 +122,15 @@ int main(int argc, char **argv)
         fontes.Esperar();
         return Erro(erro);
     }
-    // The working database is opened on another thread (its folder does not
-    // depend on the state chosen on the initial screen; its messages are
-    // given after that screen, as before) while the main window is built,
-    // hidden, and the fonts are read.
+    // The leftovers of an interrupted run are removed and the working
+    // database is opened on another thread (its folder does not depend on the
+    // state chosen on the initial screen; its messages are given after that
+    // screen, as before) while the main window is built, hidden, and the
+    // fonts are read.
+    const QString pastaPrevista = PastaDadosPrevista();
+    RemoverTemporarios(pastaPrevista);
     Dados().AdiarConferenciaPaginas(true);
-    Dados().AbrirBancoAntecipado(PastaDadosPrevista());
+    Dados().AbrirBancoAntecipado(pastaPrevista);
     auto *principal = new TfMain(TfMain::Incompleta);
     fontes.Esperar();
     principal->CompletarJanela();
@@ -158,7 +161,8 @@ int main(int argc, char **argv)
         delete principal;
         return Erro(erro);
     }
-    RemoverTemporarios(Programa().PastaDados);
+    if (Programa().PastaDados != pastaPrevista)
+        RemoverTemporarios(Programa().PastaDados);
 
     RegistrarTransferencias(principal);
     RegistrarAdministracao(principal);

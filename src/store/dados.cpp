@@ -92,12 +92,17 @@ void TDados::AbrirBancoAntecipado(const QString &pastaDados)
         return;
     pastaAntecipada_ = pastaDados;
     QThread *principal = QThread::currentThread();
-    antecipacao_ = std::thread([this, arquivo, principal, adiar = adiarPaginas_] {
+    antecipacao_ = std::thread([this, arquivo, principal, adiar = adiarPaginas_, sigla = Programa().SiglaEstado] {
         okAntecipado_ = abrirBancoTrabalho(arquivo, adiar, &erroAntecipado_);
+        if (!okAntecipado_)
+            return;
+        // The texts of the state configured so far: loaded again by
+        // AbrirBanco when another one is chosen.
+        CarregarEstado(sigla);
+        estadoAntecipado_ = sigla;
         // Handed to the thread that takes it over (a connection is used
         // only from the thread its driver lives in).
-        if (okAntecipado_)
-            QSqlDatabase::database(QString::fromLatin1(kConexao), false).driver()->moveToThread(principal);
+        QSqlDatabase::database(QString::fromLatin1(kConexao), false).driver()->moveToThread(principal);
     });
 }
 
@@ -113,7 +118,8 @@ bool TDados::AbrirBanco(QString *erro)
                 return false;
             }
             aberto_ = true;
-            CarregarEstado(Programa().SiglaEstado);
+            if (estadoAntecipado_ != Programa().SiglaEstado)
+                CarregarEstado(Programa().SiglaEstado);
             return true;
         }
     }

@@ -61,8 +61,10 @@ public:
     // Starts the opening of the existing working database under `pastaDados`
     // on another thread (the file checks, the storage adjustment and the
     // account repair), for AbrirBanco to take over when PastaDados is that
-    // folder; the start-up runs it while the initial screen is shown. Does
-    // nothing when the file does not exist (AbrirBanco creates it).
+    // folder; the start-up runs it while the initial screen is shown. The
+    // configured state's texts are loaded with it (AbrirBanco loads them
+    // again when another state was chosen meanwhile). Does nothing when the
+    // file does not exist (AbrirBanco creates it).
     void AbrirBancoAntecipado(const QString &pastaDados);
     // Reading every page for damage is most of the opening of a large
     // database: a caller that shows a window first (or only reads) asks for
@@ -112,7 +114,7 @@ private:
     // The opening started by AbrirBancoAntecipado: its folder and outcome,
     // read only after the thread has been joined.
     std::thread antecipacao_;
-    QString pastaAntecipada_, erroAntecipado_;
+    QString pastaAntecipada_, erroAntecipado_, estadoAntecipado_;
     bool okAntecipado_ = false;
 };
 

@@ -149,9 +149,9 @@ void TstBancoDanificado::arquivoDanificado()
 }
 
 // The opening started ahead on another thread is taken over by AbrirBanco:
-// the connection works on this thread, the state's texts are loaded. Started
-// on a folder that turns out not to be the data folder, the right file is
-// opened instead.
+// the connection works on this thread, and the texts are those of the state
+// chosen by then. Started on a folder that turns out not to be the data
+// folder, the right file is opened instead.
 void TstBancoDanificado::aberturaAntecipada()
 {
     const QByteArray valido = bancoValido();   // before this test's own database
@@ -162,20 +162,33 @@ void TstBancoDanificado::aberturaAntecipada()
     const QString outroArquivo = ArquivoBancoTrabalho(outra.path());
     QVERIFY(QDir().mkpath(QFileInfo(outroArquivo).path()));
     QVERIFY(gravar(outroArquivo, valido));
-    for (const QString &pasta : {Programa().PastaDados, outra.path()}) {
+    const QString estado = Programa().SiglaEstado;
+    // Folder opened ahead, state configured then and state chosen after.
+    const QList<std::tuple<QString, QString, QString>> casos = {
+        {Programa().PastaDados, QStringLiteral("RJ"), QStringLiteral("RJ")},
+        {outra.path(), QStringLiteral("RJ"), QStringLiteral("RJ")},
+        {Programa().PastaDados, QStringLiteral("RJ"), QStringLiteral("SP")},
+        {Programa().PastaDados, QString(), QStringLiteral("MG")},
+    };
+    for (const auto &[pasta, antes, depois] : casos) {
         Dados().FecharBanco();
         Dados().NomeMP.clear();
+        Programa().SiglaEstado = antes;
         Dados().AbrirBancoAntecipado(pasta);
+        Programa().SiglaEstado = depois;
         QString erro;
         QVERIFY2(Dados().AbrirBanco(&erro), qPrintable(erro));
         QCOMPARE(Dados().db().databaseName(), arquivo);
-        QVERIFY(!Dados().NomeMP.isEmpty());
         QSqlQuery q(Dados().db());
+        QVERIFY(q.exec(QStringLiteral("SELECT NOMEMP FROM UF WHERE Sigla = '%1'").arg(depois)) && q.next());
+        QCOMPARE(Dados().NomeMP, q.value(0).toString());
+        QVERIFY(!Dados().NomeMP.isEmpty());
         QVERIFY2(q.exec(QStringLiteral("CREATE TABLE Antecipada (x INTEGER)")), qPrintable(q.lastError().text()));
         QVERIFY2(q.exec(QStringLiteral("DROP TABLE Antecipada")), qPrintable(q.lastError().text()));
         QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next());
         QVERIFY(q.value(0).toInt() > 10);
     }
+    Programa().SiglaEstado = estado;
 }
 
 // With the page check left for after the main window is shown, a damaged
