@@ -96,6 +96,9 @@ int main(int argc, char **argv)
     TFontesAntecipadas fontes;
     TAplicacao app(argc, argv);
     fontes.AplicacaoCriada();
+    // However main is left, the font thread ends before the application.
+    const std::unique_ptr<TFontesAntecipadas, void (*)(TFontesAntecipadas *)> esperarFontes(
+        &fontes, [](TFontesAntecipadas *f) { f->Esperar(); });
     QApplication::setApplicationName(QStringLiteral("Zelpa"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
