@@ -1,6 +1,7 @@
 // The page writer: band measurement, pagination and painting, PDF output.
 
 #include "print/pagina.h"
+#include "print/rtf_interno.h"
 #include "text/mensagens.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -173,7 +174,13 @@ void RegistrarFontesImpressao()
 QFont FonteImpressao(const QString &familia, double pontos, bool negrito, bool italico)
 {
     RegistrarFontesImpressao();
+    // The family itself when it is installed, else its metric-compatible
+    // family named as rich texts name it: bands and rich texts in the same
+    // face and size then share one font engine.
     QFont f(familia);
+    const QString instalada = rtf::FamiliaInstalada(familia);
+    if (instalada != familia)
+        f.setFamilies({familia, instalada});
     f.setPointSizeF(pontos);
     f.setBold(negrito);
     f.setItalic(italico);
