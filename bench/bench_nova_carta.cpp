@@ -8,7 +8,8 @@
 //   importing the same reference CSV files (`.import`) in one run;
 // - `zelpa-cli carta ID CODIGO SAIDA.pdf` on the sample report against
 //   base_carta, a tiny process drawing the same text through a plain
-//   QPdfWriter.
+//   QPdfWriter in one face and size, and against the same process drawing
+//   it in the faces and sizes the letter uses (`--faces`).
 //
 //   bench_nova_carta [execucoes]   (default 11)
 
@@ -126,16 +127,22 @@ int main(int argc, char **argv)
     if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size())
         FalharBench(arquivoTexto);
     f.close();
-    std::vector<double> carta, simples;
+    std::vector<double> carta, simples, comFaces;
     for (int i = 0; i < execucoes + 1; ++i) {
         const double n = MsProcesso(cli, {QStringLiteral("--pasta"), pasta, QStringLiteral("carta"), QStringLiteral("1"),
                                           QStringLiteral("123456"), tmp.filePath(QStringLiteral("nossa.pdf"))});
         const double b = MsProcesso(baseCarta, {arquivoTexto, tmp.filePath(QStringLiteral("base.pdf"))});
+        const double f = MsProcesso(baseCarta, {arquivoTexto, tmp.filePath(QStringLiteral("faces.pdf")),
+                                                QStringLiteral("--faces")});
         if (i > 0) {
             carta.push_back(n);
             simples.push_back(b);
+            comFaces.push_back(f);
         }
     }
     Linha("zelpa-cli carta", carta, "base_carta (QPdfWriter simples)", simples);
+    // The same text in the letter's two faces and eleven sizes: what is left
+    // above it is the program's own work (database, layout, the protocol).
+    Linha("zelpa-cli carta", carta, "base_carta --faces (faces da carta)", comFaces);
     return 0;
 }
