@@ -133,7 +133,7 @@ int main(int argc, char **argv)
     const QString pastaPrevista = PastaDadosPrevista();
     RemoverTemporarios(pastaPrevista);
     Dados().AdiarConferenciaPaginas(true);
-    Dados().AbrirBancoAntecipado(pastaPrevista);
+    Dados().AbrirBancoAntecipado(pastaPrevista, &TfSplash::PrepararBrasao);
     auto *principal = new TfMain(TfMain::Incompleta);
     fontes.Esperar();
     principal->CompletarJanela();

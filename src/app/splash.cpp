@@ -1,6 +1,7 @@
 #include "app/splash.h"
 
 #include "app/utilitarios_ui.h"
+#include "print/pagina.h"
 #include "store/banco.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
@@ -10,12 +11,26 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
 constexpr int kMargem = 24;
 constexpr int kAlturaImagem = 160;
 constexpr int kLarguraTextos = 420;
+
+// The emblem prepared ahead and the state it belongs to.
+struct BrasaoPreparado {
+    std::mutex mutex;
+    QString sigla;
+    QImage imagem;
+};
+
+BrasaoPreparado &preparado()
+{
+    static BrasaoPreparado p;
+    return p;
+}
 
 } // namespace
 
@@ -27,8 +42,15 @@ TfSplash::TfSplash(QWidget *parent)
     const TDados &d = Dados();
     textos_ = QStringList{d.NomeMP, d.NomePGJ, d.NomePF, d.NomeCAO}.join(QLatin1Char('\n'));
     versao_ = QStringLiteral("Versão ") + Programa().VersaoPrograma;
-    const QPixmap b = Brasao();
-    imagem_ = b.height() > kAlturaImagem ? b.scaledToHeight(kAlturaImagem, Qt::SmoothTransformation) : b;
+    {
+        const std::lock_guard<std::mutex> trava(preparado().mutex);
+        if (!preparado().imagem.isNull() && preparado().sigla == d.qUF.value(QStringLiteral("SIGLA")).toString())
+            imagem_ = QPixmap::fromImage(preparado().imagem);
+    }
+    if (imagem_.isNull()) {
+        const QPixmap b = Brasao();
+        imagem_ = b.height() > kAlturaImagem ? b.scaledToHeight(kAlturaImagem, Qt::SmoothTransformation) : b;
+    }
 
     fonteTitulo_ = FonteTitulo(font());
     const QFontMetrics fmTitulo(fonteTitulo_), fm(font());
@@ -51,6 +73,17 @@ QPixmap TfSplash::Brasao()
     if (!CarregarImagem(Dados().qUF.value(QStringLiteral("BRASAO")).toByteArray(), &p))
         CarregarImagem(BrasaoNeutro(Programa().SiglaEstado), &p);
     return p;
+}
+
+void TfSplash::PrepararBrasao()
+{
+    const TDados &d = Dados();
+    QImage i = LerImagem(d.qUF.value(QStringLiteral("BRASAO")).toByteArray());
+    if (i.height() > kAlturaImagem)
+        i = i.scaledToHeight(kAlturaImagem, Qt::SmoothTransformation);
+    const std::lock_guard<std::mutex> trava(preparado().mutex);
+    preparado().sigla = d.qUF.value(QStringLiteral("SIGLA")).toString();
+    preparado().imagem = std::move(i);
 }
 
 void TfSplash::paintEvent(QPaintEvent *)

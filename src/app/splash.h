@@ -22,6 +22,10 @@ public:
     // The emblem of the configured state (the stored picture, else a neutral
     // one).
     static QPixmap Brasao();
+    // Decodes and scales, on whichever thread, the stored emblem of the state
+    // whose texts are loaded, for the splash of that state to show (the
+    // start-up does it on the thread that opens the database).
+    static void PrepararBrasao();
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -83,7 +83,7 @@ TDados::~TDados()
         antecipacao_.join();
 }
 
-void TDados::AbrirBancoAntecipado(const QString &pastaDados)
+void TDados::AbrirBancoAntecipado(const QString &pastaDados, std::function<void()> depois)
 {
     if (antecipacao_.joinable() || aberto_)
         return;
@@ -92,7 +92,8 @@ void TDados::AbrirBancoAntecipado(const QString &pastaDados)
         return;
     pastaAntecipada_ = pastaDados;
     QThread *principal = QThread::currentThread();
-    antecipacao_ = std::thread([this, arquivo, principal, adiar = adiarPaginas_, sigla = Programa().SiglaEstado] {
+    antecipacao_ = std::thread([this, arquivo, principal, adiar = adiarPaginas_, sigla = Programa().SiglaEstado,
+                                depois = std::move(depois)] {
         okAntecipado_ = abrirBancoTrabalho(arquivo, adiar, &erroAntecipado_);
         if (!okAntecipado_)
             return;
@@ -100,6 +101,8 @@ void TDados::AbrirBancoAntecipado(const QString &pastaDados)
         // AbrirBanco when another one is chosen.
         CarregarEstado(sigla);
         estadoAntecipado_ = sigla;
+        if (depois)
+            depois();
         // Handed to the thread that takes it over (a connection is used
         // only from the thread its driver lives in).
         QSqlDatabase::database(QString::fromLatin1(kConexao), false).driver()->moveToThread(principal);

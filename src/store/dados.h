@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <thread>
 
 // The report being handled, one per process.
@@ -65,7 +66,9 @@ public:
     // configured state's texts are loaded with it (AbrirBanco loads them
     // again when another state was chosen meanwhile). Does nothing when the
     // file does not exist (AbrirBanco creates it).
-    void AbrirBancoAntecipado(const QString &pastaDados);
+    // `depois` runs on that thread once the texts are loaded (work that only
+    // reads them).
+    void AbrirBancoAntecipado(const QString &pastaDados, std::function<void()> depois = {});
     // Reading every page for damage is most of the opening of a large
     // database: a caller that shows a window first (or only reads) asks for
     // it to be left out, and runs ConferirPaginas before anything is saved.

@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <thread>
+
 namespace {
 
 // A section over DadosBalanco.NumeroEmpregados that counts what the main
@@ -754,6 +756,19 @@ void TstPrincipal::splash()
     QPixmap guardado;
     QVERIFY(guardado.loadFromData(Dados().qUF.value(QStringLiteral("BRASAO")).toByteArray()));
     QCOMPARE(TfSplash::Brasao().size(), guardado.size());
+
+    // Prepared ahead on another thread (as at start-up): the same picture;
+    // one prepared for another state is not taken.
+    const QImage direto = s.Imagem().toImage();
+    std::thread([] { TfSplash::PrepararBrasao(); }).join();
+    QCOMPARE(TfSplash().Imagem().toImage(), direto);
+    const QString sigla = Programa().SiglaEstado;
+    QVERIFY(Dados().CarregarEstado(QStringLiteral("SP")));
+    TfSplash::PrepararBrasao();
+    const QImage deSP = TfSplash().Imagem().toImage();
+    QVERIFY(Dados().CarregarEstado(sigla));
+    QVERIFY(deSP != direto);
+    QCOMPARE(TfSplash().Imagem().toImage(), direto);
 }
 
 QTEST_MAIN(TstPrincipal)
