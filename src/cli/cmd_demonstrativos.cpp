@@ -47,7 +47,7 @@ int listar(const QStringList &args)
 RegistroComando rFormulario({QStringLiteral("formulario"), QStringLiteral("formulario ID DEMONST SAIDA.pdf"),
                              QStringLiteral("grava em PDF o formulário em branco de um demonstrativo (pelo item do "
                                             "índice, como 3.1.1, ou pela classe)"),
-                             true, formulario});
+                             true, formulario, true, false, true});
 RegistroComando rDemonstrativos({QStringLiteral("demonstrativos"), QStringLiteral("demonstrativos"),
                                  QStringLiteral("lista os demonstrativos: item do índice, classe, título e contas"),
                                  false, listar});

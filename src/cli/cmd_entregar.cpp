@@ -50,6 +50,6 @@ int entregar(const QStringList &args)
 
 RegistroComando rEntregar({QStringLiteral("entregar"), QStringLiteral("entregar ID PASTA [--retificadora]"),
                            QStringLiteral("verifica e grava o arquivo de entrega, a carta e o protocolo"), true,
-                           entregar});
+                           entregar, true, false, true});
 
 } // namespace

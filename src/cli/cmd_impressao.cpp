@@ -35,6 +35,6 @@ int carta(const QStringList &args)
 }
 
 RegistroComando rCarta({QStringLiteral("carta"), QStringLiteral("carta ID [CODIGO] SAIDA.pdf"),
-                        QStringLiteral("grava a carta de representação e o protocolo de entrega em PDF (sem código: o do último arquivo de entrega)"), true, carta, true, true});
+                        QStringLiteral("grava a carta de representação e o protocolo de entrega em PDF (sem código: o do último arquivo de entrega)"), true, carta, true, true, true});
 
 } // namespace

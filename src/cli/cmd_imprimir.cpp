@@ -31,6 +31,6 @@ int imprimir(const QStringList &args)
 RegistroComando rImprimir({QStringLiteral("imprimir"), QStringLiteral("imprimir ID SAIDA.pdf [BLOCO...] | --blocos"),
                            QStringLiteral("grava em PDF a impressão de dados para conferência (todos os blocos ou os "
                                           "indicados)"),
-                           true, imprimir});
+                           true, imprimir, true, false, true});
 
 } // namespace

@@ -52,6 +52,6 @@ RegistroComando rRais({QStringLiteral("rais"), QStringLiteral("rais ID ARQUIVO [
                                       "dados da RAIS que ela já tiver)"),
                        true, rais});
 RegistroComando rLista({QStringLiteral("rais-lista"), QStringLiteral("rais-lista ID SAIDA.pdf"),
-                        QStringLiteral("grava a relação de vínculos da RAIS em PDF"), true, lista});
+                        QStringLiteral("grava a relação de vínculos da RAIS em PDF"), true, lista, true, false, true});
 
 } // namespace

@@ -25,6 +25,9 @@ struct ComandoCli {
     // Only reads the database: its pages are not all read for damage first
     // (a damaged page read still fails the command; nothing is written).
     bool soLeitura = false;
+    // Lays out and draws text (a PDF): the fonts are read on another thread
+    // while the database is opened, instead of on first use.
+    bool desenhaTexto = false;
 };
 
 void RegistrarComando(ComandoCli comando);

@@ -250,7 +250,8 @@ int main(int argc, char *argv[])
     // Printing and emblems need fonts: the application with fonts unless the
     // command does without them.
     std::unique_ptr<QCoreApplication> app;
-    // The fonts are read on another thread while the database is opened.
+    // For a command that draws text the fonts are read on another thread
+    // while the database is opened.
     std::optional<TFontesAntecipadas> fontes;
     {
         qsizetype i = 0;
@@ -260,9 +261,11 @@ int main(int argc, char *argv[])
         if (it != registro().end() && !it->second.precisaFontes)
             app = std::make_unique<QCoreApplication>(argc, argv);
         else {
-            fontes.emplace();
+            if (it != registro().end() && it->second.desenhaTexto)
+                fontes.emplace();
             app = std::make_unique<QGuiApplication>(argc, argv);
-            fontes->AplicacaoCriada();
+            if (fontes)
+                fontes->AplicacaoCriada();
         }
     }
     args = QCoreApplication::arguments().mid(1);
