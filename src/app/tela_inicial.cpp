@@ -44,23 +44,27 @@ TfTelaInicial::TfTelaInicial(const QString &estado, bool somenteLeitura, QWidget
     lbVersao->setObjectName(QStringLiteral("lbVersao"));
     v->addWidget(lbVersao);
 
-    // A plain line drawn as a link (a rich-text or focusable label lays out
-    // a whole document at start-up): a click opens the support site.
-    lbSite = new QLabel(QStringLiteral("Verifique no site de suporte se esta é a compilação mais recente do programa."));
-    lbSite->setObjectName(QStringLiteral("lbSite"));
-    lbSite->setTextFormat(Qt::PlainText);
-    lbSite->setToolTip(QString::fromLatin1(kSiteSuporte));
-    lbSite->setCursor(Qt::PointingHandCursor);
+    // A flat button drawn as a link (a rich-text label lays out a whole
+    // document at start-up): a click, or Space when it has the focus, opens
+    // the support site.
+    btSite = new QPushButton(QStringLiteral("Verifique no site de suporte se esta é a compilação mais recente do programa."));
+    btSite->setObjectName(QStringLiteral("btSite"));
+    btSite->setFlat(true);
+    btSite->setAutoDefault(false);
+    btSite->setToolTip(QString::fromLatin1(kSiteSuporte));
+    btSite->setCursor(Qt::PointingHandCursor);
+    btSite->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid transparent; padding: 0; text-align: left; }"
+                                         "QPushButton:focus { border: 1px dotted palette(link); }"));
     {
-        QFont f = lbSite->font();
+        QFont f = btSite->font();
         f.setUnderline(true);
-        lbSite->setFont(f);
-        QPalette pal = lbSite->palette();
-        pal.setColor(QPalette::WindowText, pal.color(QPalette::Link));
-        lbSite->setPalette(pal);
+        btSite->setFont(f);
+        QPalette pal = btSite->palette();
+        pal.setColor(QPalette::ButtonText, pal.color(QPalette::Link));
+        btSite->setPalette(pal);
     }
-    lbSite->installEventFilter(this);
-    v->addWidget(lbSite);
+    connect(btSite, &QPushButton::clicked, this, &TfTelaInicial::AbrirSite);
+    v->addWidget(btSite, 0, Qt::AlignLeft);
 
     v->addSpacing(8);
     lbPrompt = new QLabel(QStringLiteral("Selecione a sigla do Estado da sua Instituição"));
@@ -145,15 +149,6 @@ void TfTelaInicial::AbrirSite()
 
 bool TfTelaInicial::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == lbSite) {
-        if (e->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton
-            && lbSite->rect().contains(static_cast<QMouseEvent *>(e)->position().toPoint())) {
-            AbrirSite();
-            return true;
-        }
-        return QDialog::eventFilter(o, e);
-    }
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

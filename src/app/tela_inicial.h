@@ -21,7 +21,7 @@ public:
     QComboBox *cbEstado;
     QLabel *lbVersao;
     QLabel *lbPrompt;
-    QLabel *lbSite;
+    QPushButton *btSite;           // the support site, drawn as a link
     QPushButton *btOk;
 
     void Ok();                     // upper-case and trim the box, then close

@@ -13,6 +13,7 @@
 #include "store/prestacoes.h"
 
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@ private slots:
     void telaInicialDigitada();
     void telaInicialRecusaSiglaInvalida();
     void telaInicialSomenteLeitura();
+    void telaInicialSiteDoSuporte();
     void estadoEscolhidoGuardado_data();
     void estadoEscolhidoGuardado();
     void confirmar_data();
@@ -160,6 +162,33 @@ void TstDialogos::telaInicialSomenteLeitura()
     QVERIFY(normal.cbEstado->isEnabled());
     QVERIFY(!normal.lbPrompt->isHidden());
     QCOMPARE(normal.windowTitle(), QStringLiteral("Avisos"));
+}
+
+// The support site opens from its link with the mouse and, reached with
+// Tab, with the keyboard.
+class ReceptorUrl : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> abertas;
+public slots:
+    void abrir(const QUrl &url) { abertas << url; }
+};
+
+void TstDialogos::telaInicialSiteDoSuporte()
+{
+    ReceptorUrl receptor;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &receptor, "abrir");
+    TfTelaInicial tela(QStringLiteral("RJ"));
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    QTest::mouseClick(tela.btSite, Qt::LeftButton);
+    tela.btSite->setFocus();
+    QVERIFY(tela.btSite->hasFocus());
+    QTest::keyClick(tela.btSite, Qt::Key_Space);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(receptor.abertas, (QList<QUrl>{QUrl(QString::fromLatin1(kSiteSuporte)), QUrl(QString::fromLatin1(kSiteSuporte))}));
+    QVERIFY(tela.isVisible());   // the state is still to be chosen
 }
 
 void TstDialogos::confirmar_data()
