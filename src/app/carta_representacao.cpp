@@ -105,7 +105,7 @@ void TfCartaRepresentacao::Visualizar(QWidget *parent, TRelatorio &relatorio, co
             FuncaoDeModulo(QStringLiteral("zelpa_previa.so"), "ZelpaPreviaImpressao"));
     if (!previa) {
         QMessageBox::warning(parent, titulo,
-                             MensagemModuloAusente(QStringLiteral("A visualização da impressão"),
+                             MensagemModuloAusente(QStringLiteral("O módulo de visualização da impressão"),
                                                    QStringLiteral("zelpa_previa.so")));
         return;
     }
