@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -134,7 +135,9 @@ int main(int argc, char **argv)
     RemoverTemporarios(pastaPrevista);
     Dados().AdiarConferenciaPaginas(true);
     Dados().AbrirBancoAntecipado(pastaPrevista, &TfSplash::PrepararBrasao);
-    auto *principal = new TfMain(TfMain::Incompleta);
+    // Owned here until the event loop ends (also when start-up stops early).
+    auto dono = std::make_unique<TfMain>(TfMain::Incompleta);
+    TfMain *principal = dono.get();
     fontes.Esperar();
     principal->CompletarJanela();
     if (criada)
@@ -152,18 +155,13 @@ int main(int argc, char **argv)
         if (sairAoMostrar)
             QTimer::singleShot(0, &inicial, &QDialog::accept);
         inicial.exec();
-        if (!GuardarEstadoEscolhido(inicial.Sigla(), &erro)) {
-            delete principal;
+        if (!GuardarEstadoEscolhido(inicial.Sigla(), &erro))
             return Erro(erro);
-        }
     } else if (!GuardarEstadoEscolhido(estado, &erro)) {
-        delete principal;
         return Erro(erro);
     }
-    if (!AjustarPastaDados(&erro)) {
-        delete principal;
+    if (!AjustarPastaDados(&erro))
         return Erro(erro);
-    }
     if (Programa().PastaDados != pastaPrevista)
         RemoverTemporarios(Programa().PastaDados);
 
@@ -172,7 +170,6 @@ int main(int argc, char **argv)
     // The main window first; every page is read for damage right after it
     // is shown, before anything can be saved.
     if (!Dados().AbrirBanco(&erro)) {
-        delete principal;
         // The checks name the file and the remedy; only a message that does
         // not speak of the database gets the general sentence in front.
         if (!erro.contains(QLatin1String("banco de dados")))
@@ -180,7 +177,6 @@ int main(int argc, char **argv)
         return Erro(erro);
     }
     if (!Dados().VersaoCorreta()) {
-        delete principal;
         Dados().FecharBanco();
         QMessageBox::critical(nullptr, QString::fromUtf8(kTituloAplicacao),
                               QStringLiteral("A versão do banco de dados está incorreta!"));
@@ -231,7 +227,7 @@ int main(int argc, char **argv)
         });
     }
     const int r = QApplication::exec();
-    delete principal;
+    dono.reset();
     LiberarAguarde();
     Dados().FecharBanco();
     return r;

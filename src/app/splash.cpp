@@ -32,6 +32,13 @@ BrasaoPreparado &preparado()
     return p;
 }
 
+// A picture (QImage or QPixmap) no taller than the splash shows it.
+template <typename Imagem>
+Imagem reduzida(const Imagem &i)
+{
+    return i.height() > kAlturaImagem ? i.scaledToHeight(kAlturaImagem, Qt::SmoothTransformation) : i;
+}
+
 } // namespace
 
 TfSplash::TfSplash(QWidget *parent)
@@ -47,10 +54,8 @@ TfSplash::TfSplash(QWidget *parent)
         if (!preparado().imagem.isNull() && preparado().sigla == d.qUF.value(QStringLiteral("SIGLA")).toString())
             imagem_ = QPixmap::fromImage(preparado().imagem);
     }
-    if (imagem_.isNull()) {
-        const QPixmap b = Brasao();
-        imagem_ = b.height() > kAlturaImagem ? b.scaledToHeight(kAlturaImagem, Qt::SmoothTransformation) : b;
-    }
+    if (imagem_.isNull())
+        imagem_ = reduzida(Brasao());
 
     fonteTitulo_ = FonteTitulo(font());
     const QFontMetrics fmTitulo(fonteTitulo_), fm(font());
@@ -78,9 +83,7 @@ QPixmap TfSplash::Brasao()
 void TfSplash::PrepararBrasao()
 {
     const TDados &d = Dados();
-    QImage i = LerImagem(d.qUF.value(QStringLiteral("BRASAO")).toByteArray());
-    if (i.height() > kAlturaImagem)
-        i = i.scaledToHeight(kAlturaImagem, Qt::SmoothTransformation);
+    QImage i = reduzida(LerImagem(d.qUF.value(QStringLiteral("BRASAO")).toByteArray()));
     const std::lock_guard<std::mutex> trava(preparado().mutex);
     preparado().sigla = d.qUF.value(QStringLiteral("SIGLA")).toString();
     preparado().imagem = std::move(i);

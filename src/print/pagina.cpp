@@ -164,10 +164,8 @@ void RegistrarFontesImpressao()
 {
     static std::once_flag feito;
     std::call_once(feito, [] {
-        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-        QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
-        QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
-        QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+        for (const auto &[windows, aqui] : rtf::FamiliasCompativeis())
+            QFont::insertSubstitution(windows, aqui);
     });
 }
 

@@ -41,6 +41,14 @@ QString FamiliaInstalada(const QString &nomeRtf)
     return nomeRtf;
 }
 
+QList<std::pair<QString, QString>> FamiliasCompativeis()
+{
+    QList<std::pair<QString, QString>> r;
+    for (const auto &p : kFontes)
+        r.append({QString::fromLatin1(p.rtf), QString::fromLatin1(p.aqui)});
+    return r;
+}
+
 QString NomeRtfDaFamilia(const QString &familia)
 {
     for (const auto &p : kFontes)

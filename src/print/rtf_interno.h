@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace rtf {
 
@@ -141,6 +142,9 @@ ResultadoAnalise Analisar(const QByteArray &rtf, Destinatario &destino);
 // Family to use here for a font named in RTF, and back.
 QString FamiliaInstalada(const QString &nomeRtf);
 QString NomeRtfDaFamilia(const QString &familia);
+// Each Windows family with a metric-compatible family installed here, and
+// that family.
+QList<std::pair<QString, QString>> FamiliasCompativeis();
 
 // Unicode character of a byte in a symbol font (Symbol, Wingdings), or 0.
 char16_t CaractereSimbolo(const QString &fonte, unsigned char byte);

@@ -258,21 +258,31 @@ bool GravarEstado(const QString &sigla, QString *erro)
     return p.Config.Salvar(erro);
 }
 
+namespace {
+
+// The configured data folder when it holds a working database (and this is
+// not a first run), else empty.
+QString pastaDadosExistente(const ContextoPrograma &p)
+{
+    const QString atual = ResolverCaminho(p.PastaPrograma, p.Config.Valor(QStringLiteral("DatabasePath")));
+    return p.PrimeiraExecucao != QLatin1String("0") && QFileInfo::exists(ArquivoBancoTrabalho(atual)) ? atual
+                                                                                                     : QString();
+}
+
+} // namespace
+
 QString PastaDadosPrevista()
 {
-    const ContextoPrograma &p = Programa();
-    const QString atual = ResolverCaminho(p.PastaPrograma, p.Config.Valor(QStringLiteral("DatabasePath")));
-    return p.PrimeiraExecucao != QLatin1String("0") && QFileInfo::exists(ArquivoBancoTrabalho(atual))
-               ? atual
-               : p.PastaPrograma;
+    const QString existente = pastaDadosExistente(Programa());
+    return existente.isEmpty() ? Programa().PastaPrograma : existente;
 }
 
 bool AjustarPastaDados(QString *erro)
 {
     ContextoPrograma &p = Programa();
-    const QString atual = ResolverCaminho(p.PastaPrograma, p.Config.Valor(QStringLiteral("DatabasePath")));
-    if (p.PrimeiraExecucao != QLatin1String("0") && QFileInfo::exists(ArquivoBancoTrabalho(atual))) {
-        p.PastaDados = atual;
+    const QString existente = pastaDadosExistente(p);
+    if (!existente.isEmpty()) {
+        p.PastaDados = existente;
     } else {
         p.Config.DefinirValor(QStringLiteral("DatabasePath"), p.PastaPrograma);
         p.Config.DefinirValor(QStringLiteral("1stExec"), QStringLiteral("1"));
