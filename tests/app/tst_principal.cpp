@@ -114,6 +114,7 @@ class TstPrincipal : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void legenda();
@@ -153,6 +154,12 @@ void TstPrincipal::initTestCase()
     Registrar();
     banco = new BancoTeste(QStringLiteral("RJ"));
     VERIFICAR_BANCO(*banco);
+}
+
+void TstPrincipal::cleanupTestCase()
+{
+    delete banco;
+    banco = nullptr;
 }
 
 void TstPrincipal::init()
