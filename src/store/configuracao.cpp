@@ -157,6 +157,40 @@ QString PastaTemporaria()
     return QDir(Programa().PastaDados).filePath(QStringLiteral("Dados/Temp"));
 }
 
+namespace {
+
+// The lock of the work folder under a data path: beside the folder, so that
+// emptying the folder leaves it.
+std::unique_ptr<QLockFile> travaTemporaria(const QString &pastaDados)
+{
+    auto trava = std::make_unique<QLockFile>(QDir(pastaDados).filePath(QStringLiteral("Dados/Transferencia.lck")));
+    // A lock left by a process that ended without releasing it is taken
+    // over: at once on this computer, after the stale time when another
+    // computer wrote it. A live transfer keeps its lock however long it
+    // runs: the file stays locked by its process, and a stale lock is only
+    // removed once that lock can be taken.
+    trava->tryLock(0);
+    return trava;
+}
+
+} // namespace
+
+std::unique_ptr<QLockFile> TravarPastaTemporaria(QString *erro)
+{
+    auto trava = travaTemporaria(Programa().PastaDados);
+    if (trava->isLocked())
+        return trava;
+    if (erro)
+        *erro = trava->error() == QLockFile::LockFailedError
+                    ? QStringLiteral("Outra cópia do programa, neste ou em outro computador, está gravando ou lendo um "
+                                     "arquivo de prestação de contas com a mesma pasta de dados. Aguarde o término e "
+                                     "tente de novo.")
+                    : QStringLiteral("Não foi possível criar o arquivo %1. Verifique se a pasta de dados pode ser "
+                                     "gravada.")
+                          .arg(QDir::toNativeSeparators(trava->fileName()));
+    return nullptr;
+}
+
 QString AnoVersao()
 {
     return QStringLiteral(ZELPA_VERSAO).left(4);
@@ -316,8 +350,14 @@ bool EsvaziarPasta(const QString &pasta, QString *erro)
 
 void RemoverTemporarios(const QString &pasta)
 {
-    // What an interrupted transfer left in the work folder goes first.
-    EsvaziarPasta(QDir(pasta).filePath(QStringLiteral("Dados/Temp")), nullptr);
+    // What an interrupted transfer left in the work folder goes first, unless
+    // a transfer of another instance is using the folder now.
+    const QDir temp(QDir(pasta).filePath(QStringLiteral("Dados/Temp")));
+    if (!temp.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const auto trava = travaTemporaria(pasta);
+        if (trava->isLocked() || trava->error() != QLockFile::LockFailedError)
+            EsvaziarPasta(temp.path(), nullptr);
+    }
     QDir dir(pasta);
     const QStringList arquivos = dir.entryList({QStringLiteral("_qsq*.*"), QStringLiteral("del*.MB"),
                                                 QStringLiteral("del*.lck")},

@@ -1,8 +1,11 @@
 #pragma once
 // Zelpa.cfg and the program-wide values read from it.
 
+#include <QLockFile>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // The configuration file kept in memory as lines: "name=value" lines are
 // settings, found by name in whichever section they stand; other lines are
@@ -57,6 +60,13 @@ ContextoPrograma &Programa();
 QString SenhaArquivos();
 // Folder of the temporary copy database used by transfers.
 QString PastaTemporaria();
+// The work folder is shared by every instance of the program on the same
+// data path, on this computer or another: a transfer holds this lock from
+// before it first empties the folder until it has emptied it at the end, and
+// the start-up clean-up leaves a folder another instance holds alone. Returns
+// the held lock, or null with the reason (another transfer under way, or no
+// lock file could be made).
+std::unique_ptr<QLockFile> TravarPastaTemporaria(QString *erro = nullptr);
 
 // "2023.1.1.1" -> "2023 Compilação 1"
 QString ComporVersao(const QString &versaoArquivo);
@@ -90,7 +100,8 @@ inline const char *kMensagemConfigAusente =
 //  - AjustarPastaDados: keeps DatabasePath when it holds a working database,
 //    else falls back to the program folder; then loads the remaining values.
 //  - RemoverTemporarios: leftovers of an interrupted run (the work folder
-//    of transfers emptied, files and folders).
+//    of transfers emptied, files and folders, unless a transfer of another
+//    instance holds it).
 bool PrepararConfiguracao(const QString &pastaPrograma, bool *criada, QString *erro);
 bool GravarEstado(const QString &sigla, QString *erro = nullptr);
 bool AjustarPastaDados(QString *erro = nullptr);

@@ -647,6 +647,10 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     // A folder that cannot take the archive is told before any work.
     if (!PastaAceitaGravacao(pastaDestino, erro))
         return false;
+    // Held until the work folder has been emptied at the end (`fim` below).
+    const auto trava = TravarPastaTemporaria(erro);
+    if (!trava)
+        return false;
     if (modo == ModoEntrega) {
         if (!Executar(db, QStringLiteral("UPDATE Prestacoes SET RETIFICADORA = :r WHERE IdPrestacao = :id"),
                       {{QStringLiteral("r"), retificadora}, {QStringLiteral("id"), idPrestacao}}, erro))
@@ -1013,6 +1017,9 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
             *erro = QStringLiteral("Arquivo não encontrado: %1").arg(arquivo);
         return -1;
     }
+    const auto trava = TravarPastaTemporaria(erro);
+    if (!trava)
+        return -1;
     progresso.mostrar(QStringLiteral("Preparando os dados. Aguarde..."));
     if (!limparPastaTemporaria(erro))
         return -1;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -42,6 +43,7 @@ private slots:
     void consultaSomenteLeitura();
     void versaoDoBancoIncorreta();
     void backupERestauracaoComAvisos();
+    void transferenciaDeOutroProcesso();
 };
 
 void TstCli::usoECodigos()
@@ -194,6 +196,38 @@ void TstCli::backupERestauracaoComAvisos()
     QFile r(d.filePath("Resultado.txt"));
     QVERIFY(r.open(QIODevice::ReadOnly));
     QVERIFY(r.readAll().contains("Leiame.txt"));
+}
+
+void TstCli::transferenciaDeOutroProcesso()
+{
+    QTemporaryDir d;
+    QCOMPARE(rodar({"--pasta", d.path(), "nova", "2022"}).codigo, 0);
+    Saida s = rodar({"--pasta", d.path(), "backup", "1", d.path()});
+    QVERIFY2(s.codigo == 0, qPrintable(s.err));
+    const QString arquivo = s.out.trimmed();
+    const QString emUso = d.filePath("Dados/Temp/temp.tmp");
+    QVERIFY(QDir().mkpath(d.filePath("Dados/Temp")));
+    QFile f(emUso);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("meio arquivo") > 0);
+    f.close();
+    {
+        // This process stands for another instance writing an archive.
+        QLockFile outra(d.filePath("Dados/Transferencia.lck"));
+        QVERIFY(outra.tryLock(0));
+        s = rodar({"--pasta", d.path(), "restaurar", arquivo});
+        QCOMPARE(s.codigo, 1);
+        QVERIFY2(s.err.startsWith("Outra cópia do programa"), qPrintable(s.err));
+        s = rodar({"--pasta", d.path(), "backup", "1", d.path()});
+        QCOMPARE(s.codigo, 1);
+        QCOMPARE(QDir(d.path()).entryList({"bk*.dpc"}).size(), 1);
+        // Starting the program leaves that transfer's files alone.
+        QCOMPARE(rodar({"--pasta", d.path(), "listar"}).codigo, 0);
+        QVERIFY(QFile::exists(emUso));
+    }
+    QCOMPARE(rodar({"--pasta", d.path(), "listar"}).codigo, 0);
+    QVERIFY(!QFile::exists(emUso));
+    s = rodar({"--pasta", d.path(), "restaurar", arquivo});
+    QVERIFY2(s.codigo == 0, qPrintable(s.err));
 }
 
 QTEST_GUILESS_MAIN(TstCli)

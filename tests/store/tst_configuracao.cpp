@@ -5,6 +5,7 @@
 #include "text/texto.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QFile>
 
 namespace {
@@ -213,6 +214,19 @@ void TstConfiguracao::removeTemporarios()
         QVERIFY2(QFile::exists(d.filePath(n)), qPrintable(n));
     QVERIFY(QDir(d.filePath("Dados/Temp")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     QVERIFY(QFile::exists(d.filePath("Dados/Zelpa.db")));
+
+    // The work folder of a transfer another instance is running stays whole;
+    // once that transfer ends, the next start empties it.
+    gravarArquivo(d.filePath("Dados/Temp/temp.tmp"), "x");
+    {
+        QLockFile outra(d.filePath("Dados/Transferencia.lck"));
+        QVERIFY(outra.tryLock(0));
+        RemoverTemporarios(d.path());
+        QVERIFY(QFile::exists(d.filePath("Dados/Temp/temp.tmp")));
+    }
+    RemoverTemporarios(d.path());
+    QVERIFY(!QFile::exists(d.filePath("Dados/Temp/temp.tmp")));
+    QVERIFY(!QFile::exists(d.filePath("Dados/Transferencia.lck")));
 }
 
 void TstConfiguracao::pastaPadrao()

@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 
 #include <QDir>
+#include <QSysInfo>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -174,6 +176,7 @@ private slots:
     void restaurarDuasVezes();
     void retificadoraDaAssinatura();
     void entregaGravaRetificadora();
+    void outraTransferenciaEmAndamento();
     void arquivoAntigoSemTabelasEColunas();
     void arquivoRuimNaoMudaNada_data();
     void arquivoRuimNaoMudaNada();
@@ -698,6 +701,59 @@ void TstCopia::entregaGravaRetificadora()
     TabelaParadox cat;
     QVERIFY(LerTabelaParadox(x.filePath("Prestacoes.DB"), &cat, &erro));
     QCOMPARE(cat.linhas[0][Esquema::Obter(u"Prestacoes").indice(u"RETIFICADORA")].toInt(), 1);
+}
+
+void TstCopia::outraTransferenciaEmAndamento()
+{
+    QString erro;
+    const int id = CriarPrestacao(b->db(), 2022, &erro);
+    QVERIFY(b->exec("UPDATE DadosCadastrais SET CNPJ = '11.222.333/0001-81'"));
+    const QString arquivo = backup(id);
+    QVERIFY(!arquivo.isEmpty());
+    const QString trava = QDir(Programa().PastaDados).filePath("Dados/Transferencia.lck");
+    const QString deOutra = QDir(PastaTemporaria()).filePath("temp.tmp");
+    const auto retificadora = [&] {
+        return b->valor(QStringLiteral("SELECT RETIFICADORA FROM Prestacoes WHERE IdPrestacao = %1").arg(id));
+    };
+    const QVariant retificadoraAntes = retificadora();
+    const int prestacoes = b->contar("FROM Prestacoes");
+    {
+        // Another instance on the same data path is writing its archive.
+        QLockFile outra(trava);
+        QVERIFY(outra.tryLock(0));
+        QVERIFY(QDir().mkpath(PastaTemporaria()));
+        QFile f(deOutra);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("meio arquivo") > 0);
+        f.close();
+        QTemporaryDir pasta;
+        ResultadoGravacao r;
+        for (int modo : {int(ModoEntrega), int(ModoBackup)}) {
+            erro.clear();
+            QVERIFY(!GravarArquivo(modo, id, pasta.path(), 1, &r, &erro));
+            QVERIFY2(erro.startsWith("Outra cópia do programa"), qPrintable(erro));
+        }
+        for (int modo : {int(ModoRestauracao), int(ModoRecuperacao)}) {
+            erro.clear();
+            QCOMPARE(LerArquivo(modo, arquivo, &erro), -1);
+            QVERIFY2(erro.startsWith("Outra cópia do programa"), qPrintable(erro));
+        }
+        // Nothing changed: not the amending flag, not the catalogue, not the
+        // other transfer's file, no archive written.
+        QCOMPARE(retificadora(), retificadoraAntes);
+        QCOMPARE(b->contar("FROM Prestacoes"), prestacoes);
+        QVERIFY(QFile::exists(deOutra));
+        QVERIFY(QDir(pasta.path()).isEmpty());
+    }
+    // That transfer ended; one whose program was killed leaves its lock
+    // behind, which the next transfer takes over.
+    QVERIFY(LerArquivo(ModoRestauracao, arquivo, &erro) > id);
+    QVERIFY(!QFile::exists(deOutra));
+    QFile morta(trava);
+    QVERIFY(morta.open(QIODevice::WriteOnly));
+    morta.write("2147483646\nzelpa\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    morta.close();
+    QVERIFY2(!backup(id).isEmpty(), qPrintable(erro));
+    QVERIFY(!QFile::exists(trava));
 }
 
 void TstCopia::arquivoAntigoSemTabelasEColunas()
