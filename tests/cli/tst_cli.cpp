@@ -31,6 +31,14 @@ QString sqlite3(const QString &arquivo, const QString &sql)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+// A new report of 2022 in `pasta`, backed up there (the archive's path on
+// standard output).
+Saida novaComBackup(const QString &pasta)
+{
+    const Saida n = rodar({"--pasta", pasta, "nova", "2022"});
+    return n.codigo != 0 ? n : rodar({"--pasta", pasta, "backup", "1", pasta});
+}
+
 } // namespace
 
 class TstCli : public QObject
@@ -167,9 +175,8 @@ void TstCli::versaoDoBancoIncorreta()
 void TstCli::backupERestauracaoComAvisos()
 {
     QTemporaryDir d;
-    QCOMPARE(rodar({"--pasta", d.path(), "nova", "2022"}).codigo, 0);
     // A new report without CNPJ is backed up all the same.
-    Saida s = rodar({"--pasta", d.path(), "backup", "1", d.path()});
+    Saida s = novaComBackup(d.path());
     QVERIFY2(s.codigo == 0, qPrintable(s.err));
     const QString arquivo = s.out.trimmed();
     QVERIFY2(QFileInfo(arquivo).fileName().startsWith("bk2022"), qPrintable(arquivo));
@@ -201,8 +208,7 @@ void TstCli::backupERestauracaoComAvisos()
 void TstCli::transferenciaDeOutroProcesso()
 {
     QTemporaryDir d;
-    QCOMPARE(rodar({"--pasta", d.path(), "nova", "2022"}).codigo, 0);
-    Saida s = rodar({"--pasta", d.path(), "backup", "1", d.path()});
+    Saida s = novaComBackup(d.path());
     QVERIFY2(s.codigo == 0, qPrintable(s.err));
     const QString arquivo = s.out.trimmed();
     const QString emUso = d.filePath("Dados/Temp/temp.tmp");
