@@ -50,6 +50,12 @@ int entregar(const QStringList &args)
 
 RegistroComando rEntregar({QStringLiteral("entregar"), QStringLiteral("entregar ID PASTA [--retificadora]"),
                            QStringLiteral("verifica e grava o arquivo de entrega, a carta e o protocolo"), true,
-                           entregar, true, false, true});
+                           entregar, true, false, true,
+                           QStringLiteral("verifica a prestação; sem pendência do tipo \"Erro\" grava em PASTA o "
+                                          "arquivo de entrega (pc + ano + CNPJ + código de seis algarismos + .dpc) "
+                                          "e, com o mesmo nome e extensão .pdf, a carta de representação com o "
+                                          "protocolo, e mostra os dois caminhos. --retificadora grava a prestação "
+                                          "como retificadora. Com \"Erro\" nada é gravado, as pendências são "
+                                          "listadas como em verificar e a saída é 3")});
 
 } // namespace

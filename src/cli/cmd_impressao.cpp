@@ -35,6 +35,8 @@ int carta(const QStringList &args)
 }
 
 RegistroComando rCarta({QStringLiteral("carta"), QStringLiteral("carta ID [CODIGO] SAIDA.pdf"),
-                        QStringLiteral("grava a carta de representação e o protocolo de entrega em PDF (sem código: o do último arquivo de entrega)"), true, carta, true, true, true});
+                        QStringLiteral("grava a carta de representação e o protocolo de entrega em PDF (sem código: o do último arquivo de entrega)"), true, carta, true, true, true,
+                        QStringLiteral("CODIGO é o código de seis algarismos do arquivo de entrega, o mesmo dos "
+                                       "seis últimos algarismos do nome do arquivo")});
 
 } // namespace

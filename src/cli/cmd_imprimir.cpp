@@ -31,6 +31,8 @@ int imprimir(const QStringList &args)
 RegistroComando rImprimir({QStringLiteral("imprimir"), QStringLiteral("imprimir ID SAIDA.pdf [BLOCO...] | --blocos"),
                            QStringLiteral("grava em PDF a impressão de dados para conferência (todos os blocos ou os "
                                           "indicados)"),
-                           true, imprimir, true, false, true});
+                           true, imprimir, true, false, true,
+                           QStringLiteral("BLOCO é o código de um item do índice da impressão, como 1.1 ou 4.2.3; "
+                                          "imprimir --blocos lista os códigos")});
 
 } // namespace

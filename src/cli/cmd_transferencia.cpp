@@ -89,7 +89,8 @@ RegistroComando rRecuperar({QStringLiteral("recuperar"), QStringLiteral("recuper
                             QStringLiteral("inicia o ano seguinte a partir de um arquivo e mostra a chave"), true,
                             [](const QStringList &a) { return ler(ModoRecuperacao, a); }});
 RegistroComando rApagar({QStringLiteral("apagar-contas"), QStringLiteral("apagar-contas ID --sim"),
-                         QStringLiteral("apaga e recria vazias as contas dos demonstrativos"), true, apagarContas});
+                         QStringLiteral("apaga e recria vazias as contas dos demonstrativos"), true, apagarContas,
+                         true, false, false, QStringLiteral("sem --sim nada é apagado")});
 RegistroComando rRecalcular({QStringLiteral("recalcular"), QStringLiteral("recalcular ID"),
                              QStringLiteral("recalcula os totais, percentuais e espelhos de todos os demonstrativos"), true, recalcular});
 

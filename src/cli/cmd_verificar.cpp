@@ -60,6 +60,10 @@ int verificar(const QStringList &args)
 
 RegistroComando rVerificar({QStringLiteral("verificar"), QStringLiteral("verificar ID|ARQUIVO.dpc"),
                             QStringLiteral("verifica uma prestação ou um arquivo e lista as pendências"), true,
-                            verificar});
+                            verificar, true, false, false,
+                            QStringLiteral("a prestação é verificada com os totais recalculados e gravados; o "
+                                           "arquivo .dpc, numa cópia descartada. Uma pendência por linha: Tipo, "
+                                           "Campo, Mensagem e Problema separados por tabulação; sai com 3 quando "
+                                           "há pendência do tipo \"Erro\"")});
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 
 enum SaidaCli { SaidaOk = 0, SaidaFalha = 1, SaidaUso = 2 };
 
@@ -28,9 +29,16 @@ struct ComandoCli {
     // Lays out and draws text (a PDF): the fonts are read on another thread
     // while the database is opened, instead of on first use.
     bool desenhaTexto = false;
+    // More than the one-line description, for the manual page: what the
+    // command writes, what its options do (every "--option" of the usage
+    // line is explained here or in the description).
+    QString detalhe;
 };
 
+// A command registers itself (usage line, description, detail): `--help`
+// and the manual page are both written from these registrations.
 void RegistrarComando(ComandoCli comando);
+const std::map<QString, ComandoCli> &ComandosRegistrados();
 
 struct RegistroComando {
     explicit RegistroComando(ComandoCli comando) { RegistrarComando(std::move(comando)); }
@@ -39,6 +47,12 @@ struct RegistroComando {
 void Escrever(FILE *f, const QString &texto);   // UTF-8 line
 int Falhar(const QString &mensagem);             // message on stderr, exit 1
 int Uso(const QString &mensagem = {});            // usage on stderr, exit 2
+
+// The help screen (`--help`) and the manual page (roff), from the commands
+// registered and the program's options and exit codes (cli/ajuda.cpp).
+QString TextoAjuda();
+QString PaginaManual();
+int GravarPaginaManual(const QString &arquivo);   // exit code
 QString CampoTsv(const QVariant &valor);         // NULL empty, tabs/newlines escaped
 bool LerInteiro(const QString &texto, int &n);
 

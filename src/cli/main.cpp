@@ -33,6 +33,11 @@ void RegistrarComando(ComandoCli comando)
     registro()[nome] = std::move(comando);
 }
 
+const std::map<QString, ComandoCli> &ComandosRegistrados()
+{
+    return registro();
+}
+
 void Escrever(FILE *f, const QString &texto)
 {
     const QByteArray b = texto.toUtf8();
@@ -50,10 +55,7 @@ int Uso(const QString &msg)
 {
     if (!msg.isEmpty())
         Escrever(stderr, msg);
-    QString texto = QStringLiteral("uso: zelpa-cli [--pasta PASTA] [--estado UF] COMANDO [ARGUMENTOS]\ncomandos:\n");
-    for (const auto &[nome, c] : registro())
-        texto += QStringLiteral("  %1%2\n").arg(c.uso.leftJustified(26), c.descricao);
-    std::fputs(texto.toUtf8().constData(), stderr);
+    std::fputs(TextoAjuda().toUtf8().constData(), stderr);
     return SaidaUso;
 }
 
@@ -219,11 +221,14 @@ RegistroComando rVersao({QStringLiteral("versao"), QStringLiteral("versao"),
                              return int(SaidaOk);
                          }, false});
 RegistroComando rListar({QStringLiteral("listar"), QStringLiteral("listar"),
-                         QStringLiteral("prestações de contas: id, ano, nome, cnpj, rc, pr"), true, cmdListar, false, true});
+                         QStringLiteral("prestações de contas: id, ano, nome, cnpj, rc, pr"), true, cmdListar, false, true,
+                         false, QStringLiteral("uma por linha, separadas por tabulação; rc é 1 na prestação "
+                                               "recuperada do ano anterior, pr é 1 na retificadora")});
 RegistroComando rNova({QStringLiteral("nova"), QStringLiteral("nova ANO"),
                        QStringLiteral("cria uma prestação de contas e mostra a chave"), true, cmdNova, false});
 RegistroComando rExcluir({QStringLiteral("excluir"), QStringLiteral("excluir ID --sim"),
-                          QStringLiteral("exclui uma prestação de contas"), true, cmdExcluir, false});
+                          QStringLiteral("exclui uma prestação de contas"), true, cmdExcluir, false, false, false,
+                          QStringLiteral("sem --sim apenas mostra a pergunta e não exclui nada")});
 RegistroComando rConsulta({QStringLiteral("consulta"), QStringLiteral("consulta \"SELECT ...\""),
                            QStringLiteral("consulta somente leitura (TSV com cabeçalho)"), true, cmdConsulta, false, true});
 
@@ -271,16 +276,22 @@ int main(int argc, char *argv[])
     args = QCoreApplication::arguments().mid(1);
 
     QString pasta, estado;
-    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
-        const QString op = args.takeFirst();
+    while (!args.isEmpty() && (args.first().startsWith(QLatin1String("--")) || args.first() == QLatin1String("-h"))) {
+        QString op = args.takeFirst();
+        if (op == QLatin1String("-h"))
+            op = QStringLiteral("--help");
         if (op == QLatin1String("--pasta") || op == QLatin1String("--estado")) {
             if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
                 return Uso(QStringLiteral("A opção %1 precisa de um valor: %1 %2")
                                .arg(op, op == QLatin1String("--pasta") ? QStringLiteral("PASTA") : QStringLiteral("UF")));
             (op == QLatin1String("--pasta") ? pasta : estado) = args.takeFirst();
-        } else if (op == QLatin1String("--ajuda") || op == QLatin1String("--help"))
-            return Uso(), SaidaOk;
-        else
+        } else if (op == QLatin1String("--ajuda") || op == QLatin1String("--help")) {
+            std::fputs(TextoAjuda().toUtf8().constData(), stdout);
+            return SaidaOk;
+        } else if (op == QLatin1String("--pagina-manual")) {
+            return args.size() == 1 ? GravarPaginaManual(args.first())
+                                    : Uso(QStringLiteral("uso: zelpa-cli --pagina-manual ARQUIVO"));
+        } else
             return Uso(QStringLiteral("Opção desconhecida: %1").arg(TrechoMensagem(op)));
     }
     if (args.isEmpty())
