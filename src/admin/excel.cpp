@@ -77,7 +77,7 @@ bool TfExcel::Exportar(const ResultadoConsulta &resultado, QString *saida)
     // write the file does not stop the export).
     ContextoPrograma &p = Programa();
     p.UltimoDir = QDir::toNativeSeparators(QDir(pasta).absolutePath());
-    p.Config.DefinirValor(QStringLiteral("UltimoDir"), p.UltimoDir);
+    p.Config.DefinirValor(QStringLiteral("UltimoDir"), CaminhoNaConfiguracao(p.UltimoDir));
     p.Config.Salvar();
 
     if (QFileInfo::exists(arquivo)

@@ -43,11 +43,11 @@ void lembrarPasta(const QString &pasta)
     Configuracao cfg;
     if (!cfg.Carregar(p.Config.Arquivo()))
         cfg = p.Config;
-    cfg.DefinirValor(QStringLiteral("UltimoDir"), p.UltimoDir);
+    cfg.DefinirValor(QStringLiteral("UltimoDir"), CaminhoNaConfiguracao(p.UltimoDir));
     if (cfg.Salvar())
         p.Config = cfg;
     else
-        p.Config.DefinirValor(QStringLiteral("UltimoDir"), p.UltimoDir);
+        p.Config.DefinirValor(QStringLiteral("UltimoDir"), CaminhoNaConfiguracao(p.UltimoDir));
 }
 
 class CursorDeEspera

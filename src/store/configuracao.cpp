@@ -247,6 +247,17 @@ QString ResolverCaminho(const QString &base, const QString &caminho)
     return QDir::cleanPath(c);
 }
 
+QString CaminhoNaConfiguracao(const QString &caminho)
+{
+    const QString base = QDir::cleanPath(QDir(Programa().PastaPrograma).absolutePath());
+    const QString alvo = QDir::cleanPath(QDir(base).absoluteFilePath(caminho));
+    if (alvo == base)
+        return QStringLiteral(".");
+    if (alvo.startsWith(base + QLatin1Char('/')))
+        return QDir(base).relativeFilePath(alvo);
+    return alvo;
+}
+
 QString ArquivoBancoTrabalho(const QString &pastaDados)
 {
     return QDir(pastaDados).filePath(QStringLiteral("Dados/Zelpa.db"));
@@ -317,8 +328,17 @@ bool AjustarPastaDados(QString *erro)
     const QString existente = pastaDadosExistente(p);
     if (!existente.isEmpty()) {
         p.PastaDados = existente;
+        // An absolute path into the program folder, as earlier versions
+        // wrote it, becomes relative (a failure to write it changes nothing).
+        const QString escrito = p.Config.Valor(QStringLiteral("DatabasePath"));
+        const QString relativo = CaminhoNaConfiguracao(existente);
+        if (QDir::isAbsolutePath(QString(escrito).replace(QLatin1Char('\\'), QLatin1Char('/')))
+            && QDir::isRelativePath(relativo)) {
+            p.Config.DefinirValor(QStringLiteral("DatabasePath"), relativo);
+            p.Config.Salvar();
+        }
     } else {
-        p.Config.DefinirValor(QStringLiteral("DatabasePath"), p.PastaPrograma);
+        p.Config.DefinirValor(QStringLiteral("DatabasePath"), CaminhoNaConfiguracao(p.PastaPrograma));
         p.Config.DefinirValor(QStringLiteral("1stExec"), QStringLiteral("1"));
         p.PrimeiraExecucao = QStringLiteral("1");
         p.PastaDados = p.PastaPrograma;
@@ -326,7 +346,9 @@ bool AjustarPastaDados(QString *erro)
             return false;
     }
     p.SiglaEstado = p.Config.Valor(QStringLiteral("Estado"));
-    p.UltimoDir = p.Config.Valor(QStringLiteral("UltimoDir"));
+    const QString ultimo = p.Config.Valor(QStringLiteral("UltimoDir"));
+    p.UltimoDir = ultimo.trimmed().isEmpty() ? ultimo
+                                             : QDir::toNativeSeparators(ResolverCaminho(p.PastaPrograma, ultimo));
     return true;
 }
 

@@ -88,10 +88,15 @@ QString ArquivoDoPrograma(const QString &relativo);
 // Paths in Zelpa.cfg may use "\" (files written on other systems) and may be
 // relative to the program folder.
 QString ResolverCaminho(const QString &base, const QString &caminho);
+// How a path is written into Zelpa.cfg: relative to the program folder when
+// it lies inside it ("." for the folder itself), so that a copy of the folder
+// (on a pen drive, say) uses its own files and never the original's; else
+// absolute.
+QString CaminhoNaConfiguracao(const QString &caminho);
 
 inline const char *kMensagemConfigAusente =
     "Arquivo de configuração não encontrado. Um arquivo padrão será criado. "
-    "Verifique Zelpa.cfg com o Bloco de Notas do Windows.";
+    "Verifique Zelpa.cfg com um editor de texto (o gedit ou o nano, por exemplo).";
 
 // Start-up steps that need no window.
 //  - PrepararConfiguracao: version text, program folder, Zelpa.cfg (default

@@ -43,6 +43,11 @@ private slots:
     void versao();
     void primeiraExecucao();
     void caminhoDeDadosInvalidoVoltaParaAPasta();
+    void copiaDaPastaUsaOProprioBanco();
+    void caminhoAbsolutoAntigo_data();
+    void caminhoAbsolutoAntigo();
+    void caminhoNaConfiguracao_data();
+    void caminhoNaConfiguracao();
     void caminhoDeDadosValidoFica();
     void chavesEmQualquerSecao();
     void preservaCodificacaoEFinais_data();
@@ -81,7 +86,8 @@ void TstConfiguracao::primeiraExecucao()
     QVERIFY(c.Carregar(cfg));
     QCOMPARE(c.Valor("Estado"), QStringLiteral("RJ"));
     QCOMPARE(c.Valor("1stExec"), QStringLiteral("1"));
-    QCOMPARE(c.Valor("DatabasePath"), QDir(d.path()).absolutePath());
+    // The program folder itself, relative: a copy of the folder uses its own database.
+    QCOMPARE(c.Valor("DatabasePath"), QStringLiteral("."));
     QCOMPARE(Programa().PastaDados, QDir(d.path()).absolutePath());
     QCOMPARE(c.Linhas().size(), 5);
     // Second start: the file exists, nothing is created.
@@ -101,8 +107,76 @@ void TstConfiguracao::caminhoDeDadosInvalidoVoltaParaAPasta()
     QCOMPARE(Programa().PastaDados, QDir(d.path()).absolutePath());
     Configuracao c;
     QVERIFY(c.Carregar(d.filePath("Zelpa.cfg")));
-    QCOMPARE(c.Valor("DatabasePath"), QDir(d.path()).absolutePath());
+    QCOMPARE(c.Valor("DatabasePath"), QStringLiteral("."));
     QCOMPARE(c.Valor("Estado"), QStringLiteral("SP"));
+}
+
+void TstConfiguracao::copiaDaPastaUsaOProprioBanco()
+{
+    // A data folder copied whole (to a pen drive, say) opens its own
+    // database, never the one it was copied from.
+    QTemporaryDir original, copia;
+    QString erro;
+    QVERIFY(PrepararConfiguracao(original.path(), nullptr, &erro));
+    QVERIFY(AjustarPastaDados(&erro));
+    gravarArquivo(original.filePath("Dados/Zelpa.db"), "original");
+    gravarArquivo(copia.filePath("Zelpa.cfg"), lerArquivo(original.filePath("Zelpa.cfg")));
+    gravarArquivo(copia.filePath("Dados/Zelpa.db"), "copia");
+    QVERIFY(PrepararConfiguracao(copia.path(), nullptr, &erro));
+    QVERIFY(AjustarPastaDados(&erro));
+    QCOMPARE(Programa().PastaDados, QDir(copia.path()).absolutePath());
+    QCOMPARE(ArquivoBancoTrabalho(Programa().PastaDados), QDir(copia.path()).absoluteFilePath("Dados/Zelpa.db"));
+}
+
+void TstConfiguracao::caminhoAbsolutoAntigo_data()
+{
+    QTest::addColumn<bool>("naPropriaPasta");
+    QTest::newRow("a própria pasta: passa a relativo") << true;
+    QTest::newRow("outra pasta: continua lida e escrita") << false;
+}
+
+void TstConfiguracao::caminhoAbsolutoAntigo()
+{
+    // Earlier versions wrote DatabasePath absolute: it is still read.
+    QFETCH(bool, naPropriaPasta);
+    QTemporaryDir d, outra;
+    const QString alvo = QDir(naPropriaPasta ? d.path() : outra.path()).absolutePath();
+    gravarArquivo(QDir(alvo).filePath("Dados/Zelpa.db"), "x");
+    gravarArquivo(d.filePath("Zelpa.cfg"), "[a]\n1stExec=1\nDatabasePath=" + alvo.toUtf8() + "\n");
+    QString erro;
+    QVERIFY(PrepararConfiguracao(d.path(), nullptr, &erro));
+    QVERIFY(AjustarPastaDados(&erro));
+    QCOMPARE(Programa().PastaDados, alvo);
+    Configuracao c;
+    QVERIFY(c.Carregar(d.filePath("Zelpa.cfg")));
+    QCOMPARE(c.Valor("DatabasePath"), naPropriaPasta ? QStringLiteral(".") : alvo);
+}
+
+void TstConfiguracao::caminhoNaConfiguracao_data()
+{
+    QTest::addColumn<QString>("caminho");      // "~" is the program folder
+    QTest::addColumn<QString>("escrito");
+    QTest::newRow("a pasta") << "~" << ".";
+    QTest::newRow("a pasta com barra") << "~/" << ".";
+    QTest::newRow("dentro") << "~/Backups/2024" << "Backups/2024";
+    QTest::newRow("dentro com ..") << "~/Backups/../Dados" << "Dados";
+    QTest::newRow("nome que começa igual") << "~-outra/x" << "~-outra/x";
+    QTest::newRow("fora") << "/media/pendrive" << "/media/pendrive";
+}
+
+void TstConfiguracao::caminhoNaConfiguracao()
+{
+    QFETCH(QString, caminho);
+    QFETCH(QString, escrito);
+    QTemporaryDir d;
+    QString erro;
+    QVERIFY(PrepararConfiguracao(d.path(), nullptr, &erro));
+    const QString pasta = QDir(d.path()).absolutePath();
+    caminho.replace(QLatin1Char('~'), pasta);
+    escrito.replace(QLatin1Char('~'), pasta);
+    QCOMPARE(CaminhoNaConfiguracao(caminho), escrito);
+    // Read back, it is the same folder.
+    QCOMPARE(ResolverCaminho(pasta, CaminhoNaConfiguracao(caminho)), QDir::cleanPath(caminho));
 }
 
 void TstConfiguracao::caminhoDeDadosValidoFica()
