@@ -213,8 +213,13 @@ bool TdlgSelecionarPC::Carregar(QString *erro)
         ano->setData(p.IdPrestacao, Qt::UserRole);
         ano->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         auto *id = new QStandardItem(QString::number(p.IdPrestacao));
-        auto *nome = new QStandardItem(p.NomeEntidade.left(50));
-        nome->setToolTip(p.NomeEntidade);
+        // A restored report beside the one it was written from: the date it
+        // was restored tells them apart (the key is in the "nº" column).
+        const QString restaurada = p.DataLeitura.isValid()
+            ? QStringLiteral(" (restaurada em %1)").arg(p.DataLeitura.toString(QStringLiteral("dd/MM/yyyy")))
+            : QString();
+        auto *nome = new QStandardItem(p.NomeEntidade.left(50) + restaurada);
+        nome->setToolTip(p.NomeEntidade + restaurada);
         nome->setData(p.NomeEntidade, Qt::UserRole);
         auto *rc = new QStandardItem(Texto(p.Recuperacao));
         rc->setData(p.Recuperacao, Qt::UserRole);

@@ -1,6 +1,7 @@
 #include "app/transferencias.h"
 
 #include "app/dialogos_prestacao.h"
+#include "app/pendencias.h"
 #include "app/principal.h"
 #include "app/secao.h"
 #include "app/utilitarios_ui.h"
@@ -113,11 +114,15 @@ int RestaurarArquivo(TfMain *janela, int modo, const QString &arquivo)
         avisar(janela, QStringLiteral("A prestação de contas foi lida do arquivo, com estas ressalvas "
                                       "(também gravadas em Resultado.txt):\n\n") + mostradas.join(QLatin1Char('\n')));
     }
+    // A pendency list of another report would stay on top of the new one.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<TfPendencias *>(w); p && p->IdPrestacao() != novo)
+            p->close();
     if (janela->AbrirPrestacao(novo))
         janela->MostrarApresentacao();
     QMessageBox::information(janela, QString::fromUtf8(kTituloAplicacao),
                              modo == ModoRestauracao
-                                 ? QStringLiteral("Gravação dos dados realizada.")
+                                 ? QStringLiteral("Restauração concluída: prestação nº %1.").arg(novo)
                                  : QString::fromUtf8(kRecuperacaoRealizada));
     return novo;
 }

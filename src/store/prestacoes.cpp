@@ -86,6 +86,7 @@ QList<ItemPrestacao> ListaPrestacoes(QSqlDatabase db, bool incluirSemCadastro, Q
 {
     const QString sql = QStringLiteral(
         "SELECT Prestacoes.IdPrestacao, Prestacoes.Ano, Prestacoes.Recuperacao, Prestacoes.RETIFICADORA, "
+        "Prestacoes.DATALEITURA, "
         "DadosCadastrais.NomeEntidade, DadosCadastrais.CNPJ FROM Prestacoes %1 JOIN DadosCadastrais "
         "ON (DadosCadastrais.IdPrestacao = Prestacoes.IdPrestacao) "
         "ORDER BY Prestacoes.IdPrestacao, DadosCadastrais.IDCADASTRO")
@@ -103,6 +104,7 @@ QList<ItemPrestacao> ListaPrestacoes(QSqlDatabase db, bool incluirSemCadastro, Q
         i.CNPJ = l.value(QStringLiteral("CNPJ")).toString();
         i.Recuperacao = l.value(QStringLiteral("Recuperacao"));
         i.Retificadora = l.value(QStringLiteral("RETIFICADORA"));
+        i.DataLeitura = QDate::fromString(l.value(QStringLiteral("DATALEITURA")).toString().left(10), Qt::ISODate);
         lista.append(i);
     }
     return lista;

@@ -1,6 +1,7 @@
 #pragma once
 // Report creation, the selection list and deletion.
 
+#include <QDate>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -12,6 +13,7 @@ struct ItemPrestacao {
     QString CNPJ;
     QVariant Recuperacao;     // "rc"
     QVariant Retificadora;    // "pr"
+    QDate DataLeitura;        // restored from an archive on this date (else null)
 };
 
 // Creates a report for a base year: the catalogue row, the five single-row

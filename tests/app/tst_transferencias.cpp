@@ -1,6 +1,8 @@
 // The main window's transfer actions over the copy engine.
 
 #include "apoio/banco_teste.h"
+#include "app/dialogos_prestacao.h"
+#include "app/pendencias.h"
 #include "app/principal.h"
 #include "app/transferencias.h"
 #include "modais.h"
@@ -13,6 +15,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMessageBox>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -112,13 +115,29 @@ void TstTransferencias::backupRestauracaoERecuperacao()
     QCOMPARE(arquivos.size(), 1);
     const QString arquivo = QDir(pasta.path()).filePath(arquivos.first());
 
+    // The pendency list of the report shown closes with the restore.
+    TfPendencias *pendencias = JanelaPendencias();
+    pendencias->show();
     QString mensagem;
     ResponderMensagem(&mensagem);
     const int restaurada = RestaurarArquivo(janela, ModoRestauracao, arquivo);
     QVERIFY(restaurada > id);
-    QCOMPARE(mensagem, QStringLiteral("Gravação dos dados realizada."));
+    QCOMPARE(mensagem, QStringLiteral("Restauração concluída: prestação nº %1.").arg(restaurada));
     QCOMPARE(janela->PrestacaoAberta(), restaurada);
     QCOMPARE(Prestacao().PrestacaoAtual, restaurada);
+    QVERIFY(!pendencias->isVisible());
+
+    // The report list tells the restored report from its original.
+    TdlgSelecionarPC lista(QStringLiteral("Abrir Prestação de Contas"));
+    QVERIFY(lista.Carregar());
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    for (int l = 0; l < lista.Linhas(); ++l) {
+        const QString nome = lista.modelo->item(l, TdlgSelecionarPC::ColNome)->text();
+        if (lista.IdDaLinha(l) == restaurada)
+            QVERIFY2(nome.endsWith(QStringLiteral(" (restaurada em %1)").arg(hoje)), qPrintable(nome));
+        else if (lista.IdDaLinha(l) == id)
+            QVERIFY2(!nome.contains(QStringLiteral("restaurada")), qPrintable(nome));
+    }
 
     // Recovery says it was done, too.
     ResponderMensagem(&mensagem);
@@ -127,6 +146,9 @@ void TstTransferencias::backupRestauracaoERecuperacao()
     QVERIFY(recuperada > restaurada);
     QCOMPARE(janela->PrestacaoAberta(), recuperada);
     QCOMPARE(Prestacao().AnoPrestacao, 2022);
+    // A recovered report is a new year, not a restored one (its "rc" says so).
+    for (const ItemPrestacao &i : ListaPrestacoes(banco->db(), true, &erro))
+        QCOMPARE(i.DataLeitura.isValid(), i.IdPrestacao == restaurada);
 }
 
 void TstTransferencias::arquivoRuimAvisaENaoCria()
@@ -174,7 +196,7 @@ void TstTransferencias::restauracaoComRessalvasAvisa()
     vigia.stop();
     QCOMPARE(mensagens.size(), 2);
     QVERIFY2(mensagens[0].contains("Leiame.txt") && mensagens[0].contains("Resultado.txt"), qPrintable(mensagens[0]));
-    QCOMPARE(mensagens[1], QStringLiteral("Gravação dos dados realizada."));
+    QVERIFY2(mensagens[1].startsWith(QStringLiteral("Restauração concluída: prestação nº ")), qPrintable(mensagens[1]));
 }
 
 void TstTransferencias::apagarContasPerguntaDuasVezes()
