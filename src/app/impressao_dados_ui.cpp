@@ -12,6 +12,12 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -48,14 +54,22 @@ TrDados::TrDados(QWidget *parent) : QDialog(parent)
     botoes->addWidget(btImprimir_);
     botoes->addWidget(btPdf_);
     botoes->addWidget(fechar);
+    barra_ = new QStatusBar(this);
+    barra_->setObjectName(QStringLiteral("barraStatus"));
+    barra_->setSizeGripEnabled(false);
     auto *l = new QVBoxLayout(this);
     l->addWidget(arvore_);
     l->addLayout(botoes);
+    l->addWidget(barra_);
     connect(btImprimir_, &QPushButton::clicked, this, &TrDados::Imprimir);
     connect(btPdf_, &QPushButton::clicked, this, &TrDados::GravarPdf);
     connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
+    // A double-click on a node's text ticks it too; a click on its box and
+    // Space are caught by the filter.
     connect(arvore_, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item) { Marcar(int(itens_.indexOf(item))); });
+    arvore_->viewport()->installEventFilter(this);
+    arvore_->installEventFilter(this);
 
     visualizar = [this](TRelatorio &r) {
         TfCartaRepresentacao::Visualizar(this, r, QStringLiteral("Relatório de informações digitadas para conferência"));
@@ -100,8 +114,46 @@ void TrDados::atualizar()
 
 void TrDados::Marcar(int no)
 {
+    if (no < 0 || no >= itens_.size())
+        return;
     indice_->Marcar(no);
     atualizar();
+}
+
+bool TrDados::naCaixa(QTreeWidgetItem *item, const QPoint &ponto) const
+{
+    QStyleOptionViewItem op;
+    op.initFrom(arvore_->viewport());
+    op.widget = arvore_;
+    op.rect = arvore_->visualItemRect(item);
+    op.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    op.text = item->text(0);
+    op.checkState = item->checkState(0);
+    const QRect caixa = arvore_->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &op, arvore_);
+    return caixa.adjusted(-2, -2, 2, 2).contains(ponto);
+}
+
+bool TrDados::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // Every press on a box is one tick, the second press of a double-click
+    // included; elsewhere the tree does what it always does.
+    if (objeto == arvore_->viewport()
+        && (evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonDblClick)) {
+        const auto *m = static_cast<QMouseEvent *>(evento);
+        QTreeWidgetItem *item = arvore_->itemAt(m->position().toPoint());
+        if (m->button() == Qt::LeftButton && item && naCaixa(item, m->position().toPoint())) {
+            arvore_->setCurrentItem(item);
+            Marcar(int(itens_.indexOf(item)));
+            return true;
+        }
+    } else if (objeto == arvore_ && evento->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(evento);
+        if (k->key() == Qt::Key_Space && k->modifiers() == Qt::NoModifier && arvore_->currentItem()) {
+            Marcar(int(itens_.indexOf(arvore_->currentItem())));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 std::unique_ptr<TRelatorio> TrDados::Montar()
@@ -142,8 +194,15 @@ void TrDados::GravarPdf()
     if (arquivo.isEmpty())
         return;
     QString erro;
-    if (!::GravarPdf({r.get()}, arquivo, &erro))
+    if (!::GravarPdf({r.get()}, arquivo, &erro)) {
         QMessageBox::warning(this, QString::fromUtf8(kTituloAplicacao), erro);
+        return;
+    }
+    // Where the file went, here and in the main window after this one closes.
+    const QString aviso = QStringLiteral("Impressão gravada em %1").arg(QDir::toNativeSeparators(arquivo));
+    barra_->showMessage(aviso);
+    if (auto *principal = qobject_cast<QMainWindow *>(parentWidget()))
+        principal->statusBar()->showMessage(aviso, 15000);
 }
 
 void RegistrarImpressaoDados(TfMain *janela)

@@ -1,8 +1,9 @@
 #pragma once
 // The window "Impressão de dados para conferência de digitação": the print
-// index, ticked by double-clicking (chosen, partly chosen, not chosen), and
-// "Imprimir", which lays out the chosen blocks and shows them in the print
-// preview (or writes them to a PDF file).
+// index, ticked by a click on a node's box, by Space or by double-clicking a
+// node (chosen, partly chosen, not chosen), and "Imprimir", which lays out
+// the chosen blocks and shows them in the print preview (or writes them to a
+// PDF file, named in the window's status bar).
 
 #include "impressao/impressao_dados.h"
 
@@ -14,6 +15,7 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class QPushButton;
+class QStatusBar;
 
 class TrDados : public QDialog
 {
@@ -25,8 +27,9 @@ public:
     const ArvoreImpressao *Indice() const { return indice_.get(); }
     QPushButton *BotaoImprimir() const { return btImprimir_; }
     QPushButton *BotaoPdf() const { return btPdf_; }
+    QStatusBar *Barra() const { return barra_; }
 
-    // A double-click on a node (by its index in the tree's order).
+    // Ticks or unticks a node (by its index in the tree's order).
     void Marcar(int no);
 
     // How the report is shown: by default the print preview. Tests replace it.
@@ -41,10 +44,15 @@ public slots:
     void Imprimir();
     void GravarPdf();
 
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
     void atualizar();
+    bool naCaixa(QTreeWidgetItem *item, const QPoint &ponto) const;
     QTreeWidget *arvore_ = nullptr;
     QPushButton *btImprimir_ = nullptr, *btPdf_ = nullptr;
+    QStatusBar *barra_ = nullptr;
     std::unique_ptr<ArvoreImpressao> indice_;
     QList<QTreeWidgetItem *> itens_;
 };

@@ -19,6 +19,9 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 class TstEntregaImpressao : public QObject
@@ -28,6 +31,7 @@ private slots:
     void initTestCase();
     void acoesHabilitadas();
     void janelaDeImpressao();
+    void marcarComUmClique();
     void nadaEscolhidoAvisaEFecha();
     void entregaComErroNaoGrava();
     void entregaComAvisosGravaSemCartas();
@@ -114,6 +118,38 @@ void TstEntregaImpressao::janelaDeImpressao()
     outra.escolherPdf = [&] { return pdf; };
     outra.GravarPdf();
     QVERIFY(QFileInfo(pdf).size() > 1000);
+    // The status bar says where the file went.
+    QVERIFY2(outra.Barra()->currentMessage().contains(pdf), qPrintable(outra.Barra()->currentMessage()));
+}
+
+void TstEntregaImpressao::marcarComUmClique()
+{
+    QVERIFY(janela->AbrirPrestacao(id));
+    TrDados dlg(janela);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTreeWidget *arvore = dlg.Arvore();
+    QTreeWidgetItem *item = arvore->topLevelItem(0)->child(0);
+    QVERIFY(item);
+    const QRect linha = arvore->visualItemRect(item);
+    QStyleOptionViewItem op;
+    op.initFrom(arvore->viewport());
+    op.rect = linha;
+    op.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    const QPoint caixa = arvore->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &op, arvore).center();
+    QCOMPARE(item->checkState(0), Qt::Unchecked);
+    // One click on the box ticks it.
+    QTest::mouseClick(arvore->viewport(), Qt::LeftButton, {}, caixa);
+    QCOMPARE(item->checkState(0), Qt::Checked);
+    // A click on the text only selects.
+    QTest::mouseClick(arvore->viewport(), Qt::LeftButton, {}, QPoint(linha.right() - 5, linha.center().y()));
+    QCOMPARE(item->checkState(0), Qt::Checked);
+    QCOMPARE(arvore->currentItem(), item);
+    // Space on the current node unticks it; a double-click on its text ticks it again.
+    QTest::keyClick(arvore, Qt::Key_Space);
+    QCOMPARE(item->checkState(0), Qt::Unchecked);
+    QTest::mouseDClick(arvore->viewport(), Qt::LeftButton, {}, QPoint(linha.right() - 5, linha.center().y()));
+    QCOMPARE(item->checkState(0), Qt::Checked);
 }
 
 void TstEntregaImpressao::nadaEscolhidoAvisaEFecha()
