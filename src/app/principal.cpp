@@ -6,6 +6,7 @@
 #include "app/dialogos_prestacao.h"
 #include "app/indice.h"
 #include "app/secao.h"
+#include "app/ajuda.h"
 #include "app/sobre.h"
 #include "app/tela_inicial.h"
 #include "app/utilitarios_ui.h"
@@ -180,6 +181,7 @@ TfMain::TfMain(SemTexto, QWidget *parent)
     RegistrarVerificacao(this);
     RegistrarImpressaoDados(this);
     RegistrarEntrega(this);
+    RegistrarAjuda(this);
 }
 
 void TfMain::GarantirArea() const

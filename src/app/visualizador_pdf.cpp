@@ -3,7 +3,11 @@
 #include "store/configuracao.h"
 #include "text/modulos.h"
 
+#include <QAction>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QCoreApplication>
@@ -39,9 +43,31 @@ QMainWindow *MostrarDocumentoPdf(QWidget *parent, const QString &arquivo, const 
     if (paginas)
         *paginas = n;
     janela->setWindowTitle(titulo);
+    // Most of the screen even where the window system ignores maximizing.
+    QScreen *tela = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    if (tela) {
+        const QRect area = tela->availableGeometry();
+        const QSize tamanho(area.width() * 9 / 10, area.height() * 9 / 10);
+        janela->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, tamanho, area));
+    }
+    for (const QKeySequence &tecla : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto *fechar = new QAction(janela);
+        fechar->setShortcut(tecla);
+        fechar->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(fechar, &QAction::triggered, janela, &QWidget::close);
+        janela->addAction(fechar);
+    }
     janela->showMaximized();
     return janela;
 }
+
+int IrParaTexto(QMainWindow *janela, const QString &texto)
+{
+    using Funcao = int (*)(QMainWindow *, const QString &);
+    static const auto ir = reinterpret_cast<Funcao>(FuncaoDeModulo(QStringLiteral("zelpa_pdf.so"), "ZelpaIrParaTexto"));
+    return ir && janela ? ir(janela, texto) : -1;
+}
+
 
 QString ArquivoManual(const QString &nome)
 {

@@ -6,7 +6,11 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QPdfSelection>
 #include <QPdfView>
+#include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -51,4 +55,35 @@ extern "C" Q_DECL_EXPORT QMainWindow *ZelpaVisualizadorPdf(QWidget *parent, cons
     }
     *paginas = janela->documento->pageCount();
     return janela;
+}
+
+// Shows the first page holding `texto` (its words with any blanks or line
+// breaks between them), scrolled to it: the manuals' headings are their
+// anchors. The page (0-based), or -1 when no page holds it.
+extern "C" Q_DECL_EXPORT int ZelpaIrParaTexto(QMainWindow *janela, const QString &texto)
+{
+    auto *v = dynamic_cast<TfVisualizadorPdf *>(janela);
+    const QStringList palavras = texto.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!v || palavras.isEmpty())
+        return -1;
+    QStringList partes;
+    for (const QString &p : palavras)
+        partes << QRegularExpression::escape(p);
+    const QRegularExpression procura(partes.join(QStringLiteral("\\s+")));
+    for (int pagina = 0; pagina < v->documento->pageCount(); ++pagina) {
+        const QRegularExpressionMatch m = procura.match(v->documento->getAllText(pagina).text());
+        if (!m.hasMatch())
+            continue;
+        const QPdfSelection s = v->documento->getSelectionAtIndex(pagina, int(m.capturedStart()),
+                                                                  int(m.capturedLength()));
+        const QPointF local(0, s.isValid() ? std::max(0.0, s.boundingRectangle().top() - 12) : 0.0);
+        v->visao->pageNavigator()->jump(pagina, local);
+        // Once more when the window has its size: the view places the pages then.
+        QTimer::singleShot(0, v->visao, [visao = v->visao, pagina, local] {
+            if (visao->pageNavigator()->currentPage() == pagina)
+                visao->pageNavigator()->jump(pagina, local);
+        });
+        return pagina;
+    }
+    return -1;
 }

@@ -1,0 +1,137 @@
+#include "app/ajuda.h"
+
+#include "app/indice.h"
+#include "app/principal.h"
+#include "app/secao.h"
+#include "app/utilitarios_ui.h"
+#include "app/visualizador_pdf.h"
+#include "store/configuracao.h"
+#include "text/mensagens.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QDesktopServices>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+QAction *novaAcao(TfMain *janela, const char *nome, const char *legenda, const char *dica)
+{
+    auto *a = new QAction(QString::fromUtf8(legenda), janela);
+    a->setObjectName(QString::fromLatin1(nome));
+    a->setToolTip(QString::fromUtf8(dica));
+    a->setStatusTip(a->toolTip());
+    return a;
+}
+
+void abrirSuporte(QWidget *janela)
+{
+    const QString titulo = QString::fromUtf8(kTituloAplicacao);
+    const QString configurado = Programa().Config.Valor(QStringLiteral("Suporte")).trimmed();
+    const QString endereco = EnderecoSuporte();
+    if (configurado.isEmpty()) {
+        QMessageBox::information(janela, titulo,
+                                 QStringLiteral("Nenhum site de suporte está configurado. Procure o site do "
+                                                "Ministério Público do seu Estado, ou informe o endereço na chave "
+                                                "Suporte de Zelpa.cfg."));
+    } else if (endereco.isEmpty()) {
+        QMessageBox::warning(janela, titulo,
+                             QStringLiteral("O site de suporte configurado (%1) não é um endereço de site. Corrija "
+                                            "a chave Suporte de Zelpa.cfg com um editor de texto.")
+                                 .arg(TrechoMensagem(configurado, 80)));
+    } else if (!QDesktopServices::openUrl(QUrl(endereco))) {
+        QMessageBox::warning(janela, titulo,
+                             QStringLiteral("Não foi possível abrir o navegador. Acesse %1.").arg(endereco));
+    }
+}
+
+} // namespace
+
+QString EnderecoSuporte()
+{
+    QString s = Programa().Config.Valor(QStringLiteral("Suporte")).trimmed();
+    if (s.isEmpty())
+        return {};
+    if (!s.contains(QLatin1String("://")))
+        s.prepend(QStringLiteral("https://"));
+    const QUrl url(s, QUrl::StrictMode);
+    const QString esquema = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (esquema != QLatin1String("http") && esquema != QLatin1String("https")))
+        return {};
+    return url.toString();
+}
+
+QString TituloNoManual(const QString &tituloEntrada)
+{
+    EntradaIndice e;
+    if (tituloEntrada.trimmed().isEmpty() || !ProcurarEntradaIndice(tituloEntrada, &e))
+        return {};
+    return (e.Codigo.trimmed() + QLatin1Char(' ') + e.Texto()).trimmed();
+}
+
+QMainWindow *AbrirManualNaSecao(QWidget *parent, const QString &tituloEntrada)
+{
+    QMainWindow *janela = MostrarDocumentoPdf(parent, ArquivoManual(QStringLiteral("Preenchimento.pdf")),
+                                              QStringLiteral("Manual de Preenchimento"));
+    const QString titulo = TituloNoManual(tituloEntrada);
+    if (janela && !titulo.isEmpty())
+        IrParaTexto(janela, titulo);
+    return janela;
+}
+
+void RegistrarAjuda(TfMain *janela)
+{
+    QAction *tela = novaAcao(janela, "ActAjudaTela", "Ajuda desta tela",
+                             "Abrir o manual de preenchimento na parte da tela mostrada");
+    tela->setShortcut(QKeySequence(Qt::Key_F1));
+    tela->setShortcutContext(Qt::WindowShortcut);
+    janela->addAction(tela);
+    QObject::connect(tela, &QAction::triggered, janela, [janela] {
+        AbrirManualNaSecao(janela, janela->PrestacaoAberta() >= 0 ? Tela().TelaAtual : QString());
+    });
+
+    QAction *entrega = novaAcao(janela, "ActManualEntrega", "Manual de entrega da prestação de contas",
+                                "Abrir o manual de entrega da prestação de contas");
+    QObject::connect(entrega, &QAction::triggered, janela, [janela] {
+        MostrarDocumentoPdf(janela, ArquivoManual(QStringLiteral("Especifico.pdf")),
+                            QStringLiteral("Manual de Entrega"));
+    });
+    QAction *novidades = novaAcao(janela, "ActNovidades", "O que há de novo",
+                                  "O que mudou nesta versão do Zelpa");
+    QObject::connect(novidades, &QAction::triggered, janela, [janela] {
+        MostrarDocumentoPdf(janela, ArquivoManual(QStringLiteral("Novidades.pdf")),
+                            QStringLiteral("O que há de novo no Zelpa"));
+    });
+    QAction *suporte = novaAcao(janela, "ActSuporte", "Site de suporte",
+                                "Abrir no navegador o site de suporte do Zelpa");
+    QObject::connect(suporte, &QAction::triggered, janela, [janela] { abrirSuporte(janela); });
+
+    auto *menu = new QMenu(janela);
+    menu->setObjectName(QStringLiteral("menuAjuda"));
+    menu->addAction(tela);
+    menu->addSeparator();
+    menu->addAction(janela->Acao(QStringLiteral("ActManualPreenchimento")));
+    menu->addAction(entrega);
+    menu->addAction(janela->Acao(QStringLiteral("ActManualAreas")));
+    menu->addSeparator();
+    menu->addAction(novidades);
+    menu->addAction(suporte);
+    menu->addSeparator();
+    menu->addAction(janela->Acao(QStringLiteral("ActSobre")));
+
+    // The button goes last in the toolbar's row of buttons.
+    auto *b = new QToolButton;
+    b->setObjectName(QStringLiteral("btAjuda"));
+    b->setText(QStringLiteral("Ajuda"));
+    b->setToolTip(QStringLiteral("Manuais e ajuda do Zelpa (F1: ajuda desta tela)"));
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    if (auto *linha = qobject_cast<QBoxLayout *>(janela->menuWidget() ? janela->menuWidget()->layout() : nullptr))
+        linha->insertWidget(linha->indexOf(janela->btAdmin) + 1, b);
+    QObject::connect(b, &QToolButton::clicked, menu,
+                     [b, menu] { menu->popup(b->mapToGlobal(QPoint(0, b->height()))); });
+}

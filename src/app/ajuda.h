@@ -1,0 +1,27 @@
+#pragma once
+// Help: the "Ajuda" button of the main window's toolbar with the manuals,
+// "O que há de novo", the support site and "Sobre o Zelpa"; F1 opens the
+// filling manual at the part of the section shown.
+
+#include <QString>
+
+class QMainWindow;
+class QWidget;
+class TfMain;
+
+// Adds the button, its menu and F1 to the main window.
+void RegistrarAjuda(TfMain *janela);
+
+// The filling manual's heading for an index entry ("3.1.1. Ativo"); empty
+// for an unknown caption.
+QString TituloNoManual(const QString &tituloEntrada);
+
+// Opens the filling manual at the part of the index entry with this caption
+// (at its start when the entry has none). The manual's window, or nullptr
+// when it could not be shown (the user was told why).
+QMainWindow *AbrirManualNaSecao(QWidget *parent, const QString &tituloEntrada);
+
+// The support site of the `Suporte` setting as a web address (http or
+// https only; "www.x.gov.br" gets "https://"); empty when none is set or it
+// is not a web address.
+QString EnderecoSuporte();

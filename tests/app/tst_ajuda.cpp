@@ -1,0 +1,178 @@
+// Help: the "Ajuda" menu, F1 opening the filling manual at the section
+// shown (every index entry has its heading, found on one page), the manual
+// windows' size and keys, and the support address.
+
+#include "apoio/banco_teste.h"
+#include "app/ajuda.h"
+#include "app/indice.h"
+#include "app/principal.h"
+#include "app/visualizador_pdf.h"
+#include "store/configuracao.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QPdfView>
+#include <QPointer>
+#include <QScreen>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QString textoDaPagina(QPdfDocument &pdf, int pagina)
+{
+    return pdf.getAllText(pagina).text().simplified();
+}
+
+} // namespace
+
+class TstAjuda : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void menuAjuda();
+    void cadaEntradaTemSuaAncora();
+    void f1AbreNaSecao_data();
+    void f1AbreNaSecao();
+    void janelaDoManual_data();
+    void janelaDoManual();
+    void enderecoSuporte_data();
+    void enderecoSuporte();
+
+private:
+    std::unique_ptr<BancoTeste> banco_;
+};
+
+void TstAjuda::initTestCase()
+{
+    banco_ = std::make_unique<BancoTeste>(QStringLiteral("RJ"));
+    VERIFICAR_BANCO(*banco_);
+}
+
+void TstAjuda::menuAjuda()
+{
+    TfMain janela;
+    auto *botao = janela.findChild<QToolButton *>(QStringLiteral("btAjuda"));
+    QVERIFY(botao);
+    QCOMPARE(botao->text(), QStringLiteral("Ajuda"));
+    auto *menu = janela.findChild<QMenu *>(QStringLiteral("menuAjuda"));
+    QVERIFY(menu);
+    QStringList entradas;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator() && a->isVisible()) {
+            QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+            entradas << a->text();
+        }
+    QCOMPARE(entradas, (QStringList{"Ajuda desta tela", "Manual de preenchimento",
+                                    "Manual de entrega da prestação de contas",
+                                    "Manual de descrição das áreas de atuação", "O que há de novo", "Site de suporte",
+                                    "Sobre o Zelpa"}));
+    auto *f1 = janela.findChild<QAction *>(QStringLiteral("ActAjudaTela"));
+    QCOMPARE(f1->shortcut(), QKeySequence(Qt::Key_F1));
+    QVERIFY(janela.actions().contains(f1));
+    // The new manuals exist too.
+    for (const char *m : {"Especifico.pdf", "Novidades.pdf"})
+        QVERIFY2(QFileInfo::exists(ArquivoManual(QString::fromLatin1(m))), m);
+}
+
+void TstAjuda::cadaEntradaTemSuaAncora()
+{
+    // Each section's heading is found on one page only, so F1 lands there.
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(ArquivoManual(QStringLiteral("Preenchimento.pdf"))), QPdfDocument::Error::None);
+    QStringList paginas;
+    for (int i = 0; i < pdf.pageCount(); ++i)
+        paginas << textoDaPagina(pdf, i);
+    for (const EntradaIndice &e : LerEntradasIndice(LinhasIndiceCompleto())) {
+        if (e.Grupo())
+            continue;
+        const QString titulo = TituloNoManual(e.Texto());
+        QVERIFY2(!titulo.isEmpty(), qPrintable(e.Texto()));
+        int vezes = 0;
+        for (const QString &p : paginas)
+            vezes += int(p.count(titulo));
+        QVERIFY2(vezes == 1, qPrintable(QStringLiteral("%1: %2 vezes").arg(titulo).arg(vezes)));
+    }
+}
+
+void TstAjuda::f1AbreNaSecao_data()
+{
+    QTest::addColumn<QString>("entrada");
+    QTest::newRow("a primeira") << "Cadastro";
+    QTest::newRow("um demonstrativo") << "Ativo";
+    QTest::newRow("uma lista") << "Auxílios e Contribuições";
+    QTest::newRow("a última") << "Observações, Comentários ou Explicações";
+    QTest::newRow("nenhuma: o início") << "";
+}
+
+void TstAjuda::f1AbreNaSecao()
+{
+    QFETCH(QString, entrada);
+    QPointer<QMainWindow> janela = AbrirManualNaSecao(nullptr, entrada);
+    QVERIFY(janela);
+    auto *visao = janela->findChild<QPdfView *>(QStringLiteral("pdfView"));
+    QVERIFY(visao);
+    const int pagina = visao->pageNavigator()->currentPage();
+    if (entrada.isEmpty()) {
+        QCOMPARE(pagina, 0);
+    } else {
+        QVERIFY(pagina > 0);
+        const QString titulo = TituloNoManual(entrada);
+        QVERIFY2(textoDaPagina(*visao->document(), pagina).contains(titulo), qPrintable(titulo));
+        QVERIFY(!textoDaPagina(*visao->document(), pagina - 1).contains(titulo));
+    }
+    janela->close();
+}
+
+void TstAjuda::janelaDoManual_data()
+{
+    QTest::addColumn<QKeySequence>("tecla");
+    QTest::newRow("Esc") << QKeySequence(Qt::Key_Escape);
+    QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+}
+
+void TstAjuda::janelaDoManual()
+{
+    QFETCH(QKeySequence, tecla);
+    QPointer<QMainWindow> janela = AbrirManualNaSecao(nullptr, QStringLiteral("Cadastro"));
+    QVERIFY(janela);
+    QVERIFY(QTest::qWaitForWindowExposed(janela));
+    // Readable: most of the screen, whatever the window system does.
+    const QRect area = janela->screen()->availableGeometry();
+    QVERIFY2(janela->width() >= area.width() * 8 / 10 && janela->height() >= area.height() * 8 / 10,
+             qPrintable(QStringLiteral("%1x%2 em %3x%4").arg(janela->width()).arg(janela->height())
+                            .arg(area.width()).arg(area.height())));
+    QTest::keySequence(janela.data(), tecla);
+    QTRY_VERIFY(!janela || !janela->isVisible());
+}
+
+void TstAjuda::enderecoSuporte_data()
+{
+    QTest::addColumn<QString>("configurado");
+    QTest::addColumn<QString>("endereco");
+    QTest::newRow("vazio") << "" << "";
+    QTest::newRow("sem esquema") << "www.mp.mt.gov.br/zelpa" << "https://www.mp.mt.gov.br/zelpa";
+    QTest::newRow("http") << "http://zelpa.exemplo.org" << "http://zelpa.exemplo.org";
+    QTest::newRow("arquivo local") << "file:///etc/passwd" << "";
+    QTest::newRow("script") << "javascript:alert(1)" << "";
+    QTest::newRow("outro protocolo") << "ftp://exemplo.org" << "";
+    QTest::newRow("só espaço") << "   " << "";
+}
+
+void TstAjuda::enderecoSuporte()
+{
+    QFETCH(QString, configurado);
+    QFETCH(QString, endereco);
+    const QString antes = Programa().Config.Valor(QStringLiteral("Suporte"));
+    Programa().Config.DefinirValor(QStringLiteral("Suporte"), configurado);
+    const QString obtido = EnderecoSuporte();
+    Programa().Config.DefinirValor(QStringLiteral("Suporte"), antes);
+    QCOMPARE(obtido, endereco);
+}
+
+QTEST_MAIN(TstAjuda)
+#include "tst_ajuda.moc"
