@@ -6,6 +6,7 @@
 #include "print/manual.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -26,7 +27,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     QString erro;
-    if (!GravarManualPdf(QString::fromUtf8(f.readAll()), args[1], &erro)) {
+    // Pictures are named relative to the manual's folder.
+    if (!GravarManualPdf(QString::fromUtf8(f.readAll()), args[1], &erro, QFileInfo(args[0]).absolutePath())) {
         std::fprintf(stderr, "zelpa-manual: %s\n", erro.toUtf8().constData());
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "print/manual.h"
 
+#include <QDir>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTextDocument>
 
@@ -8,6 +10,12 @@ namespace {
 const QRegularExpression &reNumerado()
 {
     static const QRegularExpression re(QStringLiteral("^(\\d{1,3})[.)] +(.*)$"));
+    return re;
+}
+
+const QRegularExpression &reImagem()
+{
+    static const QRegularExpression re(QStringLiteral("^!\\[([^\\]]*)\\]\\(([^)]+)\\)$"));
     return re;
 }
 
@@ -35,6 +43,8 @@ QList<BlocoManual> LerManual(const QString &markdown)
             b = {BlocoManual::Item, l.mid(2).trimmed()};
         else if (const auto m = reNumerado().match(l); m.hasMatch())
             b = {BlocoManual::ItemNumerado, m.captured(2).trimmed(), m.captured(1).toInt()};
+        else if (const auto m = reImagem().match(l); m.hasMatch())
+            b = {BlocoManual::Imagem, m.captured(1).trimmed(), 0, m.captured(2).trimmed()};
         else if (aberto) {
             blocos.last().texto += QLatin1Char(' ') + l;
             continue;
@@ -42,7 +52,7 @@ QList<BlocoManual> LerManual(const QString &markdown)
             b = {BlocoManual::Paragrafo, l};
         }
         blocos.append(b);
-        aberto = b.tipo >= BlocoManual::Paragrafo;
+        aberto = b.tipo >= BlocoManual::Paragrafo && b.tipo != BlocoManual::Imagem;
     }
     return blocos;
 }
@@ -69,7 +79,7 @@ QString HtmlManual(const QString &texto)
     return html;
 }
 
-std::unique_ptr<TRelatorio> RelatorioManual(const QString &markdown)
+std::unique_ptr<TRelatorio> RelatorioManual(const QString &markdown, const QString &pastaImagens, QString *erro)
 {
     auto r = std::make_unique<TRelatorio>();
     r->DefinirMargens(QMarginsF(20, 15, 20, 15));
@@ -143,6 +153,40 @@ std::unique_ptr<TRelatorio> RelatorioManual(const QString &markdown)
             r->Adicionar(TBanda(2.5));
             break;
         }
+        case BlocoManual::Imagem: {
+            // At about screen size (96 pixels to the inch), never wider than
+            // most of the line nor taller than a third of the page.
+            const QImage imagem(QDir(pastaImagens).filePath(b.arquivo));
+            const QFont legenda = FonteImpressao(QStringLiteral("Arial"), 9, false, true);
+            // Picture and caption together (inside the group of a heading
+            // right above them, when there is one).
+            const bool grupoProprio = !grupoAberto;
+            if (grupoProprio)
+                r->IniciarGrupo(true);
+            if (imagem.isNull()) {
+                if (erro)
+                    *erro = QStringLiteral("a imagem %1 não pôde ser lida").arg(b.arquivo);
+            } else {
+                double w = std::min(largura * 0.85, imagem.width() * 25.4 / 96.0);
+                double h = w * imagem.height() / imagem.width();
+                if (h > 85) {
+                    w *= 85 / h;
+                    h = 85;
+                }
+                TBanda img(h + 2);
+                img.Imagem(QRectF((largura - w) / 2, 1, w, h), imagem)
+                    .Caixa(QRectF((largura - w) / 2, 1, w, h), 0.2, Qt::gray);
+                r->Adicionar(std::move(img));
+            }
+            TBanda t(5);
+            t.Texto(QRectF(0, 0.5, largura, 4), QString(b.texto).remove(QLatin1String("**")), legenda,
+                    Qt::AlignHCenter | Qt::AlignTop, Qt::darkGray, true);
+            r->Adicionar(std::move(t));
+            if (grupoProprio)
+                r->TerminarGrupo();
+            r->Adicionar(TBanda(2.5));
+            break;
+        }
         case BlocoManual::Item:
         case BlocoManual::ItemNumerado: {
             const double recuo = 7;
@@ -165,8 +209,14 @@ std::unique_ptr<TRelatorio> RelatorioManual(const QString &markdown)
     return r;
 }
 
-bool GravarManualPdf(const QString &markdown, const QString &arquivoPdf, QString *erro)
+bool GravarManualPdf(const QString &markdown, const QString &arquivoPdf, QString *erro, const QString &pastaImagens)
 {
-    auto r = RelatorioManual(markdown);
+    QString faltou;
+    auto r = RelatorioManual(markdown, pastaImagens, &faltou);
+    if (!faltou.isEmpty()) {
+        if (erro)
+            *erro = faltou;
+        return false;
+    }
     return GravarPdf({r.get()}, arquivoPdf, erro);
 }

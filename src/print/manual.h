@@ -5,7 +5,9 @@
 //   a run of lines        one paragraph;
 //   "- " or "* "          a bullet item; "1. " a numbered item (a line
 //                         indented under an item continues it);
-//   **text**              bold inside any of them.
+//   **text**              bold inside any of them;
+//   ![legenda](arquivo.png) a picture on a line of its own (the file beside
+//                         the manual), with its caption below it.
 // A blank line ends a paragraph or an item.
 
 #include "print/pagina.h"
@@ -16,9 +18,10 @@
 #include <memory>
 
 struct BlocoManual {
-    enum Tipo { Titulo1, Titulo2, Titulo3, Paragrafo, Item, ItemNumerado } tipo = Paragrafo;
-    QString texto;          // without the marker; **bold** kept
+    enum Tipo { Titulo1, Titulo2, Titulo3, Paragrafo, Item, ItemNumerado, Imagem } tipo = Paragrafo;
+    QString texto;          // without the marker; **bold** kept; Imagem: the caption
     int numero = 0;         // ItemNumerado: the number written
+    QString arquivo;        // Imagem: the picture's file, relative to the manual
 };
 
 QList<BlocoManual> LerManual(const QString &markdown);
@@ -27,5 +30,9 @@ QStringList TitulosManual(const QString &markdown);
 // **x** as HTML bold over escaped text.
 QString HtmlManual(const QString &texto);
 
-std::unique_ptr<TRelatorio> RelatorioManual(const QString &markdown);
-bool GravarManualPdf(const QString &markdown, const QString &arquivoPdf, QString *erro = nullptr);
+// Pictures are read from `pastaImagens`; a picture that cannot be read is
+// named in *erro (its caption is printed in its place).
+std::unique_ptr<TRelatorio> RelatorioManual(const QString &markdown, const QString &pastaImagens = {},
+                                            QString *erro = nullptr);
+bool GravarManualPdf(const QString &markdown, const QString &arquivoPdf, QString *erro = nullptr,
+                     const QString &pastaImagens = {});

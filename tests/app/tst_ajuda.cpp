@@ -7,6 +7,7 @@
 #include "app/indice.h"
 #include "app/principal.h"
 #include "app/visualizador_pdf.h"
+#include "print/carta.h"
 #include "store/configuracao.h"
 
 #include <QAction>
@@ -40,6 +41,8 @@ private slots:
     void f1AbreNaSecao();
     void janelaDoManual_data();
     void janelaDoManual();
+    void manuaisUsamOsTextosDoPrograma_data();
+    void manuaisUsamOsTextosDoPrograma();
     void enderecoSuporte_data();
     void enderecoSuporte();
 
@@ -148,6 +151,42 @@ void TstAjuda::janelaDoManual()
                             .arg(area.width()).arg(area.height())));
     QTest::keySequence(janela.data(), tecla);
     QTRY_VERIFY(!janela || !janela->isVisible());
+}
+
+void TstAjuda::manuaisUsamOsTextosDoPrograma_data()
+{
+    // What the manuals tell the user to look for, as the program shows it.
+    QTest::addColumn<QString>("manual");
+    QTest::addColumn<QString>("texto");
+    TfMain janela;
+    const auto acao = [&janela](const char *nome) {
+        QAction *a = janela.findChild<QAction *>(QString::fromLatin1(nome));
+        return a ? a->text().remove(QLatin1Char('&')) : QStringLiteral("(ação %1 ausente)").arg(nome);
+    };
+    QTest::newRow("reimpressão") << "entrega.md" << acao("actReimprimirCarta");
+    QTest::newRow("gravar para entrega") << "entrega.md" << acao("actGravarPC");
+    QTest::newRow("protocolo em MT") << "entrega.md" << OrgaoRecebedor(2009, QStringLiteral("MT"));
+    QTest::newRow("protocolo nos outros") << "entrega.md" << OrgaoRecebedor(2009, QStringLiteral("RJ"));
+    for (const char *t : {"Ressalvas e Observações à Carta de Representação", "Responsável legal da Instituição",
+                          "Profissional de Contabilidade", "Conselho Deliberativo",
+                          "Esta Prestação de Contas é Retificadora?", "Carta de Representação da Administração"})
+        QTest::newRow(t) << "entrega.md" << QString::fromUtf8(t);
+    for (const char *t : {"O valor total lançado difere do valor da conta genérica. Verifique!",
+                          "Esta Conta Genérica ultrapassou 10% do total do grupo a que pertence",
+                          "Composição Analítica com descrição e valor", "Nota explicativa da conta selecionada",
+                          "Calculadora", "Colar da área de transferência", "Colar todos", "Vlr Ano Anterior",
+                          "Ler dados da declaração da RAIS", "Novo Integrante/Membro"})
+        QTest::newRow(t) << "preenchimento.md" << QString::fromUtf8(t);
+    QTest::newRow("F1") << "preenchimento.md" << "F1";
+}
+
+void TstAjuda::manuaisUsamOsTextosDoPrograma()
+{
+    QFETCH(QString, manual);
+    QFETCH(QString, texto);
+    QFile f(qEnvironmentVariable("ZELPA_TESTE_FONTE") + QStringLiteral("/../docs/manual/") + manual);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY2(QString::fromUtf8(f.readAll()).contains(texto), qPrintable(texto));
 }
 
 void TstAjuda::enderecoSuporte_data()
