@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPdfDocument>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -47,6 +48,7 @@ private slots:
     void secoesExistentesAchamSuasObservacoes();
     void marcacao_data();
     void marcacao();
+    void imagemAusenteFalha();
 
 private:
     std::unique_ptr<BancoTeste> banco_;
@@ -145,6 +147,8 @@ void TstManuais::marcacao_data()
     QTest::newRow("parágrafo em várias linhas") << "um\ndois\n\ntrês" << "3:um dois|3:três";
     QTest::newRow("listas e continuação") << "- a\n  b\n1. c\n2) d" << "4:a b|5:c|5:d";
     QTest::newRow("cerquilha sem espaço é texto") << "#x" << "3:#x";
+    QTest::newRow("imagem em linha própria") << "texto\n![A tela](imagens/a.png)\nmais" << "3:texto|6:A tela|3:mais";
+    QTest::newRow("imagem no meio do texto é texto") << "veja ![x](a.png) aqui" << "3:veja ![x](a.png) aqui";
 }
 
 void TstManuais::marcacao()
@@ -156,6 +160,17 @@ void TstManuais::marcacao()
         r << QStringLiteral("%1:%2").arg(int(b.tipo)).arg(b.texto);
     QCOMPARE(r.join(QLatin1Char('|')), esperado);
     QCOMPARE(HtmlManual(QStringLiteral("a **b** <c> **d")), QStringLiteral("a <b>b</b> &lt;c&gt; **d"));
+}
+
+void TstManuais::imagemAusenteFalha()
+{
+    // A manual naming a picture that is not there is not written (the build stops).
+    QTemporaryDir d;
+    const QString pdf = d.filePath(QStringLiteral("m.pdf"));
+    QString erro;
+    QVERIFY(!GravarManualPdf(QStringLiteral("# T\n\n![Tela](imagens/nao-existe.png)\n"), pdf, &erro, d.path()));
+    QVERIFY2(erro.contains(QStringLiteral("imagens/nao-existe.png")), qPrintable(erro));
+    QVERIFY(!QFileInfo::exists(pdf));
 }
 
 QTEST_MAIN(TstManuais)
