@@ -19,11 +19,12 @@
 
 QString LembreteVersao()
 {
-    // The support site is a setting (key "Suporte" of Zelpa.cfg).
-    QString sitio = Programa().Config.Valor(QStringLiteral("Suporte"));
-    if (sitio.isEmpty())
-        sitio = QStringLiteral("o site do Ministério Público do seu Estado");
-    return QStringLiteral("Verifique em ") + sitio
+    // The support site is a setting (key "Suporte" of Zelpa.cfg); without it
+    // the sentence names the state's prosecutor's office ("no site de...").
+    const QString sitio = Programa().Config.Valor(QStringLiteral("Suporte"));
+    const QString onde = sitio.isEmpty() ? QStringLiteral("no site do Ministério Público do seu Estado")
+                                         : QStringLiteral("em ") + sitio;
+    return QStringLiteral("Verifique ") + onde
            + QStringLiteral(" se o Zelpa está atualizado para a versão mais recente. Deseja Prosseguir?");
 }
 

@@ -151,7 +151,7 @@ QList<EntradaImpressao> montar()
                     tx("CEP da Caixa Postal", "SedeCEPCaixaPostal"), tx("Estado da Caixa Postal", "SedeCPEstado"),
                     tx("Telefone", "SedeTelefone"), tx("Fax", "SedeFax"),
                     tx("Página na Internet (http://)", "PaginaInternet"),
-                    tx("Correio eletrônico", "CorreioEletronico"), tx("Mudança de endereço", "MUDANCA_ENDER")})});
+                    tx("Correio eletrônico", "CorreioEletronico"), mp("Mudança de endereço", "MUDANCA_ENDER", SimNaoLetra())})});
     v << listadaSe(e("1.2.", "Endereço Principal no Estado", 2,
                      {campos("qDadosCadastrais",
                              {tx("Logradouro", "EPUFLogradouro"), tx("Número", "EPUFNumero"),
@@ -496,6 +496,7 @@ const EntradaImpressao *EntradaPorCodigo(const QString &codigo)
 namespace Mapas {
 // clang-format off
 const MapaTexto &SimNao() { static const MapaTexto m = mapa({{"0", "Não inf."}, {"1", "Sim"}, {"2", "Não"}, {"3", "Não se aplica"}}); return m; }
+const MapaTexto &SimNaoLetra() { static const MapaTexto m = mapa({{"S", "Sim"}, {"N", "Não"}}, "Não informado"); return m; }
 const MapaTexto &Registro() { static const MapaTexto m = mapa({{"0", "Não informado"}, {"1", "Sim"}, {"2", "Não"}, {"3", "Em tramitação"}}); return m; }
 const MapaTexto &Governanca() { static const MapaTexto m = mapa({{"1", "Sim"}, {"2", "Não"}}, "Não Informado"); return m; }
 const MapaTexto &Classificacao() { static const MapaTexto m = mapa({{"1", "Fundação"}, {"2", "Associação"}, {"3", "Organização Religiosa"}, {"4", "Autarquia"}, {"5", "Outra entidade de caráter público criada por lei"}}, "Não informada"); return m; }
@@ -521,7 +522,7 @@ QString RegimeContabil(const QString &codigo)
     const auto i = regimes.constFind(codigo);
     if (i == regimes.constEnd())
         return QStringLiteral("Não informado.");
-    return QStringLiteral("Na apropriação de Receitas, Custos e Despesas, no ano-base, adotou-se o regime contábil ")
+    return QStringLiteral("Na apropriação de Receitas, Custos e Despesas, no ano-base, adotou-se o regime contábil")
            + *i;
 }
 } // namespace Mapas

@@ -2,6 +2,7 @@
 
 #include "print/rtf.h"
 #include "store/configuracao.h"
+#include "store/banco.h"
 #include "store/dados.h"
 #include "text/texto.h"
 
@@ -156,15 +157,26 @@ QString textoCampo(const Linha &l, const CampoBloco &c)
     return l.Texto(c.coluna);
 }
 
+// A memo as printed, whatever its stored form: RTF (bytes or text), plain
+// text, or the Windows-1252 bytes the views give for a formatted memo that
+// holds plain text.
 std::shared_ptr<QTextDocument> documentoRico(const QVariant &valor, const QFont &fonte)
 {
     auto doc = std::make_shared<QTextDocument>();
     doc->setDefaultFont(fonte);
-    const QByteArray bytes = valor.typeId() == QMetaType::QByteArray ? valor.toByteArray() : valor.toString().toUtf8();
-    if (EhRtf(bytes))
-        LerRtf(bytes, doc.get());
-    else
-        doc->setPlainText(valor.toString());
+    if (valor.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = valor.toByteArray();
+        if (EhRtf(bytes))
+            LerRtf(bytes, doc.get());
+        else
+            doc->setPlainText(DeWin1252(bytes));
+    } else {
+        const QString texto = valor.toString();
+        if (texto.trimmed().startsWith(QLatin1String("{\\rtf")))
+            LerRtf(RtfDeValor(texto), doc.get());
+        else
+            doc->setPlainText(texto);
+    }
     return doc;
 }
 
@@ -242,7 +254,9 @@ struct Montagem {
         if (!cb.legenda.isEmpty())
             b.Texto(QRectF(0, 0, kLegenda - 2, kLinha), cb.legenda + QLatin1Char(':'), f.legenda,
                     Qt::AlignLeft | Qt::AlignTop, kCinza, true);
-        if (cb.tipo == TipoCampoImpresso::Rico)
+        // A formatted memo reaches the view as bytes: printed as rich text
+        // whatever caption kind the block gives it.
+        if (cb.tipo == TipoCampoImpresso::Rico || l.Bruto(cb.coluna).typeId() == QMetaType::QByteArray)
             b.TextoRico(QRectF(x, 0, largura - x, kLinha), documentoRico(l.Bruto(cb.coluna), f.normal));
         else
             b.Texto(QRectF(x, 0, largura - x, kLinha), textoCampo(l, cb), f.normal, Qt::AlignLeft | Qt::AlignTop,

@@ -97,6 +97,7 @@ const EntradaImpressao *EntradaPorCodigo(const QString &codigo);   // "4.2.3" or
 // The mappings named by the report.
 namespace Mapas {
 const MapaTexto &SimNao();
+const MapaTexto &SimNaoLetra();   // the "S"/"N" flags
 const MapaTexto &Registro();
 const MapaTexto &Governanca();
 const MapaTexto &Classificacao();
