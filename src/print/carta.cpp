@@ -7,11 +7,14 @@
 #include "store/banco.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "store/entregas.h"
 #include "text/texto.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlRecord>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -146,6 +149,65 @@ bool LerDadosCarta(QSqlDatabase db, int idPrestacao, const QString &codigo, Dado
     d.SedeMP = Dados().SedeMP;
     d.Brasao = LerImagem(Dados().qUF.value(QStringLiteral("BRASAO")).toByteArray());
     d.Hoje = Dados().DataHoje.isValid() ? Dados().DataHoje : QDate::currentDate();
+    return true;
+}
+
+QByteArray RetratoCarta(const DadosCarta &d)
+{
+    QJsonObject valores;
+    for (const TotalProtocolo &t : TotaisProtocolo(d.Ano))
+        valores.insert(t.Conta, d.Valores.value(t.Conta, 0.0));
+    const QJsonObject o{
+        {QStringLiteral("Ano"), d.Ano},
+        {QStringLiteral("NomeEntidade"), d.NomeEntidade},
+        {QStringLiteral("EnderecoNoEstado"), d.EnderecoNoEstado},
+        {QStringLiteral("CNPJ"), d.CNPJ},
+        {QStringLiteral("Endereco"), d.Endereco},
+        {QStringLiteral("Cidade"), d.Cidade},
+        {QStringLiteral("Estado"), d.Estado},
+        {QStringLiteral("Cep"), d.Cep},
+        {QStringLiteral("NomeRepresentanteLegal"), d.NomeRepresentanteLegal},
+        {QStringLiteral("CRNome"), d.CRNome},
+        {QStringLiteral("CRCRC"), d.CRCRC},
+        {QStringLiteral("CREstado"), d.CREstado},
+        {QStringLiteral("NomeMP"), d.NomeMP},
+        {QStringLiteral("SedeMP"), d.SedeMP},
+        {QStringLiteral("SiglaEstado"), d.SiglaEstado},
+        {QStringLiteral("Data"), d.Hoje.toString(Qt::ISODate)},
+        {QStringLiteral("Valores"), valores},
+    };
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+bool AplicarRetratoCarta(const QByteArray &retrato, DadosCarta &d)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(retrato);
+    if (!doc.isObject())
+        return false;
+    const QJsonObject o = doc.object();
+    auto texto = [&](const char *nome) { return o.value(QLatin1String(nome)).toString(); };
+    d.Ano = o.value(QStringLiteral("Ano")).toInt(d.Ano);
+    d.NomeEntidade = texto("NomeEntidade");
+    d.EnderecoNoEstado = o.value(QStringLiteral("EnderecoNoEstado")).toBool();
+    d.CNPJ = texto("CNPJ");
+    d.Endereco = texto("Endereco");
+    d.Cidade = texto("Cidade");
+    d.Estado = texto("Estado");
+    d.Cep = texto("Cep");
+    d.NomeRepresentanteLegal = texto("NomeRepresentanteLegal");
+    d.CRNome = texto("CRNome");
+    d.CRCRC = texto("CRCRC");
+    d.CREstado = texto("CREstado");
+    d.NomeMP = texto("NomeMP");
+    d.SedeMP = texto("SedeMP");
+    d.SiglaEstado = texto("SiglaEstado");
+    const QDate data = QDate::fromString(texto("Data"), Qt::ISODate);
+    if (data.isValid())
+        d.Hoje = data;
+    d.Valores.clear();
+    const QJsonObject valores = o.value(QStringLiteral("Valores")).toObject();
+    for (auto it = valores.begin(); it != valores.end(); ++it)
+        d.Valores.insert(it.key(), it.value().toDouble());
     return true;
 }
 
@@ -476,8 +538,20 @@ bool TCartaRepresentacao::Preparar(QSqlDatabase db, int idPrestacao, const QStri
 {
     db_ = db;
     carta_.reset();
+    if (!Dados().EstadoConfigurado(erro))
+        return false;
     if (!LerDadosCarta(db, idPrestacao, codigo, dados_, erro))
         return false;
+    // The letter of a recorded delivery prints what that archive holds.
+    if (const auto entrega = EntregaPorCodigo(db, idPrestacao, codigo); entrega && !entrega->Carta.isEmpty()) {
+        const QString siglaAtual = dados_.SiglaEstado;
+        AplicarRetratoCarta(entrega->Carta, dados_);
+        if (dados_.SiglaEstado != siglaAtual) {
+            const auto uf = LerLinhas(db, QStringLiteral("SELECT BRASAO FROM UF WHERE Sigla = :s"),
+                                      {{QStringLiteral("s"), dados_.SiglaEstado}});
+            dados_.Brasao = uf.isEmpty() ? QImage() : LerImagem(uf.first().value(0).toByteArray());
+        }
+    }
     auto doc = std::make_shared<QTextDocument>();
     doc->setDefaultFont(FonteImpressao(QStringLiteral("Arial"), 11));
     if (!CarregarModeloCarta(doc.get(), erro, modelo))

@@ -1,6 +1,7 @@
 #include "transfer/copia.h"
 #include "text/mensagens.h"
 
+#include "store/arquivos.h"
 #include "store/banco.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
@@ -619,23 +620,11 @@ struct Gravacao {
     }
 };
 
-// Moves a file; *copiado tells when it had to be copied (another disk).
-bool moverArquivo(const QString &de, const QString &para, bool *copiado)
-{
-    *copiado = false;
-    if (QFile::rename(de, para))
-        return true;
-    if (!QFile::copy(de, para))
-        return false;
-    *copiado = true;
-    QFile::remove(de);
-    return true;
-}
-
 } // namespace
 
 bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int retificadora,
-                   ResultadoGravacao *resultado, QString *erro, const ProgressoTransferencia &progresso)
+                   ResultadoGravacao *resultado, QString *erro, const ProgressoTransferencia &progresso,
+                   const FinalizarArquivo &finalizar)
 {
     QSqlDatabase db = Dados().db();
     ResumoPrestacao r;
@@ -652,9 +641,8 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     if (!trava)
         return false;
     if (modo == ModoEntrega) {
-        if (!Executar(db, QStringLiteral("UPDATE Prestacoes SET RETIFICADORA = :r WHERE IdPrestacao = :id"),
-                      {{QStringLiteral("r"), retificadora}, {QStringLiteral("id"), idPrestacao}}, erro))
-            return false;
+        // The archive carries the answer; the report takes it only with the
+        // archive's code, when the archive is made final (`finalizar`).
         Prestacao().RetificadoraPrestacao = retificadora;
     } else {
         Prestacao().RetificadoraPrestacao = r.Retificadora.toInt();
@@ -683,7 +671,10 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
         DefinirValorLista(&Dados().strAssinatura, QStringLiteral("Retificadora"), QString());
     const QByteArray assinatura = GravarListaIni(Dados().strAssinatura);
 
-    const QString temporario = QDir(pasta).filePath(QStringLiteral("temp.tmp"));
+    // Written straight into the destination folder under a temporary name:
+    // the final name is given by a rename in that folder once the archive is
+    // whole and read back.
+    const QString temporario = NomeTemporarioDe(destino);
     GravadorDpc arquivo;
     QString motivo;
     if (!arquivo.abrir(temporario, SenhaArquivos(), &motivo)) {
@@ -751,18 +742,12 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     const QString msgDestino = QStringLiteral(
         "Não foi possível gravar o arquivo %1. Verifique se o disco não está cheio ou se o Relatório de "
         "Atividades está muito grande.").arg(destino);
-    bool copiado = false;
-    if (QFileInfo::exists(destino) || !moverArquivo(temporario, destino, &copiado)) {
+    const bool feito = finalizar ? finalizar(temporario, destino, codigo, &motivo)
+                                 : TornarArquivoFinal(temporario, destino, false, &motivo);
+    if (!feito) {
+        QFile::remove(temporario);
         if (erro)
-            *erro = msgDestino;
-        return false;
-    }
-    // The archive was read back before the move; a copy to another disk is
-    // read whole before success is reported.
-    if (copiado && !VerificarArquivoDpc(destino, SenhaArquivos(), NomesArquivoPrestacao(), nullptr, &motivo)) {
-        QFile::remove(destino);
-        if (erro)
-            *erro = msgDestino + QLatin1Char('\n') + motivo;
+            *erro = finalizar ? motivo : msgDestino + QLatin1Char('\n') + motivo;
         return false;
     }
     progresso.passo(4);
