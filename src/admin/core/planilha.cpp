@@ -1,5 +1,7 @@
 #include "admin/core/planilha.h"
 
+#include "store/arquivos.h"
+#include "store/configuracao.h"
 #include "transfer/deflate_paralelo.h"
 
 #include <QDir>
@@ -337,7 +339,7 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
                                      "A pasta não existe.").arg(arquivo));
         return false;
     }
-    const QString temporario = destino.absoluteFilePath() + QStringLiteral(".parcial");
+    const QString temporario = NomeTemporarioDe(destino.absoluteFilePath());
     const QString modelo = destino.absoluteFilePath() + QStringLiteral(".modelo");
     struct Limpeza {
         QString a, b;
@@ -356,7 +358,11 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
     if (!x)
         return false;
     // Row by row, so the header's texts stay in their cells as the rows' do.
-    const QByteArray pastaTemp = QFile::encodeName(QDir::tempPath());
+    // The library's scratch files go to the data folder's work folder.
+    const QString pastaDados = PastaTemporaria();
+    const QByteArray pastaTemp = QFile::encodeName(!Programa().PastaDados.isEmpty() && QDir().mkpath(pastaDados)
+                                                       ? pastaDados
+                                                       : QDir::tempPath());
     lxw_workbook_options opcoes = {};
     opcoes.constant_memory = LXW_TRUE;
     opcoes.tmpdir = const_cast<char *>(pastaTemp.constData());
@@ -532,10 +538,11 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
     saida.close();
     if (!ok || saida.error() != QFileDevice::NoError)
         return falhaGravacao(falhaSaida.isEmpty() ? QStringLiteral("o arquivo não pôde ser gravado.") : falhaSaida);
-    QFile::remove(arquivo);
-    if (!QFile::rename(temporario, arquivo)) {
+    // Synced and renamed in its folder: the workbook is whole or absent.
+    QString motivo;
+    if (!TornarArquivoFinal(temporario, destino.absoluteFilePath(), true, &motivo)) {
         definir(erro, QStringLiteral("Erro ao gravar %1. Verifique se o nome foi digitado corretamente. \n"
-                                     "O arquivo não pôde ser substituído.").arg(arquivo));
+                                     "O arquivo não pôde ser substituído.\n%2").arg(arquivo, motivo));
         return false;
     }
     if (linhas)
