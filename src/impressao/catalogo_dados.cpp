@@ -320,8 +320,15 @@ QList<EntradaImpressao> montar()
                     vl("COFINS", "COFINS_V"), vl("PIS", "PIS_V"), vl("INSS patronal", "INSSPATRONAL_V"),
                     vl("CSLL", "CSLL_N")},
                    "Tributos (R$)")});
-    v << e("3.1.1.", "Ativo, passivo, receitas, despesas, mutações do patrimônio, DFC e DOAR", 3,
-           {contasPorTipo("qDemonstrativos", Demonstrativo())});
+    {
+        ParteBloco demonstrativos = contasPorTipo("qDemonstrativos", Demonstrativo());
+        demonstrativos.opcaoAnoAnterior = QStringLiteral("3.1.1.1");
+        v << e("3.1.1.", "Ativo, passivo, receitas, despesas, mutações do patrimônio, DFC e DOAR", 3,
+               {demonstrativos});
+        EntradaImpressao anterior = grupo("3.1.1.1", "Coluna do ano anterior nos demonstrativos (3.1.1.)", 3);
+        anterior.opcao = true;
+        v << anterior;
+    }
     v << e("3.1.8.", "Notas explicativas da administração às demonstrações financeiras", 3,
            {campos("qDadosBalanco", {rc("", "NotasExplicativas")})});
     v << grupo("3.2.", "Composição do Ativo Não Circulante", 2);

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlRecord>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -364,6 +365,36 @@ QString OrgaoRecebedor(int ano, const QString &siglaEstado)
     return QStringLiteral("Ministério Público");
 }
 
+std::pair<std::shared_ptr<QTextDocument>, std::shared_ptr<QTextDocument>>
+SepararUltimoParagrafo(const std::shared_ptr<QTextDocument> &carta)
+{
+    if (!carta)
+        return {};
+    QTextBlock ultimo = carta->lastBlock();
+    while (ultimo.isValid() && ultimo.text().trimmed().isEmpty())
+        ultimo = ultimo.previous();
+    if (!ultimo.isValid() || ultimo == carta->firstBlock())
+        return {carta, nullptr};
+    auto copia = [&] {
+        std::shared_ptr<QTextDocument> d(carta->clone());
+        d->setDefaultFont(carta->defaultFont());
+        d->setDocumentMargin(carta->documentMargin());
+        return d;
+    };
+    const int inicio = ultimo.position();
+    auto corpo = copia();
+    QTextCursor c(corpo.get());
+    c.setPosition(inicio - 1);
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    auto fim = copia();
+    QTextCursor f(fim.get());
+    f.setPosition(0);
+    f.setPosition(inicio, QTextCursor::KeepAnchor);
+    f.removeSelectedText();
+    return {corpo, fim};
+}
+
 std::unique_ptr<TRelatorio> RelatorioCarta(const DadosCarta &d, std::shared_ptr<QTextDocument> carta)
 {
     auto r = std::make_unique<TRelatorio>();
@@ -375,8 +406,14 @@ std::unique_ptr<TRelatorio> RelatorioCarta(const DadosCarta &d, std::shared_ptr<
     const QFont negrito = FonteImpressao(QStringLiteral("Arial"), 10, true);
     const QFont pequena = FonteImpressao(QStringLiteral("Arial"), 9);
 
-    if (carta)
-        r->Adicionar(std::move(TBanda().TextoRico(QRectF(0, 0, w, 0), carta).Divisivel()));
+    // The letter's last paragraph goes with the closing and the signatures:
+    // a page never holds the signatures alone.
+    auto [corpo, ultimo] = SepararUltimoParagrafo(carta);
+    if (corpo)
+        r->Adicionar(std::move(TBanda().TextoRico(QRectF(0, 0, w, 0), corpo).Divisivel()));
+    r->IniciarGrupo(true);
+    if (ultimo)
+        r->Adicionar(std::move(TBanda().TextoRico(QRectF(0, 0, w, 0), ultimo)));
 
     // Reservations and observations typed by the user.
     auto ressalvas = std::make_shared<QTextDocument>();
@@ -387,10 +424,9 @@ std::unique_ptr<TRelatorio> RelatorioCarta(const DadosCarta &d, std::shared_ptr<
     titulo.Texto(QRectF(0, 4, w, 5),
                  QStringLiteral("Ressalvas e observações à Carta de Representação e à Prestação de Contas"), negrito,
                  Qt::AlignLeft | Qt::AlignTop, Qt::black, true);
-    r->IniciarGrupo(true, &titulo);
+    r->Adicionar(std::move(titulo));
     if (!ressalvas->isEmpty())
         r->Adicionar(std::move(TBanda().TextoRico(QRectF(0, 1, w, 0), ressalvas).Divisivel()));
-    r->TerminarGrupo();
 
     // Closing and signatures, kept together.
     TBanda fecho(30);
@@ -406,7 +442,6 @@ std::unique_ptr<TRelatorio> RelatorioCarta(const DadosCarta &d, std::shared_ptr<
     TBanda presidente(30);
     Assinatura(presidente, (w - la) / 2, 20, la, {QStringLiteral("Presidente"), QStringLiteral("Conselho Deliberativo")},
                pequena);
-    r->IniciarGrupo(true);
     r->Adicionar(std::move(fecho));
     r->Adicionar(std::move(assinaturas));
     r->Adicionar(std::move(presidente));

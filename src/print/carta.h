@@ -77,6 +77,10 @@ QString ValorProtocolo(const DadosCarta &dados, const QString &conta);
 // Heading of the protocol box: the office that receives the delivery.
 QString OrgaoRecebedor(int ano, const QString &siglaEstado);
 
+// The filled letter without its last paragraph, and that paragraph (with
+// what follows it), each a copy; {letter, null} when it has one paragraph.
+std::pair<std::shared_ptr<QTextDocument>, std::shared_ptr<QTextDocument>>
+SepararUltimoParagrafo(const std::shared_ptr<QTextDocument> &carta);
 std::unique_ptr<TRelatorio> RelatorioCarta(const DadosCarta &dados, std::shared_ptr<QTextDocument> carta);
 std::unique_ptr<TRelatorio> RelatorioProtocolo(const DadosCarta &dados);
 

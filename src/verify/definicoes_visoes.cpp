@@ -55,7 +55,7 @@ DefVisao contas(const char *nome, const QStringList &padroes, int passos = 1)
 DefVisao espelho(const char *nome, const QStringList &padroes, AnoVisao ano, int passos)
 {
     return contasDoPlano(nome,
-                         QStringLiteral("c.IdPrestacao, c.Valor, c.ValorAnterior, c.IdConta, "
+                         QStringLiteral("c.IdPrestacao, c.Valor, c.ValorAnterior, c.ValorAnoAnt, c.IdConta, "
                                         "substr(c.IdConta, 1, 2) AS TipoConta, p.NomeConta, p.Multiplicador, "
                                         "p.Sequencia, p.idConta"),
                          padroes, ano, passos);
