@@ -515,7 +515,7 @@ std::unique_ptr<TRelatorio> RelatorioProtocolo(const DadosCarta &d)
     }
 
     const QString signatarios = antigo ? QStringLiteral("o Representante legal e o Contabilista")
-                                       : QStringLiteral("o Representante legal, o Presidente do Conselho Deliberativo  e "
+                                       : QStringLiteral("o Representante legal, o Presidente do Conselho Deliberativo e "
                                                         "o Profissional da Contabilidade");
     TBanda declaracao(4);
     declaracao.Texto(QRectF(0, 4, w, 10),

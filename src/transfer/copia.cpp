@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
@@ -396,12 +397,13 @@ QStringList NomesArquivoPrestacao()
 
 void GravarResultado(const QStringList &linhas)
 {
-    QFile f(QDir(Programa().PastaDados).filePath(QStringLiteral("Resultado.txt")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Whole or as it was: replaced only when written.
+    QSaveFile f(QDir(Programa().PastaDados).filePath(QStringLiteral("Resultado.txt")));
+    if (!f.open(QIODevice::WriteOnly))
         return;
     for (const QString &l : linhas)
         f.write(l.toUtf8() + '\n');
-    f.close();
+    f.commit();
 }
 
 // --- writing ------------------------------------------------------------------------
