@@ -1235,7 +1235,8 @@ bool GravarPdf(const QList<TRelatorio *> &relatorios, const QString &arquivo, QS
     }
     if (!ok || !f.commit()) {
         if (erro)
-            *erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+            *erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2. Verifique se o disco não está cheio "
+                                   "e se a pasta pode ser gravada, e grave de novo.")
                         .arg(QFileInfo(arquivo).absoluteFilePath(), MotivoFalhaArquivo(f));
         return false;
     }

@@ -677,6 +677,23 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     // the final name is given by a rename in that folder once the archive is
     // whole and read back.
     const QString temporario = NomeTemporarioDe(destino);
+    // A failure names the archive the user asked for, not its temporary
+    // name, and says what to do.
+    struct MensagemNoDestino {
+        QString *erro;
+        QString temporario, destino;
+        bool feito = false;
+        ~MensagemNoDestino()
+        {
+            if (feito || !erro)
+                return;
+            for (const QString &t : {temporario + QStringLiteral(".parcial"), temporario})
+                erro->replace(QDir::toNativeSeparators(t), QDir::toNativeSeparators(destino));
+            if (!erro->contains(QStringLiteral("Verifique")) && !erro->contains(QStringLiteral("grave"), Qt::CaseInsensitive))
+                *erro += QStringLiteral("\nVerifique se o disco não está cheio e se a pasta pode ser gravada, e grave "
+                                        "de novo.");
+        }
+    } mensagem{erro, temporario, destino};
     GravadorDpc arquivo;
     QString motivo;
     if (!arquivo.abrir(temporario, SenhaArquivos(), &motivo)) {
@@ -753,6 +770,7 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
         return false;
     }
     progresso.passo(4);
+    mensagem.feito = true;
     if (resultado) {
         resultado->arquivo = destino;
         resultado->codigo = codigo;
