@@ -8,22 +8,25 @@
 #include "app/utilitarios_ui.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "store/entregas.h"
 #include "verify/entrega.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 
 QString LembreteVersao()
 {
-    // The support site is a setting (key "Suporte" of Zelpa.cfg).
-    QString sitio = Programa().Config.Valor(QStringLiteral("Suporte"));
-    if (sitio.isEmpty())
-        sitio = QStringLiteral("o site do Ministério Público do seu Estado");
-    return QStringLiteral("Verifique em ") + sitio
+    // The support site is a setting (key "Suporte" of Zelpa.cfg); without it
+    // the sentence names the state's prosecutor's office ("no site de...").
+    const QString sitio = Programa().Config.Valor(QStringLiteral("Suporte"));
+    const QString onde = sitio.isEmpty() ? QStringLiteral("no site do Ministério Público do seu Estado")
+                                         : QStringLiteral("em ") + sitio;
+    return QStringLiteral("Verifique ") + onde
            + QStringLiteral(" se o Zelpa está atualizado para a versão mais recente. Deseja Prosseguir?");
 }
 
@@ -39,6 +42,16 @@ EscolhasEntrega EscolhasEntregaPadrao(TfMain *janela)
         return p;
     };
     e.imprimirCartas = [janela](int id, const QString &codigo) { ImprimirCartaRepresentacao(janela, id, codigo); };
+    e.escolherEntrega = [janela](const QStringList &entregas) {
+        if (entregas.size() == 1)
+            return 0;
+        bool ok = false;
+        const QString escolhida = QInputDialog::getItem(
+            janela, QStringLiteral("Imprimir novamente a Carta de Representação e o Protocolo"),
+            QStringLiteral("Escolha o arquivo gravado para entrega cuja carta e protocolo serão impressos:"), entregas,
+            0, false, &ok);
+        return ok ? int(entregas.indexOf(escolhida)) : -1;
+    };
     return e;
 }
 
@@ -84,8 +97,8 @@ QString MensagemSemEntrega()
 
 bool ReimprimirCartaEntrega(int idPrestacao, const EscolhasEntrega &escolhas)
 {
-    const QString codigo = CodigoUltimaEntrega(Dados().db(), idPrestacao);
-    if (codigo.isEmpty()) {
+    const QList<EntregaRegistrada> entregas = EntregasDaPrestacao(Dados().db(), idPrestacao);
+    if (entregas.isEmpty()) {
         if (escolhas.avisar)
             escolhas.avisar(MensagemSemEntrega());
         else
@@ -93,14 +106,25 @@ bool ReimprimirCartaEntrega(int idPrestacao, const EscolhasEntrega &escolhas)
                                      MensagemSemEntrega());
         return false;
     }
-    // The letter and the protocol are filled from the report as it is now.
-    if (!escolhas.confirmar(QStringLiteral("A Carta de Representação e o Protocolo de Entrega serão impressos "
-                                           "novamente com o código %1, do último arquivo gravado para entrega, e com "
-                                           "os dados atuais da prestação de contas. Utilize papel tamanho A4. "
-                                           "Deseja continuar?")
-                                .arg(codigo)))
+    QStringList descricoes;
+    for (const EntregaRegistrada &e : entregas)
+        descricoes << DescricaoEntrega(e);
+    const int i = escolhas.escolherEntrega ? escolhas.escolherEntrega(descricoes) : 0;
+    if (i < 0 || i >= entregas.size())
         return false;
-    escolhas.imprimirCartas(idPrestacao, codigo);
+    const EntregaRegistrada &entrega = entregas[i];
+    // A recorded delivery prints what its archive holds; a code kept by an
+    // earlier version, the report as it is now.
+    const QString dados = entrega.Anterior
+                              ? QStringLiteral("com os dados atuais da prestação de contas")
+                              : QStringLiteral("com os dados do arquivo gravado em %1")
+                                    .arg(entrega.DataHora.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    if (!escolhas.confirmar(QStringLiteral("A Carta de Representação e o Protocolo de Entrega serão impressos "
+                                           "novamente com o código %1 %2. Utilize papel tamanho A4. "
+                                           "Deseja continuar?")
+                                .arg(entrega.Codigo, dados)))
+        return false;
+    escolhas.imprimirCartas(idPrestacao, entrega.Codigo);
     return true;
 }
 
@@ -134,7 +158,7 @@ void RegistrarEntrega(TfMain *janela)
     QAction *gravar = janela->Acao(QStringLiteral("actGravarPC"));
     auto *reimprimir = new QAction(QStringLiteral("Imprimir novamente a Carta de Representação e o Protocolo"), janela);
     reimprimir->setObjectName(QStringLiteral("actReimprimirCarta"));
-    reimprimir->setToolTip(QStringLiteral("Imprimir a Carta de Representação e o Protocolo de Entrega do último "
+    reimprimir->setToolTip(QStringLiteral("Imprimir a Carta de Representação e o Protocolo de Entrega de um "
                                           "arquivo gravado para entrega"));
     reimprimir->setEnabled(gravar->isEnabled());
     QObject::connect(gravar, &QAction::changed, reimprimir, [reimprimir, gravar] {

@@ -5,6 +5,7 @@
 // the protocol with the archive's code.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -16,6 +17,10 @@ struct EscolhasEntrega {
     std::function<QString()> pasta;                          // empty: cancelled
     std::function<void(int idPrestacao, const QString &codigo)> imprimirCartas;
     std::function<void(const QString &mensagem)> avisar;      // null: a message box
+    // The delivery whose letter is printed again, from the report's
+    // deliveries (newest first): its index, or -1 when cancelled. Null: the
+    // newest.
+    std::function<int(const QStringList &entregas)> escolherEntrega;
 };
 EscolhasEntrega EscolhasEntregaPadrao(TfMain *janela);
 
@@ -23,9 +28,10 @@ EscolhasEntrega EscolhasEntregaPadrao(TfMain *janela);
 // Returns the archive written, or empty.
 QString EntregarComJanelas(TfMain *janela, int idPrestacao, const EscolhasEntrega &escolhas);
 
-// Prints the letter and the protocol again for the last delivery archive of
-// a report, with its code, after asking; false (and a message saying how to
-// get one) when the report was never delivered.
+// Prints the letter and the protocol again for a delivery of the report,
+// chosen from its deliveries, with that archive's code and data, after
+// asking; false (and a message saying how to get one) when the report was
+// never delivered.
 bool ReimprimirCartaEntrega(int idPrestacao, const EscolhasEntrega &escolhas);
 
 // The message when a report without a delivery archive asks for its letter.

@@ -22,11 +22,13 @@ int entregar(const QStringList &args)
         || (args.size() == 3 && args[2] != QLatin1String("--retificadora")))
         return Uso();
     const int retificadora = args.size() == 3 ? 1 : 0;
+    QString erro;
+    if (!Dados().EstadoConfigurado(&erro))
+        return Falhar(erro);
     const QString pasta = QDir(args[1]).absolutePath();
     if (!QFileInfo(pasta).isDir())
         return Falhar(QStringLiteral("A pasta %1 não existe.").arg(args[1]));
     ListaPendencias lista;
-    QString erro;
     const ResultadoEntrega r = EntregarPrestacao(Dados().db(), id, Dados().IdUFEstado, pasta, retificadora, lista, &erro);
     switch (r.situacao) {
     case SituacaoEntrega::ComErros:

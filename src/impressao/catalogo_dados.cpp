@@ -151,7 +151,7 @@ QList<EntradaImpressao> montar()
                     tx("CEP da Caixa Postal", "SedeCEPCaixaPostal"), tx("Estado da Caixa Postal", "SedeCPEstado"),
                     tx("Telefone", "SedeTelefone"), tx("Fax", "SedeFax"),
                     tx("Página na Internet (http://)", "PaginaInternet"),
-                    tx("Correio eletrônico", "CorreioEletronico"), tx("Mudança de endereço", "MUDANCA_ENDER")})});
+                    tx("Correio eletrônico", "CorreioEletronico"), mp("Mudança de endereço", "MUDANCA_ENDER", SimNaoLetra())})});
     v << listadaSe(e("1.2.", "Endereço Principal no Estado", 2,
                      {campos("qDadosCadastrais",
                              {tx("Logradouro", "EPUFLogradouro"), tx("Número", "EPUFNumero"),
@@ -320,8 +320,15 @@ QList<EntradaImpressao> montar()
                     vl("COFINS", "COFINS_V"), vl("PIS", "PIS_V"), vl("INSS patronal", "INSSPATRONAL_V"),
                     vl("CSLL", "CSLL_N")},
                    "Tributos (R$)")});
-    v << e("3.1.1.", "Ativo, passivo, receitas, despesas, mutações do patrimônio, DFC e DOAR", 3,
-           {contasPorTipo("qDemonstrativos", Demonstrativo())});
+    {
+        ParteBloco demonstrativos = contasPorTipo("qDemonstrativos", Demonstrativo());
+        demonstrativos.opcaoAnoAnterior = QStringLiteral("3.1.1.1");
+        v << e("3.1.1.", "Ativo, passivo, receitas, despesas, mutações do patrimônio, DFC e DOAR", 3,
+               {demonstrativos});
+        EntradaImpressao anterior = grupo("3.1.1.1", "Coluna do ano anterior nos demonstrativos (3.1.1.)", 3);
+        anterior.opcao = true;
+        v << anterior;
+    }
     v << e("3.1.8.", "Notas explicativas da administração às demonstrações financeiras", 3,
            {campos("qDadosBalanco", {rc("", "NotasExplicativas")})});
     v << grupo("3.2.", "Composição do Ativo Não Circulante", 2);
@@ -496,6 +503,7 @@ const EntradaImpressao *EntradaPorCodigo(const QString &codigo)
 namespace Mapas {
 // clang-format off
 const MapaTexto &SimNao() { static const MapaTexto m = mapa({{"0", "Não inf."}, {"1", "Sim"}, {"2", "Não"}, {"3", "Não se aplica"}}); return m; }
+const MapaTexto &SimNaoLetra() { static const MapaTexto m = mapa({{"S", "Sim"}, {"N", "Não"}}, "Não informado"); return m; }
 const MapaTexto &Registro() { static const MapaTexto m = mapa({{"0", "Não informado"}, {"1", "Sim"}, {"2", "Não"}, {"3", "Em tramitação"}}); return m; }
 const MapaTexto &Governanca() { static const MapaTexto m = mapa({{"1", "Sim"}, {"2", "Não"}}, "Não Informado"); return m; }
 const MapaTexto &Classificacao() { static const MapaTexto m = mapa({{"1", "Fundação"}, {"2", "Associação"}, {"3", "Organização Religiosa"}, {"4", "Autarquia"}, {"5", "Outra entidade de caráter público criada por lei"}}, "Não informada"); return m; }
@@ -521,7 +529,7 @@ QString RegimeContabil(const QString &codigo)
     const auto i = regimes.constFind(codigo);
     if (i == regimes.constEnd())
         return QStringLiteral("Não informado.");
-    return QStringLiteral("Na apropriação de Receitas, Custos e Despesas, no ano-base, adotou-se o regime contábil ")
+    return QStringLiteral("Na apropriação de Receitas, Custos e Despesas, no ano-base, adotou-se o regime contábil")
            + *i;
 }
 } // namespace Mapas

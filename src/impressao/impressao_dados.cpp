@@ -2,6 +2,7 @@
 
 #include "print/rtf.h"
 #include "store/configuracao.h"
+#include "store/banco.h"
 #include "store/dados.h"
 #include "text/texto.h"
 
@@ -156,15 +157,26 @@ QString textoCampo(const Linha &l, const CampoBloco &c)
     return l.Texto(c.coluna);
 }
 
+// A memo as printed, whatever its stored form: RTF (bytes or text), plain
+// text, or the Windows-1252 bytes the views give for a formatted memo that
+// holds plain text.
 std::shared_ptr<QTextDocument> documentoRico(const QVariant &valor, const QFont &fonte)
 {
     auto doc = std::make_shared<QTextDocument>();
     doc->setDefaultFont(fonte);
-    const QByteArray bytes = valor.typeId() == QMetaType::QByteArray ? valor.toByteArray() : valor.toString().toUtf8();
-    if (EhRtf(bytes))
-        LerRtf(bytes, doc.get());
-    else
-        doc->setPlainText(valor.toString());
+    if (valor.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = valor.toByteArray();
+        if (EhRtf(bytes))
+            LerRtf(bytes, doc.get());
+        else
+            doc->setPlainText(DeWin1252(bytes));
+    } else {
+        const QString texto = valor.toString();
+        if (texto.trimmed().startsWith(QLatin1String("{\\rtf")))
+            LerRtf(RtfDeValor(texto), doc.get());
+        else
+            doc->setPlainText(texto);
+    }
     return doc;
 }
 
@@ -173,6 +185,7 @@ struct Montagem {
     const ContextoImpressao &c;
     TRelatorio &r;
     double largura;
+    const QSet<QString> &escolhidos;
     Fontes f;
     // Headings wait for the first band or group after them, so that a
     // heading never ends a page alone.
@@ -220,6 +233,7 @@ struct Montagem {
         const QString texto = e.titulo.isEmpty() ? e.codigo + QLatin1Char(' ') + e.legenda : e.titulo;
         const QFont &fonte = e.nivel <= 1 ? f.secao1 : f.secao2;
         TBanda b(e.nivel <= 1 ? 9 : 7);
+        b.ManterComSeguinte();
         b.Texto(QRectF(0, 1.5, largura, 5), texto, fonte, Qt::AlignLeft | Qt::AlignTop, Qt::black, true);
         if (e.nivel <= 1)
             b.Linha(QPointF(0, 8), QPointF(largura, 8), 0.3, kPrata);
@@ -231,6 +245,7 @@ struct Montagem {
         if (t.isEmpty())
             return;
         TBanda b(6);
+        b.ManterComSeguinte();
         b.Texto(QRectF(0, 1.2, largura, kLinha), t, f.subtitulo, Qt::AlignLeft | Qt::AlignTop, Qt::black, true);
         pendentes.push_back(std::move(b));
     }
@@ -242,11 +257,17 @@ struct Montagem {
         if (!cb.legenda.isEmpty())
             b.Texto(QRectF(0, 0, kLegenda - 2, kLinha), cb.legenda + QLatin1Char(':'), f.legenda,
                     Qt::AlignLeft | Qt::AlignTop, kCinza, true);
-        if (cb.tipo == TipoCampoImpresso::Rico)
-            b.TextoRico(QRectF(x, 0, largura - x, kLinha), documentoRico(l.Bruto(cb.coluna), f.normal));
+        // A formatted memo reaches the view as bytes, and a memo may hold
+        // RTF: printed as rich text whatever caption kind the block gives it.
+        const QVariant valor = l.Bruto(cb.coluna);
+        if (cb.tipo == TipoCampoImpresso::Rico || valor.typeId() == QMetaType::QByteArray
+            || (valor.typeId() == QMetaType::QString && valor.toString().startsWith(QLatin1String("{\\rtf"))))
+            b.TextoRico(QRectF(x, 0, largura - x, kLinha), documentoRico(valor, f.normal));
         else
             b.Texto(QRectF(x, 0, largura - x, kLinha), textoCampo(l, cb), f.normal, Qt::AlignLeft | Qt::AlignTop,
                     Qt::black, true);
+        // A long text goes on over the next page from where this one ends.
+        b.Divisivel();
         return b;
     }
 
@@ -282,14 +303,17 @@ struct Montagem {
     struct LinhaConta {
         QString tipo, nome;
         int nivel = 0;
-        double valor = 0;
-        bool nulo = true;
+        double valor = 0, anterior = 0;
+        bool nulo = true, nuloAnterior = true;
     };
+    // The previous year's column (VALORANOANT) beside the year's.
+    bool comAnoAnterior = false;
 
     static QList<LinhaConta> linhasContas(const Visao &v, const QString &filtroPrefixo = {})
     {
         QList<LinhaConta> ls;
         const int cId = v.Coluna("IdConta");
+        const bool temAnterior = v.Coluna("ValorAnoAnt") >= 0;
         for (const Linha &l : v) {
             const QString id = cId >= 0 ? l.Texto("IdConta") : QString();
             if (!filtroPrefixo.isEmpty() && !id.startsWith(filtroPrefixo))
@@ -300,6 +324,10 @@ struct Montagem {
             c.nivel = int(l.Inteiro("Multiplicador"));
             c.nulo = l.Nulo("Valor");
             c.valor = l.Valor("Valor");
+            if (temAnterior) {
+                c.nuloAnterior = l.Nulo("ValorAnoAnt");
+                c.anterior = l.Valor("ValorAnoAnt");
+            }
             ls.append(c);
         }
         return ls;
@@ -310,10 +338,14 @@ struct Montagem {
         static constexpr double recuo[] = {0.1, 0.2, 0.3, 0.4, 0.6};
         const double x = recuo[std::clamp(c.nivel, 0, 4)] * kPolegada - 0.1 * kPolegada;
         const QFont &fonte = c.nivel <= 3 ? f.negrito : f.normal;
+        const double nome = largura - 35 - (comAnoAnterior ? 35 : 0) - x;
         TBanda b(kLinha);
-        b.Texto(QRectF(x, 0, largura - 35 - x, kLinha), c.nome, fonte, Qt::AlignLeft | Qt::AlignTop, Qt::black, true)
-            .Texto(QRectF(largura - 33, 0, 33, kLinha), c.nulo ? QString() : FormatarMoeda(c.valor), fonte,
-                   Qt::AlignRight | Qt::AlignTop);
+        b.Texto(QRectF(x, 0, nome, kLinha), c.nome, fonte, Qt::AlignLeft | Qt::AlignTop, Qt::black, true);
+        if (comAnoAnterior)
+            b.Texto(QRectF(largura - 68, 0, 33, kLinha), c.nuloAnterior ? QString() : FormatarMoeda(c.anterior),
+                    fonte, Qt::AlignRight | Qt::AlignTop);
+        b.Texto(QRectF(largura - 33, 0, 33, kLinha), c.nulo ? QString() : FormatarMoeda(c.valor), fonte,
+                Qt::AlignRight | Qt::AlignTop);
         return b;
     }
 
@@ -326,9 +358,13 @@ struct Montagem {
             y = 5.5;
         }
         b.Texto(QRectF(0, y, 60, kLinha), QStringLiteral("Conta"), f.legenda, Qt::AlignLeft | Qt::AlignTop, kCinza)
-            .Texto(QRectF(largura - 33, y, 33, kLinha), QStringLiteral("Valor (R$)"), f.legenda,
-                   Qt::AlignRight | Qt::AlignTop, kCinza)
-            .Linha(QPointF(0, y + kLinha), QPointF(largura, y + kLinha), 0.1, kPrata);
+            .Texto(QRectF(largura - 33, y, 33, kLinha),
+                   comAnoAnterior ? QStringLiteral("Ano-base %1 (R$)").arg(c.Ano) : QStringLiteral("Valor (R$)"),
+                   f.legenda, Qt::AlignRight | Qt::AlignTop, kCinza);
+        if (comAnoAnterior)
+            b.Texto(QRectF(largura - 68, y, 33, kLinha), QStringLiteral("Ano-base %1 (R$)").arg(c.Ano - 1), f.legenda,
+                    Qt::AlignRight | Qt::AlignTop, kCinza);
+        b.Linha(QPointF(0, y + kLinha), QPointF(largura, y + kLinha), 0.1, kPrata);
         return b;
     }
 
@@ -428,7 +464,9 @@ struct Montagem {
             // statement view leaves out: it is read from the whole chart.
             if (p.visao == QLatin1String("qDemonstrativos") && d.TemVisao("qDemonstrativosTodos"))
                 ls += linhasContas(d.Visao("qDemonstrativosTodos"), QStringLiteral("13."));
+            comAnoAnterior = !p.opcaoAnoAnterior.isEmpty() && escolhidos.contains(p.opcaoAnoAnterior);
             contasPorTipo(ls, *p.grupos);
+            comAnoAnterior = false;
             break;
         }
         case TipoParte::RecursosHumanos:
@@ -484,9 +522,9 @@ std::unique_ptr<TRelatorio> RelatorioDados(const DadosTabelas &d, const Contexto
     // The bands are made anew in each pass of the writer from the views, so
     // that no more than a page of them is held at a time.
     r->DefinirConteudo([&d, c, escolhidos, largura](TRelatorio &rel) {
-        Montagem m{d, c, rel, largura, {}};
+        Montagem m{d, c, rel, largura, escolhidos, {}};
         for (const EntradaImpressao &e : CatalogoImpressao()) {
-            if (e.nivel == 0 || !listada(e, c) || !escolhidos.contains(e.codigo))
+            if (e.nivel == 0 || e.opcao || !listada(e, c) || !escolhidos.contains(e.codigo))
                 continue;
             m.titulo(e);
             for (const ParteBloco &p : e.partes)

@@ -75,6 +75,9 @@ struct ParteBloco {
     std::function<bool(const DadosTabelas &, const ContextoImpressao &)> quando;
     const MapaTexto *grupos = nullptr;                // ContasPorTipo: heading of each TipoConta
     std::function<QString(const DadosTabelas &, const ContextoImpressao &)> texto;   // Texto
+    // ContasPorTipo: the code of the index option that adds the previous
+    // year's column (VALORANOANT); empty: no such column.
+    QString opcaoAnoAnterior;
     // Lista: rows for which this is true print `alternativos` instead.
     std::function<bool(const Linha &)> usarAlternativos;
     QList<CampoBloco> alternativos;
@@ -85,6 +88,9 @@ struct EntradaImpressao {
     QString legenda;
     int nivel = 0;        // 0 root, 1..3
     bool temBloco = true; // false: a grouping node with no block of its own
+    // An option of another block (a column it adds), listed after it: ticked
+    // like any node, printed as no heading of its own.
+    bool opcao = false;
     QString titulo;       // heading printed for the node (default: code + caption)
     std::function<bool(const ContextoImpressao &)> listada;   // null: always listed
     QList<ParteBloco> partes;
@@ -97,6 +103,7 @@ const EntradaImpressao *EntradaPorCodigo(const QString &codigo);   // "4.2.3" or
 // The mappings named by the report.
 namespace Mapas {
 const MapaTexto &SimNao();
+const MapaTexto &SimNaoLetra();   // the "S"/"N" flags
 const MapaTexto &Registro();
 const MapaTexto &Governanca();
 const MapaTexto &Classificacao();

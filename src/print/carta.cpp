@@ -7,12 +7,16 @@
 #include "store/banco.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "store/entregas.h"
 #include "text/texto.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlRecord>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -146,6 +150,65 @@ bool LerDadosCarta(QSqlDatabase db, int idPrestacao, const QString &codigo, Dado
     d.SedeMP = Dados().SedeMP;
     d.Brasao = LerImagem(Dados().qUF.value(QStringLiteral("BRASAO")).toByteArray());
     d.Hoje = Dados().DataHoje.isValid() ? Dados().DataHoje : QDate::currentDate();
+    return true;
+}
+
+QByteArray RetratoCarta(const DadosCarta &d)
+{
+    QJsonObject valores;
+    for (const TotalProtocolo &t : TotaisProtocolo(d.Ano))
+        valores.insert(t.Conta, d.Valores.value(t.Conta, 0.0));
+    const QJsonObject o{
+        {QStringLiteral("Ano"), d.Ano},
+        {QStringLiteral("NomeEntidade"), d.NomeEntidade},
+        {QStringLiteral("EnderecoNoEstado"), d.EnderecoNoEstado},
+        {QStringLiteral("CNPJ"), d.CNPJ},
+        {QStringLiteral("Endereco"), d.Endereco},
+        {QStringLiteral("Cidade"), d.Cidade},
+        {QStringLiteral("Estado"), d.Estado},
+        {QStringLiteral("Cep"), d.Cep},
+        {QStringLiteral("NomeRepresentanteLegal"), d.NomeRepresentanteLegal},
+        {QStringLiteral("CRNome"), d.CRNome},
+        {QStringLiteral("CRCRC"), d.CRCRC},
+        {QStringLiteral("CREstado"), d.CREstado},
+        {QStringLiteral("NomeMP"), d.NomeMP},
+        {QStringLiteral("SedeMP"), d.SedeMP},
+        {QStringLiteral("SiglaEstado"), d.SiglaEstado},
+        {QStringLiteral("Data"), d.Hoje.toString(Qt::ISODate)},
+        {QStringLiteral("Valores"), valores},
+    };
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+bool AplicarRetratoCarta(const QByteArray &retrato, DadosCarta &d)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(retrato);
+    if (!doc.isObject())
+        return false;
+    const QJsonObject o = doc.object();
+    auto texto = [&](const char *nome) { return o.value(QLatin1String(nome)).toString(); };
+    d.Ano = o.value(QStringLiteral("Ano")).toInt(d.Ano);
+    d.NomeEntidade = texto("NomeEntidade");
+    d.EnderecoNoEstado = o.value(QStringLiteral("EnderecoNoEstado")).toBool();
+    d.CNPJ = texto("CNPJ");
+    d.Endereco = texto("Endereco");
+    d.Cidade = texto("Cidade");
+    d.Estado = texto("Estado");
+    d.Cep = texto("Cep");
+    d.NomeRepresentanteLegal = texto("NomeRepresentanteLegal");
+    d.CRNome = texto("CRNome");
+    d.CRCRC = texto("CRCRC");
+    d.CREstado = texto("CREstado");
+    d.NomeMP = texto("NomeMP");
+    d.SedeMP = texto("SedeMP");
+    d.SiglaEstado = texto("SiglaEstado");
+    const QDate data = QDate::fromString(texto("Data"), Qt::ISODate);
+    if (data.isValid())
+        d.Hoje = data;
+    d.Valores.clear();
+    const QJsonObject valores = o.value(QStringLiteral("Valores")).toObject();
+    for (auto it = valores.begin(); it != valores.end(); ++it)
+        d.Valores.insert(it.key(), it.value().toDouble());
     return true;
 }
 
@@ -302,6 +365,36 @@ QString OrgaoRecebedor(int ano, const QString &siglaEstado)
     return QStringLiteral("Ministério Público");
 }
 
+std::pair<std::shared_ptr<QTextDocument>, std::shared_ptr<QTextDocument>>
+SepararUltimoParagrafo(const std::shared_ptr<QTextDocument> &carta)
+{
+    if (!carta)
+        return {};
+    QTextBlock ultimo = carta->lastBlock();
+    while (ultimo.isValid() && ultimo.text().trimmed().isEmpty())
+        ultimo = ultimo.previous();
+    if (!ultimo.isValid() || ultimo == carta->firstBlock())
+        return {carta, nullptr};
+    auto copia = [&] {
+        std::shared_ptr<QTextDocument> d(carta->clone());
+        d->setDefaultFont(carta->defaultFont());
+        d->setDocumentMargin(carta->documentMargin());
+        return d;
+    };
+    const int inicio = ultimo.position();
+    auto corpo = copia();
+    QTextCursor c(corpo.get());
+    c.setPosition(inicio - 1);
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    auto fim = copia();
+    QTextCursor f(fim.get());
+    f.setPosition(0);
+    f.setPosition(inicio, QTextCursor::KeepAnchor);
+    f.removeSelectedText();
+    return {corpo, fim};
+}
+
 std::unique_ptr<TRelatorio> RelatorioCarta(const DadosCarta &d, std::shared_ptr<QTextDocument> carta)
 {
     auto r = std::make_unique<TRelatorio>();
@@ -313,8 +406,14 @@ std::unique_ptr<TRelatorio> RelatorioCarta(const DadosCarta &d, std::shared_ptr<
     const QFont negrito = FonteImpressao(QStringLiteral("Arial"), 10, true);
     const QFont pequena = FonteImpressao(QStringLiteral("Arial"), 9);
 
-    if (carta)
-        r->Adicionar(std::move(TBanda().TextoRico(QRectF(0, 0, w, 0), carta).Divisivel()));
+    // The letter's last paragraph goes with the closing and the signatures:
+    // a page never holds the signatures alone.
+    auto [corpo, ultimo] = SepararUltimoParagrafo(carta);
+    if (corpo)
+        r->Adicionar(std::move(TBanda().TextoRico(QRectF(0, 0, w, 0), corpo).Divisivel()));
+    r->IniciarGrupo(true);
+    if (ultimo)
+        r->Adicionar(std::move(TBanda().TextoRico(QRectF(0, 0, w, 0), ultimo)));
 
     // Reservations and observations typed by the user.
     auto ressalvas = std::make_shared<QTextDocument>();
@@ -325,10 +424,9 @@ std::unique_ptr<TRelatorio> RelatorioCarta(const DadosCarta &d, std::shared_ptr<
     titulo.Texto(QRectF(0, 4, w, 5),
                  QStringLiteral("Ressalvas e observações à Carta de Representação e à Prestação de Contas"), negrito,
                  Qt::AlignLeft | Qt::AlignTop, Qt::black, true);
-    r->IniciarGrupo(true, &titulo);
+    r->Adicionar(std::move(titulo));
     if (!ressalvas->isEmpty())
         r->Adicionar(std::move(TBanda().TextoRico(QRectF(0, 1, w, 0), ressalvas).Divisivel()));
-    r->TerminarGrupo();
 
     // Closing and signatures, kept together.
     TBanda fecho(30);
@@ -344,7 +442,6 @@ std::unique_ptr<TRelatorio> RelatorioCarta(const DadosCarta &d, std::shared_ptr<
     TBanda presidente(30);
     Assinatura(presidente, (w - la) / 2, 20, la, {QStringLiteral("Presidente"), QStringLiteral("Conselho Deliberativo")},
                pequena);
-    r->IniciarGrupo(true);
     r->Adicionar(std::move(fecho));
     r->Adicionar(std::move(assinaturas));
     r->Adicionar(std::move(presidente));
@@ -418,7 +515,7 @@ std::unique_ptr<TRelatorio> RelatorioProtocolo(const DadosCarta &d)
     }
 
     const QString signatarios = antigo ? QStringLiteral("o Representante legal e o Contabilista")
-                                       : QStringLiteral("o Representante legal, o Presidente do Conselho Deliberativo  e "
+                                       : QStringLiteral("o Representante legal, o Presidente do Conselho Deliberativo e "
                                                         "o Profissional da Contabilidade");
     TBanda declaracao(4);
     declaracao.Texto(QRectF(0, 4, w, 10),
@@ -476,8 +573,20 @@ bool TCartaRepresentacao::Preparar(QSqlDatabase db, int idPrestacao, const QStri
 {
     db_ = db;
     carta_.reset();
+    if (!Dados().EstadoConfigurado(erro))
+        return false;
     if (!LerDadosCarta(db, idPrestacao, codigo, dados_, erro))
         return false;
+    // The letter of a recorded delivery prints what that archive holds.
+    if (const auto entrega = EntregaPorCodigo(db, idPrestacao, codigo); entrega && !entrega->Carta.isEmpty()) {
+        const QString siglaAtual = dados_.SiglaEstado;
+        AplicarRetratoCarta(entrega->Carta, dados_);
+        if (dados_.SiglaEstado != siglaAtual) {
+            const auto uf = LerLinhas(db, QStringLiteral("SELECT BRASAO FROM UF WHERE Sigla = :s"),
+                                      {{QStringLiteral("s"), dados_.SiglaEstado}});
+            dados_.Brasao = uf.isEmpty() ? QImage() : LerImagem(uf.first().value(0).toByteArray());
+        }
+    }
     auto doc = std::make_shared<QTextDocument>();
     doc->setDefaultFont(FonteImpressao(QStringLiteral("Arial"), 11));
     if (!CarregarModeloCarta(doc.get(), erro, modelo))

@@ -43,6 +43,14 @@ struct DadosCarta {
 // Programa()). False with *erro when the report cannot be read.
 bool LerDadosCarta(QSqlDatabase db, int idPrestacao, const QString &codigo, DadosCarta &dados, QString *erro);
 
+// What the letter and the protocol of a delivery print from the report and
+// the configured state (everything but the reservations, which are typed in
+// the letter's window, and the emblem), as kept with the delivery
+// (store/entregas.h); and those values put back over `dados`, so that the
+// letter of an archive prints that archive's data after later changes.
+QByteArray RetratoCarta(const DadosCarta &dados);
+bool AplicarRetratoCarta(const QByteArray &retrato, DadosCarta &dados);
+
 // "Cuiabá, 5 de Março de 2026"
 QString TextoDataCarta(const QString &cidade, const QDate &data);
 // Replaces the first `limite` occurrences (case-sensitive) of `marcador`,
@@ -69,6 +77,10 @@ QString ValorProtocolo(const DadosCarta &dados, const QString &conta);
 // Heading of the protocol box: the office that receives the delivery.
 QString OrgaoRecebedor(int ano, const QString &siglaEstado);
 
+// The filled letter without its last paragraph, and that paragraph (with
+// what follows it), each a copy; {letter, null} when it has one paragraph.
+std::pair<std::shared_ptr<QTextDocument>, std::shared_ptr<QTextDocument>>
+SepararUltimoParagrafo(const std::shared_ptr<QTextDocument> &carta);
 std::unique_ptr<TRelatorio> RelatorioCarta(const DadosCarta &dados, std::shared_ptr<QTextDocument> carta);
 std::unique_ptr<TRelatorio> RelatorioProtocolo(const DadosCarta &dados);
 
@@ -80,7 +92,9 @@ public:
     ~TCartaRepresentacao();
 
     // Reads the report and fills the letter from the model (`modelo`, or the
-    // program's "Representacao.rtf").
+    // program's "Representacao.rtf"). A code of a recorded delivery prints
+    // that delivery's data (store/entregas.h); any other code, the report's
+    // data as they are now.
     bool Preparar(QSqlDatabase db, int idPrestacao, const QString &codigo, QString *erro,
                   const QString &modelo = {});
     const DadosCarta &Informacoes() const { return dados_; }

@@ -548,6 +548,13 @@ private:
     {
         while (!fila_.empty() && !parado_) {
             const Pendente &primeiro = fila_.front();
+            if (primeiro.tipo == Item::Banda && primeiro.banda->MantidaComSeguinte() && !vazia_) {
+                double h = 0;
+                if (!alturaComSeguinte(fimDoCorpo, &h))
+                    return;    // what follows has not come yet
+                if (y_ + h > fundo_ + kTolerancia && h <= fundo_ - topoPagina_ + kTolerancia)
+                    novaPagina();
+            }
             if (primeiro.tipo == Item::InicioGrupo && primeiro.manterJunto && !vazia_) {
                 double h = 0;
                 int profundidade = 0;
@@ -572,6 +579,55 @@ private:
             fila_.pop_front();
             processar(x);
         }
+    }
+
+    // Height a heading at the front of the queue needs on this page: the
+    // headings in a row, then the start of what follows (a band, or up to
+    // its first allowed split when it may split; a group's header and first
+    // band; a group kept together, whole when a page holds it). False while
+    // that has not arrived yet.
+    bool alturaComSeguinte(bool fimDoCorpo, double *h) const
+    {
+        const double pagina = fundo_ - topoPagina_ + kTolerancia;
+        *h = 0;
+        for (auto it = fila_.begin(); it != fila_.end(); ++it) {
+            const Pendente &x = *it;
+            if (x.tipo == Item::Quebra || x.tipo == Item::FimGrupo)
+                return true;
+            if (x.tipo == Item::InicioGrupo) {
+                if (x.manterJunto) {
+                    double g = 0;
+                    int profundidade = 0;
+                    bool fechado = false;
+                    for (auto jt = it; jt != fila_.end() && !fechado; ++jt) {
+                        if (jt->banda)
+                            g += jt->medida.altura;
+                        if (jt->tipo == Item::InicioGrupo)
+                            ++profundidade;
+                        else if (jt->tipo == Item::FimGrupo && --profundidade == 0)
+                            fechado = true;
+                    }
+                    if (!fechado && !fimDoCorpo && g <= pagina)
+                        return false;
+                    if (g <= pagina) {
+                        *h += g;
+                        return true;
+                    }
+                }
+                if (x.banda)
+                    *h += x.medida.altura;
+                continue;
+            }
+            if (x.banda->MantidaComSeguinte()) {
+                *h += x.medida.altura;
+                continue;
+            }
+            const bool parte = x.banda->EhDivisivel() || x.medida.altura > pagina;
+            *h += parte && !x.medida.quebras.empty() ? std::min(x.medida.quebras.front(), x.medida.altura)
+                                                      : std::min(x.medida.altura, pagina);
+            return true;
+        }
+        return fimDoCorpo;
     }
 
     void processar(Pendente &x)
@@ -1179,7 +1235,8 @@ bool GravarPdf(const QList<TRelatorio *> &relatorios, const QString &arquivo, QS
     }
     if (!ok || !f.commit()) {
         if (erro)
-            *erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+            *erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2. Verifique se o disco não está cheio "
+                                   "e se a pasta pode ser gravada, e grave de novo.")
                         .arg(QFileInfo(arquivo).absoluteFilePath(), MotivoFalhaArquivo(f));
         return false;
     }

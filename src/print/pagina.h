@@ -74,9 +74,14 @@ public:
     // A band that may be split between pages at the line boundaries of its
     // texts (long letters); other bands move whole to the next page.
     TBanda &Divisivel(bool sim = true) { divisivel_ = sim; return *this; }
+    // A heading: never the last thing on a page. It moves to the next page
+    // unless what follows it starts on this one (the next band, or the next
+    // group's header and first band; a group kept together, whole).
+    TBanda &ManterComSeguinte(bool sim = true) { comSeguinte_ = sim; return *this; }
 
     double AlturaMinima() const { return altura_; }
     bool EhDivisivel() const { return divisivel_; }
+    bool MantidaComSeguinte() const { return comSeguinte_; }
     bool Vazia() const { return elementos_.empty(); }
 
     // Layout for a device (internal to the writer, public for its tests).
@@ -113,6 +118,7 @@ private:
     };
     double altura_ = 0;
     bool divisivel_ = false;
+    bool comSeguinte_ = false;
     std::vector<Elemento> elementos_;
     // Text layouts of the last measurement, reused to paint on that device.
     struct Cache;

@@ -2,6 +2,7 @@
 
 #include "rais/importacao_rais.h"
 #include "store/amostra.h"
+#include "store/arquivos.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
 #include "text/csv.h"
@@ -190,10 +191,12 @@ bool ImportarRaisExemplo(QSqlDatabase db, int idPrestacao, int vinculos, QString
     ContextoRais ctx;
     if (!ContextoRaisDaPrestacao(db, idPrestacao, ctx, erro))
         return false;
-    QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath(QStringLiteral("RAIS%1.txt").arg(ctx.anoBase));
+    const auto pasta = PastaDescartavel(QStringLiteral("rais"), erro);
+    if (!pasta)
+        return false;
+    const QString arquivo = pasta->filePath(QStringLiteral("RAIS%1.txt").arg(ctx.anoBase));
     QFile f(arquivo);
-    if (!pasta.isValid() || !f.open(QIODevice::WriteOnly)
+    if (!f.open(QIODevice::WriteOnly)
         || f.write(EscreverDeclaracaoRais(DeclaracaoRaisExemplo(ctx, vinculos))) < 0 || !f.flush()) {
         if (erro)
             *erro = QStringLiteral("Não foi possível gravar o arquivo da RAIS de exemplo.");

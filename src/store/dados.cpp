@@ -169,6 +169,19 @@ bool TDados::VersaoCorreta(QString *anoBanco) const
     return !ano.isEmpty() && ano == Programa().VersaoPrograma.left(4);
 }
 
+bool TDados::EstadoConfigurado(QString *erro) const
+{
+    if (!qUF.isEmpty() && IdUFEstado != QLatin1String("00"))
+        return true;
+    if (erro)
+        *erro = QStringLiteral("Nenhum estado está configurado (Estado=%1 no Zelpa.cfg). A entrega e a carta de "
+                               "representação são dirigidas ao Ministério Público de um estado: escolha-o na tela "
+                               "inicial do programa ou com a opção --estado (por exemplo, zelpa-cli --estado RJ ...) "
+                               "e tente de novo.")
+                     .arg(Programa().SiglaEstado.isEmpty() ? QStringLiteral("UF") : Programa().SiglaEstado);
+    return false;
+}
+
 bool TDados::CarregarEstado(const QString &sigla)
 {
     NomeMP.clear(); NomePGJ.clear(); NomePF.clear(); NomeCAO.clear(); SedeMP.clear();

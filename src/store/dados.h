@@ -84,6 +84,10 @@ public:
 
     // The configured state's row (qUF) and texts.
     bool CarregarEstado(const QString &sigla);
+    // Whether a state of the reference table is configured; otherwise false
+    // with the message that tells how to choose one (deliveries and letters
+    // name the state's prosecutor's office and cannot go without it).
+    bool EstadoConfigurado(QString *erro = nullptr) const;
     QDate DataHoje;
     QString NomeMP, NomePGJ, NomePF, NomeCAO, SedeMP;
     QString IdUFEstado = QStringLiteral("00");

@@ -1,6 +1,7 @@
 #include "store/prestacoes.h"
 
 #include "store/banco.h"
+#include "store/entregas.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
 #include "store/schema.h"
@@ -131,7 +132,7 @@ bool ExcluirPrestacao(QSqlDatabase db, int idPrestacao, QString *erro)
             if (!Executar(db, QStringLiteral("DELETE FROM %1 WHERE IdPrestacao = :IdPrestacao").arg(tabela),
                           {{QStringLiteral("IdPrestacao"), idPrestacao}}, e))
                 return false;
-        return true;
+        return ExcluirEntregas(db, idPrestacao, e);
     }, erro);
 }
 

@@ -1,6 +1,7 @@
 #include "transfer/copia.h"
 #include "text/mensagens.h"
 
+#include "store/arquivos.h"
 #include "store/banco.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
@@ -395,12 +397,13 @@ QStringList NomesArquivoPrestacao()
 
 void GravarResultado(const QStringList &linhas)
 {
-    QFile f(QDir(Programa().PastaDados).filePath(QStringLiteral("Resultado.txt")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Whole or as it was: replaced only when written.
+    QSaveFile f(QDir(Programa().PastaDados).filePath(QStringLiteral("Resultado.txt")));
+    if (!f.open(QIODevice::WriteOnly))
         return;
     for (const QString &l : linhas)
         f.write(l.toUtf8() + '\n');
-    f.close();
+    f.commit();
 }
 
 // --- writing ------------------------------------------------------------------------
@@ -619,23 +622,11 @@ struct Gravacao {
     }
 };
 
-// Moves a file; *copiado tells when it had to be copied (another disk).
-bool moverArquivo(const QString &de, const QString &para, bool *copiado)
-{
-    *copiado = false;
-    if (QFile::rename(de, para))
-        return true;
-    if (!QFile::copy(de, para))
-        return false;
-    *copiado = true;
-    QFile::remove(de);
-    return true;
-}
-
 } // namespace
 
 bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int retificadora,
-                   ResultadoGravacao *resultado, QString *erro, const ProgressoTransferencia &progresso)
+                   ResultadoGravacao *resultado, QString *erro, const ProgressoTransferencia &progresso,
+                   const FinalizarArquivo &finalizar)
 {
     QSqlDatabase db = Dados().db();
     ResumoPrestacao r;
@@ -652,9 +643,8 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     if (!trava)
         return false;
     if (modo == ModoEntrega) {
-        if (!Executar(db, QStringLiteral("UPDATE Prestacoes SET RETIFICADORA = :r WHERE IdPrestacao = :id"),
-                      {{QStringLiteral("r"), retificadora}, {QStringLiteral("id"), idPrestacao}}, erro))
-            return false;
+        // The archive carries the answer; the report takes it only with the
+        // archive's code, when the archive is made final (`finalizar`).
         Prestacao().RetificadoraPrestacao = retificadora;
     } else {
         Prestacao().RetificadoraPrestacao = r.Retificadora.toInt();
@@ -683,7 +673,27 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
         DefinirValorLista(&Dados().strAssinatura, QStringLiteral("Retificadora"), QString());
     const QByteArray assinatura = GravarListaIni(Dados().strAssinatura);
 
-    const QString temporario = QDir(pasta).filePath(QStringLiteral("temp.tmp"));
+    // Written straight into the destination folder under a temporary name:
+    // the final name is given by a rename in that folder once the archive is
+    // whole and read back.
+    const QString temporario = NomeTemporarioDe(destino);
+    // A failure names the archive the user asked for, not its temporary
+    // name, and says what to do.
+    struct MensagemNoDestino {
+        QString *erro;
+        QString temporario, destino;
+        bool feito = false;
+        ~MensagemNoDestino()
+        {
+            if (feito || !erro)
+                return;
+            for (const QString &t : {temporario + QStringLiteral(".parcial"), temporario})
+                erro->replace(QDir::toNativeSeparators(t), QDir::toNativeSeparators(destino));
+            if (!erro->contains(QStringLiteral("Verifique")) && !erro->contains(QStringLiteral("grave"), Qt::CaseInsensitive))
+                *erro += QStringLiteral("\nVerifique se o disco não está cheio e se a pasta pode ser gravada, e grave "
+                                        "de novo.");
+        }
+    } mensagem{erro, temporario, destino};
     GravadorDpc arquivo;
     QString motivo;
     if (!arquivo.abrir(temporario, SenhaArquivos(), &motivo)) {
@@ -751,21 +761,16 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     const QString msgDestino = QStringLiteral(
         "Não foi possível gravar o arquivo %1. Verifique se o disco não está cheio ou se o Relatório de "
         "Atividades está muito grande.").arg(destino);
-    bool copiado = false;
-    if (QFileInfo::exists(destino) || !moverArquivo(temporario, destino, &copiado)) {
+    const bool feito = finalizar ? finalizar(temporario, destino, codigo, &motivo)
+                                 : TornarArquivoFinal(temporario, destino, false, &motivo);
+    if (!feito) {
+        QFile::remove(temporario);
         if (erro)
-            *erro = msgDestino;
-        return false;
-    }
-    // The archive was read back before the move; a copy to another disk is
-    // read whole before success is reported.
-    if (copiado && !VerificarArquivoDpc(destino, SenhaArquivos(), NomesArquivoPrestacao(), nullptr, &motivo)) {
-        QFile::remove(destino);
-        if (erro)
-            *erro = msgDestino + QLatin1Char('\n') + motivo;
+            *erro = finalizar ? motivo : msgDestino + QLatin1Char('\n') + motivo;
         return false;
     }
     progresso.passo(4);
+    mensagem.feito = true;
     if (resultado) {
         resultado->arquivo = destino;
         resultado->codigo = codigo;

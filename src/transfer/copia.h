@@ -37,13 +37,23 @@ struct ResultadoGravacao {
     QString codigo;      // its six-digit code
 };
 
+// Makes a written archive final: `gravado` is the whole archive, read back,
+// under a temporary name in the folder of `destino`; the function gives it
+// the name `destino` (TornarArquivoFinal, store/arquivos.h) together with
+// whatever must happen in the same step. False leaves nothing under
+// `destino`, with *erro the whole message.
+using FinalizarArquivo = std::function<bool(const QString &gravado, const QString &destino, const QString &codigo,
+                                            QString *erro)>;
+
 // Writes the backup (mode 0) or delivery (mode 1) archive of a report into
-// `pastaDestino`. For a delivery `retificadora` (0/1) is stored in the
-// report's catalogue row first; for a backup the row's own value is used.
-// The archive is re-opened and checked before the function reports success.
+// `pastaDestino`, under a temporary name in that folder until it is whole and
+// read back; then `finalizar` (by default a rename that never replaces a
+// file) gives it its name. A failure leaves no file. For a delivery the
+// archive carries `retificadora` (0/1), which the report itself takes only
+// when the archive is final; for a backup the row's own value is used.
 bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int retificadora,
                    ResultadoGravacao *resultado, QString *erro,
-                   const ProgressoTransferencia &progresso = {});
+                   const ProgressoTransferencia &progresso = {}, const FinalizarArquivo &finalizar = {});
 
 // Reads an archive into a new report: mode 3 restores it as it is, mode 4
 // starts the next base year from it. Returns the new report's key, or -1.

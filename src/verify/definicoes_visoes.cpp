@@ -55,7 +55,7 @@ DefVisao contas(const char *nome, const QStringList &padroes, int passos = 1)
 DefVisao espelho(const char *nome, const QStringList &padroes, AnoVisao ano, int passos)
 {
     return contasDoPlano(nome,
-                         QStringLiteral("c.IdPrestacao, c.Valor, c.ValorAnterior, c.IdConta, "
+                         QStringLiteral("c.IdPrestacao, c.Valor, c.ValorAnterior, c.ValorAnoAnt, c.IdConta, "
                                         "substr(c.IdConta, 1, 2) AS TipoConta, p.NomeConta, p.Multiplicador, "
                                         "p.Sequencia, p.idConta"),
                          padroes, ano, passos);
@@ -88,8 +88,8 @@ CampoCalculado sigla(const char *nome, const char *coluna, int largura = 2)
             }};
 }
 
-// Activity: code, " - ", name, upper-cased, "." made the 3rd character and
-// "-" the 6th.
+// Activity: the code in its usual form for the base year ("8800-6/00"),
+// " - ", the name upper-cased (accented letters too: it is printed).
 CampoCalculado atividade(const char *nome, const char *coluna)
 {
     return {nome, 120, [coluna](const DadosTabelas &d, const Linha &l) -> QVariant {
@@ -97,10 +97,7 @@ CampoCalculado atividade(const char *nome, const char *coluna)
                 const QVariant n = procurar(d, "qCNAE", "CoCnae", codigo, "NoCnae");
                 if (n.isNull())
                     return {};
-                QString t = MaiusculasAscii(codigo + QLatin1String(" - ") + n.toString());
-                t.insert(2, QLatin1Char('.'));
-                t.insert(5, QLatin1Char('-'));
-                return t;
+                return FormatarCnae(codigo, d.Ano()) + QLatin1String(" - ") + n.toString().toUpper();
             }};
 }
 
@@ -151,8 +148,8 @@ QList<DefVisao> definir()
                                           "NoNaturezaJuridica");
               if (n.isNull())
                   return {};
-              return MaiusculasAscii(codigo.left(3) + QLatin1Char('-') + codigo.mid(3, 1)
-                                     + QLatin1String(" - ") + n.toString());
+              return QString(codigo.left(3) + QLatin1Char('-') + codigo.mid(3, 1) + QLatin1String(" - ")
+                             + n.toString()).toUpper();
           }},
          {"DescricaoAreaAtuacao", 120, [](const DadosTabelas &d, const Linha &l) {
               return procurar(d, "qPlanoAreas", "IdConta", l.Texto("PrincipalAreaAtuacao"), "Nome");

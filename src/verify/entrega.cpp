@@ -1,14 +1,19 @@
 #include "verify/entrega.h"
 
+#include "print/carta.h"
+#include "store/arquivos.h"
 #include "store/banco.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "store/entregas.h"
 #include "store/schema.h"
 #include "text/lista_ini.h"
 #include "transfer/arquivo_dpc.h"
 #include "transfer/paradox.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -49,10 +54,11 @@ qint64 linhasDaPrestacao(QSqlDatabase db, const Tabela &t, int idPrestacao, bool
 bool ConferirArquivoEntrega(QSqlDatabase db, int idPrestacao, const QString &arquivo, const QString &codigo,
                             int retificadora, QString *erro)
 {
-    QTemporaryDir pasta;
-    if (!pasta.isValid())
-        return falhar(erro, QStringLiteral("Não foi possível criar uma pasta temporária para conferir o arquivo."));
     QString motivo;
+    const auto descartavel = PastaDescartavel(QStringLiteral("conferencia"), &motivo);
+    if (!descartavel)
+        return falhar(erro, motivo);
+    const QTemporaryDir &pasta = *descartavel;
     if (!ExtrairArquivoDpc(arquivo, SenhaArquivos(), pasta.path(), NomesArquivoPrestacao(), nullptr, &motivo))
         return falhar(erro, motivo);
 
@@ -95,22 +101,44 @@ bool ConferirArquivoEntrega(QSqlDatabase db, int idPrestacao, const QString &arq
 bool GravarArquivoEntrega(int idPrestacao, const QString &pasta, int retificadora, ResultadoGravacao *resultado,
                           QString *erro, const ProgressoTransferencia &progresso)
 {
-    ResultadoGravacao r;
-    if (!GravarArquivo(ModoEntrega, idPrestacao, pasta, retificadora, &r, erro, progresso))
+    if (!Dados().EstadoConfigurado(erro))
         return false;
-    progresso.mostrar(QStringLiteral("Conferindo o arquivo gravado. Aguarde..."));
-    QString motivo;
-    if (!ConferirArquivoEntrega(Dados().db(), idPrestacao, r.arquivo, r.codigo, retificadora, &motivo)) {
-        QFile::remove(r.arquivo);
-        return falhar(erro, kMsgConferencia + QLatin1Char('\n') + motivo);
-    }
-    // The code stays with the report, so the letter and the protocol of this
-    // archive can be printed again.
-    if (!Executar(Dados().db(), QStringLiteral("UPDATE Prestacoes SET ASSINATURA = :c WHERE IdPrestacao = :id"),
-                  {{QStringLiteral("c"), r.codigo}, {QStringLiteral("id"), idPrestacao}}, &motivo))
-        return falhar(erro, QStringLiteral("O arquivo foi gravado em %1, mas o código %2 não pôde ser guardado "
-                                           "na prestação de contas.\n%3")
-                                .arg(QDir::toNativeSeparators(r.arquivo), r.codigo, motivo));
+    QSqlDatabase db = Dados().db();
+    // The archive is whole and read back under a temporary name in the
+    // chosen folder. Checked against the report, recorded, renamed, and its
+    // record confirmed with the report's code and amending answer: a stop at
+    // any point leaves no archive, or an archive the report knows.
+    auto finalizar = [&](const QString &gravado, const QString &destino, const QString &codigo, QString *e) {
+        progresso.mostrar(QStringLiteral("Conferindo o arquivo gravado. Aguarde..."));
+        QString motivo;
+        if (!ConferirArquivoEntrega(db, idPrestacao, gravado, codigo, retificadora, &motivo))
+            return falhar(e, kMsgConferencia + QLatin1Char('\n') + motivo);
+        DadosCarta carta;
+        if (!LerDadosCarta(db, idPrestacao, codigo, carta, &motivo))
+            return falhar(e, motivo);
+        EntregaRegistrada registro;
+        registro.IdPrestacao = idPrestacao;
+        registro.Codigo = codigo;
+        registro.DataHora = QDateTime::currentDateTime();
+        registro.Arquivo = QFileInfo(destino).absoluteFilePath();
+        registro.Retificadora = retificadora;
+        registro.Carta = RetratoCarta(carta);
+        if (!RegistrarEntrega(db, registro, &motivo))
+            return falhar(e, QStringLiteral("A entrega não pôde ser registrada na prestação de contas e o arquivo não "
+                                            "foi gravado. Grave a prestação de contas novamente.\n")
+                                 + motivo);
+        if (!TornarArquivoFinal(gravado, destino, false, &motivo)) {
+            DescartarEntrega(db, registro.IdEntrega);
+            return falhar(e, motivo);
+        }
+        // Should the confirmation fail, the record stays and is confirmed
+        // when the deliveries are next read (the archive is there).
+        ConfirmarEntrega(db, registro, nullptr);
+        return true;
+    };
+    ResultadoGravacao r;
+    if (!GravarArquivo(ModoEntrega, idPrestacao, pasta, retificadora, &r, erro, progresso, finalizar))
+        return false;
     if (resultado)
         *resultado = r;
     return true;
@@ -118,15 +146,16 @@ bool GravarArquivoEntrega(int idPrestacao, const QString &pasta, int retificador
 
 QString CodigoUltimaEntrega(QSqlDatabase db, int idPrestacao)
 {
-    const QList<QSqlRecord> l = LerLinhas(db, QStringLiteral("SELECT ASSINATURA FROM Prestacoes WHERE IdPrestacao = :id"),
-                                          {{QStringLiteral("id"), idPrestacao}});
-    return l.isEmpty() ? QString() : l.first().value(0).toString();
+    const QList<EntregaRegistrada> entregas = EntregasDaPrestacao(db, idPrestacao);
+    return entregas.isEmpty() ? QString() : entregas.first().Codigo;
 }
 
 ResultadoEntrega EntregarPrestacao(QSqlDatabase db, int idPrestacao, const QString &idUFEstado,
                                    const QString &pasta, int retificadora, ListaPendencias &lista, QString *erro)
 {
     ResultadoEntrega r;
+    if (!Dados().EstadoConfigurado(erro))
+        return r;
     r.verificacao = ExecutarVerificacao(db, idPrestacao, idUFEstado, lista, erro);
     if (r.verificacao == ResultadoVerificacao::NaoExecutada)
         return r;

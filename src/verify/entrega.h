@@ -12,11 +12,13 @@
 #include <QString>
 
 // Writes the delivery archive of a report into `pasta` (no verification:
-// the caller has run it). `retificadora` (0/1) is stored in the catalogue
-// first. After the archive is in its place it is extracted into a
-// throw-away folder and every table read back; its row counts, catalogue
-// row and Zelpa.sgn must match the report. Only then is the code stored in
-// the report's catalogue row. A failed check removes the archive.
+// the caller has run it). The archive, whole under a temporary name in that
+// folder, is extracted into a throw-away folder and every table read back;
+// its row counts, catalogue row and Zelpa.sgn must match the report. Then
+// the delivery is recorded (store/entregas.h) with what its letter prints,
+// the archive gets its name, and the record is confirmed with the report's
+// code and amending answer (`retificadora`, 0/1). Any failure leaves no
+// archive and the report as it was. Refused when no state is configured.
 bool GravarArquivoEntrega(int idPrestacao, const QString &pasta, int retificadora,
                           ResultadoGravacao *resultado, QString *erro,
                           const ProgressoTransferencia &progresso = {});
@@ -25,7 +27,7 @@ bool GravarArquivoEntrega(int idPrestacao, const QString &pasta, int retificador
 bool ConferirArquivoEntrega(QSqlDatabase db, int idPrestacao, const QString &arquivo, const QString &codigo,
                             int retificadora, QString *erro);
 
-// The code of the last delivery archive of a report (empty when none).
+// The code of the last delivery of a report (empty when none).
 QString CodigoUltimaEntrega(QSqlDatabase db, int idPrestacao);
 
 enum class SituacaoEntrega {
@@ -41,7 +43,8 @@ struct ResultadoEntrega {
 };
 
 // Verification, then the archive when no "Erro" was found. `lista` receives
-// the pendencies.
+// the pendencies. Refused (Falhou, nothing verified) when no state is
+// configured.
 ResultadoEntrega EntregarPrestacao(QSqlDatabase db, int idPrestacao, const QString &idUFEstado,
                                    const QString &pasta, int retificadora, ListaPendencias &lista,
                                    QString *erro);

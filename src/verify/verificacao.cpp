@@ -1,5 +1,7 @@
 #include "verify/verificacao.h"
 
+#include "store/arquivos.h"
+
 #include "verify/regras.h"
 
 #include "store/configuracao.h"
@@ -87,12 +89,16 @@ QString MensagemVerificacao(ResultadoVerificacao r)
 ResultadoVerificacao VerificarArquivoDpc(const QString &arquivo, ListaPendencias &lista, QString *erro)
 {
     lista.Limpar();
-    QTemporaryDir pasta;
-    if (!pasta.isValid()) {
-        if (erro)
-            *erro = QStringLiteral("Não foi possível criar uma pasta temporária para ler o arquivo.");
+    // A throw-away data folder under the work folder, which no other
+    // transfer empties while this one holds it (the start-up empties what a
+    // stopped one left).
+    const auto trava = TravarPastaTemporaria(erro);
+    if (!trava)
         return ResultadoVerificacao::NaoExecutada;
-    }
+    const auto descartavel = PastaDescartavel(QStringLiteral("verificacao"), erro);
+    if (!descartavel)
+        return ResultadoVerificacao::NaoExecutada;
+    const QTemporaryDir &pasta = *descartavel;
     // The archive is read into a working database of its own, in a data
     // folder of its own: the working database and its work folder are
     // never written.

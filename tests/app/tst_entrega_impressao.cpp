@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -38,6 +39,7 @@ private slots:
     void acaoDeReimprimirNoMenu();
     void reimprimirCarta_data();
     void reimprimirCarta();
+    void reimprimirEscolheAEntrega();
     void esperaDuranteACarta();
     void cleanupTestCase();
 
@@ -276,6 +278,41 @@ void TstEntregaImpressao::reimprimirCarta()
         QVERIFY2(perguntas[0].contains(codigo), qPrintable(perguntas[0]));
     }
     QCOMPARE(impresso, imprime ? codigo : QString());
+}
+
+// Each delivery is listed (newest first); the chosen one's code is printed,
+// with its archive's data; cancelling the choice prints nothing.
+void TstEntregaImpressao::reimprimirEscolheAEntrega()
+{
+    QString erro;
+    const int outra = CriarPrestacaoExemplo(banco->db(), 2022, false, &erro);
+    QVERIFY2(outra > 0, qPrintable(erro));
+    QTemporaryDir pasta;
+    ResultadoGravacao primeira, segunda;
+    QVERIFY2(GravarArquivoEntrega(outra, pasta.path(), 0, &primeira, &erro), qPrintable(erro));
+    QVERIFY2(GravarArquivoEntrega(outra, pasta.path(), 1, &segunda, &erro), qPrintable(erro));
+    for (const int escolha : {1, 0, -1}) {
+        QStringList listadas, perguntas;
+        QString impresso;
+        EscolhasEntrega e;
+        e.confirmar = [&](const QString &p) { perguntas << p; return true; };
+        e.imprimirCartas = [&](int, const QString &c) { impresso = c; };
+        e.escolherEntrega = [&](const QStringList &entregas) { listadas = entregas; return escolha; };
+        QCOMPARE(ReimprimirCartaEntrega(outra, e), escolha >= 0);
+        QCOMPARE(listadas.size(), 2);
+        QVERIFY2(listadas[0].contains(segunda.codigo) && listadas[0].contains(QStringLiteral("retificadora")),
+                 qPrintable(listadas[0]));
+        QVERIFY(listadas[1].contains(QFileInfo(primeira.arquivo).fileName()));
+        const QString codigo = escolha == 1 ? primeira.codigo : escolha == 0 ? segunda.codigo : QString();
+        QCOMPARE(impresso, codigo);
+        if (escolha >= 0) {
+            QCOMPARE(perguntas.size(), 1);
+            QVERIFY(perguntas[0].contains(codigo));
+            QVERIFY2(perguntas[0].contains(QStringLiteral("com os dados do arquivo gravado em")), qPrintable(perguntas[0]));
+        } else {
+            QVERIFY(perguntas.isEmpty());
+        }
+    }
 }
 
 // While the letter window is open the wait window stands behind it with the

@@ -192,6 +192,7 @@ private slots:
     void initTestCase();
     void morteAQualquerMomento_data();
     void morteAQualquerMomento();
+    void entregaInterrompida();
     void arquivosHostis_data();
     void arquivosHostis();
 
@@ -296,6 +297,63 @@ void TstInterrupcao::morteAQualquerMomento()
     }
     qInfo("%s: %lld ms inteira, %d de %d interrompidas", QTest::currentDataTag(), duracao, interrompidas, kMortes);
     QDir(inteira).removeRecursively();
+}
+
+// A delivery killed at any moment leaves no archive under its final name,
+// or an archive whose code the report knows (its letter prints) and whose
+// amending answer it took; a delivery that left no archive changed nothing.
+void TstInterrupcao::entregaInterrompida()
+{
+    const QString inteira = dir_.filePath(QStringLiteral("entrega-inteira"));
+    copiarPasta(modelo_, inteira);
+    const QString saidaInteira = inteira + QStringLiteral("/saida");
+    QVERIFY(QDir().mkpath(saidaInteira));
+    QElapsedTimer relogio;
+    relogio.start();
+    const SaidaCli s = RodarCli(base(inteira) << QStringLiteral("entregar") << pequena_ << saidaInteira
+                                              << QStringLiteral("--retificadora"));
+    const qint64 duracao = relogio.elapsed();
+    QVERIFY2(s.codigo == 0, qPrintable(s.err));
+    QDir(inteira).removeRecursively();
+
+    const QString retificadora = QStringLiteral("SELECT IFNULL(RETIFICADORA, 0) FROM Prestacoes WHERE IdPrestacao = ")
+                                 + pequena_;
+    const QString antes = consulta(modelo_, retificadora);
+    QCOMPARE(antes, QStringLiteral("0"));
+    QRandomGenerator g(20261213u);
+    constexpr int kMortes = 8;
+    int comArquivo = 0;
+    for (int i = 0; i < kMortes; ++i) {
+        const QString pasta = dir_.filePath(QStringLiteral("entrega-%1").arg(i));
+        copiarPasta(modelo_, pasta);
+        const QString saida = pasta + QStringLiteral("/saida");
+        QVERIFY(QDir().mkpath(saida));
+        const int espera = int(duracao / 4 + g.bounded(qMax<qint64>(1, duracao)));
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral(ZELPA_CLI), base(pasta) << QStringLiteral("entregar") << pequena_ << saida
+                                                      << QStringLiteral("--retificadora"));
+        QVERIFY(p.waitForStarted());
+        if (!p.waitForFinished(espera)) {
+            p.kill();
+            p.waitForFinished();
+        }
+        QCOMPARE(RodarCli(base(pasta) << QStringLiteral("listar")).codigo, 0);
+        QVERIFY(QDir(pasta + QStringLiteral("/Dados/Temp")).entryList(kTudo).isEmpty());
+        const QStringList arquivos = QDir(saida).entryList({QStringLiteral("pc*.dpc")}, QDir::Files);
+        QVERIFY(arquivos.size() <= 1);
+        for (const QString &a : arquivos) {
+            // Its letter prints: the code is the report's.
+            const QString codigo = a.chopped(4).right(6);
+            const SaidaCli carta = RodarCli(base(pasta) << QStringLiteral("carta") << pequena_ << codigo
+                                                        << pasta + QStringLiteral("/carta.pdf"));
+            QVERIFY2(carta.codigo == 0, qPrintable(QStringLiteral("após %1 ms: %2").arg(espera).arg(carta.err)));
+            ++comArquivo;
+        }
+        QCOMPARE(consulta(pasta, retificadora), arquivos.isEmpty() ? antes : QStringLiteral("1"));
+        QDir(pasta).removeRecursively();
+    }
+    qInfo("entregar: %lld ms inteira, %d de %d com arquivo", duracao, comArquivo, kMortes);
 }
 
 void TstInterrupcao::arquivosHostis_data()

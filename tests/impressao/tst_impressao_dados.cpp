@@ -7,6 +7,8 @@
 #include "print/pdf_teste.h"
 #include "store/amostra.h"
 #include "store/banco.h"
+#include "store/schema.h"
+#include "text/texto.h"
 #include "verify/verificacao.h"
 
 #include <QRegularExpression>
@@ -55,6 +57,9 @@ private slots:
     void impressaoCompleta();
     void blocoEscolhidoEMapeamentos();
     void blocoDesconhecido();
+    void memosEmQualquerForma_data();
+    void memosEmQualquerForma();
+    void colunaDoAnoAnterior();
 };
 
 // Ticks (double-clicks, in order) and the states they leave.
@@ -196,7 +201,7 @@ void TstImpressaoDados::impressaoCompleta()
     const ArvoreImpressao arvore(ContextoDaPrestacao(d));
     qsizetype pos = 0;
     for (const ArvoreImpressao::No &n : arvore.Nos()) {
-        if (n.entrada->nivel == 0)
+        if (n.entrada->nivel == 0 || n.entrada->opcao)
             continue;
         const QString titulo = n.entrada->titulo.isEmpty() ? n.entrada->codigo + QLatin1Char(' ') + n.entrada->legenda
                                                            : n.entrada->titulo;
@@ -218,6 +223,23 @@ void TstImpressaoDados::impressaoCompleta()
                                                   "Associados registrados: 120", "MARIA JOSÉ DA CONCEIÇÃO",
                                                   "Ativo", "Passivo e Patrimônio Líquido"})
         QVERIFY2(texto.contains(t), qPrintable(t));
+    QVERIFY(!texto.contains(QChar(0xFFFD)));
+    // No page ends with a heading: what a heading opens starts on its page.
+    QStringList titulos;
+    for (const ArvoreImpressao::No &n : arvore.Nos())
+        if (n.entrada->nivel > 0 && !n.entrada->opcao)
+            titulos << (n.entrada->titulo.isEmpty() ? n.entrada->codigo + QLatin1Char(' ') + n.entrada->legenda
+                                                    : n.entrada->titulo);
+    const QStringList paginasTexto = TextoPdf(pdf).split(QLatin1Char('\f'));
+    // (the text ends with a form feed; the last page has nothing after it)
+    for (int i = 0; i + 2 < paginasTexto.size(); ++i) {
+        QStringList linhas = Simplificado(paginasTexto[i]).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        while (!linhas.isEmpty() && linhas.last().startsWith(QStringLiteral("Página ")))
+            linhas.removeLast();
+        QVERIFY(!linhas.isEmpty());
+        QVERIFY2(!titulos.contains(linhas.last()),
+                 qPrintable(QStringLiteral("página %1 termina com %2").arg(i + 1).arg(linhas.last())));
+    }
     // Associations print no foundation-only parts.
     QVERIFY(!texto.contains(QStringLiteral("Aprovação do Ministério Público")));
     QVERIFY(!texto.contains(QStringLiteral("Instituidores")));
@@ -281,6 +303,106 @@ void TstImpressaoDados::blocoDesconhecido()
     QVERIFY(!GravarImpressaoDados(d, b.db(), id, pasta.filePath("x.pdf"), {"1.2"}, &erro));
     QVERIFY(erro.contains(QStringLiteral("não faz parte do índice")));
     QVERIFY(!QFile::exists(pasta.filePath("x.pdf")));
+}
+
+void TstImpressaoDados::memosEmQualquerForma_data()
+{
+    QTest::addColumn<QString>("forma");
+    QTest::newRow("texto simples") << "texto";
+    QTest::newRow("RTF") << "rtf";
+    QTest::newRow("bytes Windows-1252 de versão anterior") << "win1252";
+}
+
+// Every memo and formatted memo the catalogue prints, filled with accented
+// text in each form a report may hold it, reads back whole from the PDF.
+void TstImpressaoDados::memosEmQualquerForma()
+{
+    QFETCH(QString, forma);
+    BancoTeste b;
+    QString erro;
+    const int id = amostra(b, 2022, &erro);
+    QVERIFY2(id > 0, qPrintable(b.erro + erro));
+    // Conditional parts print.
+    QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET RegimentoInterno = 1, PrincipalAreaAtuacao = '14.' "
+                                  "WHERE IdPrestacao = %1").arg(id)));
+
+    // The memo columns named by the catalogue, each with its own text.
+    QMap<QString, QString> textos;   // column (upper case) -> text
+    for (const EntradaImpressao &e : CatalogoImpressao())
+        for (const ParteBloco &p : e.partes)
+            for (const CampoBloco &c : p.campos)
+                for (const Tabela &t : Esquema::Tabelas()) {
+                    const Coluna *col = t.ehDaPrestacao() ? t.coluna(c.coluna) : nullptr;
+                    if (col && (col->tipo == TipoColuna::Memo || col->tipo == TipoColuna::MemoFormatado)
+                        && !textos.contains(c.coluna.toUpper()))
+                        textos.insert(c.coluna.toUpper(),
+                                      QStringLiteral("Ação nº %1 às famílias em situação").arg(textos.size() + 1));
+                }
+    QVERIFY(textos.size() >= 10);
+    QVERIFY(textos.contains(QStringLiteral("ATIVIDADES")));
+    for (const Tabela &t : Esquema::Tabelas()) {
+        if (!t.ehDaPrestacao() || t.tipo == TipoTabela::Catalogo)
+            continue;
+        for (const Coluna &c : t.colunas) {
+            const auto it = textos.constFind(c.nome.toUpper());
+            if (it == textos.cend() || (c.tipo != TipoColuna::Memo && c.tipo != TipoColuna::MemoFormatado))
+                continue;
+            // A list row for the text to be printed in.
+            if (t.tipo == TipoTabela::Lista
+                && b.contar(QStringLiteral("FROM \"%1\" WHERE IdPrestacao = %2").arg(t.nome).arg(id)) == 0)
+                QVERIFY(b.exec(QStringLiteral("INSERT INTO \"%1\" (IdPrestacao) VALUES (%2)").arg(t.nome).arg(id)));
+            const QVariant valor = forma == u"rtf"   ? QVariant(QString::fromLatin1(RtfDeTextoSimples(*it)))
+                                   : forma == u"win1252" ? QVariant(ParaWin1252(*it))
+                                                         : QVariant(*it);
+            QVERIFY2(Executar(b.db(), QStringLiteral("UPDATE \"%1\" SET \"%2\" = :v WHERE IdPrestacao = :id")
+                                          .arg(t.nome, c.nome),
+                              {{QStringLiteral("v"), valor}, {QStringLiteral("id"), id}}, &erro),
+                     qPrintable(erro));
+        }
+    }
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("memos.pdf"));
+    DadosTabelas d;
+    QVERIFY2(GravarImpressaoDados(d, b.db(), id, pdf, {}, &erro), qPrintable(erro));
+    const QString texto = Simplificado(TextoPdf(pdf, 0, 0, false)).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QVERIFY(!texto.contains(QChar(0xFFFD)));
+    QVERIFY(!texto.contains(QStringLiteral("\\rtf")));
+    QStringList faltando;
+    for (auto it = textos.cbegin(); it != textos.cend(); ++it)
+        if (!texto.contains(it.value() + QLatin1Char(' ')) && !texto.endsWith(it.value()))
+            faltando << it.key();
+    QVERIFY2(faltando.isEmpty(), qPrintable(faltando.join(QStringLiteral(", "))));
+}
+
+// The option under 3.1.1. adds the previous year's column to the statements.
+void TstImpressaoDados::colunaDoAnoAnterior()
+{
+    BancoTeste b;
+    QString erro;
+    const int id = amostra(b, 2022, &erro);
+    QVERIFY2(id > 0, qPrintable(b.erro + erro));
+    QVERIFY(b.exec(QStringLiteral("UPDATE ContasDemonstrativos SET ValorAnoAnt = 7654321.09 WHERE IdPrestacao = %1 "
+                                  "AND IdConta = '03.'").arg(id)));
+    DadosTabelas d;
+    QVERIFY2(d.AbrirConsultas(b.db(), id, &erro), qPrintable(erro));
+    const ContextoImpressao c = ContextoDaPrestacao(d);
+    for (const bool comAnterior : {true, false}) {
+        ArvoreImpressao a(c);
+        a.Marcar(a.Procurar(QStringLiteral("3.1.1.")));
+        QCOMPARE(estado(a, QStringLiteral("3.1.1.1")), 0);
+        if (comAnterior)
+            a.Marcar(a.Procurar(QStringLiteral("3.1.1.1")));
+        QCOMPARE(estado(a, QStringLiteral("3.1.1.")), 1);
+        QTemporaryDir pasta;
+        const QString pdf = pasta.filePath(QStringLiteral("d.pdf"));
+        auto r = RelatorioDados(d, c, a.Escolhidos());
+        QVERIFY2(GravarPdf({r.get()}, pdf, &erro), qPrintable(erro));
+        const QString texto = Simplificado(TextoPdf(pdf));
+        QVERIFY(texto.contains(QStringLiteral("3.1.1. Ativo, passivo")));
+        QVERIFY(!texto.contains(QStringLiteral("Coluna do ano anterior")));   // an option, not a heading
+        QCOMPARE(texto.contains(QStringLiteral("7.654.321,09")), comAnterior);
+        QCOMPARE(texto.contains(QStringLiteral("Ano-base 2021 (R$)")), comAnterior);
+    }
 }
 
 QTEST_MAIN(TstImpressaoDados)

@@ -454,6 +454,39 @@ private slots:
             if (p.contains(QStringLiteral("Atenciosamente")))
                 QVERIFY(p.contains(QStringLiteral("Conselho Deliberativo")) && p.contains(QStringLiteral("JOSÉ DA SILVA")));
     }
+
+    void assinaturasComOUltimoParagrafo()
+    {
+        // Whatever the letter's length, the page with the closing and the
+        // signatures also holds the letter's last paragraph.
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        const int id = criarPrestacao(b, 2015, QStringLiteral("33"), QStringLiteral("3304557"));
+        QVERIFY(id > 0);
+        const QString modelo = b.pasta.filePath(QStringLiteral("medida.rtf"));
+        int duasPaginas = 0;
+        for (int linhas = 24; linhas <= 60; linhas += 3) {
+            QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 ";
+            for (int i = 1; i <= linhas; ++i)
+                rtf += "Linha " + QByteArray::number(i) + " da carta.\\par ";
+            rtf += "}";
+            QVERIFY(Gravar(modelo, rtf));
+            const QString pdf = saida.filePath(QStringLiteral("medida-%1.pdf").arg(linhas));
+            QString erro;
+            QVERIFY2(GravarCartaPdf(b.db(), id, QStringLiteral("222222"), pdf, &erro, modelo), qPrintable(erro));
+            const Pdf r = LerPdf(pdf);
+            bool achou = false;
+            for (const QString &p : r.paginas)
+                if (p.contains(QStringLiteral("Atenciosamente"))) {
+                    achou = true;
+                    QVERIFY2(p.contains(QStringLiteral("Linha %1 da carta.").arg(linhas)),
+                             qPrintable(QStringLiteral("%1 linhas").arg(linhas)));
+                }
+            QVERIFY(achou);
+            duasPaginas += r.paginas.size() > 2 ? 1 : 0;   // letter on two pages, then the protocol
+        }
+        QVERIFY(duasPaginas > 0);
+    }
 };
 
 QTEST_MAIN(TstCarta)

@@ -122,6 +122,54 @@ private slots:
         QCOMPARE(p.value("FIM-0"), QList<int>{2});
     }
 
+    void tituloMantidoComOSeguinte_data()
+    {
+        QTest::addColumn<QString>("seguinte");     // what follows the heading at the page foot
+        QTest::addColumn<int>("paginaDoTitulo");
+        QTest::newRow("banda") << "banda" << 2;
+        QTest::newRow("grupo com cabeçalho repetido") << "grupo" << 2;
+        QTest::newRow("grupo mantido junto") << "junto" << 2;
+        QTest::newRow("texto que divide e cabe em parte") << "divisivel" << 1;
+        QTest::newRow("nada depois") << "nada" << 1;
+    }
+    void tituloMantidoComOSeguinte()
+    {
+        // A heading at the foot of a page goes to the next page with the start
+        // of what it opens; it stays when that start fits, or nothing follows.
+        QFETCH(QString, seguinte);
+        QFETCH(int, paginaDoTitulo);
+        auto r = relatorio();
+        definirCorpo(*r, true, [seguinte](TRelatorio &r) {
+            for (int i = 0; i < 25; ++i)      // 250 of 267 mm
+                r.Adicionar(banda(QStringLiteral("ENCHE-%1").arg(i)));
+            TBanda titulo = banda(QStringLiteral("TITULO-0"), 8);
+            r.Adicionar(std::move(titulo.ManterComSeguinte()));
+            if (seguinte == u"banda") {
+                r.Adicionar(banda(QStringLiteral("ITEM-0")));
+            } else if (seguinte == u"grupo" || seguinte == u"junto") {
+                const TBanda cab = banda(QStringLiteral("CABECALHO-0"));
+                r.IniciarGrupo(seguinte == u"junto", &cab, seguinte == u"grupo");
+                for (int i = 0; i < 3; ++i)
+                    r.Adicionar(banda(QStringLiteral("ITEM-%1").arg(i)));
+                r.TerminarGrupo();
+            } else if (seguinte == u"divisivel") {
+                // Three lines of text: the first fits beside the heading.
+                TBanda b(3);
+                b.Texto(QRectF(0, 0, 150, 3), QStringLiteral("ITEM-0\nITEM-1\nITEM-2"), fonte(),
+                        Qt::AlignLeft | Qt::AlignTop, Qt::black, true);
+                r.Adicionar(std::move(b.Divisivel()));
+            }
+        });
+        QString arquivo;
+        const int paginas = gravar(*r, QStringLiteral("titulo.pdf"), &arquivo);
+        QVERIFY(paginas >= 1);
+        const auto p = paginasDe(arquivo, paginas);
+        QCOMPARE(p.value("ENCHE-24"), QList<int>{1});
+        QCOMPARE(p.value("TITULO-0"), QList<int>{paginaDoTitulo});
+        if (seguinte != u"nada")
+            QCOMPARE(p.value("ITEM-0"), QList<int>{paginaDoTitulo});
+    }
+
     void grupoMaiorQueAPaginaNaoSalta_data() { modos(); }
     void grupoMaiorQueAPaginaNaoSalta()
     {

@@ -9,7 +9,10 @@
 #include "apoio/cli_teste.h"
 #include "print/pdf_teste.h"
 #include "store/amostra.h"
+#include "text/texto.h"
 #include "store/banco.h"
+#include "store/entregas.h"
+#include "print/carta.h"
 #include "store/schema.h"
 #include "text/lista_ini.h"
 #include "transfer/arquivo_dpc.h"
@@ -50,6 +53,10 @@ private slots:
     void linhaDeComando();
     void amostraDeCadaAnoEntregue_data();
     void amostraDeCadaAnoEntregue();
+    void entregaInterrompidaResolvida_data();
+    void entregaInterrompidaResolvida();
+    void reimpressaoComOsDadosDoArquivo();
+    void semEstadoNadaEGravado();
 
 private:
     std::unique_ptr<BancoTeste> b;
@@ -188,6 +195,105 @@ void TstEntrega::arquivoAdulteradoRecusadoNaConferencia()
     QVERIFY(erro.contains(QStringLiteral("DadosMembros")));
 }
 
+// A delivery stopped between its record and its confirmation: the record is
+// settled when the deliveries are next read, by whether the archive got its
+// name.
+void TstEntrega::entregaInterrompidaResolvida_data()
+{
+    QTest::addColumn<bool>("arquivoNoLugar");
+    QTest::newRow("parou depois de dar o nome ao arquivo") << true;
+    QTest::newRow("parou antes de dar o nome ao arquivo") << false;
+}
+
+void TstEntrega::entregaInterrompidaResolvida()
+{
+    QFETCH(bool, arquivoNoLugar);
+    QString erro;
+    const int id = CriarPrestacaoExemplo(b->db(), 2022, false, &erro);
+    QVERIFY2(id > 0, qPrintable(erro));
+    EntregaRegistrada e;
+    e.IdPrestacao = id;
+    e.Codigo = QStringLiteral("424242");
+    e.DataHora = QDateTime::currentDateTime();
+    e.Arquivo = destino->filePath(QStringLiteral("pc2022123456780001954242.dpc"));
+    e.Retificadora = 1;
+    QVERIFY2(RegistrarEntrega(b->db(), e, &erro), qPrintable(erro));
+    if (arquivoNoLugar) {
+        QFile f(e.Arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QList<EntregaRegistrada> entregas = EntregasDaPrestacao(b->db(), id);
+    QCOMPARE(entregas.size(), arquivoNoLugar ? 1 : 0);
+    QCOMPARE(b->valor(QStringLiteral("SELECT IFNULL(ASSINATURA, '') || '/' || IFNULL(RETIFICADORA, 0) FROM Prestacoes "
+                                     "WHERE IdPrestacao = %1").arg(id)).toString(),
+             arquivoNoLugar ? QStringLiteral("424242/1") : QStringLiteral("/0"));
+    QCOMPARE(b->contar(QStringLiteral("FROM Entregas WHERE Confirmada = 0")), 0);
+    QCOMPARE(b->contar(QStringLiteral("FROM Entregas")), arquivoNoLugar ? 1 : 0);
+}
+
+// The letter printed again for an archive shows that archive's data, after
+// the report changed and was delivered again; each delivery is kept.
+void TstEntrega::reimpressaoComOsDadosDoArquivo()
+{
+    QString erro;
+    const int id = CriarPrestacaoExemplo(b->db(), 2022, false, &erro);
+    QVERIFY2(id > 0, qPrintable(erro));
+    const QString receitas = QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND IdConta = '03.'")
+                                 .arg(id);
+    const double original = b->valor(receitas).toDouble();
+    ResultadoGravacao primeira;
+    QVERIFY2(GravarArquivoEntrega(id, destino->path(), 0, &primeira, &erro), qPrintable(erro));
+    QVERIFY(b->exec(QStringLiteral("UPDATE ContasDemonstrativos SET Valor = Valor + 1000 WHERE IdPrestacao = %1 "
+                                   "AND IdConta = '03.'").arg(id)));
+    QVERIFY(b->exec(QStringLiteral("UPDATE DadosCadastrais SET NomeEntidade = 'OUTRO NOME' WHERE IdPrestacao = %1").arg(id)));
+    ResultadoGravacao segunda;
+    QVERIFY2(GravarArquivoEntrega(id, destino->path(), 1, &segunda, &erro), qPrintable(erro));
+
+    const QList<EntregaRegistrada> entregas = EntregasDaPrestacao(b->db(), id);
+    QCOMPARE(entregas.size(), 2);
+    QCOMPARE(entregas[0].Codigo, segunda.codigo);
+    QCOMPARE(entregas[1].Codigo, primeira.codigo);
+    QCOMPARE(entregas[1].Arquivo, primeira.arquivo);
+    QCOMPARE(entregas[0].Retificadora, 1);
+    QCOMPARE(CodigoUltimaEntrega(b->db(), id), segunda.codigo);
+
+    const QString pdf1 = destino->filePath(QStringLiteral("primeira.pdf"));
+    const QString pdf2 = destino->filePath(QStringLiteral("segunda.pdf"));
+    // Through zelpa-cli: drawing needs the fonts of a GUI application.
+    const QString pasta = b->pasta.path();
+    for (const auto &[codigo, pdf] : {std::pair{primeira.codigo, pdf1}, std::pair{segunda.codigo, pdf2}}) {
+        const SaidaCli s = RodarCli({"--pasta", pasta, "carta", QString::number(id), codigo, pdf});
+        QVERIFY2(s.codigo == 0, qPrintable(s.err));
+    }
+    const QString t1 = TextoPdf(pdf1), t2 = TextoPdf(pdf2);
+    QVERIFY(t1.contains(primeira.codigo));
+    QVERIFY2(t1.contains(FormatarMoeda(original)), qPrintable(t1));
+    QVERIFY(!t1.contains(FormatarMoeda(original + 1000)));
+    QVERIFY(!t1.contains(QStringLiteral("OUTRO NOME")));
+    QVERIFY(t2.contains(FormatarMoeda(original + 1000)));
+    QVERIFY(t2.contains(QStringLiteral("OUTRO NOME")));
+}
+
+// Without a configured state nothing is verified or written, and no letter
+// is printed: both name the state's prosecutor's office.
+void TstEntrega::semEstadoNadaEGravado()
+{
+    QString erro;
+    const int id = CriarPrestacaoExemplo(b->db(), 2022, false, &erro);
+    QVERIFY2(id > 0, qPrintable(erro));
+    QVERIFY(!Dados().CarregarEstado(QStringLiteral("UF")));
+    ListaPendencias lista;
+    const ResultadoEntrega r = EntregarPrestacao(b->db(), id, Dados().IdUFEstado, destino->path(), 1, lista, &erro);
+    QCOMPARE(r.situacao, SituacaoEntrega::Falhou);
+    QVERIFY2(erro.contains(QStringLiteral("Nenhum estado está configurado")), qPrintable(erro));
+    QVERIFY(QDir(destino->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    QCOMPARE(b->valor(QStringLiteral("SELECT IFNULL(RETIFICADORA, 0) FROM Prestacoes WHERE IdPrestacao = %1").arg(id)).toInt(), 0);
+    TCartaRepresentacao carta;
+    QVERIFY(!carta.Preparar(b->db(), id, QStringLiteral("123456"), &erro));
+    QVERIFY(erro.contains(QStringLiteral("Nenhum estado está configurado")));
+    QVERIFY(Dados().CarregarEstado(QStringLiteral("RJ")));
+}
+
 // zelpa-cli entregar: 3 and the pendencies as `verificar` lists them when
 // an "Erro" exists; otherwise the archive and the letter beside it.
 void TstEntrega::linhaDeComando()
@@ -220,6 +326,15 @@ void TstEntrega::linhaDeComando()
     QVERIFY(TextoPdf(linhas[1]).contains(CodigoUltimaEntrega(b->db(), id)));
 
     QCOMPARE(RodarCli({"--pasta", pasta, "entregar", QString::number(id), destino->path(), "--x"}).codigo, 2);
+    // Only a code of this report's deliveries.
+    s = RodarCli({"--pasta", pasta, "carta", QString::number(id), "123456", destino->filePath("falsa.pdf")});
+    QCOMPARE(s.codigo, 1);
+    QVERIFY2(s.err.contains(QStringLiteral("não é de um arquivo de entrega")), qPrintable(s.err));
+    QVERIFY(!QFileInfo::exists(destino->filePath("falsa.pdf")));
+    const int nunca = CriarPrestacaoExemplo(b->db(), 2021, false, &erro);
+    s = RodarCli({"--pasta", pasta, "carta", QString::number(nunca), destino->filePath("nunca.pdf")});
+    QCOMPARE(s.codigo, 1);
+    QVERIFY2(s.err.contains(QStringLiteral("ainda não tem arquivo de entrega")), qPrintable(s.err));
 }
 
 QTEST_GUILESS_MAIN(TstEntrega)

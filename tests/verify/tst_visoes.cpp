@@ -155,13 +155,13 @@ void TstVisoes::camposCalculados_data()
     QTest::newRow("estado vazio") << 2015 << cad << QVariantMap{{"SedeUF", QVariant()}} << qcad << "SedeEstado" << "";
     QTest::newRow("atividade 2015") << 2015 << cad << QVariantMap{{"CodigoAtividadeEconomica", "9430800"}} << qcad
                                     << "DescricaoAtividadeEconomica"
-                                    << "94.30-800 - ATIVIDADES DE ASSOCIAÇÕES DE DEFESA DE DIREITOS SOCIAIS";
+                                    << "9430-8/00 - ATIVIDADES DE ASSOCIAÇÕES DE DEFESA DE DIREITOS SOCIAIS";
     QTest::newRow("atividade 2003") << 2003 << cad << QVariantMap{{"CodigoAtividadeEconomica", "01113"}} << qcad
                                     << "DescricaoAtividadeEconomica" << "01.11-3 - CULTIVO DE CEREAIS";
     QTest::newRow("atividade desconhecida") << 2015 << cad << QVariantMap{{"CodigoAtividadeEconomica", "1"}} << qcad
                                             << "DescricaoAtividadeEconomica" << "";
     QTest::newRow("natureza") << 2015 << cad << QVariantMap{{"CodigoNaturezaJuridica", "3999"}} << qcad
-                              << "DescricaoNaturezaJuridica" << "399-9 - ASSOCIAçãO PRIVADA";
+                              << "DescricaoNaturezaJuridica" << "399-9 - ASSOCIAÇÃO PRIVADA";
     QTest::newRow("área") << 2015 << cad << QVariantMap{{"PrincipalAreaAtuacao", "01."}} << qcad
                           << "DescricaoAreaAtuacao" << "Assistência social";
     QTest::newRow("isenta 1") << 2015 << cad << QVariantMap{{"Isenta", 1}} << qcad << "IsentaDescr" << "Isenta";
@@ -179,7 +179,7 @@ void TstVisoes::camposCalculados_data()
     QTest::newRow("atividade secundária") << 2010 << "DadosOutros2"
                                           << QVariantMap{{"CodigoAtividadeEconomica3", "9430800"}} << "qOutrosDados2"
                                           << "DescrAtivEcon3"
-                                          << "94.30-800 - ATIVIDADES DE ASSOCIAÇÕES DE DEFESA DE DIREITOS SOCIAIS";
+                                          << "9430-8/00 - ATIVIDADES DE ASSOCIAÇÕES DE DEFESA DE DIREITOS SOCIAIS";
 }
 
 void TstVisoes::camposCalculados()

@@ -1,5 +1,8 @@
 #include "admin/core/planilha.h"
 
+#include "store/arquivos.h"
+#include "store/configuracao.h"
+#include "text/mensagens.h"
 #include "transfer/deflate_paralelo.h"
 
 #include <QDir>
@@ -12,6 +15,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -337,7 +341,7 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
                                      "A pasta não existe.").arg(arquivo));
         return false;
     }
-    const QString temporario = destino.absoluteFilePath() + QStringLiteral(".parcial");
+    const QString temporario = NomeTemporarioDe(destino.absoluteFilePath());
     const QString modelo = destino.absoluteFilePath() + QStringLiteral(".modelo");
     struct Limpeza {
         QString a, b;
@@ -348,7 +352,8 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
         }
     } limpeza{temporario, modelo};
     const auto falhaGravacao = [&](const QString &motivo) {
-        definir(erro, QStringLiteral("Erro ao gravar: \n%1").arg(motivo));
+        definir(erro, QStringLiteral("Erro ao gravar: \n%1.\nVerifique se o disco não está cheio e se a pasta pode "
+                                     "ser gravada.").arg(motivo));
         return false;
     };
 
@@ -356,7 +361,11 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
     if (!x)
         return false;
     // Row by row, so the header's texts stay in their cells as the rows' do.
-    const QByteArray pastaTemp = QFile::encodeName(QDir::tempPath());
+    // The library's scratch files go to the data folder's work folder.
+    const QString pastaDados = PastaTemporaria();
+    const QByteArray pastaTemp = QFile::encodeName(!Programa().PastaDados.isEmpty() && QDir().mkpath(pastaDados)
+                                                       ? pastaDados
+                                                       : QDir::tempPath());
     lxw_workbook_options opcoes = {};
     opcoes.constant_memory = LXW_TRUE;
     opcoes.tmpdir = const_cast<char *>(pastaTemp.constData());
@@ -408,7 +417,7 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
     QTemporaryFile comprimidas(destino.absoluteFilePath() + QStringLiteral(".dados-XXXXXX"));
     if (!comprimidas.open()) {
         x->workbook_close(livro);
-        return falhaGravacao(comprimidas.errorString());
+        return falhaGravacao(MotivoFalhaArquivo(comprimidas));
     }
     DeflateParalelo deflate(kNivelDeflate, [&](const QByteArray &b) { return comprimidas.write(b) == b.size(); });
     LinhasXml xml(deflate, colunas, estilos);
@@ -476,21 +485,22 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
     x->worksheet_autofilter(folha, 0, 0, lxw_row_t(escritas), lxw_col_t(n - 1));
     const lxw_error rc = x->workbook_close(livro);
     if (!xml.Terminar())
-        return falhaGravacao(comprimidas.errorString());
+        return falhaGravacao(MotivoFalhaArquivo(comprimidas));
     if (rc != LXW_NO_ERROR)
-        return falhaGravacao(QString::fromUtf8(x->lxw_strerror(rc)));
+        return falhaGravacao(TraduzirMotivoSistema(QString::fromLocal8Bit(std::strerror(errno)),
+                                                   QString::fromUtf8(x->lxw_strerror(rc))));
 
     // The sheet as the library wrote it, header row only: the data rows go
     // before its end of data, and its dimension covers them.
     static const char kFolha[] = "xl/worksheets/sheet1.xml";
     QList<EntradaModelo> entradas;
     if (!LerModelo(modelo, kFolha, &entradas))
-        return falhaGravacao(QStringLiteral("a pasta de trabalho gerada não pôde ser lida."));
+        return falhaGravacao(QStringLiteral("a pasta de trabalho gerada não pôde ser lida"));
     const auto itFolha = std::find_if(entradas.begin(), entradas.end(),
                                       [](const EntradaModelo &e) { return e.nome == kFolha; });
     const qsizetype fimDados = itFolha == entradas.end() ? -1 : itFolha->dados.indexOf("</sheetData>");
     if (fimDados < 0)
-        return falhaGravacao(QStringLiteral("a planilha gerada não tem a área de dados."));
+        return falhaGravacao(QStringLiteral("a planilha gerada não tem a área de dados"));
     QByteArray inicioFolha = itFolha->dados.left(fimDados);
     const QByteArray fimFolha = itFolha->dados.mid(fimDados);
     if (escritas > 0) {
@@ -506,13 +516,13 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
     QByteArray inicioComprimido;
     if (!DeflatePedaco({}, inicioFolha, false, kNivelDeflate, &inicioComprimido) || !deflate.Acrescentar(fimFolha)
         || !deflate.Terminar())
-        return falhaGravacao(comprimidas.errorString());
+        return falhaGravacao(MotivoFalhaArquivo(comprimidas));
     const quint32 crcInicio = quint32(crc32_z(0, reinterpret_cast<const Bytef *>(inicioFolha.constData()),
                                               size_t(inicioFolha.size())));
 
     QFile saida(temporario);
     if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return falhaGravacao(saida.errorString());
+        return falhaGravacao(MotivoFalhaArquivo(saida));
     GravadorZip zip(&saida);
     bool ok = comprimidas.seek(0);
     for (const EntradaModelo &e : std::as_const(entradas)) {
@@ -528,14 +538,15 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
              && zip.Dados(inicioComprimido) && zip.Dados(&comprimidas, deflate.Comprimido());
     }
     ok = ok && zip.Fechar() && saida.flush();
-    const QString falhaSaida = saida.errorString();
+    const QString falhaSaida = MotivoFalhaArquivo(saida);
     saida.close();
     if (!ok || saida.error() != QFileDevice::NoError)
-        return falhaGravacao(falhaSaida.isEmpty() ? QStringLiteral("o arquivo não pôde ser gravado.") : falhaSaida);
-    QFile::remove(arquivo);
-    if (!QFile::rename(temporario, arquivo)) {
+        return falhaGravacao(falhaSaida.isEmpty() ? QStringLiteral("o arquivo não pôde ser gravado") : falhaSaida);
+    // Synced and renamed in its folder: the workbook is whole or absent.
+    QString motivo;
+    if (!TornarArquivoFinal(temporario, destino.absoluteFilePath(), true, &motivo)) {
         definir(erro, QStringLiteral("Erro ao gravar %1. Verifique se o nome foi digitado corretamente. \n"
-                                     "O arquivo não pôde ser substituído.").arg(arquivo));
+                                     "O arquivo não pôde ser substituído.\n%2").arg(arquivo, motivo));
         return false;
     }
     if (linhas)
