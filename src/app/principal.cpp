@@ -314,6 +314,11 @@ void TfMain::CriarAcoes()
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
+    // Ctrl+Q ends the program as closing the window does (the section shown is saved).
+    QAction *sair = Acao(QStringLiteral("actSair"));
+    sair->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    sair->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(sair);
     Acao(QStringLiteral("ActManualEstado"))->setVisible(false);
 
     connect(Acao(QStringLiteral("actNovaPC")), &QAction::triggered, this, &TfMain::actNovaPCExecute);
@@ -654,6 +659,7 @@ void TfMain::MostrarTela(const QString &titulo)
             Qt::UniqueConnection);
     connect(secao, &TCustomZelpaChildForm::dadosGravados, this, &TfMain::AtualizarNomeEntidade,
             Qt::UniqueConnection);
+    connect(secao, &TCustomZelpaChildForm::dadosGravados, this, &TfMain::secaoGravada, Qt::UniqueConnection);
     QPointer<TCustomZelpaChildForm> p(secao);
     try {
         secao->AbrirDados(Prestacao().PrestacaoAtual);
@@ -681,6 +687,7 @@ void TfMain::ConstruirArvore()
         tvIndice->setCurrentItem(primeiro);
         tvIndice->scrollToItem(primeiro);
     }
+    Q_EMIT indiceConstruido();
 }
 
 QStringList TfMain::TextosIndice() const
