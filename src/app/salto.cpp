@@ -67,14 +67,6 @@ QWidget *naLista(GradeEditavel *g, const LocalPendencia &local)
     return g->Grade();
 }
 
-bool dentroDeDetalhe(const QWidget *w, const QList<GradeEditavel *> &grades)
-{
-    for (const GradeEditavel *g : grades)
-        if (g->Detalhe() == w || g->Pergunta() == w)
-            return true;
-    return false;
-}
-
 // Shows the tab pages holding the widget.
 void mostrarAbas(QWidget *w)
 {
@@ -92,10 +84,20 @@ void rolarAte(QWidget *w)
             area->ensureWidgetVisible(w, 20, 20);
 }
 
+// The field before a hidden or disabled one (the question that opens it).
+QWidget *anteriorFocavel(QWidget *editor, QWidget *raiz)
+{
+    for (QWidget *p = editor->previousInFocusChain(); p && p != editor; p = p->previousInFocusChain())
+        if (raiz->isAncestorOf(p) && !editor->isAncestorOf(p) && aceitaFoco(p) && p->isVisibleTo(raiz))
+            return p;
+    return nullptr;
+}
+
 QWidget *primeiroCampo(QWidget *raiz)
 {
     for (QWidget *w : raiz->findChildren<QWidget *>())
-        if (aceitaFoco(w) && w->isVisibleTo(raiz) && !qobject_cast<QAbstractButton *>(w))
+        if (aceitaFoco(w) && w->isVisibleTo(raiz) && !qobject_cast<QAbstractButton *>(w)
+            && !qobject_cast<QScrollArea *>(w))
             return w;
     return nullptr;
 }
@@ -132,18 +134,31 @@ QWidget *CampoPadraoDaPendencia(TCustomZelpaChildForm *secao, const LocalPendenc
             return w;
     if (local.campo == kCampoLista || local.campo.startsWith(kCampoConta))
         return nullptr;
+    // The editors of the column (two may edit one, each shown in its own
+    // case): a shown one first.
+    QWidget *oculto = nullptr;
     for (FormularioCampos *f : secao->findChildren<FormularioCampos *>()) {
-        if (dentroDeDetalhe(f, grades))
-            continue;
-        if (EditorCampo *e = f->Editor(local.campo))
-            return e->Widget();
-    }
-    for (GradeEditavel *g : grades)
-        if (g->Pergunta())
-            if (EditorCampo *e = g->Pergunta()->Editor(local.campo))
+        for (EditorCampo *e : f->findChildren<EditorCampo *>()) {
+            if (e->Def().coluna.compare(local.campo, Qt::CaseInsensitive) != 0
+                && e->Def().Chave().compare(local.campo, Qt::CaseInsensitive) != 0)
+                continue;
+            if (e->Widget()->isVisibleTo(secao))
                 return e->Widget();
+            if (!oculto)
+                oculto = e->Widget();
+        }
+    }
+    if (oculto)
+        return oculto;
     // A section's own editor, named after its column.
-    return secao->findChild<QWidget *>(QStringLiteral("ed") + local.campo, Qt::FindChildrenRecursively);
+    if (QWidget *w = secao->findChild<QWidget *>(QStringLiteral("ed") + local.campo, Qt::FindChildrenRecursively))
+        return w;
+    // A field of a list row edited elsewhere (a dialog): the row in its grid.
+    if (local.linha >= 0 && grades.size() == 1) {
+        escolherLinha(grades.first(), local.linha, 0);
+        return grades.first()->Grade();
+    }
+    return nullptr;
 }
 
 QWidget *TCustomZelpaChildForm::CampoDaPendencia(const LocalPendencia &local)
@@ -151,13 +166,22 @@ QWidget *TCustomZelpaChildForm::CampoDaPendencia(const LocalPendencia &local)
     return CampoPadraoDaPendencia(this, local);
 }
 
-QWidget *IrParaCampo(TCustomZelpaChildForm *secao, const LocalPendencia &local)
+QWidget *AlvoDoSalto(TCustomZelpaChildForm *secao, const LocalPendencia &local)
 {
     if (!secao)
         return nullptr;
-    QWidget *alvo = ParteFocavel(secao->CampoDaPendencia(local));
-    if (!alvo)
-        alvo = primeiroCampo(secao);
+    QWidget *campo = secao->CampoDaPendencia(local);
+    QWidget *alvo = ParteFocavel(campo);
+    if (alvo)
+        mostrarAbas(alvo);
+    if ((!alvo || !alvo->isVisibleTo(secao)) && campo)
+        alvo = anteriorFocavel(campo, secao);
+    return alvo ? alvo : primeiroCampo(secao);
+}
+
+QWidget *IrParaCampo(TCustomZelpaChildForm *secao, const LocalPendencia &local)
+{
+    QWidget *alvo = AlvoDoSalto(secao, local);
     if (!alvo)
         return nullptr;
     mostrarAbas(alvo);

@@ -18,6 +18,11 @@ QWidget *CampoPadraoDaPendencia(TCustomZelpaChildForm *secao, const LocalPendenc
 // with its chooser button).
 QWidget *ParteFocavel(QWidget *editor);
 
+// Where the jump puts the focus: the field's focusable part (its row chosen,
+// its tab page shown); when the field is hidden or disabled (a question not
+// answered yet), the field before it; else the section's first field.
+QWidget *AlvoDoSalto(TCustomZelpaChildForm *secao, const LocalPendencia &local);
+
 // Goes to the field of `local` in the section shown: tab page and row
 // chosen, scrolled into view, focus, highlight. When the section has no such
 // editor, its first field gets the focus. The widget focused (nullptr: none).

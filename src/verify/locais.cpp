@@ -11,7 +11,7 @@ namespace {
 
 struct Local {
     const char *tipo;
-    const char *campo;      // beginning of Campo; nullptr: any
+    const char *campo;      // beginning of Campo ("*..." anywhere in it); nullptr: any
     const char *entrada;    // index caption
 };
 
@@ -23,6 +23,7 @@ const QList<Local> &locais()
         {"Endereço da Sede/Matriz", nullptr, "Cadastro"},
         {"Endereço principal no estado", nullptr, "Endereço Principal neste Estado"},
         {"Outros endereços", nullptr, "Outros Endereços"},
+        {"Instituição", "Direito", "Cadastro"},
         {"Instituição", nullptr, "Instituição"},
         {"Dotação inicial", nullptr, "Dotação Inicial"},
         {"Quadro Associativo", nullptr, "Quadro Associativo"},
@@ -58,6 +59,8 @@ const QList<Local> &locais()
         {"Composição do Ativo Permanente", nullptr, "Composição Analítica do Ativo Não Circulante"},
         {"Comp. Analítica Ativo Não Circ.", nullptr, "Composição Analítica do Ativo Não Circulante"},
         {"Comp. An. de Contas Ativo Circulante", nullptr, "Ativo"},
+        {"Demonstrativos Financeiros", "*Desfavor", "Ações Judiciais ou Processos Administrativos em que a Organização é Ré"},
+        {"Demonstrativos Financeiros", "*Favor", "Ações Judiciais ou Processos Administrativos em que a Organização é Autora"},
         {"Demonstrativos Financeiros", "Receita", "Receitas"},
         {"Demonstrativos Financeiros", "Despesa", "Custos e Despesas"},
         {"Demonstrativos", "PASSIVO", "Passivo e Patrimônio Líquido"},
@@ -88,6 +91,7 @@ const QList<Local> &locais()
         {"Convênios", nullptr, "Convênios, Acordos ou Ajustes"},
         {"Contratos de gestão", nullptr, "Contratos de Gestão"},
         {"Termos de parceria", nullptr, "Termos de Parceria"},
+        {"Termos de parcerias", nullptr, "Termos de Parceria"},
         {"Contratos", nullptr, "Contratos"},
         {"Termo de Fomento", nullptr, "Termos de Fomento"},
         {"Termo Fomento", nullptr, "Termos de Fomento"},
@@ -108,6 +112,7 @@ const QList<Local> &locais()
         {"Importações/Exportações", "Export", "Exportações"},
         {"Importações/Exportações", nullptr, "Importações"},
         {"Recursos Humanos", nullptr, "RAIS"},
+        {"Informações sociais", "Voluntariado", "Voluntariado Externo"},
         {"Informações sociais", nullptr, "RAIS"},
         {"Aspectos da Gestão", nullptr, "Aspectos da Gestão"},
         {"Orçamento", nullptr, "Orçamento"},
@@ -486,10 +491,15 @@ const QHash<QString, QString> &camposDasRegras()
 QString EntradaDoIndice(const Pendencia &p)
 {
     for (const Local &l : locais()) {
-        if (p.Tipo.compare(QString::fromUtf8(l.tipo), Qt::CaseInsensitive) != 0)
+        // The pendency's Tipo is cut to its width: so is the table's.
+        if (p.Tipo.compare(QString::fromUtf8(l.tipo).left(kLarguraTipo), Qt::CaseInsensitive) != 0)
             continue;
-        if (l.campo && !p.Campo.startsWith(QString::fromUtf8(l.campo), Qt::CaseInsensitive))
-            continue;
+        if (l.campo) {
+            const QString c = QString::fromUtf8(l.campo);
+            if (c.startsWith(u'*') ? !p.Campo.contains(c.mid(1), Qt::CaseInsensitive)
+                                   : !p.Campo.startsWith(c, Qt::CaseInsensitive))
+                continue;
+        }
         return QString::fromUtf8(l.entrada);
     }
     return kEntradaMembros;
