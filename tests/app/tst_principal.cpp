@@ -207,7 +207,7 @@ void TstPrincipal::acoes_data()
           "Abrir manual de descrição das áreas de atuação", "", true);
     linha("ActSobre", "Sobre o Zelpa", "Sobre o Zelpa", "", true);
     linha("ActTelaInicio", "Abrir Tela Inicial", "Abrir Tela Inicial", "", true);
-    linha("actSair", "Sair", "", "", true);
+    linha("actSair", "Sair", "", "Ctrl+Q", true);   // as in every desktop program
     linha("actSalvarAlteracoes", "Salvar alterações", "", "", true);
     linha("actCancelarAlteracoes", "Cancelar alterações", "", "", true);
     linha("EditCopy1", "Copiar", "Copiar para a área de transferência", "Ctrl+C", true);
