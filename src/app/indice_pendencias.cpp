@@ -2,6 +2,7 @@
 
 #include "verify/locais.h"
 
+#include <QAbstractItemView>
 #include <QHash>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -40,6 +41,19 @@ public:
         p->setFont(f);
         const int altura = fm.height() + 2;
         const int y = o.rect.top() + (o.rect.height() - altura) / 2;
+        // A long caption: the counts stay in sight, over the caption's end.
+        int largura = 0;
+        for (const QString &m : marcas)
+            largura += fm.horizontalAdvance(m) + 14;
+        if (const auto *vista = qobject_cast<const QAbstractItemView *>(o.widget)) {
+            const int limite = vista->viewport()->width() - largura - 2;
+            if (x > limite) {
+                x = std::max(limite, o.rect.left());
+                const bool selecionado = o.state & QStyle::State_Selected;
+                p->fillRect(QRect(x - 4, o.rect.top(), largura + 6, o.rect.height()),
+                            o.palette.color(selecionado ? QPalette::Highlight : QPalette::Base));
+            }
+        }
         const QList<QColor> cores = cores_(i);
         for (qsizetype k = 0; k < marcas.size(); ++k) {
             const QRect r(x, y, fm.horizontalAdvance(marcas[k]) + 10, altura);

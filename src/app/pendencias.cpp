@@ -351,6 +351,7 @@ void TfPendencias::AbrirLocal(const QModelIndex &linhaVisivel)
         return;   // the section shown could not be saved: it stays
     janela->raise();
     janela->activateWindow();
+    raise();   // still above the main window, which now has the keyboard
     IrParaCampo(SecaoAtual(), local);
 }
 

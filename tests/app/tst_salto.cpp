@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
@@ -175,6 +176,7 @@ private Q_SLOTS:
     void janelaFicaComOUsuario();
     void entregaRecusadaDizPorque();
     void pendenciaPeloTexto();
+    void capturas();
     void digitarECtrlQGrava();
 };
 
@@ -421,6 +423,29 @@ void TstSalto::pendenciaPeloTexto()
     QCOMPARE(focado(SecaoAtual(), janela->focusWidget()).campo, QStringLiteral("InscricaoMunicipal"));
     QVERIFY(!AbrirPendencia(QStringLiteral("texto que nenhuma pendência tem"), &erro));
     QCOMPARE(erro, QStringLiteral("Nenhuma pendência desta prestação de contas contém \"texto que nenhuma pendência tem\"."));
+}
+
+// The pictures kept beside the tests (tests/app/capturas/gerar.sh runs this
+// under Xvfb at 1024x768): the index with its counts after a jump, and the
+// pendencies window over the main window.
+void TstSalto::capturas()
+{
+    const QString pasta = qEnvironmentVariable("ZELPA_CAPTURAS");
+    if (pasta.isEmpty())
+        QSKIP("sem ZELPA_CAPTURAS (tests/app/capturas/gerar.sh)");
+    RespostasModais modais;
+    janela->setGeometry(0, 0, 1024, 768);
+    QVERIFY(janela->AbrirPrestacao(exemplo2022));
+    QString erro;
+    QVERIFY2(AbrirPendencia(QStringLiteral("Inscrição Municipal"), &erro), qPrintable(erro));
+    janela->tvIndice->expandAll();
+    TfPendencias *p = JanelaPendencias();
+    p->move(340, 300);
+    QTest::qWait(500);
+    QVERIFY(janela->grab().save(pasta + QStringLiteral("/indice_com_contagens.png")));
+    p->raise();
+    QTest::qWait(300);
+    QVERIFY(janela->screen()->grabWindow(0).save(pasta + QStringLiteral("/pendencias_sobre_a_janela.png")));
 }
 
 // Typed after the jump, stored by Ctrl+Q (the window closes as its close
