@@ -542,7 +542,7 @@ void RegistrarVerificacao(TfMain *janela)
 {
     janela->DefinirEfeito(QStringLiteral("actVerificarPC"), [] { VerificarPrestacaoAtual(); });
     // The counts follow the index (rebuilt, another report) and the saves.
-    QObject::connect(janela, &TfMain::indiceConstruido, janela, [janela] {
+    QObject::connect(janela, &TfMain::indiceMudou, janela, [janela] {
         mostrarMapa();
         // Leaving a list section (its rows are written one by one) counts too.
         if (!janela->tvIndice->property("zelpaMapa").toBool()) {

@@ -687,7 +687,7 @@ void TfMain::ConstruirArvore()
         tvIndice->setCurrentItem(primeiro);
         tvIndice->scrollToItem(primeiro);
     }
-    Q_EMIT indiceConstruido();
+    Q_EMIT indiceMudou();
 }
 
 QStringList TfMain::TextosIndice() const
@@ -923,6 +923,7 @@ void TfMain::FecharPrestacao()
     tvIndice->clear();
     Tela().IndiceAtivo = true;
     Tela().TelaAtual.clear();
+    Q_EMIT indiceMudou();
     painel0->clear();
     painel1->clear();
     areaTrabalho->hide();

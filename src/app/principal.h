@@ -88,8 +88,8 @@ public:
     QMenu *menuIniciar, *menuEditar, *menuPC, *menuImpressao, *menuUtilitarios, *menuAdmin;
 
 Q_SIGNALS:
-    // The index was built anew (its items replaced).
-    void indiceConstruido();
+    // The index was built anew or emptied (its items replaced).
+    void indiceMudou();
     // The section shown wrote its changes.
     void secaoGravada();
 

@@ -36,6 +36,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -123,6 +124,23 @@ QStringList legendas(const QStringList &linhas)
     return l;
 }
 
+// Accepts the message boxes that open while it lives, keeping their texts.
+struct FechaMensagens {
+    QTimer timer;
+    QStringList textos;
+    FechaMensagens()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                textos << m->text();
+                m->accept();
+            }
+        });
+        timer.start();
+    }
+};
+
 } // namespace
 
 class TstSalto : public QObject
@@ -130,7 +148,7 @@ class TstSalto : public QObject
     Q_OBJECT
     BancoTeste *banco = nullptr;
     TfMain *janela = nullptr;
-    int exemplo2010 = -1, exemplo2022 = -1;
+    int exemplo2010 = -1, exemplo2022 = -1, semErros = -1;
 
     void abrirJanela()
     {
@@ -161,6 +179,8 @@ private Q_SLOTS:
         QVERIFY(banco->exec(QStringLiteral("UPDATE DadosCadastrais SET SedeUF = '33'")));
         QVERIFY(esvaziar(*banco, exemplo2010));
         QVERIFY(esvaziar(*banco, exemplo2022));
+        semErros = CriarPrestacaoExemplo(banco->db(), 2022, false, &erro);
+        QVERIFY2(semErros > 0, qPrintable(erro));
         abrirJanela();
     }
     void cleanupTestCase()
@@ -341,6 +361,17 @@ void TstSalto::contagensNoIndice()
     QVERIFY(JanelaPendencias()->lbTitulo->text().contains(QStringLiteral(" seções")));
     auto *situacao = janela->statusBar()->findChild<QLabel *>(QStringLiteral("lbPendencias"));
     QVERIFY(situacao);
+    QCOMPARE(situacao->text(), ResumoPendencias(antes));
+
+    // A report without errors says so in the status bar.
+    FechaMensagens mensagens;
+    QVERIFY(janela->AbrirPrestacao(semErros));
+    QVERIFY(situacao->text().isEmpty());
+    janela->Acao(QStringLiteral("actVerificarPC"))->trigger();
+    QCOMPARE(situacao->text(), QStringLiteral("Não há erros nesta prestação de contas."));
+    QVERIFY(janela->AbrirPrestacao(exemplo2022));
+    QCOMPARE(situacao->text(), QString());   // the counts were of another report
+    janela->Acao(QStringLiteral("actVerificarPC"))->trigger();
     QCOMPARE(situacao->text(), ResumoPendencias(antes));
 
     // The organisation's name typed and saved: one error less, in the
