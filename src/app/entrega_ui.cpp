@@ -57,9 +57,11 @@ EscolhasEntrega EscolhasEntregaPadrao(TfMain *janela)
 
 QString EntregarComJanelas(TfMain *janela, int idPrestacao, const EscolhasEntrega &escolhas)
 {
-    // Errors keep the pendencies window open and write nothing.
-    if (VerificarPrestacao(idPrestacao))
+    // Errors keep the pendencies window open, saying why nothing was written.
+    if (VerificarPrestacao(idPrestacao)) {
+        JanelaPendencias()->MostrarRecusa();
         return {};
+    }
     JanelaPendencias()->close();
     const QString pasta = escolhas.pasta();
     if (pasta.isEmpty())

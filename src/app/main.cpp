@@ -2,6 +2,7 @@
 
 #include "admin/administracao.h"
 #include "app/opcoes.h"
+#include "app/pendencias.h"
 #include "app/principal.h"
 #include "app/transferencias.h"
 #include "app/splash.h"
@@ -21,6 +22,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 
@@ -216,11 +218,15 @@ int main(int argc, char **argv)
         QString aviso;
         if (!principal->AbrirEntrada(opcoes.abrir, opcoes.tela, &aviso))
             QMessageBox::warning(principal, QString::fromUtf8(kTituloAplicacao), aviso);
+        else if (!opcoes.pendencia.isEmpty() && !AbrirPendencia(opcoes.pendencia, &aviso))
+            QMessageBox::warning(principal, QString::fromUtf8(kTituloAplicacao), aviso);
     }
     if (!opcoes.captura.isEmpty()) {
         // The picture once everything is laid out and painted.
         QTimer::singleShot(300, principal, [principal, arquivo = opcoes.captura] {
-            const bool ok = principal->grab().save(arquivo, "PNG");
+            // With the pendencies window open, the whole screen shows both.
+            const bool tela = JanelaPendencias()->isVisible() && principal->screen();
+            const bool ok = (tela ? principal->screen()->grabWindow(0) : principal->grab()).save(arquivo, "PNG");
             if (!ok)
                 std::fprintf(stderr, "Não foi possível gravar a imagem em %s\n", arquivo.toUtf8().constData());
             QApplication::exit(ok ? 0 : 1);

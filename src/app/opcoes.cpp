@@ -11,6 +11,8 @@ QString TextoAjuda()
         "                   (a tela inicial só aparece se o Estado ainda não foi escolhido)\n"
         "  --tela LEGENDA   com --abrir, mostra a tela do índice com esta legenda,\n"
         "                   por exemplo --tela \"Cadastro\"\n"
+        "  --pendencia TEXTO  com --abrir, verifica a prestação de contas e vai ao campo\n"
+        "                   da primeira pendência cuja linha contém TEXTO\n"
         "  --captura ARQ    grava uma imagem PNG da janela principal em ARQ e termina\n"
         "  --help, -h       mostra esta ajuda\n");
 }
@@ -54,6 +56,9 @@ bool LerOpcoes(const QStringList &argumentos, OpcoesPrograma *o, QString *erro)
         } else if (a == QLatin1String("--tela")) {
             if (!proximo(&o->tela) || o->tela.trimmed().isEmpty())
                 return falha(QStringLiteral("Informe a legenda de uma tela do índice depois de --tela."));
+        } else if (a == QLatin1String("--pendencia")) {
+            if (!proximo(&o->pendencia) || o->pendencia.trimmed().isEmpty())
+                return falha(QStringLiteral("Informe um trecho do texto da pendência depois de --pendencia."));
         } else if (a == QLatin1String("--captura")) {
             if (!proximo(&o->captura) || o->captura.isEmpty())
                 return falha(QStringLiteral("Informe o arquivo da imagem depois de --captura."));
@@ -63,5 +68,7 @@ bool LerOpcoes(const QStringList &argumentos, OpcoesPrograma *o, QString *erro)
     }
     if (!o->tela.isEmpty() && o->abrir < 0)
         return falha(QStringLiteral("A opção --tela precisa de --abrir."));
+    if (!o->pendencia.isEmpty() && o->abrir < 0)
+        return falha(QStringLiteral("A opção --pendencia precisa de --abrir."));
     return true;
 }

@@ -9,6 +9,7 @@ struct OpcoesPrograma {
     int abrir = -1;           // --abrir: report opened at start (-1: none)
     QString tela;             // --tela: caption of the index entry shown
     QString captura;          // --captura: picture of the main window written, then the program ends
+    QString pendencia;        // --pendencia: with --abrir, verify and go to the first pendency with this text
     bool ajuda = false;       // --help
 };
 

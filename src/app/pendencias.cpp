@@ -1,7 +1,10 @@
 #include "app/pendencias.h"
 
 #include "app/carta_representacao.h"
+#include "app/indice_pendencias.h"
 #include "app/principal.h"
+#include "app/salto.h"
+#include "app/secao.h"
 #include "app/utilitarios_ui.h"
 #include "print/lista_pendencias.h"
 #include "store/dados.h"
@@ -18,7 +21,11 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSqlQuery>
 #include <QSortFilterProxyModel>
+#include <QStatusBar>
+#include <QTimer>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -162,10 +169,18 @@ TfPendencias::TfPendencias(QWidget *parent) : QWidget(parent, Qt::Window)
     for (int i = 0; i < 4; ++i)
         grade->setColumnWidth(i, larguras[i]);
 
+    lbRecusa = new QLabel(this);
+    lbRecusa->setObjectName(QStringLiteral("lbRecusa"));
+    lbRecusa->setWordWrap(true);
+    lbRecusa->setMargin(6);
+    lbRecusa->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    lbRecusa->hide();
+
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     l->addWidget(barraTopo);
+    l->addWidget(lbRecusa);
     l->addWidget(grade);
 
     visualizar = [this](TRelatorio &r) {
@@ -176,11 +191,6 @@ TfPendencias::TfPendencias(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(cbSomenteErros, &QCheckBox::toggled, this, [this](bool somente) {
         filtro->setFilterFixedString(somente ? kErro : QString());
     });
-
-    lista_.aoAdicionar = [this](const Pendencia &p) {
-        modelo->Acrescentar(p);
-        QCoreApplication::processEvents();
-    };
 
     if (QScreen *tela = QGuiApplication::primaryScreen())
         move(tela->availableGeometry().center() - rect().center());
@@ -194,10 +204,20 @@ ResultadoVerificacao TfPendencias::Verificar(int idPrestacao, QString *erro)
         return ResultadoVerificacao::NaoExecutada;
     }
     verificando_ = true;
+    const Posicao antes = idPrestacao == idPrestacao_ ? posicao() : Posicao();
     idPrestacao_ = idPrestacao;
     modelo->Limpar();
+    lbRecusa->hide();
+    lbTitulo->setText(QStringLiteral("Erros e avisos"));
     CursorDeEspera cursor;
     QPointer<TfPendencias> eu(this);
+    // The list lives with the run: the window may go while the run goes on.
+    ListaPendencias lista;
+    lista.aoAdicionar = [eu](const Pendencia &p) {
+        if (eu)
+            eu->modelo->Acrescentar(p);
+        QCoreApplication::processEvents();
+    };
     const bool aguardeJaAberto = JanelaAguarde() && JanelaAguarde()->isVisible();
     QElapsedTimer relogio;
     relogio.start();
@@ -233,16 +253,82 @@ ResultadoVerificacao TfPendencias::Verificar(int idPrestacao, QString *erro)
         QCoreApplication::processEvents();
     };
     const ResultadoVerificacao r =
-        ExecutarVerificacao(Dados().db(), idPrestacao, Dados().IdUFEstado, lista_, erro, etapas);
+        ExecutarVerificacao(Dados().db(), idPrestacao, Dados().IdUFEstado, lista, erro, etapas);
     if (eu) {
         barra->hide();
         lbProgresso->clear();
-        grade->scrollToTop();
-        if (filtro->rowCount() > 0)
-            grade->selectRow(0);
+        restaurar(antes);
+        mostrarResumo();
         verificando_ = false;
     }
     return r;
+}
+
+TfPendencias::Posicao TfPendencias::posicao() const
+{
+    Posicao p;
+    p.rolagem = grade->verticalScrollBar()->value();
+    const QModelIndex atual = grade->currentIndex();
+    if (atual.isValid()) {
+        p.linha = atual.row();
+        const QModelIndex i = filtro->mapToSource(atual);
+        if (i.isValid() && i.row() < modelo->Itens().size())
+            p.selecionada = modelo->Itens().at(i.row());
+    }
+    return p;
+}
+
+void TfPendencias::restaurar(const Posicao &p)
+{
+    if (filtro->rowCount() == 0)
+        return;
+    if (p.linha < 0) {
+        grade->scrollToTop();
+        grade->selectRow(0);
+        return;
+    }
+    // The same pendency when it is still there, else the row at its place.
+    int linha = std::min(p.linha, filtro->rowCount() - 1);
+    const auto mesma = [&p](const Pendencia &x) {
+        return x.Tipo == p.selecionada.Tipo && x.Campo == p.selecionada.Campo && x.Mensagem == p.selecionada.Mensagem
+               && x.Problema == p.selecionada.Problema;
+    };
+    for (int i = 0; i < filtro->rowCount(); ++i) {
+        const QModelIndex m = filtro->mapToSource(filtro->index(i, 0));
+        if (mesma(modelo->Itens().at(m.row()))) {
+            linha = i;
+            break;
+        }
+    }
+    grade->selectionModel()->setCurrentIndex(filtro->index(linha, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grade->verticalScrollBar()->setValue(p.rolagem);
+}
+
+void TfPendencias::mostrarResumo()
+{
+    lbTitulo->setText(modelo->Itens().isEmpty() ? QStringLiteral("Erros e avisos") : ResumoPendencias(modelo->Itens()));
+}
+
+void TfPendencias::Atualizar(int idPrestacao, const QList<Pendencia> &itens)
+{
+    if (verificando_)
+        return;
+    const Posicao antes = idPrestacao == idPrestacao_ ? posicao() : Posicao();
+    idPrestacao_ = idPrestacao;
+    modelo->Limpar();
+    for (const Pendencia &p : itens)
+        modelo->Acrescentar(p);
+    restaurar(antes);
+    mostrarResumo();
+    if (!lbRecusa->isHidden())
+        MostrarRecusa();
+}
+
+void TfPendencias::MostrarRecusa()
+{
+    lbRecusa->setText(MensagemEntregaRecusada(modelo->Itens()));
+    lbRecusa->show();
 }
 
 void TfPendencias::AbrirLocal(const QModelIndex &linhaVisivel)
@@ -253,13 +339,20 @@ void TfPendencias::AbrirLocal(const QModelIndex &linhaVisivel)
     TfMain *janela = JanelaPrincipal();
     if (!janela || janela->PrestacaoAberta() < 0)
         return;
-    const Pendencia &p = modelo->Itens().at(i.row());
-    QTreeWidgetItem *item = janela->ItemDoIndice(EntradaDoIndice(p));
+    const LocalPendencia local = LocalDaPendencia(modelo->Itens().at(i.row()));
+    QTreeWidgetItem *item = janela->ItemDoIndice(local.entrada);
     if (!item)   // an entry this report's index leaves out
         return;
+    for (QTreeWidgetItem *pai = item->parent(); pai; pai = pai->parent())
+        pai->setExpanded(true);
     janela->tvIndice->setCurrentItem(item);
+    janela->tvIndice->scrollToItem(item);
+    if (janela->tvIndice->currentItem() != item)
+        return;   // the section shown could not be saved: it stays
     janela->raise();
     janela->activateWindow();
+    raise();   // still above the main window, which now has the keyboard
+    IrParaCampo(SecaoAtual(), local);
 }
 
 void TfPendencias::Imprimir()
@@ -270,14 +363,15 @@ void TfPendencias::Imprimir()
         visualizar(*relatorio);
 }
 
-// Not a child of the main window: closing that window in the middle of a
-// run must not delete the list the run is still adding to. It does not keep
-// the program open either.
+// Owned by the main window, so it stays above it; the list a run adds to
+// belongs to the run. It does not keep the program open.
 TfPendencias *JanelaPendencias()
 {
     static QPointer<TfPendencias> janela;
+    if (janela && JanelaPrincipal() && janela->parentWidget() != JanelaPrincipal())
+        janela->setParent(JanelaPrincipal(), janela->windowFlags() | Qt::Window);
     if (!janela) {
-        janela = new TfPendencias;
+        janela = new TfPendencias(JanelaPrincipal());
         janela->setAttribute(Qt::WA_QuitOnClose, false);
     }
     return janela;
@@ -285,15 +379,105 @@ TfPendencias *JanelaPendencias()
 
 namespace {
 
+// The last verification of a report: the index counts and the status bar.
+struct MapaPendencias {
+    int idPrestacao = -1;
+    QList<Pendencia> itens;
+    qint64 mudancas = -1;      // rows the database connection had changed when it was made
+    bool agendada = false;
+};
+
+// Rows inserted, changed or deleted through the program's connection so far.
+qint64 mudancasNoBanco()
+{
+    QSqlQuery q(Dados().db());
+    return q.exec(QStringLiteral("SELECT total_changes()")) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+MapaPendencias &mapa()
+{
+    static MapaPendencias m;
+    return m;
+}
+
+QLabel *situacao(TfMain *janela)
+{
+    auto *l = janela->findChild<QLabel *>(QStringLiteral("lbPendencias"));
+    if (!l) {
+        l = new QLabel;
+        l->setObjectName(QStringLiteral("lbPendencias"));
+        janela->statusBar()->addPermanentWidget(l);
+    }
+    return l;
+}
+
+void mostrarMapa()
+{
+    TfMain *janela = JanelaPrincipal();
+    if (!janela || !janela->tvIndice)
+        return;
+    const bool desta = mapa().idPrestacao >= 0 && mapa().idPrestacao == janela->PrestacaoAberta();
+    MostrarContagensNoIndice(janela->tvIndice, desta ? mapa().itens : QList<Pendencia>());
+    QString texto;
+    if (desta) {
+        const bool semErro = std::none_of(mapa().itens.cbegin(), mapa().itens.cend(),
+                                          [](const Pendencia &p) { return p.Problema == kErro; });
+        texto = semErro ? QStringLiteral("Não há erros nesta prestação de contas.") : ResumoPendencias(mapa().itens);
+    }
+    situacao(janela)->setText(texto);
+}
+
+void guardarResultado(int idPrestacao, const QList<Pendencia> &itens)
+{
+    mapa().idPrestacao = idPrestacao;
+    mapa().itens = itens;
+    mapa().mudancas = mudancasNoBanco();
+    mostrarMapa();
+}
+
+// After a section of a verified report was saved (or left), the report is
+// verified again without windows and the counts follow.
+void verificarDeNovo()
+{
+    TfMain *janela = JanelaPrincipal();
+    if (mapa().agendada || !janela || mapa().idPrestacao < 0 || mapa().idPrestacao != janela->PrestacaoAberta())
+        return;
+    mapa().agendada = true;
+    QTimer::singleShot(0, janela, [] {
+        mapa().agendada = false;
+        TfMain *j = JanelaPrincipal();
+        const int id = j ? j->PrestacaoAberta() : -1;
+        if (id < 0 || id != mapa().idPrestacao || JanelaPendencias()->Verificando()
+            || mudancasNoBanco() == mapa().mudancas)
+            return;
+        ListaPendencias lista;
+        QString erro;
+        if (ExecutarVerificacao(Dados().db(), id, Dados().IdUFEstado, lista, &erro)
+            == ResultadoVerificacao::NaoExecutada)
+            return;
+        guardarResultado(id, lista.Itens());
+        TfPendencias *p = JanelaPendencias();
+        if (p->isVisible() && p->IdPrestacao() == id)
+            p->Atualizar(id, lista.Itens());
+    });
+}
+
 ResultadoVerificacao verificar(int idPrestacao)
 {
     TfPendencias *janela = JanelaPendencias();
     if (janela->Verificando())
         return ResultadoVerificacao::NaoExecutada;
+    // The entry the user is on comes back after the run.
+    TfMain *principal = JanelaPrincipal();
+    const QString entrada = principal && principal->PrestacaoAberta() == idPrestacao ? Tela().TelaAtual : QString();
     SalvarTelaAtual();
     AbrirPrestacao(idPrestacao);
     QString erro;
     const ResultadoVerificacao r = janela->Verificar(idPrestacao, &erro);
+    if (r != ResultadoVerificacao::NaoExecutada)
+        guardarResultado(idPrestacao, janela->Itens());
+    if (principal && !entrada.isEmpty() && principal->PrestacaoAberta() == idPrestacao)
+        principal->AbrirEntrada(idPrestacao, entrada, nullptr);
     if (r == ResultadoVerificacao::NaoExecutada && !erro.isEmpty())
         QMessageBox::critical(JanelaPrincipal(), QString::fromUtf8(kTituloAplicacao), erro);
     else if (r == ResultadoVerificacao::SemPendencias)
@@ -302,6 +486,40 @@ ResultadoVerificacao verificar(int idPrestacao)
 }
 
 } // namespace
+
+const QList<Pendencia> &PendenciasDoIndice()
+{
+    static const QList<Pendencia> nenhuma;
+    TfMain *janela = JanelaPrincipal();
+    return janela && mapa().idPrestacao == janela->PrestacaoAberta() ? mapa().itens : nenhuma;
+}
+
+bool AbrirPendencia(const QString &texto, QString *erro)
+{
+    const int id = Prestacao().PrestacaoAtual;
+    if (id < 0) {
+        if (erro)
+            *erro = QStringLiteral("Abra uma prestação de contas antes de procurar uma pendência.");
+        return false;
+    }
+    verificar(id);
+    TfPendencias *janela = JanelaPendencias();
+    QAbstractItemModel *m = janela->grade->model();
+    for (int i = 0; i < m->rowCount(); ++i) {
+        QStringList linha;
+        for (int c = 0; c < m->columnCount(); ++c)
+            linha << m->index(i, c).data().toString();
+        if (linha.join(QLatin1Char('\t')).contains(texto, Qt::CaseInsensitive)) {
+            janela->grade->selectRow(i);
+            janela->grade->scrollTo(m->index(i, 0));
+            janela->AbrirLocal(m->index(i, 0));
+            return true;
+        }
+    }
+    if (erro)
+        *erro = QStringLiteral("Nenhuma pendência desta prestação de contas contém \"%1\".").arg(texto);
+    return false;
+}
 
 bool VerificarPrestacao(int idPrestacao)
 {
@@ -323,4 +541,14 @@ void VerificarPrestacaoAtual()
 void RegistrarVerificacao(TfMain *janela)
 {
     janela->DefinirEfeito(QStringLiteral("actVerificarPC"), [] { VerificarPrestacaoAtual(); });
+    // The counts follow the index (rebuilt, another report) and the saves.
+    QObject::connect(janela, &TfMain::indiceMudou, janela, [janela] {
+        mostrarMapa();
+        // Leaving a list section (its rows are written one by one) counts too.
+        if (!janela->tvIndice->property("zelpaMapa").toBool()) {
+            janela->tvIndice->setProperty("zelpaMapa", true);
+            QObject::connect(janela->tvIndice, &QTreeWidget::currentItemChanged, janela, &verificarDeNovo);
+        }
+    });
+    QObject::connect(janela, &TfMain::secaoGravada, janela, &verificarDeNovo);
 }

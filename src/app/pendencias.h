@@ -2,7 +2,9 @@
 // The pendencies window: the list of a verification, errors in black and
 // warnings in blue, rows appearing while the rules run; "Imprimir" previews
 // the printout; a double-click opens the index entry where the pendency is
-// mended; the list can be narrowed to errors. Created once, never modal.
+// mended and puts the focus in its field; the list can be narrowed to
+// errors. Created once, owned by the main window (kept above it), never
+// modal; a new verification refreshes it in place.
 
 #include "verify/pendencias.h"
 #include "verify/regras.h"
@@ -53,16 +55,24 @@ public:
     const QList<Pendencia> &Itens() const { return modelo->Itens(); }
     int IdPrestacao() const { return idPrestacao_; }
 
-    // The index entry for the shown row and opening it in the main window.
+    // Replaces the list with the result of another run (the verification
+    // after a save), keeping the selected pendency and the scroll position.
+    void Atualizar(int idPrestacao, const QList<Pendencia> &itens);
+
+    // The index entry for the shown row opened in the main window, and the
+    // field there focused.
     void AbrirLocal(const QModelIndex &linhaVisivel);
     void Imprimir();
+
+    // Above the list: why a delivery was refused (the errors counted).
+    void MostrarRecusa();
 
     // How the printout is shown (the print preview; tests replace it).
     std::function<void(TRelatorio &)> visualizar;
     // The rules run (nullptr: the catalogue; tests give their own).
     const QList<Regra> *regras = nullptr;
 
-    QLabel *lbTitulo, *lbAjuda, *lbProgresso;
+    QLabel *lbTitulo, *lbAjuda, *lbProgresso, *lbRecusa;
     QToolButton *btImprimir;
     QCheckBox *cbSomenteErros;
     QProgressBar *barra;
@@ -71,7 +81,16 @@ public:
     QSortFilterProxyModel *filtro;
 
 private:
-    ListaPendencias lista_;
+    // The selected pendency and the scroll position, kept across refills.
+    struct Posicao {
+        Pendencia selecionada;
+        int linha = -1;
+        int rolagem = 0;
+    };
+    Posicao posicao() const;
+    void restaurar(const Posicao &p);
+    void mostrarResumo();
+
     int idPrestacao_ = -1;
     bool verificando_ = false;
 };
@@ -88,6 +107,15 @@ bool VerificarPrestacao(int idPrestacao);
 // The action "Verificar prestação de contas" on the open report: the
 // verification and its outcome message.
 void VerificarPrestacaoAtual();
+
+// Verifies the open report and acts as a double-click on the first pendency
+// whose line (Tipo, Campo, Mensagem, Problema separated by tabs) contains
+// `texto`, letter case aside. False, with the reason, when none does.
+bool AbrirPendencia(const QString &texto, QString *erro);
+
+// The pendencies of the last verification of the open report, as the index
+// and the status bar show them (empty before the first one).
+const QList<Pendencia> &PendenciasDoIndice();
 
 class TfMain;
 // Gives the main window's verify action its effect.

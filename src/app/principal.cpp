@@ -316,6 +316,11 @@ void TfMain::CriarAcoes()
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
+    // Ctrl+Q ends the program as closing the window does (the section shown is saved).
+    QAction *sair = Acao(QStringLiteral("actSair"));
+    sair->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    sair->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(sair);
     Acao(QStringLiteral("ActManualEstado"))->setVisible(false);
 
     connect(Acao(QStringLiteral("actNovaPC")), &QAction::triggered, this, &TfMain::actNovaPCExecute);
@@ -656,6 +661,7 @@ void TfMain::MostrarTela(const QString &titulo)
             Qt::UniqueConnection);
     connect(secao, &TCustomZelpaChildForm::dadosGravados, this, &TfMain::AtualizarNomeEntidade,
             Qt::UniqueConnection);
+    connect(secao, &TCustomZelpaChildForm::dadosGravados, this, &TfMain::secaoGravada, Qt::UniqueConnection);
     QPointer<TCustomZelpaChildForm> p(secao);
     try {
         secao->AbrirDados(Prestacao().PrestacaoAtual);
@@ -683,6 +689,7 @@ void TfMain::ConstruirArvore()
         tvIndice->setCurrentItem(primeiro);
         tvIndice->scrollToItem(primeiro);
     }
+    Q_EMIT indiceMudou();
 }
 
 QStringList TfMain::TextosIndice() const
@@ -918,6 +925,7 @@ void TfMain::FecharPrestacao()
     tvIndice->clear();
     Tela().IndiceAtivo = true;
     Tela().TelaAtual.clear();
+    Q_EMIT indiceMudou();
     painel0->clear();
     painel1->clear();
     areaTrabalho->hide();

@@ -87,6 +87,12 @@ public:
     QToolButton *iniciarBtn, *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *btAdmin;
     QMenu *menuIniciar, *menuEditar, *menuPC, *menuImpressao, *menuUtilitarios, *menuAdmin;
 
+Q_SIGNALS:
+    // The index was built anew or emptied (its items replaced).
+    void indiceMudou();
+    // The section shown wrote its changes.
+    void secaoGravada();
+
 protected:
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;

@@ -15,6 +15,7 @@ class QLabel;
 class QToolButton;
 class QVBoxLayout;
 class TabelaCache;
+struct LocalPendencia;
 
 // Base of every section (a panel filling the section host).
 class TCustomZelpaChildForm : public QWidget
@@ -75,6 +76,11 @@ public:
 
     // Message of the last save that failed; empty after a good one.
     QString UltimoErro() const { return ultimoErro_; }
+
+    // The editor where a pendency is mended (its row chosen, its tab page
+    // shown); nullptr when the section has none. The default looks through
+    // the section's field forms and list grids (app/salto.cpp).
+    virtual QWidget *CampoDaPendencia(const LocalPendencia &local);
 
 Q_SIGNALS:
     void alteracoesMudaram(bool haAlteracoes);

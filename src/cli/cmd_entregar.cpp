@@ -1,7 +1,8 @@
 // zelpa-cli entregar: the delivery archive of a report, with the letter and
 // the protocol as a PDF beside it. With at least one "Erro" nothing is
-// written, the pendencies are listed as `verificar` lists them and the exit
-// code is 3.
+// written, the reason goes to standard error ("A prestação de contas não foi
+// gravada para entrega: N erros."), the pendencies are listed as `verificar`
+// lists them and the exit code is 3.
 
 #include "cli/comandos.h"
 #include "print/carta.h"
@@ -32,6 +33,7 @@ int entregar(const QStringList &args)
     const ResultadoEntrega r = EntregarPrestacao(Dados().db(), id, Dados().IdUFEstado, pasta, retificadora, lista, &erro);
     switch (r.situacao) {
     case SituacaoEntrega::ComErros:
+        Escrever(stderr, MensagemEntregaRecusada(lista.Itens()));
         EscreverPendencias(lista);
         return kSaidaComErros;
     case SituacaoEntrega::Falhou:

@@ -2,10 +2,13 @@
 // or of an archive read into a temporary copy. One pendency per line on
 // standard output (Tipo, Campo, Mensagem, Problema separated by tabs);
 // exit 0 without errors, 3 with at least one "Erro", 1 when verification
-// could not run.
+// could not run. With --por-secao: the errors and warnings of each index
+// entry that has any, in index order (the counts the program's index shows).
 
+#include "app/indice.h"
 #include "cli/comandos.h"
 #include "store/dados.h"
+#include "verify/locais.h"
 #include "verify/verificacao.h"
 
 #include <QDir>
@@ -36,14 +39,45 @@ void EscreverPendencias(const ListaPendencias &lista)
 
 namespace {
 
-int verificar(const QStringList &args)
+// The captions of the report's index, in order (the complete index for an
+// archive, whose report is not in the working database).
+QStringList ordemDoIndice(int idPrestacao)
 {
+    QStringList linhas = LinhasIndiceCompleto();
+    ResumoPrestacao r;
+    if (idPrestacao >= 0 && Dados().qPrestacoesView(idPrestacao, r)) {
+        CondicoesIndice c;
+        c.Ano = r.Ano;
+        c.UFSede = r.SedeUF;
+        c.IdUFEstado = Dados().IdUFEstado;
+        c.Classificacao = r.ClassificacaoSociedade.toInt();
+        c.Empregados = r.NumeroEmpregados.toInt();
+        c.Voluntarios = r.TemVoluntarios.toInt();
+        linhas = GerarLinhasIndice(c);
+    }
+    QStringList l;
+    for (const EntradaIndice &e : LerEntradasIndice(linhas))
+        l << e.Texto();
+    return l;
+}
+
+void escreverPorSecao(const ListaPendencias &lista, int idPrestacao)
+{
+    Escrever(stdout, QStringLiteral("Legenda\tErros\tAvisos"));
+    for (const ContagemEntrada &c : ContarPorEntrada(lista.Itens(), ordemDoIndice(idPrestacao)))
+        Escrever(stdout, QStringList{c.entrada, QString::number(c.erros), QString::number(c.avisos)}
+                             .join(QLatin1Char('\t')));
+}
+
+int verificar(QStringList args)
+{
+    const bool porSecao = args.removeAll(QStringLiteral("--por-secao")) > 0;
     if (args.size() != 1)
         return Uso();
     ListaPendencias lista;
     QString erro;
     ResultadoVerificacao r;
-    int id = 0;
+    int id = -1;
     if (LerInteiro(args[0], id)) {
         r = ExecutarVerificacao(Dados().db(), id, Dados().IdUFEstado, lista, &erro);
     } else {
@@ -51,14 +85,18 @@ int verificar(const QStringList &args)
         if (!QFileInfo(arquivo).isFile())
             return Falhar(QStringLiteral("Arquivo não encontrado: %1").arg(args[0]));
         r = VerificarArquivoDpc(arquivo, lista, &erro);
+        id = -1;
     }
     if (r == ResultadoVerificacao::NaoExecutada)
         return Falhar(QStringLiteral("Não foi possível verificar a prestação de contas.\n") + erro);
-    EscreverPendencias(lista);
+    if (porSecao)
+        escreverPorSecao(lista, id);
+    else
+        EscreverPendencias(lista);
     return r == ResultadoVerificacao::ComErros ? kSaidaComErros : SaidaOk;
 }
 
-RegistroComando rVerificar({QStringLiteral("verificar"), QStringLiteral("verificar ID|ARQUIVO.dpc"),
+RegistroComando rVerificar({QStringLiteral("verificar"), QStringLiteral("verificar ID|ARQUIVO.dpc [--por-secao]"),
                             QStringLiteral("verifica uma prestação ou um arquivo e lista as pendências"), true,
                             verificar, true, false, false,
                             QStringLiteral("a prestação é verificada com os totais recalculados e gravados; o "

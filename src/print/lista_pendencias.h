@@ -14,6 +14,12 @@ struct Pendencia {
     QString Campo;       // item (50)
     QString Mensagem;    // what is wrong (60)
     QString Problema;    // "Erro" or "Aviso"
+    // Where it came from (never printed): the rule's identifier and, for a
+    // rule over every row of a list, the row's position in it (from 0) and
+    // its account code when the list is of statement accounts.
+    QString IdRegra;
+    int LinhaLista = -1;
+    QString Conta;
 };
 
 struct CabecalhoPendencias {

@@ -449,6 +449,11 @@ bool ExigeComposicao(const ContaDemonstrativo &conta)
     return conta.Generica() && conta.Perc && *conta.Perc >= kLimiteComposicao;
 }
 
+bool MostraComposicao(const ContaDemonstrativo &conta)
+{
+    return conta.Generica() && conta.Perc && std::abs(*conta.Perc) >= kLimiteComposicao;
+}
+
 QString NomeExibido(const ContaDemonstrativo &conta)
 {
     static const int recuo[] = {0, 1, 3, 5, 7, 7};

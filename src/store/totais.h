@@ -216,3 +216,7 @@ bool ValorEmVermelho(const ContaDemonstrativo &conta, double valor);
 // the composition.
 inline constexpr double kLimiteComposicao = 10.0;
 bool ExigeComposicao(const ContaDemonstrativo &conta);
+// On the statement screens a generic account of a large share either way
+// (10 % and above, or -10 % and below) is shown in red and opens the
+// composition panel, so its breakdown can be recorded whatever its sign.
+bool MostraComposicao(const ContaDemonstrativo &conta);

@@ -4,7 +4,7 @@ void ListaPendencias::Adicionar(const QString &tipo, const QString &campo, const
                                 const QString &problema)
 {
     itens_.append({tipo.left(kLarguraTipo), campo.left(kLarguraCampo), mensagem.left(kLarguraMensagem),
-                   problema.left(kLarguraProblema)});
+                   problema.left(kLarguraProblema), idRegra_, linhaLista_, conta_});
     if (aoAdicionar)
         aoAdicionar(itens_.constLast());
 }

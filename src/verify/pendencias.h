@@ -27,6 +27,13 @@ public:
     void Adicionar(const QString &tipo, const QString &campo, const QString &mensagem,
                    const QString &problema);
     void Limpar() { itens_.clear(); }
+    // The rule (and list row) the next rows come from, stamped on them.
+    void DefinirOrigem(const QString &idRegra, int linhaLista = -1, const QString &conta = {})
+    {
+        idRegra_ = idRegra;
+        linhaLista_ = linhaLista;
+        conta_ = conta;
+    }
 
     const QList<Pendencia> &Itens() const { return itens_; }
     qsizetype Tamanho() const { return itens_.size(); }
@@ -38,4 +45,7 @@ public:
 
 private:
     QList<Pendencia> itens_;
+    QString idRegra_;
+    int linhaLista_ = -1;
+    QString conta_;
 };

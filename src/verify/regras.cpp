@@ -104,6 +104,7 @@ void ExecutarRegras(Verificacao &v, const QList<Regra> &regras,
     const qsizetype total = regras.size();
     for (qsizetype i = 0; i < total; depois ? depois(i, total) : void()) {
         const Regra &r = regras[i];
+        v.Pendencias().DefinirOrigem(r.id);
         if (r.acao) {
             if (aplica(r, v))
                 r.acao(v);
@@ -125,11 +126,20 @@ void ExecutarRegras(Verificacao &v, const QList<Regra> &regras,
         QList<bool> abertas;
         for (qsizetype k = i; k < fim; ++k)
             abertas.append(aplica(regras[k], v));
-        if (abertas.contains(true))
-            for (const Linha &linha : v.Visao(r.visao))
+        if (abertas.contains(true)) {
+            const ::Visao &visao = v.Visao(r.visao);
+            const bool contas = visao.Coluna("IdConta") >= 0;
+            for (qsizetype n = 0; n < visao.Tamanho(); ++n) {
+                const Linha &linha = visao[n];
+                const QString conta = contas ? linha.Texto("IdConta") : QString();
                 for (qsizetype k = i; k < fim; ++k)
-                    if (abertas[k - i])
+                    if (abertas[k - i]) {
+                        v.Pendencias().DefinirOrigem(regras[k].id, int(n), conta);
                         avaliar(regras[k], v, linha);
+                    }
+            }
+        }
         i = fim;
     }
+    v.Pendencias().DefinirOrigem({});
 }

@@ -1,6 +1,7 @@
 #include "verify/verificacao.h"
 
 #include "store/arquivos.h"
+#include "verify/locais.h"
 
 #include "verify/regras.h"
 
@@ -84,6 +85,36 @@ QString MensagemVerificacao(ResultadoVerificacao r)
     default:
         return {};
     }
+}
+
+namespace {
+
+QString contagem(qsizetype n, const char *singular, const char *plural)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? singular : plural));
+}
+
+} // namespace
+
+QString MensagemEntregaRecusada(const QList<Pendencia> &pendencias)
+{
+    const qsizetype erros = std::count_if(pendencias.cbegin(), pendencias.cend(),
+                                          [](const Pendencia &p) { return p.Problema == kErro; });
+    return QStringLiteral("A prestação de contas não foi gravada para entrega: %1.")
+        .arg(contagem(erros, "erro", "erros"));
+}
+
+QString ResumoPendencias(const QList<Pendencia> &pendencias)
+{
+    qsizetype erros = 0, avisos = 0;
+    const QList<ContagemEntrada> secoes = ContarPorEntrada(pendencias, {});
+    for (const ContagemEntrada &c : secoes) {
+        erros += c.erros;
+        avisos += c.avisos;
+    }
+    return QStringLiteral("%1 e %2 em %3")
+        .arg(contagem(erros, "erro", "erros"), contagem(avisos, "aviso", "avisos"),
+             contagem(secoes.size(), "seção", "seções"));
 }
 
 ResultadoVerificacao VerificarArquivoDpc(const QString &arquivo, ListaPendencias &lista, QString *erro)

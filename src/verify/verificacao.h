@@ -45,6 +45,11 @@ ResultadoVerificacao ExecutarVerificacao(QSqlDatabase db, int idPrestacao, const
 
 // The message shown after "Verificar prestação de contas" (empty: none).
 QString MensagemVerificacao(ResultadoVerificacao r);
+// Why a delivery was refused: "A prestação de contas não foi gravada para
+// entrega: N erros."
+QString MensagemEntregaRecusada(const QList<Pendencia> &pendencias);
+// "N erros e M avisos em K seções" (K: the index entries concerned).
+QString ResumoPendencias(const QList<Pendencia> &pendencias);
 
 // Verifies a backup or delivery archive without adding it to the working
 // database: the archive is read into a temporary working database that is

@@ -207,7 +207,7 @@ void TstPrincipal::acoes_data()
           "Abrir manual de descrição das áreas de atuação", "", true);
     linha("ActSobre", "Sobre o Zelpa", "Sobre o Zelpa", "", true);
     linha("ActTelaInicio", "Abrir Tela Inicial", "Abrir Tela Inicial", "", true);
-    linha("actSair", "Sair", "", "", true);
+    linha("actSair", "Sair", "", "Ctrl+Q", true);   // as in every desktop program
     linha("actSalvarAlteracoes", "Salvar alterações", "", "", true);
     linha("actCancelarAlteracoes", "Cancelar alterações", "", "", true);
     linha("EditCopy1", "Copiar", "Copiar para a área de transferência", "Ctrl+C", true);
@@ -532,6 +532,9 @@ void TstPrincipal::opcoesDoPrograma_data()
     QTest::newRow("abrir sem número") << QStringList{"--abrir", "x"} << false << -1 << QString();
     QTest::newRow("abrir no fim") << QStringList{"--abrir"} << false << -1 << QString();
     QTest::newRow("desconhecida") << QStringList{"--nada"} << false << -1 << QString();
+    QTest::newRow("pendência") << QStringList{"--abrir", "3", "--pendencia", "CEP"} << true << 3 << QString();
+    QTest::newRow("pendência sem abrir") << QStringList{"--pendencia", "CEP"} << false << -1 << QString();
+    QTest::newRow("pendência vazia") << QStringList{"--abrir", "3", "--pendencia", " "} << false << 3 << QString();
 }
 
 void TstPrincipal::opcoesDoPrograma()
@@ -549,6 +552,9 @@ void TstPrincipal::opcoesDoPrograma()
         QCOMPARE(o.tela, tela);
     }
     QVERIFY(TextoAjuda().contains(QStringLiteral("--abrir ID")));
+    QVERIFY(TextoAjuda().contains(QStringLiteral("--pendencia TEXTO")));
+    if (ok && argumentos.contains(QStringLiteral("--pendencia")))
+        QCOMPARE(o.pendencia, argumentos.last());
 }
 
 // Clearing the statements acts on the open report only.

@@ -176,12 +176,15 @@ void TstTotais::participacoes_data()
     QTest::addColumn<double>("generica");
     QTest::addColumn<double>("perc");
     QTest::addColumn<bool>("exige");
-    QTest::newRow("exatamente 10%") << 1000.0 << 100.0 << 10.0 << true;
-    QTest::newRow("10,01%") << 10000.0 << 1001.0 << 10.01 << true;
-    QTest::newRow("9,99%") << 10000.0 << 999.0 << 9.99 << false;
-    QTest::newRow("-15%") << 1000.0 << -150.0 << -15.0 << false;
-    QTest::newRow("grupo zero") << 0.0 << 0.0 << 0.0 << false;
-    QTest::newRow("7 de 70 centavos") << 0.70 << 0.07 << 10.0 << true;
+    QTest::addColumn<bool>("mostra");   // red and the composition panel on the screen
+    QTest::newRow("exatamente 10%") << 1000.0 << 100.0 << 10.0 << true << true;
+    QTest::newRow("10,01%") << 10000.0 << 1001.0 << 10.01 << true << true;
+    QTest::newRow("9,99%") << 10000.0 << 999.0 << 9.99 << false << false;
+    QTest::newRow("-15%") << 1000.0 << -150.0 << -15.0 << false << true;
+    QTest::newRow("exatamente -10%") << 1000.0 << -100.0 << -10.0 << false << true;
+    QTest::newRow("-9,99%") << 10000.0 << -999.0 << -9.99 << false << false;
+    QTest::newRow("grupo zero") << 0.0 << 0.0 << 0.0 << false << false;
+    QTest::newRow("7 de 70 centavos") << 0.70 << 0.07 << 10.0 << true << true;
 }
 
 void TstTotais::participacoes()
@@ -190,6 +193,7 @@ void TstTotais::participacoes()
     QFETCH(double, generica);
     QFETCH(double, perc);
     QFETCH(bool, exige);
+    QFETCH(bool, mostra);
     const double outra = total - generica;
     ContasDemonstrativos p = ContasDeTeste({u"01.;1;A;0"_s, u"01.01.;3;G;0"_s,
                                      u"01.01.01;4;C;"_s + QString::number(outra, 'f', 2),
@@ -199,11 +203,13 @@ void TstTotais::participacoes()
     QVERIFY(g.Perc.has_value());
     QVERIFY2(std::fabs(*g.Perc - perc) < 1e-9, qPrintable(QString::number(*g.Perc, 'g', 17)));
     QCOMPARE(ExigeComposicao(g), exige);
+    QCOMPARE(MostraComposicao(g), mostra);
     QCOMPARE(*p.Procurar(u"01.01."_s)->Perc, 100.0);
     // An ordinary account never asks for a composition, whatever its share.
     ContaDemonstrativo conta = g;
     conta.Multiplicador = 4;
     QVERIFY(!ExigeComposicao(conta));
+    QVERIFY(!MostraComposicao(conta));
 }
 
 // After an edit the edited row's mirror follows it; a mirror account among

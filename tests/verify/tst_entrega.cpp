@@ -308,6 +308,10 @@ void TstEntrega::linhaDeComando()
     QCOMPARE(s.codigo, 3);
     QCOMPARE(s.out, RodarCli({"--pasta", pasta, "verificar", QString::number(id)}).out);
     QVERIFY(s.out.contains(QStringLiteral("\tErro\n")));
+    QCOMPARE(s.err.trimmed(), QStringLiteral("A prestação de contas não foi gravada para entrega: %1.")
+                                  .arg(s.out.count(QStringLiteral("\tErro\n")) == 1
+                                           ? QStringLiteral("1 erro")
+                                           : QStringLiteral("%1 erros").arg(s.out.count(QStringLiteral("\tErro\n")))));
     QVERIFY(QDir(destino->path()).entryList(QDir::Files).isEmpty());
 
     QVERIFY(b->exec(QStringLiteral("UPDATE DadosCadastrais SET NomeResponsavelInformacao = 'ANA' WHERE IdPrestacao = %1").arg(id)));

@@ -7,6 +7,7 @@
 #include "apoio/cli_teste.h"
 #include "store/amostra.h"
 #include "transfer/copia.h"
+#include "verify/locais.h"
 #include "verify/verificacao.h"
 
 #include <QFile>
@@ -26,7 +27,51 @@ private slots:
     void formatoIgualAoMotor();
     void arquivoSemTocarNoBanco();
     void prestacoesAleatorias();
+    void porSecao();
 };
+
+// --por-secao: per index entry with pendencies, in index order, the errors
+// and warnings of the plain list; the same exit code.
+void TstVerificarCli::porSecao()
+{
+    QVERIFY(f.NovaPrestacao(2024) > 0);
+    const SaidaCli lista = verificar(QString::number(f.id));
+    const SaidaCli s = RodarCli({"--pasta", pasta(), "verificar", QString::number(f.id), "--por-secao"});
+    QCOMPARE(s.codigo, lista.codigo);
+    QStringList linhas = s.out.trimmed().split('\n');
+    QCOMPARE(linhas.takeFirst(), QStringLiteral("Legenda\tErros\tAvisos"));
+    QList<Pendencia> pendencias;
+    for (const QString &l : lista.out.trimmed().split('\n')) {
+        const QStringList c = l.split('\t');
+        QCOMPARE(c.size(), 4);
+        pendencias.append({c[0], c[1], c[2], c[3]});
+    }
+    int erros = 0, avisos = 0;
+    QStringList esperadas;
+    for (const ContagemEntrada &c : ContarPorEntrada(pendencias, {}))
+        esperadas << QStringLiteral("%1\t%2\t%3").arg(c.entrada).arg(c.erros).arg(c.avisos);
+    for (const QString &l : linhas) {
+        const QStringList c = l.split('\t');
+        QCOMPARE(c.size(), 3);
+        QVERIFY2(esperadas.contains(l), qPrintable(l));
+        erros += c[1].toInt();
+        avisos += c[2].toInt();
+    }
+    QCOMPARE(linhas.size(), esperadas.size());
+    QCOMPARE(erros, lista.out.count(QStringLiteral("\tErro\n")));
+    QCOMPARE(avisos, lista.out.count(QStringLiteral("\tAviso\n")));
+    // Index order: the registration before the statements, the statements
+    // before the funding.
+    const auto posicao = [&linhas](const QString &entrada) {
+        for (qsizetype i = 0; i < linhas.size(); ++i)
+            if (linhas[i].startsWith(entrada + u'\t'))
+                return i;
+        return qsizetype(-1);
+    };
+    QVERIFY(posicao(QStringLiteral("Cadastro")) >= 0);
+    QVERIFY(posicao(QStringLiteral("Cadastro")) < posicao(QStringLiteral("Ativo")));
+    QVERIFY(posicao(QStringLiteral("Ativo")) < posicao(QStringLiteral("Auxílios e Contribuições")));
+}
 
 void TstVerificarCli::codigosDeSaida()
 {

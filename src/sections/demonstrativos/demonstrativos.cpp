@@ -9,6 +9,7 @@
 #include "store/configuracao.h"
 #include "store/dados.h"
 #include "store/demonstrativos.h"
+#include "verify/locais.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -232,7 +233,7 @@ QVariant ModeloDemonstrativo::data(const QModelIndex &i, int papel) const
         return {};
     }
     if (papel == Qt::ForegroundRole) {
-        if (c.Generica() && ExigeComposicao(c))
+        if (MostraComposicao(c))
             return QColor(Qt::red);                       // a generic account to itemise
         if (c.Multiplicador == 0 && membro_.rotina == RotinaTotal::QuatroNiveis)
             return QColor(Qt::white);
@@ -659,7 +660,7 @@ void TCustomDemonstrativos::LinhaEscolhida(int linha)
 {
     if (linha < 0 || linha >= contas_.Tamanho() || painel_->isVisible())
         return;
-    if (contas_[linha].Generica() && ExigeComposicao(contas_[linha]))
+    if (MostraComposicao(contas_[linha]))
         abrirComposicao(linha);
 }
 
@@ -833,4 +834,29 @@ void RegistrarSecoesDemonstrativos()
             return new TCustomDemonstrativos(*membro, pai);
         });
     }
+}
+
+// --- from a pendency ---------------------------------------------------------------------
+
+QWidget *TCustomDemonstrativos::CampoDaPendencia(const LocalPendencia &local)
+{
+    if (!local.campo.startsWith(kCampoConta))
+        return TCustomZelpaChildForm::CampoDaPendencia(local);
+    if (!grade_->isVisibleTo(this) && pergunta_)
+        return pergunta_;      // the statement is hidden until its question is answered
+    const auto digitada = [this](int i) { return contas_[i].Multiplicador >= 4; };
+    const int n = int(contas_.Tamanho());
+    int linha = contas_.Posicao(local.campo.mid(kCampoConta.size()));
+    // A total: the first account typed under it; an account of another
+    // statement: the first account typed here.
+    if (linha < 0)
+        linha = 0;
+    while (linha < n && !digitada(linha))
+        ++linha;
+    if (linha >= n)
+        return grade_;
+    const QModelIndex i = modelo_->index(linha, ModeloDemonstrativo::Valor);
+    grade_->setCurrentIndex(i);
+    grade_->scrollTo(i);
+    return grade_;
 }

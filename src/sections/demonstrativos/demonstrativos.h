@@ -98,6 +98,10 @@ public:
     void Imprimir();
     void Calculadora();
 
+    // An account named by a pendency ("conta:" and its code): its row, or
+    // the first row typed under it, current in the value column.
+    QWidget *CampoDaPendencia(const LocalPendencia &local) override;
+
     QToolButton *btImprimir = nullptr;
     QToolButton *btCalculadora = nullptr;
     QPushButton *btColar = nullptr;

@@ -208,11 +208,12 @@ void TscfEnderecoPrincipalUF::AbrirDados(int idPrestacao)
     lbMensagem->setText(QStringLiteral("Esta tela só é aberta para alteração quando o endereço da sede se situa em "
                                        "uma unidade federativa diferente de %1.")
                             .arg(Programa().SiglaEstado));
-    // The main address in this state lies in the configured state: shown so,
-    // and stored so together with what the user types.
-    if (!sedeNoEstado && tabela_->LinhaAtual() >= 0
+    // The main address in this state lies in the configured state: the
+    // screen shows it so, and stores it when it is left, as if typed (a
+    // state shown but not stored would leave an error the user cannot see).
+    if (!sedeNoEstado && tabela_->LinhaAtual() >= 0 && !tabela_->Valor(QStringLiteral("SedeUF")).isNull()
         && tabela_->Valor(QStringLiteral("EPUFUF")).toString() != estado)
-        tabela_->DefinirValor(QStringLiteral("EPUFUF"), estado, OrigemValor::Programa);
+        tabela_->DefinirValor(QStringLiteral("EPUFUF"), estado);
 }
 
 // --- TscfOutrosEnderecos -------------------------------------------------------------------

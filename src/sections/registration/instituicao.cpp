@@ -500,18 +500,23 @@ TscfIdentificacao::TscfIdentificacao(QWidget *parent)
     AdicionarConjunto(outros2_);
     escolha_ = new TFEscolheCNAE(this);
 
-    // From the main activity through the secondary ones to the registrations.
-    const auto linha = [](FormularioCampos *f, const char *chave) -> QWidget * {
-        EditorCampo *e = f->Editor(QString::fromLatin1(chave));
-        return e ? e->Widget()->findChild<QLineEdit *>() : nullptr;
+    // From the main activity through the secondary ones to the registrations,
+    // each code's chooser button right after the code it serves.
+    QList<QWidget *> ordem;
+    const auto codigo = [&ordem](FormularioCampos *f, const char *chave) {
+        if (EditorCampo *e = f->Editor(QString::fromLatin1(chave))) {
+            ordem << e->Widget()->findChild<QLineEdit *>()
+                  << e->Widget()->findChild<QAbstractButton *>(QStringLiteral("btEscolher"));
+        }
     };
-    const QList<QWidget *> ordem = {linha(formulario_, "CodigoAtividadeEconomica"),
-                                    linha(form2_, "CodigoAtividadeEconomica2"),
-                                    linha(form2_, "CodigoAtividadeEconomica3"),
-                                    formulario_->Editor(QStringLiteral("InscricaoEstadual"))->Widget()};
+    codigo(formulario_, "CodigoAtividadeEconomica");
+    codigo(form2_, "CodigoAtividadeEconomica2");
+    codigo(form2_, "CodigoAtividadeEconomica3");
+    ordem << formulario_->Editor(QStringLiteral("InscricaoEstadual"))->Widget()
+          << formulario_->Editor(QStringLiteral("InscricaoMunicipal"))->Widget();
+    ordem.removeAll(nullptr);
     for (qsizetype i = 0; i + 1 < ordem.size(); ++i)
-        if (ordem[i] && ordem[i + 1])
-            setTabOrder(ordem[i], ordem[i + 1]);
+        setTabOrder(ordem[i], ordem[i + 1]);
 }
 
 void TscfIdentificacao::AbrirDados(int idPrestacao)

@@ -324,6 +324,16 @@ private Q_SLOTS:
         QVERIFY(s->DefinirValor(generica, 40));        // 4 %: no panel
         s->LinhaEscolhida(generica);
         QVERIFY(s->PainelComposicao()->isHidden());
+        // A share of -10 %: red, and the panel opens as for +10 %.
+        QVERIFY(s->DefinirValor(irma, 1100));
+        QVERIFY(s->DefinirValor(generica, -100));
+        QCOMPARE(*s->Contas()[generica].Perc, -10.0);
+        QCOMPARE(s->Modelo()->data(s->Modelo()->index(generica, 0), Qt::ForegroundRole).value<QColor>(),
+                 QColor(Qt::red));
+        s->LinhaEscolhida(generica);
+        QVERIFY(!s->PainelComposicao()->isHidden());
+        s->CancelarComposicao();
+        QVERIFY(s->PainelComposicao()->isHidden());
         QVERIFY(s->DefinirValor(irma, 900));
         QVERIFY(s->DefinirValor(generica, 100));       // exactly 10 %
         QCOMPARE(*s->Contas()[generica].Perc, 10.0);

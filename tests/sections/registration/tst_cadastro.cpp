@@ -64,8 +64,9 @@ private Q_SLOTS:
     }
 
     // Opening and leaving without typing writes nothing, whatever the
-    // section would adjust on opening (classification conversion, the
-    // main address state).
+    // section would adjust on opening (classification conversion); the main
+    // address state is already the configured one here (see
+    // enderecoPrincipalGravaUFDaTela).
     void abrirSemDigitarNaoGrava_data()
     {
         QTest::addColumn<QString>("classe");
@@ -80,7 +81,8 @@ private Q_SLOTS:
         VERIFICAR_BANCO(b);
         preparar(b);
         QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET ClassificacaoSociedade = 7, SedeUF = '35', "
-                                      "EPUFUF = '35', CaracteristicaOutro = 'X'")));
+                                      "EPUFUF = '%1', CaracteristicaOutro = 'X'")
+                           .arg(Dados().IdUFEstado)));
         QVERIFY(b.exec(QStringLiteral("DELETE FROM DadosOutros")));
         const QString antes = retrato(b);
         RespostasModais modais;
@@ -169,6 +171,23 @@ private Q_SLOTS:
         QCOMPARE(b.valor(QStringLiteral("SELECT EPUFLogradouro") + onde()).toString(), QStringLiteral("AV. BRASIL"));
         // The main address in this state is stored in the configured state.
         QCOMPARE(b.valor(QStringLiteral("SELECT EPUFUF") + onde()).toString(), Dados().IdUFEstado);
+    }
+
+    // The state the screen shows by itself (the configured one) is stored
+    // when the section is left, as if typed: nothing else need be edited.
+    void enderecoPrincipalGravaUFDaTela()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b);
+        QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET SedeUF = '35', EPUFUF = NULL")));
+        RespostasModais modais;
+        auto *s = abrir<TscfEnderecoPrincipalUF>();
+        QVERIFY(s->HaAlteracoes());
+        QVERIFY(s->btGravar->isEnabled());
+        Sair(s);
+        QCOMPARE(b.valor(QStringLiteral("SELECT EPUFUF") + onde()).toString(), Dados().IdUFEstado);
+        QVERIFY(modais.avisos.isEmpty());
     }
 
     void enderecoPrincipalComSedeNoEstado()

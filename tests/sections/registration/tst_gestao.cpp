@@ -447,6 +447,34 @@ private Q_SLOTS:
                  QStringLiteral("8800600"));
     }
 
+    // Tab from the third activity code goes to its chooser button, then to
+    // Inscrição Estadual and straight on to Inscrição Municipal: "ISENTO",
+    // Tab, "ISENTO" fills both.
+    void ordemTabIdentificacao()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        nova(b, 2020);
+        RespostasModais modais;
+        auto *s = abrir(QStringLiteral("TscfIdentificacao"));
+        s->resize(1000, 700);
+        s->show();
+        const auto proximo = [s](QWidget *w) {
+            for (QWidget *p = w->nextInFocusChain(); p && p != w; p = p->nextInFocusChain())
+                if ((p->focusPolicy() & Qt::TabFocus) && p->isEnabled() && p->isVisibleTo(s))
+                    return p;
+            return static_cast<QWidget *>(nullptr);
+        };
+        QWidget *cnae3 = s->findChild<QWidget *>(QStringLiteral("edCodigoAtividadeEconomica3"));
+        QVERIFY(cnae3);
+        QWidget *botao3 = cnae3->findChild<QAbstractButton *>(QStringLiteral("btEscolher"));
+        QCOMPARE(proximo(cnae3->findChild<QLineEdit *>()), botao3);
+        QCOMPARE(proximo(botao3), static_cast<QWidget *>(Linha(s, QStringLiteral("InscricaoEstadual"))));
+        QCOMPARE(proximo(Linha(s, QStringLiteral("InscricaoEstadual"))),
+                 static_cast<QWidget *>(Linha(s, QStringLiteral("InscricaoMunicipal"))));
+        Sair(s);
+    }
+
     // The legal-nature chooser offers the version of the base year, and its
     // choice lands in the field with its description.
     void naturezaPorAno_data()

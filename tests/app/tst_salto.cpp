@@ -1,0 +1,509 @@
+// From a pendency to its field: every rule of the catalogue names a field of
+// an existing index entry; from every pendency of the 2010 and 2022 samples
+// with their fields emptied, the jump focuses that field (typing there and
+// Ctrl+Q stores it); the index counts follow the list; the pendencies window
+// stays with the main window.
+
+// The rules first: the section test helpers name a function Linha, which
+// would hide the verification's row class.
+#include "verify/locais.h"
+#include "verify/regras.h"
+#include "verify/verificacao.h"
+
+#include "apoio/banco_teste.h"
+#include "app/apoio_secao.h"
+#include "app/entrega_ui.h"
+#include "app/grade.h"
+#include "app/indice.h"
+#include "app/indice_pendencias.h"
+#include "app/pendencias.h"
+#include "app/principal.h"
+#include "app/salto.h"
+#include "sections/demonstrativos/demonstrativos.h"
+#include "sections/financial/secoes_financeiras.h"
+#include "sections/rais/secoes_rais.h"
+#include "sections/registration/gestao.h"
+#include "sections/registration/secoes_cadastro.h"
+#include "store/amostra.h"
+#include "store/schema.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+// Single-row and list tables whose fields the samples lose; the answers
+// that open the lists (Tem...), the classification and the seat and member
+// states stay, so the rules over the lists' rows still run.
+const char *const kTabelasEsvaziadas[] = {
+    "DadosCadastrais", "DadosOutros", "DadosOutros2", "DadosBalanco", "DadosOrgaosGestao", "DadosMembros",
+    "OutrosEnderecos", "FinanciamentoAuxilios", "FinanciamentoConvenio", "OutrasAcoesJudiciais",
+    "OutrasAcoesJudiciais2", "OutrosImoveis",
+};
+
+bool mantida(const Tabela &t, const Coluna &c)
+{
+    const QString n = c.nome;
+    return n.compare(t.chave, Qt::CaseInsensitive) == 0 || n.compare(QLatin1String("IdPrestacao"), Qt::CaseInsensitive) == 0
+           || n.startsWith(QLatin1String("Tem"), Qt::CaseInsensitive)
+           || n.compare(QLatin1String("ClassificacaoSociedade"), Qt::CaseInsensitive) == 0
+           || n.compare(QLatin1String("SedeUF"), Qt::CaseInsensitive) == 0
+           || n.compare(QLatin1String("Estado"), Qt::CaseInsensitive) == 0;
+}
+
+bool esvaziar(BancoTeste &b, int id)
+{
+    for (const char *nome : kTabelasEsvaziadas) {
+        const Tabela &t = Esquema::Obter(QString::fromLatin1(nome));
+        QStringList sets;
+        for (const Coluna &c : t.colunas)
+            if (!mantida(t, c))
+                sets << c.nome + QStringLiteral(" = NULL");
+        if (!b.exec(QStringLiteral("UPDATE %1 SET %2 WHERE IdPrestacao = %3").arg(t.nome, sets.join(u','), QString::number(id))))
+            return false;
+    }
+    return b.exec(QStringLiteral("UPDATE ContasDemonstrativos SET VALOR = NULL WHERE IdPrestacao = %1").arg(id));
+}
+
+// What the focused widget edits: the column of its field editor, of the
+// grid cell (and its row), the account of a statement row, or the list's
+// first action.
+struct Focado {
+    QString campo;
+    int linha = -1;
+};
+
+Focado focado(TCustomZelpaChildForm *s, QWidget *foco)
+{
+    if (!s || !foco)
+        return {};
+    for (EditorCampo *e : s->findChildren<EditorCampo *>())
+        if (e->Widget() == foco || e->Widget()->isAncestorOf(foco))
+            return {e->Def().coluna};
+    for (GradeEditavel *g : s->findChildren<GradeEditavel *>()) {
+        if (foco == g->BotaoNovo())
+            return {kCampoLista};
+        if (foco == g->Grade()) {
+            const QModelIndex i = g->Grade()->currentIndex();
+            return {g->Modelo()->Coluna(i.column()).coluna, g->LinhaDaVista(i.row())};
+        }
+    }
+    if (auto *d = dynamic_cast<TCustomDemonstrativos *>(s); d && foco == d->Grade()) {
+        const int linha = d->Grade()->currentIndex().row();
+        return {kCampoConta + d->Contas()[linha].IdConta, linha};
+    }
+    return {foco->objectName()};
+}
+
+// The texts of a rule's pendency, as far as they are fixed.
+Pendencia pendenciaDaRegra(const Regra &r)
+{
+    Pendencia p;
+    p.Tipo = (r.tipo.Fixo() ? r.tipo.TextoFixo() : QStringLiteral("MARIA DA SILVA")).left(kLarguraTipo);
+    p.Campo = (r.campo.Fixo() ? r.campo.TextoFixo() : QStringLiteral("ATIVO")).left(kLarguraCampo);
+    p.Problema = r.problema;
+    p.IdRegra = r.id;
+    p.LinhaLista = r.cadaLinha ? 0 : -1;
+    return p;
+}
+
+QStringList legendas(const QStringList &linhas)
+{
+    QStringList l;
+    for (const EntradaIndice &e : LerEntradasIndice(linhas))
+        l << e.Texto();
+    return l;
+}
+
+// Accepts the message boxes that open while it lives, keeping their texts.
+struct FechaMensagens {
+    QTimer timer;
+    QStringList textos;
+    FechaMensagens()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                textos << m->text();
+                m->accept();
+            }
+        });
+        timer.start();
+    }
+};
+
+} // namespace
+
+class TstSalto : public QObject
+{
+    Q_OBJECT
+    BancoTeste *banco = nullptr;
+    TfMain *janela = nullptr;
+    int exemplo2010 = -1, exemplo2022 = -1, semErros = -1;
+
+    void abrirJanela()
+    {
+        delete janela;
+        janela = new TfMain;
+        RegistrarVerificacao(janela);
+        janela->resize(1024, 740);
+        janela->show();
+        janela->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(janela));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        RegistrarSecoesCadastro();
+        RegistrarSecoesRais();
+        RegistrarSecoesFinanceiras();
+        RegistrarSecoesDemonstrativos();
+        RegistrarSecoesGestao();
+        banco = new BancoTeste(QStringLiteral("SP"));
+        VERIFICAR_BANCO(*banco);
+        QString erro;
+        exemplo2010 = CriarPrestacaoExemplo(banco->db(), 2010, false, &erro);
+        exemplo2022 = CriarPrestacaoExemplo(banco->db(), 2022, false, &erro);
+        QVERIFY2(exemplo2010 > 0 && exemplo2022 > 0, qPrintable(erro));
+        // The seat in another state, so the main address in this one is asked.
+        QVERIFY(banco->exec(QStringLiteral("UPDATE DadosCadastrais SET SedeUF = '33'")));
+        QVERIFY(esvaziar(*banco, exemplo2010));
+        QVERIFY(esvaziar(*banco, exemplo2022));
+        semErros = CriarPrestacaoExemplo(banco->db(), 2022, false, &erro);
+        QVERIFY2(semErros > 0, qPrintable(erro));
+        abrirJanela();
+    }
+    void cleanupTestCase()
+    {
+        delete janela;
+        delete banco;
+    }
+
+    void todaRegraTemCampo();
+    void saltoFocaOCampo_data();
+    void saltoFocaOCampo();
+    void contagensNoIndice();
+    void janelaFicaComOUsuario();
+    void entregaRecusadaDizPorque();
+    void pendenciaPeloTexto();
+    void capturas();
+    void digitarECtrlQGrava();
+};
+
+// Every rule of the catalogue: its field is known, its entry is a section of
+// the index, and that section, opened on a sample, has a focusable editor
+// for the field.
+void TstSalto::todaRegraTemCampo()
+{
+    const QStringList indice2010 = legendas(GerarLinhasIndice({2010, QStringLiteral("33"), QStringLiteral("35"), 2, 1, 1}));
+    const QStringList indice2022 = legendas(GerarLinhasIndice({2022, QStringLiteral("33"), QStringLiteral("35"), 2, 1, 1}));
+    QStringList falhas;
+    QWidget host;
+    host.resize(900, 700);
+    for (const Regra &r : Catalogo()) {
+        const Pendencia p = pendenciaDaRegra(r);
+        const LocalPendencia local = LocalDaPendencia(p);
+        if (CampoDaRegra(r.id).isNull()) {
+            falhas << r.id + QStringLiteral(": sem campo");
+            continue;
+        }
+        EntradaIndice entrada;
+        if (!ProcurarEntradaIndice(local.entrada, &entrada) || entrada.Grupo()) {
+            falhas << r.id + QStringLiteral(": entrada ") + local.entrada;
+            continue;
+        }
+        const int id = indice2022.contains(local.entrada) ? exemplo2022 : exemplo2010;
+        if (!indice2010.contains(local.entrada) && !indice2022.contains(local.entrada)) {
+            falhas << r.id + QStringLiteral(": fora do índice ") + local.entrada;
+            continue;
+        }
+        Prestacao().PrestacaoAtual = id;
+        Prestacao().AnoPrestacao = id == exemplo2022 ? 2022 : 2010;
+        TCustomZelpaChildForm *s = CriarSecao(entrada.Classe, &host);
+        if (!s)
+            s = CriarSecao(ClasseCriada(entrada.Classe), &host);
+        if (!s) {
+            falhas << r.id + QStringLiteral(": classe ") + entrada.Classe;
+            continue;
+        }
+        s->AbrirDados(id);
+        // The field's own editor (whether or not shown with these data), and
+        // a place for the focus.
+        if (!local.campo.isEmpty() && !s->CampoDaPendencia(local))
+            falhas << QStringLiteral("%1: %2 sem editor em %3").arg(r.id, local.campo, local.entrada);
+        else if (!AlvoDoSalto(s, local))
+            falhas << QStringLiteral("%1: nada a focar em %2").arg(r.id, local.entrada);
+        s->CancelarDados();
+        delete s;
+    }
+    for (const QString &f : std::as_const(falhas))
+        qWarning("%s", qPrintable(f));
+    QVERIFY2(falhas.isEmpty(), qPrintable(QString::number(falhas.size()) + QStringLiteral(" falhas")));
+}
+
+void TstSalto::saltoFocaOCampo_data()
+{
+    QTest::addColumn<int>("ano");
+    QTest::newRow("2010") << 2010;
+    QTest::newRow("2022") << 2022;
+}
+
+// Every pendency of a sample with its fields emptied: the double-click opens
+// its entry and puts the focus in the field the pendency names (for a list
+// row: that row).
+void TstSalto::saltoFocaOCampo()
+{
+    QFETCH(int, ano);
+    const int id = ano == 2010 ? exemplo2010 : exemplo2022;
+    RespostasModais modais;
+    QVERIFY(janela->AbrirPrestacao(id));
+    TfPendencias *p = JanelaPendencias();
+    QString erro;
+    QVERIFY(p->Verificar(id, &erro) == ResultadoVerificacao::ComErros);
+    QVERIFY(p->Itens().size() > 40);
+    QStringList falhas;
+    int fechados = 0;
+    for (int i = 0; i < p->grade->model()->rowCount(); ++i) {
+        const Pendencia pend = p->Itens().at(i);
+        const LocalPendencia local = LocalDaPendencia(pend);
+        p->AbrirLocal(p->grade->model()->index(i, 0));
+        const QString linha = QStringLiteral("%1|%2|%3 (%4)").arg(pend.Tipo, pend.Campo, pend.Mensagem, pend.IdRegra);
+        if (!janela->tvIndice->currentItem() || janela->tvIndice->currentItem()->text(0) != local.entrada) {
+            falhas << linha + QStringLiteral(": entrada");
+            continue;
+        }
+        QWidget *foco = janela->focusWidget();
+        if (!foco || !SecaoAtual() || !SecaoAtual()->isAncestorOf(foco)) {
+            falhas << linha + QStringLiteral(": foco fora da seção");
+            continue;
+        }
+        if (!foco->isVisibleTo(janela))
+            falhas << linha + QStringLiteral(": campo escondido");
+        if (local.campo.isEmpty())
+            continue;
+        const Focado f = focado(SecaoAtual(), foco);
+        const bool conta = local.campo.startsWith(kCampoConta);
+        // A field closed until another is filled (a municipality until its
+        // state is chosen): the focus goes to the one before it.
+        QWidget *campo = SecaoAtual()->CampoDaPendencia(local);
+        const bool fechado = campo && (!campo->isEnabled() || !campo->isVisibleTo(SecaoAtual()));
+        if (fechado)
+            ++fechados;
+        else if (conta ? !f.campo.startsWith(kCampoConta) : f.campo.compare(local.campo, Qt::CaseInsensitive) != 0)
+            falhas << linha + QStringLiteral(": foco em %1, não em %2").arg(f.campo, local.campo);
+        else if (local.linha >= 0 && !conta && f.linha >= 0 && f.linha != local.linha)
+            falhas << linha + QStringLiteral(": linha %1, não %2").arg(f.linha).arg(local.linha);
+    }
+    for (const QString &f : std::as_const(falhas))
+        qWarning("%s", qPrintable(f));
+    QVERIFY2(falhas.isEmpty(), qPrintable(QString::number(falhas.size()) + QStringLiteral(" falhas")));
+    QVERIFY(fechados < 5);
+    QVERIFY(janela->findChild<QWidget *>(QStringLiteral("realceCampo")));
+}
+
+// After a verification each entry shows the errors and warnings of its
+// pendencies, a group their sum; after a save the counts follow.
+void TstSalto::contagensNoIndice()
+{
+    RespostasModais modais;
+    QVERIFY(janela->AbrirPrestacao(exemplo2022));
+    janela->Acao(QStringLiteral("actVerificarPC"))->trigger();
+    const auto conferir = [this](const QList<Pendencia> &itens) {
+        const QList<ContagemEntrada> contagens = ContarPorEntrada(itens, {});
+        QHash<QString, QPair<int, int>> esperadas;
+        for (const ContagemEntrada &c : contagens)
+            esperadas.insert(c.entrada, {c.erros, c.avisos});
+        int total = 0;
+        std::function<QPair<int, int>(QTreeWidgetItem *)> somar = [&](QTreeWidgetItem *item) {
+            QPair<int, int> s = esperadas.value(item->text(0));
+            for (int i = 0; i < item->childCount(); ++i) {
+                const auto f = somar(item->child(i));
+                s.first += f.first;
+                s.second += f.second;
+            }
+            if (ErrosNoIndice(item) != s.first || AvisosNoIndice(item) != s.second)
+                qWarning("%s: %d/%d em vez de %d/%d", qPrintable(item->text(0)), ErrosNoIndice(item),
+                         AvisosNoIndice(item), s.first, s.second);
+            else
+                ++total;
+            return s;
+        };
+        int itens_ = 0;
+        for (int i = 0; i < janela->tvIndice->topLevelItemCount(); ++i) {
+            somar(janela->tvIndice->topLevelItem(i));
+        }
+        std::function<int(QTreeWidgetItem *)> contar = [&](QTreeWidgetItem *item) {
+            int n = 1;
+            for (int i = 0; i < item->childCount(); ++i)
+                n += contar(item->child(i));
+            return n;
+        };
+        for (int i = 0; i < janela->tvIndice->topLevelItemCount(); ++i)
+            itens_ += contar(janela->tvIndice->topLevelItem(i));
+        return total == itens_;
+    };
+    const QList<Pendencia> antes = JanelaPendencias()->Itens();
+    QVERIFY(!antes.isEmpty());
+    QCOMPARE(PendenciasDoIndice().size(), antes.size());
+    QVERIFY(conferir(antes));
+    QVERIFY(ErrosNoIndice(janela->ItemDoIndice(QStringLiteral("Cadastro"))) > 0);
+    QCOMPARE(JanelaPendencias()->lbTitulo->text(), ResumoPendencias(antes));
+    QVERIFY(JanelaPendencias()->lbTitulo->text().contains(QStringLiteral(" seções")));
+    auto *situacao = janela->statusBar()->findChild<QLabel *>(QStringLiteral("lbPendencias"));
+    QVERIFY(situacao);
+    QCOMPARE(situacao->text(), ResumoPendencias(antes));
+
+    // A report without errors says so in the status bar.
+    FechaMensagens mensagens;
+    QVERIFY(janela->AbrirPrestacao(semErros));
+    QVERIFY(situacao->text().isEmpty());
+    janela->Acao(QStringLiteral("actVerificarPC"))->trigger();
+    QCOMPARE(situacao->text(), QStringLiteral("Não há erros nesta prestação de contas."));
+    QVERIFY(janela->AbrirPrestacao(exemplo2022));
+    QCOMPARE(situacao->text(), QString());   // the counts were of another report
+    janela->Acao(QStringLiteral("actVerificarPC"))->trigger();
+    QCOMPARE(situacao->text(), ResumoPendencias(antes));
+
+    // The organisation's name typed and saved: one error less, in the
+    // background, and the same counts as a new verification.
+    const int errosCadastro = ErrosNoIndice(janela->ItemDoIndice(QStringLiteral("Cadastro")));
+    QVERIFY(janela->AbrirEntrada(exemplo2022, QStringLiteral("Cadastro"), nullptr));
+    Digitar(Linha(SecaoAtual(), QStringLiteral("NomeEntidade")), QStringLiteral("Associação Boa Vista"));
+    SecaoAtual()->Gravar();
+    QTRY_COMPARE(ErrosNoIndice(janela->ItemDoIndice(QStringLiteral("Cadastro"))), errosCadastro - 1);
+    ListaPendencias nova;
+    QString erro;
+    ExecutarVerificacao(banco->db(), exemplo2022, Dados().IdUFEstado, nova, &erro);
+    QCOMPARE(PendenciasDoIndice().size(), nova.Tamanho());
+    QVERIFY(conferir(nova.Itens()));
+    // The window, open, followed in place.
+    QCOMPARE(JanelaPendencias()->Itens().size(), nova.Tamanho());
+}
+
+// Owned by the main window, not modal; a new verification keeps the
+// selected pendency and the scroll position, and the index the entry shown.
+void TstSalto::janelaFicaComOUsuario()
+{
+    RespostasModais modais;
+    QVERIFY(janela->AbrirEntrada(exemplo2010, QStringLiteral("Identificação"), nullptr));
+    janela->Acao(QStringLiteral("actVerificarPC"))->trigger();
+    TfPendencias *p = JanelaPendencias();
+    QCOMPARE(p->parentWidget(), static_cast<QWidget *>(janela));
+    QVERIFY(p->isWindow());
+    QVERIFY(p->isVisible());
+    QVERIFY(!p->isModal());
+    QCOMPARE(janela->tvIndice->currentItem()->text(0), QStringLiteral("Identificação"));
+    p->resize(676, 300);
+    const int linha = p->grade->model()->rowCount() - 3;
+    p->grade->selectRow(linha);
+    p->grade->scrollTo(p->grade->model()->index(linha, 0));
+    const int rolagem = p->grade->verticalScrollBar()->value();
+    QVERIFY(rolagem > 0);
+    const QString escolhida = p->grade->model()->index(linha, 2).data().toString();
+    p->AbrirLocal(p->grade->currentIndex());
+    const QString entrada = janela->tvIndice->currentItem()->text(0);
+    janela->Acao(QStringLiteral("actVerificarPC"))->trigger();
+    QCOMPARE(p->grade->currentIndex().row(), linha);
+    QCOMPARE(p->grade->model()->index(linha, 2).data().toString(), escolhida);
+    QCOMPARE(p->grade->verticalScrollBar()->value(), rolagem);
+    QCOMPARE(janela->tvIndice->currentItem()->text(0), entrada);
+}
+
+void TstSalto::entregaRecusadaDizPorque()
+{
+    RespostasModais modais;
+    QVERIFY(janela->AbrirPrestacao(exemplo2010));
+    EscolhasEntrega e;
+    bool pediuPasta = false;
+    e.pasta = [&pediuPasta] {
+        pediuPasta = true;
+        return QString();
+    };
+    e.confirmar = [](const QString &) { return true; };
+    QVERIFY(EntregarComJanelas(janela, exemplo2010, e).isEmpty());
+    QVERIFY(!pediuPasta);
+    TfPendencias *p = JanelaPendencias();
+    const qsizetype erros = std::count_if(p->Itens().cbegin(), p->Itens().cend(),
+                                          [](const Pendencia &x) { return x.Problema == kErro; });
+    QVERIFY(!p->lbRecusa->isHidden());
+    QCOMPARE(p->lbRecusa->text(),
+             QStringLiteral("A prestação de contas não foi gravada para entrega: %1 erros.").arg(erros));
+    // A plain verification does not say it.
+    janela->Acao(QStringLiteral("actVerificarPC"))->trigger();
+    QVERIFY(p->lbRecusa->isHidden());
+}
+
+// --pendencia: the first pendency whose line holds the text, as a double-click.
+void TstSalto::pendenciaPeloTexto()
+{
+    RespostasModais modais;
+    QVERIFY(janela->AbrirPrestacao(exemplo2022));
+    QString erro;
+    QVERIFY2(AbrirPendencia(QStringLiteral("inscrição municipal"), &erro), qPrintable(erro));
+    QCOMPARE(janela->tvIndice->currentItem()->text(0), QStringLiteral("Identificação"));
+    QCOMPARE(focado(SecaoAtual(), janela->focusWidget()).campo, QStringLiteral("InscricaoMunicipal"));
+    QVERIFY(!AbrirPendencia(QStringLiteral("texto que nenhuma pendência tem"), &erro));
+    QCOMPARE(erro, QStringLiteral("Nenhuma pendência desta prestação de contas contém \"texto que nenhuma pendência tem\"."));
+}
+
+// The pictures kept beside the tests (tests/app/capturas/gerar.sh runs this
+// under Xvfb at 1024x768): the index with its counts after a jump, and the
+// pendencies window over the main window.
+void TstSalto::capturas()
+{
+    const QString pasta = qEnvironmentVariable("ZELPA_CAPTURAS");
+    if (pasta.isEmpty())
+        QSKIP("sem ZELPA_CAPTURAS (tests/app/capturas/gerar.sh)");
+    RespostasModais modais;
+    janela->setGeometry(0, 0, 1024, 768);
+    QVERIFY(janela->AbrirPrestacao(exemplo2022));
+    QString erro;
+    QVERIFY2(AbrirPendencia(QStringLiteral("Inscrição Municipal"), &erro), qPrintable(erro));
+    janela->tvIndice->expandAll();
+    TfPendencias *p = JanelaPendencias();
+    p->move(340, 300);
+    QTest::qWait(500);
+    QVERIFY(janela->grab().save(pasta + QStringLiteral("/indice_com_contagens.png")));
+    p->raise();
+    QTest::qWait(300);
+    QVERIFY(janela->screen()->grabWindow(0).save(pasta + QStringLiteral("/pendencias_sobre_a_janela.png")));
+}
+
+// Typed after the jump, stored by Ctrl+Q (the window closes as its close
+// button does, saving the section shown).
+void TstSalto::digitarECtrlQGrava()
+{
+    RespostasModais modais;
+    QVERIFY(janela->AbrirPrestacao(exemplo2022));
+    QString erro;
+    QVERIFY2(AbrirPendencia(QStringLiteral("Inscrição Estadual"), &erro), qPrintable(erro));
+    janela->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(janela));
+    QWidget *foco = QApplication::focusWidget();
+    QVERIFY(foco);
+    QCOMPARE(focado(SecaoAtual(), foco).campo, QStringLiteral("InscricaoEstadual"));
+    QTest::keyClicks(foco, QStringLiteral("ISENTO"));
+    QTest::keyClick(foco, Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ISENTO"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!janela->isVisible());
+    QCOMPARE(banco->valor(QStringLiteral("SELECT InscricaoEstadual FROM DadosCadastrais WHERE IdPrestacao = %1")
+                              .arg(exemplo2022)).toString(),
+             QStringLiteral("ISENTO"));
+    QCOMPARE(banco->valor(QStringLiteral("SELECT InscricaoMunicipal FROM DadosCadastrais WHERE IdPrestacao = %1")
+                              .arg(exemplo2022)).toString(),
+             QStringLiteral("ISENTO"));
+}
+
+QTEST_MAIN(TstSalto)
+#include "tst_salto.moc"
