@@ -5,6 +5,7 @@
 
 #include "app/colar.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -145,6 +146,14 @@ private Q_SLOTS:
         QVERIFY2(itens[2].startsWith(u"Linha 2, coluna 4 (Data): “31/12/22”"_s), qPrintable(itens[2]));
         QVERIFY2(itens[3].startsWith(u"Confira: Linha 3, coluna 2 (Valor): “1.500” será colado como 1.500,00"_s),
                  qPrintable(itens[3]));
+        // A picture of the window for review (1024x768 screens).
+        if (qEnvironmentVariableIsSet("ZELPA_TESTE_FONTE")) {
+            j.resize(j.sizeHint().expandedTo(QSize(720, 460)));
+            QVERIFY(j.width() <= 1024 && j.height() <= 768);
+            const QString pasta = qEnvironmentVariable("ZELPA_TESTE_FONTE") + u"/app/imagens"_s;
+            QDir().mkpath(pasta);
+            QVERIFY(j.grab().save(pasta + u"/TfColar.png"_s));
+        }
         // The refused cell is shown as copied, marked.
         const QModelIndex celula = j.Grade()->model()->index(0, 1);
         QCOMPARE(celula.data().toString(), u"1.5"_s);
