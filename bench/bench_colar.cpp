@@ -31,24 +31,6 @@
 
 namespace {
 
-long statusKb(const char *campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray nome = QByteArray(campo) + ':';
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith(nome))
-            return l.mid(nome.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-bool zerarPico()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
-
 // Time (ms) and peak memory above the resident size before (MB) of one step.
 struct Etapa {
     std::vector<double> ms;
@@ -58,13 +40,13 @@ struct Etapa {
 template <typename F>
 void medir(Etapa &e, F &&f)
 {
-    zerarPico();
-    const long antes = statusKb("VmRSS");
+    ZerarPicoMemoria();
+    const long antes = CampoStatusKb("VmRSS");
     QElapsedTimer t;
     t.start();
     f();
     e.ms.push_back(Ms(t));
-    e.picoKb = std::max(e.picoKb, statusKb("VmHWM") - antes);
+    e.picoKb = std::max(e.picoKb, CampoStatusKb("VmHWM") - antes);
 }
 
 const QStringList kColunas{QStringLiteral("ORGAO"),        QStringLiteral("DATA"),   QStringLiteral("VALOR"),
@@ -133,7 +115,7 @@ int main(int argc, char **argv)
     const int id = CriarPrestacao(Dados().db(), 2023, &erro);
     if (id < 0)
         FalharBench(erro);
-    if (!zerarPico())
+    if (!ZerarPicoMemoria())
         FalharBench(QStringLiteral("/proc/self/clear_refs não aceita a escrita: sem pico por etapa"));
 
     const Tabela &tabela = Esquema::Obter(QStringLiteral("FinanciamentoAuxilios"));
@@ -150,10 +132,10 @@ int main(int argc, char **argv)
     GradeEditavel grade(g, &cache);
     const QList<ColunaColar> colunas = grade.ColunasColagem();
 
-    zerarPico();
-    const long antesTexto = statusKb("VmRSS");
+    ZerarPicoMemoria();
+    const long antesTexto = CampoStatusKb("VmRSS");
     const QString texto = textoColado(linhas);
-    const long textoKb = statusKb("VmHWM") - antesTexto;
+    const long textoKb = CampoStatusKb("VmHWM") - antesTexto;
 
     Etapa base, conferencia, gravacao, inteira;
     for (int n = 0; n < execucoes; ++n) {
