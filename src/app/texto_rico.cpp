@@ -105,7 +105,8 @@ void TextoRicoEdit::InserirImagem(const QImage &imagem)
     document()->addResource(QTextDocument::ImageResource, QUrl(nome), i);
     QTextImageFormat f;
     f.setName(nome);
-    const int largura = std::max(80, viewport()->width() - 24);
+    // Shown no wider than the text box, nor than the data print's page.
+    const int largura = std::min(kLarguraMaximaMostrada, std::max(80, viewport()->width() - 24));
     if (i.width() > largura) {
         f.setWidth(largura);
         f.setHeight(double(i.height()) * largura / i.width());

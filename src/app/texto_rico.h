@@ -18,10 +18,12 @@ public:
 
     // Inserts a picture at the cursor: one larger than kLadoMaximoImagem
     // pixels on a side is reduced (the memo keeps what prints well); it is
-    // shown at most as wide as the text box.
+    // shown at most as wide as the text box and the printed page.
     void InserirImagem(const QImage &imagem);
 
     static constexpr int kLadoMaximoImagem = 1600;
+    // Widest shown (pixels at 96 per inch, some 15.9 cm): within the data print's page.
+    static constexpr int kLarguraMaximaMostrada = 600;
 
 protected:
     bool canInsertFromMimeData(const QMimeData *dados) const override;

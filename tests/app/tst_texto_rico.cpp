@@ -88,11 +88,14 @@ private Q_SLOTS:
         f.close();
 
         TextoRicoEdit ed;
+        ed.resize(900, 400);
+        ed.show();
         auto *m = new QMimeData;
         m->setUrls({QUrl::fromLocalFile(png)});
         colar(ed, m);
-        // Reduced to what prints well, proportions kept.
+        // Reduced to what prints well, proportions kept, and shown within the page.
         QCOMPARE(imagens(ed.document()), (QList<QSize>{{TextoRicoEdit::kLadoMaximoImagem, 400}}));
+        QVERIFY(EscreverRtf(ed.document()).contains("\\picwgoal9000\\pichgoal2250"));
 
         m = new QMimeData;
         m->setUrls({QUrl::fromLocalFile(docx), QUrl::fromLocalFile(png)});
