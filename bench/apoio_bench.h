@@ -9,6 +9,7 @@
 #include "store/dados.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -25,6 +26,26 @@ inline double Mediana(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A field of /proc/self/status in kB ("VmHWM", "VmRSS"), -1 when unreadable.
+inline long CampoStatusKb(const char *campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray nome = QByteArray(campo) + ':';
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith(nome))
+            return l.mid(nome.size()).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Makes VmHWM start again from the current resident size.
+inline bool ZerarPicoMemoria()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
 // False (and the message) when the folder or the database cannot be made.

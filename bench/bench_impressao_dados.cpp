@@ -31,25 +31,6 @@
 
 namespace {
 
-long campoStatusKb(const char *campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray nome = QByteArray(campo) + ':';
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith(nome))
-            return l.mid(nome.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Makes VmHWM start again from the current resident size.
-bool zerarPico()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
-
 // `paginas` pages of 60 lines each, header and footer lines, into a file.
 void pdfSimples(int paginas, const QString &arquivo)
 {
@@ -94,9 +75,9 @@ int filho(int linhas, int execucoes)
     const QString nosso = pasta.filePath(QStringLiteral("dados.pdf"));
     const QString simples = pasta.filePath(QStringLiteral("simples.pdf"));
 
-    const long picoMontagem = campoStatusKb("VmHWM");
-    const long antes = campoStatusKb("VmRSS");
-    if (!zerarPico())
+    const long picoMontagem = CampoStatusKb("VmHWM");
+    const long antes = CampoStatusKb("VmRSS");
+    if (!ZerarPicoMemoria())
         FalharBench(QStringLiteral("/proc/self/clear_refs não aceita a escrita: sem pico por etapa"));
     std::vector<double> msNosso, msBase;
     int paginas = 0;
@@ -109,16 +90,16 @@ int filho(int linhas, int execucoes)
         msNosso.push_back(Ms(t));
         paginas = r->TotalPaginas();
     }
-    const long picoNosso = campoStatusKb("VmHWM");
-    const long antesBase = campoStatusKb("VmRSS");
-    zerarPico();
+    const long picoNosso = CampoStatusKb("VmHWM");
+    const long antesBase = CampoStatusKb("VmRSS");
+    ZerarPicoMemoria();
     for (int e = 0; e < execucoes; ++e) {
         QElapsedTimer t;
         t.start();
         pdfSimples(paginas, simples);
         msBase.push_back(Ms(t));
     }
-    const long picoBase = campoStatusKb("VmHWM");
+    const long picoBase = CampoStatusKb("VmHWM");
     std::printf("%d %d %.3f %.3f %ld %ld %ld %ld %ld\n", linhas, paginas, Mediana(msNosso), Mediana(msBase),
                 picoMontagem, antes, picoNosso, antesBase, picoBase);
     d.Fechar();

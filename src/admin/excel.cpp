@@ -1,7 +1,7 @@
 #include "admin/excel.h"
 
 #include "admin/core/planilha.h"
-#include "admin/progresso.h"
+#include "app/progresso.h"
 #include "app/utilitarios_ui.h"
 #include "store/configuracao.h"
 

@@ -1,7 +1,7 @@
 #include "admin/gerador_consultas.h"
 
 #include "admin/excel.h"
-#include "admin/progresso.h"
+#include "app/progresso.h"
 #include "app/colar.h"
 #include "app/procura.h"
 #include "app/utilitarios_ui.h"

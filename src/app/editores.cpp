@@ -4,6 +4,7 @@
 
 #include "app/campos.h"
 #include "app/campos_apoio.h"
+#include "app/texto_rico.h"
 
 #include "app/utilitarios_ui.h"
 #include "app/visualizador_pdf.h"
@@ -1046,8 +1047,7 @@ public:
         auto *barra = new QHBoxLayout;
         barra->setSpacing(2);
         l->addLayout(barra);
-        ed_ = new QTextEdit(caixa_);
-        ed_->setAcceptRichText(true);
+        ed_ = new TextoRicoEdit(caixa_);
         ed_->setTabChangesFocus(true);
         ed_->setMinimumHeight(ed_->fontMetrics().lineSpacing() * def.linhasMemo + 12);
         l->addWidget(ed_);
@@ -1057,6 +1057,7 @@ public:
             b->setObjectName(nome);
             b->setText(texto);
             b->setToolTip(dica);
+            b->setAccessibleName(dica);
             b->setCheckable(marcavel);
             b->setAutoRaise(true);
             barra->addWidget(b);
@@ -1074,10 +1075,15 @@ public:
         f = sublinhado->font();
         f.setUnderline(true);
         sublinhado->setFont(f);
-        auto *esquerda = botao(QStringLiteral("btEsquerda"), QStringLiteral("⯇"), QStringLiteral("Alinhar à esquerda"), false);
-        auto *centro = botao(QStringLiteral("btCentro"), QStringLiteral("≡"), QStringLiteral("Centralizar"), false);
-        auto *direita = botao(QStringLiteral("btDireita"), QStringLiteral("⯈"), QStringLiteral("Alinhar à direita"), false);
-        auto *justificar = botao(QStringLiteral("btJustificar"), QStringLiteral("☰"), QStringLiteral("Justificar"), false);
+        // Pictures, not characters: not every font draws arrows and bars.
+        auto *esquerda = botao(QStringLiteral("btEsquerda"), QString(), QStringLiteral("Alinhar à esquerda"), false);
+        auto *centro = botao(QStringLiteral("btCentro"), QString(), QStringLiteral("Centralizar"), false);
+        auto *direita = botao(QStringLiteral("btDireita"), QString(), QStringLiteral("Alinhar à direita"), false);
+        auto *justificar = botao(QStringLiteral("btJustificar"), QString(), QStringLiteral("Justificar"), false);
+        esquerda->setIcon(IconeFormatacao(QStringLiteral("format-justify-left")));
+        centro->setIcon(IconeFormatacao(QStringLiteral("format-justify-center")));
+        direita->setIcon(IconeFormatacao(QStringLiteral("format-justify-right")));
+        justificar->setIcon(IconeFormatacao(QStringLiteral("format-justify-fill")));
         barra->addStretch();
         botoes_ = {negrito, italico, sublinhado, esquerda, centro, direita, justificar};
 
@@ -1140,7 +1146,7 @@ public:
 
 private:
     QWidget *caixa_;
-    QTextEdit *ed_;
+    TextoRicoEdit *ed_;
     QList<QToolButton *> botoes_;
     bool carregando_ = false;
 };

@@ -1,6 +1,7 @@
 #include "app/grade.h"
 
 #include "app/campos_apoio.h"
+#include "app/colar.h"
 #include "app/utilitarios_ui.h"
 #include "store/dados.h"
 #include "text/entrada.h"
@@ -18,6 +19,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace campos_apoio;
 
@@ -651,28 +654,37 @@ void GradeEditavel::ExcluirTudo()
 
 namespace {
 
-ColunaColagem colunaColagem(const ColunaGrade &c, const ::Coluna *def)
+TipoColado tipoColado(const ColunaGrade &c, const ::Coluna *def)
 {
-    ColunaColagem k;
-    k.nome = c.titulo;
     switch (c.tipo) {
     case TipoCampo::Moeda:
     case TipoCampo::Decimal:
     case TipoCampo::Percentual:
-        k.tipo = TipoColado::Real;
-        break;
+        return TipoColado::Real;
     case TipoCampo::Inteiro:
-        k.tipo = def && def->tipo == TipoColuna::Pequeno ? TipoColado::Curto : TipoColado::Inteiro;
-        break;
+        return def && def->tipo == TipoColuna::Pequeno ? TipoColado::Curto : TipoColado::Inteiro;
     case TipoCampo::Data:
-        k.tipo = TipoColado::Data;
-        break;
+        return TipoColado::Data;
     default:
-        k.tipo = TipoColado::Texto;
-        k.largura = def && def->tipo == TipoColuna::Texto ? def->largura : 0;
-        break;
+        return TipoColado::Texto;
     }
-    return k;
+}
+
+// A table column pasted without a grid column or field of its own.
+ColunaGrade colunaDaTabela(const QString &nome, const ::Coluna *def)
+{
+    ColunaGrade c{nome, nome};
+    if (def) {
+        switch (def->tipo) {
+        case TipoColuna::Data: c.tipo = TipoCampo::Data; break;
+        case TipoColuna::Real: c.tipo = TipoCampo::Moeda; break;
+        case TipoColuna::Memo: c.tipo = TipoCampo::Memo; break;
+        case TipoColuna::Inteiro:
+        case TipoColuna::Pequeno: c.tipo = TipoCampo::Inteiro; break;
+        default: break;
+        }
+    }
+    return c;
 }
 
 // A pasted text as the column stores it; false with a reason when it cannot be.
@@ -687,8 +699,7 @@ bool valorColado(const ColunaGrade &c, const QVariant &v, QVariant *saida, QStri
         const QString d = SoDigitos(v.toString());
         const bool cnpj = c.tipo == TipoCampo::Cnpj;
         if ((cnpj && (d.size() != 14 || !CnpjValido(d))) || (!cnpj && (d.size() != 11 || !CpfValido(d)))) {
-            *motivo = QString::fromUtf8(cnpj ? kCnpjInvalido : kCpfInvalido) + QStringLiteral(" (") + v.toString()
-                      + QLatin1Char(')');
+            *motivo = cnpj ? QStringLiteral("não é um CNPJ válido") : QStringLiteral("não é um CPF válido");
             return false;
         }
         *saida = cnpj ? FormatarCnpj(d) : FormatarCpf(d);
@@ -702,7 +713,13 @@ bool valorColado(const ColunaGrade &c, const QVariant &v, QVariant *saida, QStri
                 *saida = o.valor;
                 return true;
             }
-        *motivo = QStringLiteral("“%1” não é uma opção de %2").arg(v.toString(), c.titulo);
+        {
+            QStringList textos;
+            for (const OpcaoCampo &o : c.opcoes)
+                if (!o.texto.trimmed().isEmpty())
+                    textos << o.texto.trimmed();
+            *motivo = QStringLiteral("não é uma das opções (%1)").arg(textos.join(u", "));
+        }
         return false;
     case TipoCampo::Moeda:
         *saida = ArredondarCentavos(v.toDouble());
@@ -719,72 +736,125 @@ bool valorColado(const ColunaGrade &c, const QVariant &v, QVariant *saida, QStri
 
 } // namespace
 
+QList<ColunaColar> GradeEditavel::ColunasColagem() const
+{
+    QList<ColunaGrade> fontes;
+    if (def_.ordemColagem.isEmpty()) {
+        for (const ColunaGrade &col : def_.colunas)
+            if (col.Editavel() && !tabela_->ColunaSomenteLeitura(col.coluna))
+                fontes << col;
+    } else {
+        for (const QString &nome : def_.ordemColagem) {
+            const auto mesma = [&](const QString &c) { return c.compare(nome, Qt::CaseInsensitive) == 0; };
+            const auto g = std::find_if(def_.colunas.cbegin(), def_.colunas.cend(),
+                                        [&](const ColunaGrade &c) { return mesma(c.coluna) && c.Editavel(); });
+            if (g != def_.colunas.cend()) {
+                fontes << *g;
+                continue;
+            }
+            std::optional<ColunaGrade> doCampo;
+            for (const DefGrupo &grupo : def_.detalhe)
+                for (const DefCampo &f : grupo.campos)
+                    if (!doCampo && mesma(f.coluna) && f.Editavel()) {
+                        ColunaGrade c{f.coluna, f.rotulo.trimmed(), {}, f.tipo};
+                        c.opcoes = f.opcoes;
+                        c.caixa = f.caixa;
+                        doCampo = c;
+                    }
+            fontes << doCampo.value_or(colunaDaTabela(nome, tabela_->Definicao().coluna(nome)));
+        }
+    }
+    QList<ColunaColar> r;
+    for (const ColunaGrade &col : std::as_const(fontes)) {
+        const ::Coluna *def = tabela_->Definicao().coluna(col.coluna);
+        ColunaColar c{col.coluna, col.titulo.trimmed().isEmpty() ? col.coluna : col.titulo.trimmed(),
+                      tipoColado(col, def), 0};
+        if (c.tipo == TipoColado::Texto && def && def->tipo == TipoColuna::Texto)
+            c.largura = def->largura;
+        const auto extra = def_.conferirColagem.value(col.coluna.toUpper());
+        c.ajustar = [col, extra](const QVariant &lido, QVariant *valor, QString *motivo) {
+            if (!valorColado(col, lido, valor, motivo))
+                return false;
+            return !extra || extra(*valor, valor, motivo);
+        };
+        r << c;
+    }
+    return r;
+}
+
 bool GradeEditavel::ColarTexto(const QString &texto)
 {
     if (tabela_->SomenteLeitura())
         return false;
-    QList<int> alvos;
-    QList<ColunaColagem> colunas;
-    for (int c = 0; c < def_.colunas.size(); ++c) {
-        const ColunaGrade &col = def_.colunas[c];
-        if (!col.Editavel() || tabela_->ColunaSomenteLeitura(col.coluna))
-            continue;
-        alvos << c;
-        colunas << colunaColagem(col, tabela_->Definicao().coluna(col.coluna));
-    }
-    QList<LinhaColada> linhas;
-    QString erro;
-    if (!LerColagem(texto, colunas, &linhas, &erro)) {
-        AvisarCampo(this, erro);
+    const QList<ColunaColar> colunas = ColunasColagem();
+    const TextoColado lido(texto);
+    QList<ColunaColagem> cc;
+    for (const ColunaColar &c : colunas)
+        cc.append({c.titulo, c.tipo, c.largura});
+    ConferenciaColagem conferencia;
+    if (!ConferirColagem(lido, cc, &conferencia, {}, 10, [&colunas](int k, QVariant *v, QString *m) {
+            return colunas[k].ajustar(*v, v, m);
+        })) {
+        AvisarCampo(this, MensagemCelulasRecusadas(conferencia, cc, 10));
         return false;
     }
-    // Every value checked before any row is added: all rows or none.
-    QList<QVariantList> valores;
-    for (int n = 0; n < linhas.size(); ++n) {
-        QVariantList vs;
-        for (int k = 0; k < alvos.size(); ++k) {
-            QVariant v;
-            QString motivo;
-            if (!valorColado(def_.colunas[alvos[k]], linhas[n].valores.value(k), &v, &motivo)) {
-                AvisarCampo(this, QStringLiteral("Não foi possível colar: na linha %1, %2.").arg(n + 1).arg(motivo));
-                return false;
-            }
-            vs << v;
-        }
-        valores << vs;
-    }
-    if (valores.isEmpty()) {
+    return colarLido(lido, colunas);
+}
+
+bool GradeEditavel::colarLido(const TextoColado &texto, const QList<ColunaColar> &colunas)
+{
+    if (texto.Linhas() == 0) {
         AvisarCampo(this, QStringLiteral("A área de transferência não tem registros para colar."));
         return false;
     }
     if (def_.gravarAoMudarLinha && !PostarLinha())
         return false;
+    QString erro;
+    if (def_.gravarAoMudarLinha) {
+        // Straight into the table, in one transaction; the list is read again.
+        bool parado = false;
+        if (!GravarColagem(tabela_->Banco(), tabela_->Definicao(), tabela_->IdPrestacao(), colunas, texto,
+                           texto.Linhas() >= kLinhasColagemLonga, &erro, &parado)) {
+            AvisarCampo(this, parado ? erro : QStringLiteral("Não foi possível gravar os registros colados. Nada foi "
+                                                             "incluído.\n") + erro);
+            return false;
+        }
+        tabela_->Abrir(tabela_->Banco(), tabela_->IdPrestacao());
+        tabela_->TerminarLeitura();
+        Q_EMIT linhaGravada();
+        IrParaLinha(tabela_->Linhas() - 1);
+        return true;
+    }
+    // A grid saved with its section: the rows wait in the cache.
+    QList<ColunaColagem> cc;
+    for (const ColunaColar &c : colunas)
+        cc.append({c.titulo, c.tipo, c.largura});
+    const AjusteColagem ajuste = [&colunas](int k, QVariant *v, QString *m) { return colunas[k].ajustar(*v, v, m); };
     movendo_ = true;
-    for (const QVariantList &vs : std::as_const(valores)) {
+    for (qsizetype n = 0; n < texto.Linhas(); ++n) {
+        const QVariantList vs = ValoresColados(texto, n, cc, ajuste);
         const int linha = tabela_->Anexar();
-        for (int k = 0; k < alvos.size(); ++k)
-            tabela_->DefinirValor(linha, def_.colunas[alvos[k]].coluna, vs[k], OrigemValor::Usuario);
+        for (int k = 0; k < colunas.size(); ++k)
+            tabela_->DefinirValor(linha, colunas[k].nome, vs[k], OrigemValor::Usuario);
         // An all-empty line is still a row the user pasted.
         tabela_->DefinirValor(linha, QStringLiteral("IdPrestacao"), tabela_->IdPrestacao(), OrigemValor::Usuario);
     }
     movendo_ = false;
-    if (def_.gravarAoMudarLinha) {
-        if (!tabela_->Gravar(&erro)) {
-            tabela_->Descartar();
-            AvisarCampo(this, QStringLiteral("Não foi possível gravar os registros colados. Nada foi incluído.\n")
-                                  + erro);
-            AtualizarGrade();
-            return false;
-        }
-        Q_EMIT linhaGravada();
-    }
     IrParaLinha(tabela_->Linhas() - 1);
     return true;
 }
 
 void GradeEditavel::Colar()
 {
-    ColarTexto(QGuiApplication::clipboard()->text());
+    if (tabela_->SomenteLeitura())
+        return;
+    TfColar janela(ColunasColagem(), window());
+    // A list takes every row pasted, whatever is selected.
+    janela.ColarSempreTodos(true);
+    janela.LerAreaTransferencia();
+    if (janela.exec() != QDialog::Accepted || !janela.Erro().isEmpty())
+        return;
+    colarLido(janela.Texto(), janela.ColunasUsadas());
 }
 
 // --- the yes/no question ----------------------------------------------------------------

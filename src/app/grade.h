@@ -44,6 +44,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -101,6 +102,12 @@ struct DefGrade {
     // Detail panel editing the current row (under the buttons).
     QList<DefGrupo> detalhe;
     QList<RegraCampo> regrasDetalhe;
+    // "&Colar": the columns the copied text fills, in its order, each read
+    // as its grid column or detail field of the same name, else by the
+    // table's column kind (empty: the editable grid columns in order); and
+    // further checks of a pasted value by column (false: the cell is refused).
+    QStringList ordemColagem;
+    QHash<QString, std::function<bool(const QVariant &lido, QVariant *valor, QString *motivo)>> conferirColagem;
 };
 
 // --- the model -------------------------------------------------------------------------
@@ -194,10 +201,16 @@ public:
     void ExcluirRegistro();     // asks first
     void ExcluirTudo();         // asks twice; one transaction
     // Pastes clipboard text (tab-separated, one row per line) as new rows,
-    // into the editable columns in their order. False, with a message, when
-    // the text cannot be read; nothing is added then.
+    // into the paste columns in their order, without the paste window.
+    // False, with a message listing the cells that cannot be read, when the
+    // text cannot be read; nothing is added then. A list grid writes the
+    // rows in one transaction (a long paste under the wait window, whose
+    // "Parar" leaves nothing).
     bool ColarTexto(const QString &texto);
-    void Colar();               // the clipboard's text
+    // The clipboard's text through the paste window (TfColar): the rows are
+    // shown before they are added.
+    void Colar();
+    QList<struct ColunaColar> ColunasColagem() const;
     void AtualizarGrade();      // after the cache was reloaded
 
 Q_SIGNALS:
@@ -210,6 +223,7 @@ private:
     void atualizarColar();
     void mostrarLista();
     void respostaMudou();
+    bool colarLido(const class TextoColado &texto, const QList<struct ColunaColar> &colunas);
 
     DefGrade def_;
     TabelaCache *tabela_;

@@ -3,7 +3,11 @@
 #include "text/mensagens.h"
 #include "text/texto.h"
 
+#include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
 
 // --- Windows-1252 ------------------------------------------------------------------
 
@@ -186,24 +190,171 @@ bool LerDataBr(const QString &texto, QDate *data)
 
 // --- clipboard text from a spreadsheet -----------------------------------------------
 
+TextoColado::TextoColado(const QString &texto) : texto_(texto)
+{
+    const qsizetype n = texto_.size();
+    const QChar *d = texto_.constData();
+    qsizetype i = 0;
+    if (n == 0)
+        return;
+    while (i < n) {
+        inicios_.append(i);
+        // One line: cells up to a line break outside quotes.
+        bool inicioCelula = true;
+        while (i < n) {
+            const QChar c = d[i];
+            if (inicioCelula && c == QLatin1Char('"')) {
+                // A quoted cell only when its closing quote ends the cell.
+                qsizetype j = i + 1;
+                bool fechada = false;
+                while (j < n) {
+                    if (d[j] == QLatin1Char('"')) {
+                        if (j + 1 < n && d[j + 1] == QLatin1Char('"')) {
+                            j += 2;
+                            continue;
+                        }
+                        fechada = j + 1 == n || d[j + 1] == QLatin1Char('\t') || d[j + 1] == QLatin1Char('\n')
+                                  || d[j + 1] == QLatin1Char('\r');
+                        break;
+                    }
+                    ++j;
+                }
+                if (fechada) {
+                    i = j + 1;
+                    inicioCelula = false;
+                    continue;
+                }
+            }
+            if (c == QLatin1Char('\t')) {
+                inicioCelula = true;
+                ++i;
+                continue;
+            }
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+                break;
+            inicioCelula = false;
+            ++i;
+        }
+        if (i < n) {
+            // Past the line break (CR LF counts once); a final one adds no line.
+            if (d[i] == QLatin1Char('\r') && i + 1 < n && d[i + 1] == QLatin1Char('\n'))
+                ++i;
+            ++i;
+        }
+    }
+}
+
+QStringList TextoColado::Celulas(qsizetype linha) const
+{
+    QStringList r;
+    if (linha < 0 || linha >= inicios_.size())
+        return r;
+    const qsizetype n = texto_.size();
+    const QChar *d = texto_.constData();
+    qsizetype i = inicios_[linha];
+    for (;;) {
+        QString celula;
+        bool citada = false;
+        if (i < n && d[i] == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            QString dentro;
+            while (j < n) {
+                if (d[j] == QLatin1Char('"')) {
+                    if (j + 1 < n && d[j + 1] == QLatin1Char('"')) {
+                        dentro.append(QLatin1Char('"'));
+                        j += 2;
+                        continue;
+                    }
+                    citada = j + 1 == n || d[j + 1] == QLatin1Char('\t') || d[j + 1] == QLatin1Char('\n')
+                             || d[j + 1] == QLatin1Char('\r');
+                    break;
+                }
+                dentro.append(d[j]);
+                ++j;
+            }
+            if (citada) {
+                celula = dentro;
+                i = j + 1;
+            }
+        }
+        if (!citada) {
+            const qsizetype inicio = i;
+            while (i < n && d[i] != QLatin1Char('\t') && d[i] != QLatin1Char('\n') && d[i] != QLatin1Char('\r'))
+                ++i;
+            celula = texto_.mid(inicio, i - inicio);
+        }
+        r.append(celula);
+        if (i < n && d[i] == QLatin1Char('\t')) {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    return r;
+}
+
 namespace {
 
-bool converter(const QString &peca, const ColunaColagem &col, QVariant *valor, QString *motivo)
+QString citar(const QString &texto)
 {
-    if (peca.trimmed().isEmpty()) {
+    return QStringLiteral("“%1”").arg(TrechoMensagem(texto.trimmed(), 40));
+}
+
+// A Brazilian amount as spreadsheets show it: besides LerNumeroBr's forms,
+// the typographic minus and dashes, and a minus after the number ("10,00-").
+bool lerValor(const QString &celula, double *valor, QString *motivo, QString *aviso)
+{
+    QString s = celula.trimmed();
+    for (QChar &c : s)
+        if (c == QChar(0x2212) || c == QChar(0x2012) || c == QChar(0x2013) || c == QChar(0xFE63)
+            || c == QChar(0xFF0D))
+            c = QLatin1Char('-');
+    if (s.size() > 1 && s.endsWith(QLatin1Char('-')) && !s.startsWith(QLatin1Char('-'))
+        && !s.startsWith(QLatin1Char('(')))
+        s = QLatin1Char('-') + s.left(s.size() - 1).trimmed();
+    if (LerNumeroBr(s, valor)) {
+        // "1.500": a thousand and a half in Brazil, one and a half elsewhere.
+        const QString limpo = s.trimmed().remove(QLatin1Char('-')).remove(QLatin1Char('+'));
+        const qsizetype ponto = limpo.indexOf(QLatin1Char('.'));
+        if (aviso && !limpo.contains(QLatin1Char(',')) && ponto >= 0 && limpo.count(QLatin1Char('.')) == 1
+            && limpo.size() - ponto - 1 == 3) {
+            *aviso = QStringLiteral("será colado como %1 (o ponto separa os milhares)")
+                         .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(*valor, 'f', 2));
+        }
+        return true;
+    }
+    const qsizetype virgula = s.indexOf(QLatin1Char(','));
+    const qsizetype ponto = s.lastIndexOf(QLatin1Char('.'));
+    if (s.contains(QLatin1Char('%')))
+        *motivo = QStringLiteral("é uma porcentagem: cole o valor em reais (1.234,56)");
+    else if (virgula >= 0 && ponto > virgula)
+        *motivo = QStringLiteral("está no formato americano: use 1.234,56");
+    else if (virgula < 0 && ponto >= 0)
+        *motivo = QStringLiteral("tem ponto antes dos centavos: use vírgula (1.234,56)");
+    else
+        *motivo = QStringLiteral("não é um valor (use 1.234,56)");
+    return false;
+}
+
+} // namespace
+
+bool LerCelulaColada(const QString &celula, const ColunaColagem &col, QVariant *valor, QString *motivo,
+                     QString *aviso)
+{
+    if (celula.trimmed().isEmpty()) {
         *valor = QVariant();
         return true;
     }
     switch (col.tipo) {
     case TipoColado::Texto: {
         QString t;
-        if (!AdequarWin1252(peca, &t, motivo))
+        if (!AdequarWin1252(celula, &t)) {
+            *motivo = QStringLiteral("tem um caractere que não pode ser gravado: use apenas letras, números e "
+                                     "sinais do português");
             return false;
+        }
         if (col.largura > 0 && t.size() > col.largura) {
-            *motivo = QStringLiteral("o texto tem %1 caracteres e a coluna %2 aceita no máximo %3")
-                          .arg(t.size())
-                          .arg(col.nome)
-                          .arg(col.largura);
+            *motivo = QStringLiteral("tem %1 caracteres; a coluna aceita no máximo %2").arg(t.size()).arg(col.largura);
             return false;
         }
         *valor = t;
@@ -211,14 +362,19 @@ bool converter(const QString &peca, const ColunaColagem &col, QVariant *valor, Q
     }
     case TipoColado::Inteiro:
     case TipoColado::Curto: {
+        double d = 0;
+        QString m;
         qint64 n = 0;
-        if (!LerInteiroBr(peca, &n)) {
-            *motivo = QStringLiteral("“%1” não é um número inteiro").arg(TrechoMensagem(peca.trimmed()));
+        if (!lerValor(celula, &d, &m, nullptr) || d != std::trunc(d) || std::abs(d) > 9.0e15) {
+            *motivo = QStringLiteral("não é um número inteiro");
             return false;
         }
+        n = qint64(d);
         const LimitesInteiro lim = col.tipo == TipoColado::Curto ? kLimitesCurto : kLimitesLongo;
         if (n < lim.minimo || n > lim.maximo) {
-            *motivo = MensagemForaDosLimites(n, lim);
+            const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+            *motivo = QStringLiteral("está fora do que a coluna aceita (de %1 a %2)")
+                          .arg(br.toString(lim.minimo), br.toString(lim.maximo));
             return false;
         }
         *valor = n;
@@ -226,17 +382,18 @@ bool converter(const QString &peca, const ColunaColagem &col, QVariant *valor, Q
     }
     case TipoColado::Real: {
         double d = 0;
-        if (!LerNumeroBr(peca, &d)) {
-            *motivo = QStringLiteral("“%1” não é um número").arg(TrechoMensagem(peca.trimmed()));
+        if (!lerValor(celula, &d, motivo, aviso))
             return false;
-        }
         *valor = d;
         return true;
     }
     case TipoColado::Data: {
         QDate d;
-        if (!LerDataBr(peca, &d)) {
-            *motivo = QStringLiteral("“%1” não é uma data (dd/mm/aaaa)").arg(TrechoMensagem(peca.trimmed()));
+        if (!LerDataBr(celula, &d)) {
+            static const QRegularExpression anoCurto(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{2}$"));
+            *motivo = anoCurto.match(celula.trimmed()).hasMatch()
+                          ? QStringLiteral("tem o ano com dois algarismos: use dd/mm/aaaa")
+                          : QStringLiteral("não é uma data (dd/mm/aaaa)");
             return false;
         }
         *valor = d;
@@ -246,45 +403,82 @@ bool converter(const QString &peca, const ColunaColagem &col, QVariant *valor, Q
     return false;
 }
 
-} // namespace
+bool ConferirColagem(const TextoColado &texto, const QList<ColunaColagem> &colunas, ConferenciaColagem *r,
+                     const std::function<bool(qsizetype)> &progresso, int maximo, const AjusteColagem &ajuste)
+{
+    *r = ConferenciaColagem{};
+    for (qsizetype n = 0; n < texto.Linhas(); ++n) {
+        const QStringList celulas = texto.Celulas(n);
+        for (int k = 0; k < celulas.size() && k < colunas.size(); ++k) {
+            QVariant v;
+            QString motivo, aviso;
+            if (!LerCelulaColada(celulas[k], colunas[k], &v, &motivo, &aviso)
+                || (ajuste && !v.isNull() && !ajuste(k, &v, &motivo))) {
+                if (r->recusadas.size() < maximo)
+                    r->recusadas.append({n + 1, k, celulas[k], motivo});
+                ++r->totalRecusadas;
+            } else if (!aviso.isEmpty()) {
+                if (r->avisos.size() < maximo)
+                    r->avisos.append({n + 1, k, celulas[k], aviso});
+                ++r->totalAvisos;
+            }
+        }
+        if (progresso && !progresso(n + 1))
+            return false;
+    }
+    return r->totalRecusadas == 0;
+}
+
+QVariantList ValoresColados(const TextoColado &texto, qsizetype linha, const QList<ColunaColagem> &colunas,
+                            const AjusteColagem &ajuste)
+{
+    const QStringList celulas = texto.Celulas(linha);
+    QVariantList r(colunas.size());
+    for (int k = 0; k < celulas.size() && k < colunas.size(); ++k) {
+        QString motivo;
+        if (!LerCelulaColada(celulas[k], colunas[k], &r[k], &motivo)
+            || (ajuste && !r[k].isNull() && !ajuste(k, &r[k], &motivo)))
+            r[k] = QVariant();
+    }
+    return r;
+}
+
+QString DescreverCelula(const CelulaColada &c, const QList<ColunaColagem> &colunas)
+{
+    const QString nome = c.coluna >= 0 && c.coluna < colunas.size() ? colunas[c.coluna].nome : QString();
+    return QStringLiteral("Linha %1, coluna %2%3: %4 %5.")
+        .arg(c.linha)
+        .arg(c.coluna + 1)
+        .arg(nome.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(nome), citar(c.texto), c.motivo);
+}
+
+QString MensagemCelulasRecusadas(const ConferenciaColagem &c, const QList<ColunaColagem> &colunas, int listadas)
+{
+    QString m = c.totalRecusadas == 1
+                    ? QStringLiteral("Não foi possível colar: 1 célula não pôde ser lida. Nada foi colado.")
+                    : QStringLiteral("Não foi possível colar: %1 células não puderam ser lidas. Nada foi colado.")
+                          .arg(c.totalRecusadas);
+    for (int i = 0; i < c.recusadas.size() && i < listadas; ++i)
+        m += QLatin1Char('\n') + DescreverCelula(c.recusadas[i], colunas);
+    if (listadas > 0 && c.totalRecusadas > listadas)
+        m += QStringLiteral("\n... e mais %1.").arg(c.totalRecusadas - listadas);
+    return m;
+}
 
 bool LerColagem(const QString &texto, const QList<ColunaColagem> &colunas, QList<LinhaColada> *linhas,
                 QString *erro)
 {
-    QString t = texto;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (t.endsWith(QLatin1Char('\n')))
-        t.chop(1);
-    QList<LinhaColada> saida;
-    if (!t.isEmpty() || texto.contains(QLatin1Char('\n')) || texto.contains(QLatin1Char('\r'))) {
-        const QStringList lista = t.split(QLatin1Char('\n'));
-        for (int n = 0; n < lista.size(); ++n) {
-            const QStringList pecas = lista[n].split(QLatin1Char('\t'));
-            LinhaColada linha;
-            for (int k = 0; k < colunas.size(); ++k) {
-                QVariant v;
-                if (k < pecas.size()) {
-                    QString motivo;
-                    if (!converter(pecas[k], colunas[k], &v, &motivo)) {
-                        // Text that cannot be kept, or the line's last piece: the paste stops.
-                        if (k == pecas.size() - 1 || colunas[k].tipo == TipoColado::Texto) {
-                            if (erro)
-                                *erro = QStringLiteral("Não foi possível colar: na linha %1, coluna %2, %3.")
-                                            .arg(n + 1)
-                                            .arg(k + 1)
-                                            .arg(motivo);
-                            return false;
-                        }
-                        v = QVariant();
-                    }
-                }
-                linha.valores << v;
-            }
-            saida << linha;
-        }
+    const TextoColado t(texto);
+    ConferenciaColagem c;
+    if (!ConferirColagem(t, colunas, &c, {}, 3)) {
+        if (erro)
+            *erro = MensagemCelulasRecusadas(c, colunas);
+        return false;
     }
-    if (linhas)
-        *linhas = saida;
+    if (linhas) {
+        linhas->clear();
+        for (qsizetype n = 0; n < t.Linhas(); ++n)
+            linhas->append(LinhaColada{ValoresColados(t, n, colunas)});
+    }
     return true;
 }

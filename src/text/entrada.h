@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 // --- Windows-1252 ------------------------------------------------------------------
 
 // Brings typed or pasted text into Windows-1252: characters it carries stay;
@@ -51,15 +53,74 @@ struct ColunaColagem {
 };
 
 struct LinhaColada {
-    QVariantList valores;       // one per column; null when empty or not convertible
+    QVariantList valores;       // one per column; null when empty
 };
 
-// Splits clipboard text into rows: CR LF, LF and CR all end a line, a final
-// line break adds no row and an empty line between two breaks is an empty
-// row. Each line is split at TAB; the k-th piece goes to the k-th column
-// (extra pieces are dropped, missing ones stay empty) and is converted with
-// Brazilian conventions. A piece that cannot be converted leaves its column
-// empty, except the last piece of a line: that one stops the whole paste,
-// with a message naming the line, and nothing is returned.
+// The copied text cut into lines and cells the way spreadsheets write it:
+// CR LF, LF and CR all end a line, a final line break adds no line and an
+// empty line between two breaks is an empty line; cells are split at TAB.
+// A cell in double quotes ("a\tb", "two\nlines", "say ""hi""") keeps its
+// tabs and line breaks and loses the quotes. Only where each line starts is
+// kept: a line's cells are cut again when asked, so a long paste is held
+// once, as the text itself.
+class TextoColado
+{
+public:
+    explicit TextoColado(const QString &texto = {});
+    qsizetype Linhas() const { return inicios_.size(); }
+    QStringList Celulas(qsizetype linha) const;
+    const QString &Texto() const { return texto_; }
+
+private:
+    QString texto_;
+    QList<qsizetype> inicios_;
+};
+
+// A cell that could not be read, and a cell read in a way the user should
+// see before pasting ("1.500" taken as one thousand five hundred). Lines
+// and columns count from 1; `coluna` is the position in the caller's list.
+struct CelulaColada {
+    qsizetype linha = 0;
+    int coluna = 0;
+    QString texto;              // as copied
+    QString motivo;             // why it was refused, or how it was read
+};
+
+// One cell as the column stores it: null when blank. False, with the reason,
+// when it cannot be read; *aviso (when given) is set for a reading the user
+// should confirm.
+bool LerCelulaColada(const QString &celula, const ColunaColagem &coluna, QVariant *valor, QString *motivo,
+                     QString *aviso = nullptr);
+
+// Every cell of the text checked against the columns (the k-th cell of a
+// line goes to the k-th column; extra cells are dropped, missing ones stay
+// empty). `recusadas` and `avisos` keep at most `maximo` entries each (the
+// counts are of all). `progresso`, when given, is called with the lines
+// done and may stop the check by returning false (the result is false).
+// `ajuste`, when given, checks further a value read (column, value in and
+// out, reason); a false answer refuses the cell.
+struct ConferenciaColagem {
+    QList<CelulaColada> recusadas;
+    QList<CelulaColada> avisos;
+    qsizetype totalRecusadas = 0;
+    qsizetype totalAvisos = 0;
+};
+using AjusteColagem = std::function<bool(int coluna, QVariant *valor, QString *motivo)>;
+bool ConferirColagem(const TextoColado &texto, const QList<ColunaColagem> &colunas, ConferenciaColagem *resultado,
+                     const std::function<bool(qsizetype)> &progresso = {}, int maximo = 1000,
+                     const AjusteColagem &ajuste = {});
+// The values of one line (after ConferirColagem found no refused cell; a
+// cell that cannot be read is null).
+QVariantList ValoresColados(const TextoColado &texto, qsizetype linha, const QList<ColunaColagem> &colunas,
+                            const AjusteColagem &ajuste = {});
+
+// "Não foi possível colar: 2 células não puderam ser lidas. Nada foi colado."
+// followed by one line per cell (at most `listadas`): "Linha 3, coluna
+// “Valor”: “1.5” ...".
+QString MensagemCelulasRecusadas(const ConferenciaColagem &c, const QList<ColunaColagem> &colunas, int listadas = 3);
+QString DescreverCelula(const CelulaColada &c, const QList<ColunaColagem> &colunas);
+
+// Splits and checks the whole text (TextoColado and ConferirColagem): the
+// rows, or false with MensagemCelulasRecusadas and nothing returned.
 bool LerColagem(const QString &texto, const QList<ColunaColagem> &colunas, QList<LinhaColada> *linhas,
                 QString *erro);

@@ -166,9 +166,9 @@ private slots:
         QTest::newRow("não confirmado") << grupos << "X1\tum" << QList<int>{} << "Não" << 0 << "" << "";
         QTest::newRow("linha 2 longa demais")
             << grupos << "X1\tum\nX2345678901234\tdois" << QList<int>{} << "" << 0
-            << "Linha 2, coluna \"IdGrupo\": o texto tem 14 caracteres (máximo 12). Nada foi colado." << "";
+            << "Linha 2, coluna 1 (IdGrupo): “X2345678901234” tem 14 caracteres; a coluna aceita no máximo 12." << "";
         QTest::newRow("número inválido") << itens << "A\t03.\t2017\nA\t04.\tdois mil" << QList<int>{1, 2, 3} << ""
-                                         << 0 << "Linha 2, coluna \"Ano\"" << "";
+                                         << 0 << "Linha 2, coluna 3 (Ano): “dois mil”" << "";
         QTest::newRow("linha que a tabela recusa") << grupos << "X1\tum\nA\tjá existe" << QList<int>{} << "Sim" << 0
                                                    << "" << "A linha 2 não pôde ser incluída em Grupos";
         QTest::newRow("área vazia") << grupos << "" << QList<int>{} << "" << 0 << ""
@@ -217,7 +217,7 @@ private slots:
                     ClicarBotao(w, QStringLiteral("Cancelar"));
                     return;
                 }
-                linhasVistas = janelaColar->Grade()->rowCount();
+                linhasVistas = janelaColar->Grade()->model()->rowCount();
                 AoAbrirModal([&](QWidget *confirmacao) {
                     if (!mensagem.isEmpty())
                         capturarMensagem();
@@ -229,7 +229,7 @@ private slots:
         janela.Colar();
         QTRY_COMPARE(mensagemLida.isEmpty(), mensagem.isEmpty());
         // (an empty expectation: nothing shown)
-        QVERIFY2(erro.isEmpty() ? erroLido.isEmpty() : erroLido.startsWith(erro), qPrintable(erroLido));
+        QVERIFY2(erro.isEmpty() ? erroLido.isEmpty() : erroLido.contains(u'\n' + erro), qPrintable(erroLido));
         if (erro.isEmpty() && !texto.isEmpty()) {
             // The window shows one row per line of the text.
             QString t = texto;

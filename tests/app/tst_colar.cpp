@@ -5,6 +5,11 @@
 
 #include "app/colar.h"
 
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -81,12 +86,12 @@ private Q_SLOTS:
         QTest::newRow("pecas a mais") << u"A\t1\t2\t01/01/2021\textra"_s << u"A;1;2;2021-01-01"_s;
         QTest::newRow("celula vazia no meio") << u"A\t\t7"_s << u"A;~;7;~"_s;
         QTest::newRow("vazio") << QString() << QString();
-        QTest::newRow("numero ilegivel no meio") << u"A\t1\nB\tdez\t3"_s
-                                                 << u"!Linha 2, coluna \"Valor\""_s;
-        QTest::newRow("texto longo") << u"Nome comprido demais"_s << u"!Linha 1, coluna \"Nome\""_s;
-        QTest::newRow("fora dos limites") << u"A\t1\t40000"_s << u"!Linha 1, coluna \"Quantidade\""_s;
-        QTest::newRow("data errada") << u"A\t1\t1\t31/02/2020"_s << u"!Linha 1, coluna \"Data\""_s;
-        QTest::newRow("fora do win1252") << u"A\u4E2D"_s << u"!Linha 1, coluna \"Nome\""_s;
+        QTest::newRow("numero ilegivel no meio") << u"A\t1\nB\tdez\t3"_s << u"!Linha 2, coluna 2 (Valor)"_s;
+        QTest::newRow("texto longo") << u"Nome comprido demais"_s << u"!Linha 1, coluna 1 (Nome)"_s;
+        QTest::newRow("fora dos limites") << u"A\t1\t40000"_s << u"!Linha 1, coluna 3 (Quantidade)"_s;
+        QTest::newRow("data errada") << u"A\t1\t1\t31/02/2020"_s << u"!Linha 1, coluna 4 (Data)"_s;
+        QTest::newRow("fora do win1252") << u"A\u4E2D"_s << u"!Linha 1, coluna 1 (Nome)"_s;
+        QTest::newRow("celulas entre aspas") << u"\"Ana\"\t\"1.234,56\""_s << u"Ana;1234.56;~;~"_s;
     }
     void texto()
     {
@@ -97,7 +102,7 @@ private Q_SLOTS:
         const bool ok = LerTextoColado(texto, kColunas, &linhas, &erro);
         if (esperado.startsWith(u'!')) {
             QVERIFY(!ok);
-            QVERIFY2(erro.startsWith(esperado.mid(1)), qPrintable(erro));
+            QVERIFY2(erro.contains(u'\n' + esperado.mid(1)), qPrintable(erro));
             QCOMPARE(linhas.size(), 1);    // untouched
         } else {
             QVERIFY2(ok, qPrintable(erro));
@@ -116,13 +121,54 @@ private Q_SLOTS:
         j.DefinirEscolhidas({1, 0});
         QVERIFY(j.Erro().isEmpty());
         QCOMPARE(comoTexto(j.Linhas()), u"Ana;10;~;~/Bia;20;~;~/Cid;30;~;~"_s);
-        QCOMPARE(j.Grade()->columnCount(), 2);
-        QCOMPARE(j.Grade()->horizontalHeaderItem(0)->text(), u"Valor"_s);
+        QCOMPARE(j.Grade()->model()->columnCount(), 2);
+        QCOMPARE(j.Grade()->model()->headerData(0, Qt::Horizontal).toString(), u"Valor"_s);
         QCOMPARE(j.LinhasParaColar().size(), 3);
         j.Grade()->selectRow(2);
         j.Grade()->selectionModel()->select(j.Grade()->model()->index(0, 0),
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QCOMPARE(comoTexto(j.LinhasParaColar()), u"Ana;10;~;~/Cid;30;~;~"_s);
+    }
+
+    // The window lists every cell it cannot read, refuses the paste, and
+    // shows the cells it read in a way to confirm.
+    void janelaListaProblemas()
+    {
+        TfColar j(kColunas);
+        QVERIFY(!j.Ler(u"Ana\t1.5\t3\nBia\t10%\t\t31/12/22\nCid\t1.500"_s));
+        QVERIFY(j.Linhas().isEmpty());
+        QVERIFY(!j.findChild<QPushButton *>(u"btColarTodos"_s)->isEnabled());
+        QStringList itens;
+        for (int i = 0; i < j.Problemas()->count(); ++i)
+            itens << j.Problemas()->item(i)->text();
+        QCOMPARE(itens.size(), 4);
+        QVERIFY2(itens[0].startsWith(u"Linha 1, coluna 2 (Valor): “1.5”"_s), qPrintable(itens[0]));
+        QVERIFY2(itens[2].startsWith(u"Linha 2, coluna 4 (Data): “31/12/22”"_s), qPrintable(itens[2]));
+        QVERIFY2(itens[3].startsWith(u"Confira: Linha 3, coluna 2 (Valor): “1.500” será colado como 1.500,00"_s),
+                 qPrintable(itens[3]));
+        // A picture of the window for review (1024x768 screens).
+        if (qEnvironmentVariableIsSet("ZELPA_TESTE_FONTE")) {
+            j.resize(j.sizeHint().expandedTo(QSize(720, 460)));
+            QVERIFY(j.width() <= 1024 && j.height() <= 768);
+            const QString pasta = qEnvironmentVariable("ZELPA_TESTE_FONTE") + u"/app/imagens"_s;
+            QDir().mkpath(pasta);
+            QVERIFY(j.grab().save(pasta + u"/TfColar.png"_s));
+        }
+        // The refused cell is shown as copied, marked.
+        const QModelIndex celula = j.Grade()->model()->index(0, 1);
+        QCOMPARE(celula.data().toString(), u"1.5"_s);
+        QVERIFY(celula.data(Qt::BackgroundRole).isValid());
+
+        // Only the ambiguous value left: pasted as read, shown before.
+        QVERIFY(j.Ler(u"Cid\t1.500\nDan\t2,00"_s));
+        QVERIFY(j.findChild<QPushButton *>(u"btColarTodos"_s)->isEnabled());
+        QVERIFY(!j.findChild<QLabel *>(u"lbAvisos"_s)->isHidden());
+        QCOMPARE(j.Grade()->model()->index(0, 1).data().toString(), u"1.500,00"_s);
+        QCOMPARE(comoTexto(j.Linhas()), u"Cid;1500;~;~/Dan;2;~;~"_s);
+        // A list section's window pastes every row, whatever is selected.
+        j.ColarSempreTodos(true);
+        j.Grade()->selectRow(1);
+        QCOMPARE(j.LinhasParaColar().size(), 2);
     }
 
     void escolhaDeColunas()

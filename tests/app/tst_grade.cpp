@@ -6,12 +6,15 @@
 
 #include "apoio/banco_teste.h"
 #include "app/apoio_secao.h"
+#include "app/colar.h"
+#include "app/utilitarios_ui.h"
 #include "app/declaracao.h"
 #include "app/grade.h"
 #include "store/prestacoes.h"
 #include "text/texto.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -160,11 +163,22 @@ private Q_SLOTS:
         QTest::newRow("valor em branco") << "\t03/04/2021\tR" << 1 << "0,00" << QString();
         QTest::newRow("data ruim na última coluna")
             << "10\t01/01/2020\tR\n20\t31/02/2020" << 0 << "0,00"
-            << QStringLiteral("Não foi possível colar: na linha 2, coluna 2, “31/02/2020” não é uma data (dd/mm/aaaa).");
+            << QStringLiteral("Não foi possível colar: 1 célula não pôde ser lida. Nada foi colado.\n"
+                              "Linha 2, coluna 2 (Data): “31/02/2020” não é uma data (dd/mm/aaaa).");
         QTest::newRow("texto maior que a coluna")
             << "10\t01/01/2020\tRS" << 0 << "0,00"
-            << QStringLiteral("Não foi possível colar: na linha 1, coluna 3, o texto tem 2 caracteres e a coluna Moeda "
-                              "aceita no máximo 1.");
+            << QStringLiteral("Não foi possível colar: 1 célula não pôde ser lida. Nada foi colado.\n"
+                              "Linha 1, coluna 3 (Moeda): “RS” tem 2 caracteres; a coluna aceita no máximo 1.");
+        // Cells that are not the last of their line are never emptied quietly.
+        QTest::newRow("valores ilegíveis fora da última coluna")
+            << "1.5\t01/01/2020\tR\n1,234.56\t31/12/22\tD\n10%\t\tR" << 0 << "0,00"
+            << QStringLiteral("Não foi possível colar: 4 células não puderam ser lidas. Nada foi colado.\n"
+                              "Linha 1, coluna 1 (Valor): “1.5” tem ponto antes dos centavos: use vírgula (1.234,56).\n"
+                              "Linha 2, coluna 1 (Valor): “1,234.56” está no formato americano: use 1.234,56.\n"
+                              "Linha 2, coluna 2 (Data): “31/12/22” tem o ano com dois algarismos: use dd/mm/aaaa.\n"
+                              "Linha 3, coluna 1 (Valor): “10%” é uma porcentagem: cole o valor em reais (1.234,56).");
+        QTest::newRow("negativos e aspas da planilha")
+            << "−10,00\t\tr\n\"1.500\"\t\tD\n2,50-\t\"01/02/2020\"\tR" << 3 << "1.487,50" << QString();
     }
     void colarDaPlanilha()
     {
@@ -199,6 +213,84 @@ private Q_SLOTS:
                      QStringLiteral("2020-02-01"));
             QCOMPARE(grade.Modelo()->index(1, 0).data().toString(), QStringLiteral("10,50"));
         }
+    }
+
+    // A long paste into a list is written in one transaction under the wait
+    // window; "Parar" leaves the table as it was.
+    void colagemLongaPodeParar()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b);
+        RespostasModais modais;
+        TabelaCache dotacoes(QStringLiteral("OUTRASDOTACAO"), {QStringLiteral("VALOR"), QStringLiteral("MOEDA")});
+        QVERIFY(dotacoes.Abrir(b.db(), id));
+        DefGrade g;
+        g.colunas = {moedaTotal(QStringLiteral("VALOR"), QStringLiteral("Valor")), {QStringLiteral("MOEDA"), QStringLiteral("Moeda")}};
+        GradeEditavel grade(g, &dotacoes);
+        QString texto;
+        for (int i = 0; i < kLinhasColagemLonga + 10; ++i)
+            texto += QStringLiteral("%1,25\tR\n").arg(i);
+        const QString onde = QStringLiteral("FROM OUTRASDOTACAO WHERE IdPrestacao = %1").arg(id);
+        bool pedido = false;
+        QTimer parar;
+        QObject::connect(&parar, &QTimer::timeout, [&] {
+            if (auto *b = JanelaAguarde() ? JanelaAguarde()->findChild<QPushButton *>(QStringLiteral("btParar")) : nullptr;
+                b && JanelaAguarde()->isVisible() && !pedido) {
+                pedido = true;
+                b->click();
+            }
+        });
+        parar.start(0);
+        QVERIFY(!grade.ColarTexto(texto));
+        parar.stop();
+        QVERIFY(pedido);
+        QCOMPARE(modais.avisos.join(u'|'), QString::fromUtf8(kColagemInterrompida));
+        QCOMPARE(b.contar(onde), 0);
+        QCOMPARE(dotacoes.Linhas(), 0);
+        // Without stopping, every row arrives.
+        modais.avisos.clear();
+        QVERIFY(grade.ColarTexto(texto));
+        QCOMPARE(b.contar(onde), kLinhasColagemLonga + 10);
+        QCOMPARE(dotacoes.Linhas(), kLinhasColagemLonga + 10);
+        QVERIFY(!JanelaAguarde()->isVisible());
+    }
+
+    // "&Colar" shows the rows in the paste window first; Cancelar adds nothing.
+    void colarPelaJanela()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b);
+        RespostasModais modais;
+        TabelaCache dotacoes(QStringLiteral("OUTRASDOTACAO"), {QStringLiteral("VALOR"), QStringLiteral("DATA")});
+        QVERIFY(dotacoes.Abrir(b.db(), id));
+        DefGrade g;
+        ColunaGrade data{QStringLiteral("DATA"), QStringLiteral("Data")};
+        data.tipo = TipoCampo::Data;
+        g.colunas = {moedaTotal(QStringLiteral("VALOR"), QStringLiteral("Valor")), data};
+        g.ordemColagem = {QStringLiteral("DATA"), QStringLiteral("VALOR")};   // the text's order
+        GradeEditavel grade(g, &dotacoes);
+        QApplication::clipboard()->setText(QStringLiteral("01/02/2020\t1.500\n03/04/2020\t2,00\n"));
+        const QString onde = QStringLiteral("FROM OUTRASDOTACAO WHERE IdPrestacao = %1").arg(id);
+        QString vista;
+        QString botao = QStringLiteral("btCancelar");
+        QTimer responder;
+        QObject::connect(&responder, &QTimer::timeout, [&] {
+            if (auto *j = qobject_cast<TfColar *>(QApplication::activeModalWidget()); j && j->isVisible()) {
+                vista = j->Grade()->model()->index(0, 1).data().toString();
+                j->findChild<QPushButton *>(botao)->click();
+            }
+        });
+        responder.start(5);
+        grade.Colar();
+        QCOMPARE(vista, QStringLiteral("1.500,00"));
+        QCOMPARE(b.contar(onde), 0);
+        botao = QStringLiteral("btColarTodos");
+        grade.Colar();
+        QCOMPARE(b.contar(onde), 2);
+        QCOMPARE(b.valor(QStringLiteral("SELECT SUM(VALOR) ") + onde).toDouble(), 1502.0);
+        QCOMPARE(b.valor(QStringLiteral("SELECT MIN(DATA) ") + onde).toString(), QStringLiteral("2020-02-01"));
     }
 
     // A long list shows its first rows at once and gets the rest while idle;

@@ -327,8 +327,7 @@ TCustomDemonstrativos::TCustomDemonstrativos(const MembroDemonstrativo &membro, 
     btColar = new QPushButton(u"&Colar"_s, Corpo());
     btColar->setObjectName(u"btColar"_s);
     btColar->setToolTip(u"Cola uma coluna de valores copiada de uma planilha, a partir da linha atual"_s);
-    connect(btColar, &QPushButton::clicked, this,
-            [this] { ColarValores(QApplication::clipboard()->text()); });
+    connect(btColar, &QPushButton::clicked, this, &TCustomDemonstrativos::Colar);
     barra->addWidget(btImprimir);
     barra->addWidget(btCalculadora);
     barra->addWidget(btColar);
@@ -631,26 +630,46 @@ void TCustomDemonstrativos::atualizarNota()
     carregandoNota_ = false;
 }
 
+ColunaColar TCustomDemonstrativos::colunaColar() const
+{
+    return {u"Valor"_s, membro_.TituloValor(), membro_.contagem ? TipoColado::Inteiro : TipoColado::Real, 0};
+}
+
+void TCustomDemonstrativos::Colar()
+{
+    // The values are shown (and what could not be read listed) before any is set.
+    TfColar janela({colunaColar()}, window());
+    janela.ColarSempreTodos(true);
+    janela.LerAreaTransferencia();
+    if (janela.exec() != QDialog::Accepted || !janela.Erro().isEmpty())
+        return;
+    ColarValores(janela.Texto().Texto());
+}
+
 bool TCustomDemonstrativos::ColarValores(const QString &texto)
 {
     QList<QVariantList> linhas;
     QString erro;
-    const ColunaColar coluna{u"Valor"_s, membro_.TituloValor(),
-                             membro_.contagem ? TipoColado::Inteiro : TipoColado::Real, 0};
-    if (!LerTextoColado(texto, {coluna}, &linhas, &erro)) {
+    if (!LerTextoColado(texto, {colunaColar()}, &linhas, &erro)) {
         AvisarCampo(this, erro);
         return false;
     }
-    int l = qMax(0, LinhaAtual());
-    for (const QVariantList &v : std::as_const(linhas)) {
-        while (l < contas_.Tamanho() && !contas_[l].Lancamento())
-            ++l;
-        if (l >= contas_.Tamanho())
-            break;
-        if (!v.value(0).isNull())
-            DefinirValor(l, v.value(0).toDouble());
-        ++l;
+    // Every value needs an account that takes one, from the current row down.
+    const int inicio = qMax(0, LinhaAtual());
+    QList<int> destino;
+    for (int l = inicio; l < contas_.Tamanho() && destino.size() < linhas.size(); ++l)
+        if (contas_[l].Lancamento())
+            destino << l;
+    if (destino.size() < linhas.size()) {
+        AvisarCampo(this, u"O texto colado tem %1 valores, mas da linha atual até o fim só há %2 contas que "
+                          u"recebem valores. Nada foi colado: escolha uma linha mais acima ou copie menos valores."_s
+                              .arg(linhas.size())
+                              .arg(destino.size()));
+        return false;
     }
+    for (int i = 0; i < linhas.size(); ++i)
+        if (!linhas[i].value(0).isNull())
+            DefinirValor(destino[i], linhas[i].value(0).toDouble());
     return true;
 }
 

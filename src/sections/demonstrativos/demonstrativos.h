@@ -13,6 +13,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 
+struct ColunaColar;
 class FormularioCampos;
 class QLabel;
 class QLineEdit;
@@ -79,8 +80,10 @@ public:
     bool DefinirValor(int linha, double valor);
     // Pastes a column of amounts from the current row down over the rows
     // that take a value; false, with the message shown, when a line cannot
-    // be read (nothing changes then).
+    // be read or there are more values than such rows (nothing changes then).
     bool ColarValores(const QString &texto);
+    // "&Colar": the clipboard's values in the paste window, then ColarValores.
+    void Colar();
     // Clicks on a row: the composition panel opens on a generic account that
     // must be itemised.
     void LinhaEscolhida(int linha);
@@ -107,6 +110,7 @@ public:
     QPushButton *btColar = nullptr;
 
 private:
+    ColunaColar colunaColar() const;
     void posEdicao(int linha);
     void totalizar(MomentoTotais momento, int linha);
     void mostrarGrade();

@@ -382,25 +382,6 @@ QList<DefFinanciamento> declarar()
     return r;
 }
 
-TipoCampo tipoDaColuna(const Coluna *c)
-{
-    if (!c)
-        return TipoCampo::Texto;
-    switch (c->tipo) {
-    case TipoColuna::Data:
-        return TipoCampo::Data;
-    case TipoColuna::Real:
-        return TipoCampo::Moeda;
-    case TipoColuna::Memo:
-        return TipoCampo::Memo;
-    case TipoColuna::Inteiro:
-    case TipoColuna::Pequeno:
-        return TipoCampo::Inteiro;
-    default:
-        return TipoCampo::Texto;
-    }
-}
-
 DefGrade gradeDe(const DefFinanciamento &d)
 {
     DefGrade g;
@@ -415,6 +396,19 @@ DefGrade gradeDe(const DefFinanciamento &d)
     g.edicaoNaCelula = d.edicaoNaCelula;
     g.faixas = false;
     g.detalhe = {{QStringLiteral("gbDetalhe"), QString(), d.detalhe}};
+    // The clipboard's columns follow the list's reading order, which is not
+    // the order of the columns shown; a CPF or CNPJ is told by its length.
+    g.ordemColagem = d.ordemColagem;
+    g.conferirColagem.insert(QStringLiteral("CNPJ"), [](const QVariant &lido, QVariant *valor, QString *motivo) {
+        QString mensagem;
+        const QString certo = TCustomFinanciamento::ConferirCpfCnpj(lido.toString(), &mensagem);
+        if (certo.isEmpty()) {
+            *motivo = QStringLiteral("não é um CPF nem um CNPJ válido");
+            return false;
+        }
+        *valor = certo;
+        return true;
+    });
     if (d.aoResponderNao == AoResponderNao::ManterLinhas) {
         g.excluirAoResponderNao = [](const TabelaCache &) { return false; };
     } else {
@@ -500,18 +494,7 @@ void TCustomFinanciamento::ColarPlanilha()
         colagemPlanilha()(this);
         return;
     }
-    // The clipboard's columns follow the list's reading order, which is
-    // not the order of the columns shown: a grid over that order, never
-    // shown, reads and checks them.
-    DefGrade g;
-    for (const QString &c : def_.ordemColagem)
-        g.colunas << col(c, c, tipoDaColuna(linhas_->Definicao().coluna(c)));
-    g.detalhe.clear();
-    auto *leitor = new GradeEditavel(g, linhas_, this);
-    leitor->hide();
-    leitor->Colar();
-    delete leitor;
-    grade_->AtualizarGrade();
+    grade_->Colar();
     AtualizarBotoes();
 }
 

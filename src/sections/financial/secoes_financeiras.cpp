@@ -121,9 +121,10 @@ QList<DefGrupo> gruposNotas()
              {memo(QStringLiteral("NotasExplicativas"), QString(), TipoCampo::Memo, 14)}},
             {QStringLiteral("gbArquivos"), QString(),
              {memo(QStringLiteral("ArqsNotasExplicativas"),
-                   QStringLiteral("Inclusão de arquivos (word, excel e outros). Copie arquivos através do Windows "
-                                  "Explorer e cole no campo abaixo com <ctrl+shift V>. (OBSERVE A TECLA SHIFT JUNTO "
-                                  "COM CTRL E A TECLA V)"),
+                   QStringLiteral("Inclusão de imagens: copie uma figura (de um documento, planilha ou página) "
+                                  "ou um arquivo de imagem (PNG, JPEG, BMP ou GIF) e cole no campo abaixo com "
+                                  "<ctrl V>. Arquivos de outros tipos (word, excel, pdf) não são colados: copie "
+                                  "deles o texto ou a figura."),
                    TipoCampo::MemoRtf, 6)}}};
 }
 
@@ -134,13 +135,12 @@ QList<DefGrupo> gruposPlanoContas()
              {memo(QStringLiteral("PlanoContas"),
                    QStringLiteral("Remeta, no espaço abaixo, o seu Plano de Contas Contábil e, se houver, o manual de "
                                   "contabilização ou descrição das contas em uma das seguintes formas:\n"
-                                  "    -> Copie o arquivo através do Windows Explorer e cole com <ctrl+shift V>.  "
-                                  "(OBSERVE A TECLA SHIFT JUNTO COM CTRL E A TECLA V)\n"
-                                  "Observe que nesta opção, mais recomendável, aparecerá somente o ícone do arquivo "
-                                  "anexado.\n"
-                                  "Podem ser anexados mais do que um arquivo.\n"
-                                  "    -> OU Copie (Editar-Copiar ou <ctrl C>) o texto e Cole (<ctrl V>) \n"
-                                  "    -> OU Digite diretamente o texto do relatório "),
+                                  "    -> Copie (Editar-Copiar ou <ctrl C>) o texto e Cole (<ctrl V>) \n"
+                                  "    -> OU Copie uma figura ou um arquivo de imagem (PNG, JPEG, BMP ou GIF) e Cole "
+                                  "(<ctrl V>)\n"
+                                  "    -> OU Digite diretamente o texto do relatório\n"
+                                  "As imagens ficam no campo e saem na impressão dos dados. Arquivos de outros tipos "
+                                  "(word, excel, pdf) não são colados: copie deles o texto ou a figura."),
                    TipoCampo::MemoRtf, 18)}}};
 }
 

@@ -68,6 +68,10 @@ DefGrade gradeAcoes(const Lista &l, bool re)
     for (ColunaGrade &c : g.colunas)
         c.somenteLeitura = true;
     g.edicaoNaCelula = false;
+    // Pasted spreadsheet columns come in the table's order.
+    g.ordemColagem = {QStringLiteral("NATUREZA"), QStringLiteral("SITUACAO"), QStringLiteral("RISCO"),
+                      QStringLiteral("VALOR"),    QStringLiteral("UF"),       QStringLiteral("VARA"),
+                      QStringLiteral("PROCESSO"), QStringLiteral("DATA_AUTUACAO")};
     // "Não" offers to delete the list only when its first action has a process number.
     g.excluirAoResponderNao = [](const TabelaCache &t) {
         return t.Linhas() > 0 && !t.Valor(0, QStringLiteral("PROCESSO")).toString().trimmed().isEmpty();

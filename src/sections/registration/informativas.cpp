@@ -97,9 +97,10 @@ TscfObservacoes::TscfObservacoes(QWidget *parent)
              }(),
              [] {
                  DefCampo c = campo(QStringLiteral("ArquivosOBS"),
-                                    s("Inclusão de arquivos (word, excel e outros). Copie arquivos através do Windows "
-                                      "Explorer e cole no campo abaixo com <ctrl+shift V>. (OBSERVE A TECLA SHIFT "
-                                      "JUNTO COM CTRL E A TECLA V)"),
+                                    s("Inclusão de imagens: copie uma figura (de um documento, planilha ou página) "
+                                      "ou um arquivo de imagem (PNG, JPEG, BMP ou GIF) e cole no campo abaixo com "
+                                      "<ctrl V>. Arquivos de outros tipos (word, excel, pdf) não são colados: copie "
+                                      "deles o texto ou a figura."),
                                     TipoCampo::MemoRtf, true);
                  c.linhasMemo = 6;
                  return c;

@@ -403,6 +403,15 @@ private Q_SLOTS:
         while (!s->Contas()[segunda].Lancamento())
             ++segunda;
         QCOMPARE(s->Contas()[segunda].Valor, -10.0);
+        // More values than accounts below the current row: none is set.
+        int ultima = s->Contas().Tamanho() - 1;
+        while (!s->Contas()[ultima].Lancamento())
+            --ultima;
+        s->Grade()->setCurrentIndex(s->Modelo()->index(ultima, ModeloDemonstrativo::Valor));
+        const double antes = s->Contas()[ultima].Valor;
+        QVERIFY(!s->ColarValores(u"7,00\n8,00\n"_s));
+        QVERIFY2(modais.avisos.last().contains("tem 2 valores"_L1), qPrintable(modais.avisos.last()));
+        QCOMPARE(s->Contas()[ultima].Valor, antes);
         s->CancelarDados();
         Sair(s);
     }

@@ -6,6 +6,7 @@
 
 #include "apoio/banco_teste.h"
 #include "app/apoio_secao.h"
+#include "app/colar.h"
 #include "sections/financial/dotacao.h"
 #include "sections/financial/financiamento.h"
 #include "sections/financial/secoes_financeiras.h"
@@ -15,6 +16,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSqlRecord>
@@ -362,28 +367,89 @@ private Q_SLOTS:
         QCOMPARE(b.valor(u"SELECT Cnpj FROM OutrasMantenedores"_s).toString(), guardado.isEmpty() ? u"ANTES"_s : guardado);
     }
 
-    // Pasted spreadsheet columns follow the list's reading order, not the
-    // order of the grid's columns.
-    void colarNaOrdemDaLista()
+    // "&Colar" of every list section goes through the paste window: the
+    // columns in the list's reading order (not the grid's), every cell that
+    // cannot be read listed and nothing pasted, "1.500" shown as read.
+    void colarPelaJanela_data()
     {
+        QTest::addColumn<QString>("classe");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("linhas");          // rows in the table afterwards
+        QTest::addColumn<QString>("problema");    // part of the window's first listed cell; empty: none
+        QTest::addColumn<QString>("consulta");    // a value of the first row pasted
+        QTest::addColumn<QString>("valor");
+        QTest::newRow("auxílios") << u"TscfFinanciamentoAuxilios"_s
+                                  << u"SECRETARIA DA SAÚDE\t10/02/2023\t1.500,00\t2000\tReforma\t750,5\n"_s << 1
+                                  << QString() << u"RecebidoNoAno"_s << u"750.5"_s;
+        QTest::newRow("auxílios: ponto nos centavos") << u"TscfFinanciamentoAuxilios"_s
+                                                     << u"SECRETARIA\t10/02/2023\t1.5\t2000\tReforma\t750,5\n"_s << 0
+                                                     << u"Linha 1, coluna 3 (Valor recebido): “1.5”"_s << QString()
+                                                     << QString();
+        QTest::newRow("fomento na ordem da tabela")
+            << u"TscfFinanciamentoFomento"_s << u"PREFEITURA\tHorta\t01/03/2023\t1.500\n"_s << 1
+            << u"Confira: Linha 1, coluna 4"_s << u"Valor"_s << u"1500"_s;
+        QTest::newRow("mantenedores") << u"TscfMantenedores"_s
+                                      << u"ANA\t1.234,56\t52998224725\nBIA\t10,00-\t11.222.333/0001-81"_s << 2
+                                      << QString() << u"Cnpj"_s << u"11.222.333/0001-81"_s;
+        QTest::newRow("mantenedores: CPF errado") << u"TscfMantenedores"_s << u"ANA\t1,00\t52998224700\nBIA\t2,00"_s
+                                                 << 0 << u"“52998224700” não é um CPF nem um CNPJ válido"_s
+                                                 << QString() << QString();
+        QTest::newRow("doações recebidas") << u"TscfDoacoesRecebidas"_s << u"JOAO\t529.982.247-25\t60.000,00"_s << 1
+                                           << QString() << u"Valor"_s << u"60000"_s;
+        QTest::newRow("doações realizadas") << u"TscfDoacoes"_s << u"\"CASA \"\"ABRIGO\"\"\"\t\t(12.000,00)"_s << 1
+                                            << QString() << u"Destinatario"_s << u"CASA \"ABRIGO\""_s;
+        QTest::newRow("imóveis") << u"TscfImoveis"_s << u"SEDE\t1.000,00\t2.000,00\t123\tCARTORIO 1"_s << 1
+                                 << QString() << u"ValorMercado"_s << u"2000"_s;
+        QTest::newRow("exportações: porcentagem") << u"TscfExportacoes"_s << u"CAFE\tEUA\t10%"_s << 0
+                                                       << u"“10%” é uma porcentagem"_s << QString() << QString();
+    }
+    void colarPelaJanela()
+    {
+        QFETCH(QString, classe);
+        QFETCH(QString, texto);
+        QFETCH(int, linhas);
+        QFETCH(QString, problema);
+        QFETCH(QString, consulta);
+        QFETCH(QString, valor);
         BancoTeste b;
         VERIFICAR_BANCO(b);
         preparar(b);
-        QVERIFY(b.exec(u"UPDATE DadosCadastrais SET TemAuxilios = 1"_s));
         RespostasModais modais;
-        auto *s = qobject_cast<TCustomFinanciamento *>(abrir(u"TscfFinanciamentoAuxilios"_s));
-        QGuiApplication::clipboard()->setText(u"SECRETARIA DA SAÚDE\t10/02/2023\t1.500,00\t2000\tReforma\t750,5\n"_s);
+        auto *s = qobject_cast<TCustomFinanciamento *>(abrir(classe));
+        QVERIFY(s);
+        QGuiApplication::clipboard()->setText(texto);
+        QStringList titulos, problemas;
+        bool pode = false;
+        QTimer responder;
+        QObject::connect(&responder, &QTimer::timeout, [&] {
+            auto *j = qobject_cast<TfColar *>(QApplication::activeModalWidget());
+            if (!j || !j->isVisible())
+                return;
+            for (int c = 0; c < j->Grade()->model()->columnCount(); ++c)
+                titulos << j->Grade()->model()->headerData(c, Qt::Horizontal).toString();
+            for (int i = 0; i < j->Problemas()->count(); ++i)
+                problemas << j->Problemas()->item(i)->text();
+            auto *colar = j->findChild<QPushButton *>(u"btColarTodos"_s);
+            pode = colar->isEnabled();
+            (pode ? colar : j->findChild<QPushButton *>(u"btCancelar"_s))->click();
+        });
+        responder.start(5);
         s->ColarPlanilha();
+        responder.stop();
         Sair(s);
+        // The window's columns are the list's reading order.
+        const DefFinanciamento *def = DefinicaoFinanciamento(classe);
+        QCOMPARE(titulos.size(), def->ordemColagem.size());
+        QCOMPARE(pode, linhas > 0);
+        if (problema.isEmpty())
+            QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(u'\n')));
+        else
+            QVERIFY2(!problemas.isEmpty() && problemas[0].contains(problema), qPrintable(problemas.join(u'\n')));
         QCOMPARE(modais.avisos, QStringList());
-        const QString onde = u" FROM FinanciamentoAuxilios WHERE IdPrestacao = %1"_s.arg(id);
-        QCOMPARE(b.contar(onde), 1);
-        QCOMPARE(b.valor(u"SELECT Orgao"_s + onde).toString(), u"SECRETARIA DA SAÚDE"_s);
-        QCOMPARE(b.valor(u"SELECT Data"_s + onde).toString(), u"2023-02-10"_s);
-        QCOMPARE(b.valor(u"SELECT Valor"_s + onde).toDouble(), 1500.0);
-        QCOMPARE(b.valor(u"SELECT ValorProjeto"_s + onde).toDouble(), 2000.0);
-        QCOMPARE(b.valor(u"SELECT Objeto"_s + onde).toString(), u"Reforma"_s);
-        QCOMPARE(b.valor(u"SELECT RecebidoNoAno"_s + onde).toDouble(), 750.5);
+        const QString onde = u" FROM %1 WHERE IdPrestacao = %2"_s.arg(def->tabela).arg(id);
+        QCOMPARE(b.contar(onde), linhas);
+        if (!consulta.isEmpty())
+            QCOMPARE(b.valor(u"SELECT %1%2 ORDER BY 1 LIMIT 1"_s.arg(consulta, onde)).toString(), valor);
     }
 
     void primeiraLinhaImovel_data()

@@ -5,6 +5,8 @@
 
 #include "apoio/banco_teste.h"
 #include "app/apoio_secao.h"
+#include "app/declaracao.h"
+#include "app/grade.h"
 #include "app/indice.h"
 #include "app/principal.h"
 #include "app/visualizador_pdf.h"
@@ -15,6 +17,9 @@
 #include "store/prestacoes.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <QListWidget>
 #include <QSqlRecord>
@@ -756,6 +761,47 @@ private Q_SLOTS:
         Sair(s);
         QCOMPARE(b.contar(QStringLiteral("FROM OutrasAcoesJudiciais")), 1);
         QCOMPARE(b.valor(QStringLiteral("SELECT TemAcoesJudiciais FROM DadosCadastrais")).toInt(), 2);
+    }
+
+    // A lawsuit list pastes through the paste window, in the table's column
+    // order (nature, situation, risk, amount, state, court, process, date);
+    // the risk is taken by its text or number.
+    void colarAcoes()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        nova(b);
+        QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET TemAcoesJudiciais = 1")));
+        RespostasModais modais;
+        auto *s = qobject_cast<TSecaoLista *>(abrir(QStringLiteral("TscfAcoesJudiciais")));
+        QVERIFY(s);
+        QApplication::clipboard()->setText(
+            QStringLiteral("Trabalhista\tEm curso\t2 - Possível\t12.500,00\tRJ\t1ª VARA\t0001/2023\t10/03/2023\n"
+                           "Cível\tEncerrada\t3\t(1.000,00)\tSP\t2ª VARA\t0002/2023\t11/04/2023\n"));
+        QStringList titulos;
+        QTimer responder;
+        QObject::connect(&responder, &QTimer::timeout, [&] {
+            QWidget *j = QApplication::activeModalWidget();
+            if (!j || !j->isVisible() || j->objectName() != QLatin1String("TfColar"))
+                return;
+            auto *grade = j->findChild<QTableView *>(QStringLiteral("grdColar"));
+            for (int c = 0; c < grade->model()->columnCount(); ++c)
+                titulos << grade->model()->headerData(c, Qt::Horizontal).toString();
+            j->findChild<QPushButton *>(QStringLiteral("btColarTodos"))->click();
+        });
+        responder.start(5);
+        s->Grade()->BotaoColar()->click();
+        responder.stop();
+        Sair(s);
+        QCOMPARE(titulos.size(), 8);
+        QCOMPARE(titulos.first(), QStringLiteral("Natureza da Ação"));
+        QCOMPARE(titulos.last(), QStringLiteral("Data autuação"));
+        QCOMPARE(modais.avisos, QStringList());
+        QCOMPARE(b.contar(QStringLiteral("FROM OutrasAcoesJudiciais")), 2);
+        QCOMPARE(b.valor(QStringLiteral("SELECT SUM(Risco) FROM OutrasAcoesJudiciais")).toInt(), 5);
+        QCOMPARE(b.valor(QStringLiteral("SELECT SUM(Valor) FROM OutrasAcoesJudiciais")).toDouble(), 11500.0);
+        QCOMPARE(b.valor(QStringLiteral("SELECT Data_Autuacao FROM OutrasAcoesJudiciais WHERE Uf = 'SP'")).toString(),
+                 QStringLiteral("2023-04-11"));
     }
 
     // The governance entry follows the open report's base year.

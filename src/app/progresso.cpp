@@ -1,4 +1,4 @@
-#include "admin/progresso.h"
+#include "app/progresso.h"
 
 #include "app/utilitarios_ui.h"
 
