@@ -11,6 +11,7 @@
 #include "verify/verificacao.h"
 
 #include "apoio/banco_teste.h"
+#include "apoio/mensagens_teste.h"
 #include "app/apoio_secao.h"
 #include "app/entrega_ui.h"
 #include "app/grade.h"
@@ -123,23 +124,6 @@ QStringList legendas(const QStringList &linhas)
         l << e.Texto();
     return l;
 }
-
-// Accepts the message boxes that open while it lives, keeping their texts.
-struct FechaMensagens {
-    QTimer timer;
-    QStringList textos;
-    FechaMensagens()
-    {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                textos << m->text();
-                m->accept();
-            }
-        });
-        timer.start();
-    }
-};
 
 } // namespace
 
@@ -364,7 +348,7 @@ void TstSalto::contagensNoIndice()
     QCOMPARE(situacao->text(), ResumoPendencias(antes));
 
     // A report without errors says so in the status bar.
-    FechaMensagens mensagens;
+    VigiaMensagens mensagens;
     QVERIFY(janela->AbrirPrestacao(semErros));
     QVERIFY(situacao->text().isEmpty());
     janela->Acao(QStringLiteral("actVerificarPC"))->trigger();
