@@ -11,6 +11,7 @@
 #include "verify/verificacao.h"
 
 #include "apoio/banco_teste.h"
+#include "apoio/mensagens_teste.h"
 #include "app/apoio_secao.h"
 #include "app/entrega_ui.h"
 #include "app/grade.h"
@@ -123,23 +124,6 @@ QStringList legendas(const QStringList &linhas)
         l << e.Texto();
     return l;
 }
-
-// Accepts the message boxes that open while it lives, keeping their texts.
-struct FechaMensagens {
-    QTimer timer;
-    QStringList textos;
-    FechaMensagens()
-    {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                textos << m->text();
-                m->accept();
-            }
-        });
-        timer.start();
-    }
-};
 
 } // namespace
 
@@ -318,44 +302,37 @@ void TstSalto::contagensNoIndice()
     RespostasModais modais;
     QVERIFY(janela->AbrirPrestacao(exemplo2022));
     janela->Acao(QStringLiteral("actVerificarPC"))->trigger();
-    const auto conferir = [this](const QList<Pendencia> &itens) {
-        const QList<ContagemEntrada> contagens = ContarPorEntrada(itens, {});
-        QHash<QString, QPair<int, int>> esperadas;
-        for (const ContagemEntrada &c : contagens)
-            esperadas.insert(c.entrada, {c.erros, c.avisos});
-        int total = 0;
+    // Every item of the index shows its entry's counts plus its children's;
+    // the items that do not, as "caption: shown / expected".
+    const auto divergentes = [this](const QList<Pendencia> &itens) {
+        QHash<QString, QPair<int, int>> porEntrada;
+        for (const ContagemEntrada &c : ContarPorEntrada(itens, {}))
+            porEntrada.insert(c.entrada, {c.erros, c.avisos});
+        QStringList erradas;
         std::function<QPair<int, int>(QTreeWidgetItem *)> somar = [&](QTreeWidgetItem *item) {
-            QPair<int, int> s = esperadas.value(item->text(0));
+            QPair<int, int> s = porEntrada.value(item->text(0));
             for (int i = 0; i < item->childCount(); ++i) {
                 const auto f = somar(item->child(i));
                 s.first += f.first;
                 s.second += f.second;
             }
             if (ErrosNoIndice(item) != s.first || AvisosNoIndice(item) != s.second)
-                qWarning("%s: %d/%d em vez de %d/%d", qPrintable(item->text(0)), ErrosNoIndice(item),
-                         AvisosNoIndice(item), s.first, s.second);
-            else
-                ++total;
+                erradas << QStringLiteral("%1: %2/%3 em vez de %4/%5")
+                               .arg(item->text(0))
+                               .arg(ErrosNoIndice(item))
+                               .arg(AvisosNoIndice(item))
+                               .arg(s.first)
+                               .arg(s.second);
             return s;
         };
-        int itens_ = 0;
-        for (int i = 0; i < janela->tvIndice->topLevelItemCount(); ++i) {
-            somar(janela->tvIndice->topLevelItem(i));
-        }
-        std::function<int(QTreeWidgetItem *)> contar = [&](QTreeWidgetItem *item) {
-            int n = 1;
-            for (int i = 0; i < item->childCount(); ++i)
-                n += contar(item->child(i));
-            return n;
-        };
         for (int i = 0; i < janela->tvIndice->topLevelItemCount(); ++i)
-            itens_ += contar(janela->tvIndice->topLevelItem(i));
-        return total == itens_;
+            somar(janela->tvIndice->topLevelItem(i));
+        return erradas;
     };
     const QList<Pendencia> antes = JanelaPendencias()->Itens();
     QVERIFY(!antes.isEmpty());
     QCOMPARE(PendenciasDoIndice().size(), antes.size());
-    QVERIFY(conferir(antes));
+    QCOMPARE(divergentes(antes), QStringList());
     QVERIFY(ErrosNoIndice(janela->ItemDoIndice(QStringLiteral("Cadastro"))) > 0);
     QCOMPARE(JanelaPendencias()->lbTitulo->text(), ResumoPendencias(antes));
     QVERIFY(JanelaPendencias()->lbTitulo->text().contains(QStringLiteral(" seções")));
@@ -364,7 +341,7 @@ void TstSalto::contagensNoIndice()
     QCOMPARE(situacao->text(), ResumoPendencias(antes));
 
     // A report without errors says so in the status bar.
-    FechaMensagens mensagens;
+    VigiaMensagens mensagens;
     QVERIFY(janela->AbrirPrestacao(semErros));
     QVERIFY(situacao->text().isEmpty());
     janela->Acao(QStringLiteral("actVerificarPC"))->trigger();
@@ -385,7 +362,7 @@ void TstSalto::contagensNoIndice()
     QString erro;
     ExecutarVerificacao(banco->db(), exemplo2022, Dados().IdUFEstado, nova, &erro);
     QCOMPARE(PendenciasDoIndice().size(), nova.Tamanho());
-    QVERIFY(conferir(nova.Itens()));
+    QCOMPARE(divergentes(nova.Itens()), QStringList());
     // The window, open, followed in place.
     QCOMPARE(JanelaPendencias()->Itens().size(), nova.Tamanho());
 }

@@ -4,6 +4,8 @@
 
 #include "fixture_verificacao.h"
 
+#include "apoio/mensagens_teste.h"
+
 #include "app/indice.h"
 
 #include <QTimer>
@@ -20,24 +22,6 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTreeWidget>
-
-// Answers and records the message boxes that open while it lives (the wait
-// window is modal too, and is left alone).
-struct VigiaMensagens {
-    QTimer timer;
-    QStringList textos;
-    VigiaMensagens()
-    {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                textos.append(m->text());
-                m->accept();
-            }
-        });
-        timer.start();
-    }
-};
 
 Q_DECLARE_METATYPE(QList<Regra>)
 
