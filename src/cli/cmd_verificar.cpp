@@ -5,6 +5,7 @@
 // could not run.
 
 #include "cli/comandos.h"
+#include "cli/verificar_varios.h"
 #include "store/dados.h"
 #include "verify/verificacao.h"
 
@@ -38,6 +39,8 @@ namespace {
 
 int verificar(const QStringList &args)
 {
+    if (VerificacaoDeVarios(args))
+        return VerificarVarios(args);
     if (args.size() != 1)
         return Uso();
     ListaPendencias lista;
@@ -58,8 +61,9 @@ int verificar(const QStringList &args)
     return r == ResultadoVerificacao::ComErros ? kSaidaComErros : SaidaOk;
 }
 
-RegistroComando rVerificar({QStringLiteral("verificar"), QStringLiteral("verificar ID|ARQUIVO.dpc"),
-                            QStringLiteral("verifica uma prestação ou um arquivo e lista as pendências"), true,
+RegistroComando rVerificar({QStringLiteral("verificar"), QStringLiteral("verificar ID|ARQUIVO.dpc|PASTA... [--planilha RESUMO.xlsx]"),
+                            QStringLiteral("verifica uma prestação ou um arquivo e lista as pendências (vários: uma "
+                                           "linha de resumo por prestação)"), true,
                             verificar});
 
 } // namespace

@@ -28,6 +28,8 @@ struct ComandoCli {
     // Lays out and draws text (a PDF): the fonts are read on another thread
     // while the database is opened, instead of on first use.
     bool desenhaTexto = false;
+    // Run by zelpa-cli itself (a worker of another command): not listed.
+    bool oculto = false;
 };
 
 void RegistrarComando(ComandoCli comando);

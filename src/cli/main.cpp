@@ -52,7 +52,8 @@ int Uso(const QString &msg)
         Escrever(stderr, msg);
     QString texto = QStringLiteral("uso: zelpa-cli [--pasta PASTA] [--estado UF] COMANDO [ARGUMENTOS]\ncomandos:\n");
     for (const auto &[nome, c] : registro())
-        texto += QStringLiteral("  %1%2\n").arg(c.uso.leftJustified(26), c.descricao);
+        if (!c.oculto)
+            texto += QStringLiteral("  %1%2\n").arg(c.uso.leftJustified(26), c.descricao);
     std::fputs(texto.toUtf8().constData(), stderr);
     return SaidaUso;
 }

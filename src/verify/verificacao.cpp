@@ -84,7 +84,8 @@ QString MensagemVerificacao(ResultadoVerificacao r)
     }
 }
 
-ResultadoVerificacao VerificarArquivoDpc(const QString &arquivo, ListaPendencias &lista, QString *erro)
+ResultadoVerificacao VerificarArquivoDpc(const QString &arquivo, ListaPendencias &lista, QString *erro,
+                                         const std::function<void(QSqlDatabase db, int idPrestacao)> &lida)
 {
     lista.Limpar();
     QTemporaryDir pasta;
@@ -114,6 +115,8 @@ ResultadoVerificacao VerificarArquivoDpc(const QString &arquivo, ListaPendencias
     QString motivo;
     if (Dados().AbrirBanco(&motivo)) {
         const int id = LerArquivo(ModoRestauracao, arquivo, &motivo);
+        if (id >= 0 && lida)
+            lida(Dados().db(), id);
         if (id >= 0)
             r = ExecutarVerificacao(Dados().db(), id, Dados().IdUFEstado, lista, &motivo);
     }
