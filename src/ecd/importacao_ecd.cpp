@@ -80,7 +80,7 @@ PreparacaoEcd PrepararImportacaoEcd(QSqlDatabase db, int idPrestacao, const QStr
         p.mensagem = p.leitura.mensagem;
         return p;
     }
-    const QHash<QString, QString> lembrado = MapaLembradoEcd(db, p.cnpj, p.destinos, &erro);
+    const QHash<QString, QString> lembrado = MapaLembradoEcd(db, p.cnpj, p.destinos, &erro, &p.lembradoDoAno);
     if (!erro.isEmpty()) {
         p.mensagem = QStringLiteral("Não foi possível ler o mapa de contas lembrado desta organização.\n") + erro;
         return p;
@@ -229,7 +229,8 @@ ImportacaoEcd AplicarImportacaoEcd(QSqlDatabase db, int idPrestacao, const Prepa
                 return false;
             }
             for (const ContaDemonstrativo &c : contas.Contas()) {
-                if (!c.IdConta.startsWith(QLatin1String("01")) && !c.IdConta.startsWith(QLatin1String("02")))
+                if ((!c.IdConta.startsWith(QLatin1String("01")) && !c.IdConta.startsWith(QLatin1String("02")))
+                    || (c.ValorAnoAnt && *c.ValorAnoAnt == c.ValorAnterior))
                     continue;
                 q.addBindValue(c.ValorAnterior);
                 q.addBindValue(idPrestacao);
@@ -240,7 +241,7 @@ ImportacaoEcd AplicarImportacaoEcd(QSqlDatabase db, int idPrestacao, const Prepa
                 }
             }
         }
-        return LembrarMapaEcd(db, p.cnpj, p.destinos.AnoPlano(), p.itens, e);
+        return LembrarMapaEcd(db, p.cnpj, p.destinos.AnoPlano(), p.itens, p.lembradoDoAno, e);
     }, &erro);
     if (!ok) {
         r.mensagem = QStringLiteral("Não foi possível gravar os valores da ECD; nada foi importado.\n") + erro;

@@ -3,9 +3,13 @@
 #include "text/texto.h"
 
 #include <QFile>
-#include <QHash>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -31,7 +35,7 @@ public:
     QByteArrayView reg() const { return campo(1); }
 
 private:
-    QList<QByteArrayView> campos_;
+    QVarLengthArray<QByteArrayView, 24> campos_;
 };
 
 QDate lerData(QByteArrayView t)
@@ -59,6 +63,13 @@ struct Movimento {
     qint64 debitos = 0;
     qint64 creditos = 0;
     bool visto = false;
+    QByteArrayView ccus;
+};
+
+struct PorConta {
+    std::vector<Movimento> centros;
+    qint64 encerramento = 0;        // closing entries of the year, debit positive
+    qint64 antesEncerramento = 0;   // I355
 };
 
 // The file's own statements of one J005 block.
@@ -89,6 +100,7 @@ public:
             return nl < 0 ? todo.size() : nl + 1;
         }();
         texto_ = todo.first(fimTexto);
+        indice_.reserve(size_t(texto_.size() / 400 + 16));
         l_.utf8 = texto_.isValidUtf8();
 
         qsizetype pos = 0;
@@ -310,10 +322,10 @@ private:
         c.superior = QString::fromLatin1(r_.campo(7)).trimmed();
         c.nome = texto(r_.campo(8));
         c.linha = linha_;
-        const QByteArray chave = r_.campo(6).trimmed().toByteArray();
-        if (!indice_.contains(chave)) {
-            indice_.insert(chave, int(l_.contas.size()));
+        const QByteArrayView chave = r_.campo(6).trimmed();
+        if (indice_.emplace(std::string_view(chave.data(), size_t(chave.size())), int(l_.contas.size())).second) {
             l_.contas.append(std::move(c));
+            porConta_.emplace_back();
         }
         return true;
     }
@@ -328,13 +340,15 @@ private:
         return true;
     }
 
-    bool contaConhecida(int n)
+    // The account's position in the chart, or -1 with the refusal.
+    int contaConhecida(int n)
     {
-        if (indice_.contains(r_.campo(n).trimmed().toByteArray()))
-            return true;
+        const QByteArrayView cod = r_.campo(n).trimmed();
+        if (const auto it = indice_.find(std::string_view(cod.data(), size_t(cod.size()))); it != indice_.end())
+            return it->second;
         recusar(QStringLiteral("COD_CTA"), QStringLiteral("a conta \"%1\" não está no plano de contas do arquivo "
                                                          "(registro I050)").arg(textoCampo(r_.campo(n))));
-        return false;
+        return -1;
     }
 
     bool saldo()
@@ -347,15 +361,22 @@ private:
             return false;
         }
         qint64 ini = 0, deb = 0, cred = 0, fin = 0;
-        if (!contaConhecida(2) || !valorDC(4, "VL_SLD_INI", 5, "IND_DC_INI", ini) || !valor(6, "VL_DEB", deb)
+        const int conta = contaConhecida(2);
+        if (conta < 0 || !valorDC(4, "VL_SLD_INI", 5, "IND_DC_INI", ini) || !valor(6, "VL_DEB", deb)
             || !valor(7, "VL_CRED", cred) || !valorDC(8, "VL_SLD_FIN", 9, "IND_DC_FIN", fin))
             return false;
         if (!periodoDoAno_)
             return true;
-        QByteArray chave = r_.campo(2).trimmed().toByteArray();
-        chave += '\x1f';
-        chave += r_.campo(3).trimmed();
-        Movimento &m = movimentos_[chave];
+        // Per cost centre (nearly always none, or a few).
+        std::vector<Movimento> &centros = porConta_[size_t(conta)].centros;
+        const QByteArrayView ccus = r_.campo(3).trimmed();
+        auto it = std::find_if(centros.begin(), centros.end(), [&](const Movimento &x) { return x.ccus == ccus; });
+        if (it == centros.end()) {
+            centros.push_back(Movimento{});
+            it = centros.end() - 1;
+            it->ccus = ccus;
+        }
+        Movimento &m = *it;
         if (!m.visto)
             m.inicial = ini;
         m.visto = true;
@@ -385,10 +406,12 @@ private:
             return false;
         }
         qint64 v = 0;
-        if (!exigir(5, {"COD_CTA", "COD_CCUS", "VL_DC", "IND_DC"}) || !contaConhecida(2)
-            || !valorDC(4, "VL_DC", 5, "IND_DC", v))
+        if (!exigir(5, {"COD_CTA", "COD_CCUS", "VL_DC", "IND_DC"}))
             return false;
-        encerramentos_[r_.campo(2).trimmed().toByteArray()] += v;
+        const int conta = contaConhecida(2);
+        if (conta < 0 || !valorDC(4, "VL_DC", 5, "IND_DC", v))
+            return false;
+        porConta_[size_t(conta)].encerramento += v;
         return true;
     }
 
@@ -406,11 +429,13 @@ private:
     bool saldoResultado()
     {
         qint64 v = 0;
-        if (!exigir(5, {"COD_CTA", "COD_CCUS", "VL_CTA", "IND_DC"}) || !contaConhecida(2)
-            || !valorDC(4, "VL_CTA", 5, "IND_DC", v))
+        if (!exigir(5, {"COD_CTA", "COD_CCUS", "VL_CTA", "IND_DC"}))
+            return false;
+        const int conta = contaConhecida(2);
+        if (conta < 0 || !valorDC(4, "VL_CTA", 5, "IND_DC", v))
             return false;
         if (apuracaoDoAno_)
-            antesEncerramento_[r_.campo(2).trimmed().toByteArray()] += v;
+            porConta_[size_t(conta)].antesEncerramento += v;
         return true;
     }
 
@@ -504,25 +529,21 @@ private:
     void fechar()
     {
         // Balances per account from its cost centres.
-        QHash<QByteArray, Movimento> porConta;
-        for (auto it = movimentos_.cbegin(); it != movimentos_.cend(); ++it) {
-            const QByteArray conta = it.key().left(it.key().indexOf('\x1f'));
-            Movimento &m = porConta[conta];
-            m.inicial += it->inicial;
-            m.final += it->final;
-            m.debitos += it->debitos;
-            m.creditos += it->creditos;
-            m.visto = true;
-        }
-        for (auto it = indice_.cbegin(); it != indice_.cend(); ++it) {
-            ContaEcd &c = l_.contas[*it];
-            const Movimento m = porConta.value(it.key());
+        for (qsizetype n = 0; n < l_.contas.size(); ++n) {
+            ContaEcd &c = l_.contas[n];
+            const PorConta &p = porConta_[size_t(n)];
+            Movimento m;
+            for (const Movimento &x : p.centros) {
+                m.inicial += x.inicial;
+                m.final += x.final;
+                m.debitos += x.debitos;
+                m.creditos += x.creditos;
+            }
             if (c.balanco()) {
                 c.saldo = m.final;
                 c.saldoInicial = m.inicial;
             } else if (c.resultado()) {
-                c.saldo = l_.comI355 ? antesEncerramento_.value(it.key())
-                                     : m.debitos - m.creditos - encerramentos_.value(it.key());
+                c.saldo = l_.comI355 ? p.antesEncerramento : m.debitos - m.creditos - p.encerramento;
             }
         }
         // The statements of the latest date of the base year.
@@ -549,10 +570,9 @@ private:
     bool apuracaoDoAno_ = false;
     int blocoAtual_ = -1;
     qint64 contagemJ150_ = 0;
-    QHash<QByteArray, int> indice_;
-    QHash<QByteArray, Movimento> movimentos_;
-    QHash<QByteArray, qint64> encerramentos_;
-    QHash<QByteArray, qint64> antesEncerramento_;
+    // Codes are views into the file's bytes, which outlive the reading.
+    std::unordered_map<std::string_view, int> indice_;
+    std::vector<PorConta> porConta_;   // by position in the chart
     QList<BlocoJ> blocos_;
 };
 

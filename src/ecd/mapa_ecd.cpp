@@ -241,64 +241,64 @@ bool GarantirTabelaMapaEcd(QSqlDatabase db, QString *erro)
     QString sql = Esquema::CreateTableSqlite(Esquema::Obter(u"MapaContasEcd"));
     sql.replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS "));
     return Executar(db, sql, {}, erro)
-           && Executar(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_MapaContasEcd_cnpj ON MapaContasEcd (CNPJ)"),
+           && Executar(db, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_MapaContasEcd_conta ON MapaContasEcd "
+                                      "(CNPJ, AnoPlano, ContaEcd)"),
                        {}, erro);
 }
 
 QHash<QString, QString> MapaLembradoEcd(QSqlDatabase db, const QString &cnpj, const DestinosEcd &destinos,
-                                        QString *erro)
+                                        QString *erro, QHash<QString, QString> *doAno)
 {
     QHash<QString, QString> mapa;
     if (!GarantirTabelaMapaEcd(db, erro))
         return mapa;
-    QString e;
     // The plan year's own rows come last, so they win; among others the
     // latest plan year wins.
-    const auto linhas = LerLinhas(db, QStringLiteral(
-        "SELECT ContaEcd, IdConta FROM MapaContasEcd WHERE CNPJ = :cnpj "
-        "ORDER BY CASE WHEN AnoPlano = :ano THEN 1 ELSE 0 END, AnoPlano"),
-        {{QStringLiteral("cnpj"), SoDigitos(cnpj)}, {QStringLiteral("ano"), destinos.AnoPlano()}}, &e);
-    if (!e.isEmpty()) {
-        definir(erro, e);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!Executar(q, QStringLiteral("SELECT ContaEcd, IdConta, AnoPlano FROM MapaContasEcd WHERE CNPJ = :cnpj "
+                                    "ORDER BY CASE WHEN AnoPlano = :ano THEN 1 ELSE 0 END, AnoPlano"),
+                  {{QStringLiteral("cnpj"), SoDigitos(cnpj)}, {QStringLiteral("ano"), destinos.AnoPlano()}}, erro))
         return mapa;
-    }
-    for (const QSqlRecord &r : linhas) {
-        const QString id = r.value(1).toString().trimmed();
+    while (q.next()) {
+        const QString conta = q.value(0).toString();
+        const QString id = q.value(1).toString().trimmed();
+        if (doAno && q.value(2).toInt() == destinos.AnoPlano())
+            doAno->insert(conta, id);
         if (destinos.Procurar(id))
-            mapa.insert(r.value(0).toString(), id);
+            mapa.insert(conta, id);
     }
     return mapa;
 }
 
 bool LembrarMapaEcd(QSqlDatabase db, const QString &cnpj, int anoPlano, const QList<ItemMapaEcd> &itens,
-                    QString *erro)
+                    const QHash<QString, QString> &doAno, QString *erro)
 {
     if (!GarantirTabelaMapaEcd(db, erro))
         return false;
-    const Tabela &t = Esquema::Obter(u"MapaContasEcd");
-    QSqlQuery apagar(db), inserir(db);
-    if (!apagar.prepare(QStringLiteral("DELETE FROM MapaContasEcd WHERE CNPJ = ? AND AnoPlano = ? AND ContaEcd = ?"))
-        || !inserir.prepare(QStringLiteral("INSERT INTO MapaContasEcd (CNPJ, AnoPlano, ContaEcd, IdConta, NomeEcd, "
-                                           "DataAlteracao) VALUES (?, ?, ?, ?, ?, ?)"))) {
-        definir(erro, apagar.lastError().text() + inserir.lastError().text());
-        return false;
-    }
     const QString digitos = SoDigitos(cnpj);
+    const Tabela &t = Esquema::Obter(u"MapaContasEcd");
+    QSqlQuery gravar(db);
+    bool preparado = false;
     const QString hoje = QDate::currentDate().toString(Qt::ISODate);
     for (const ItemMapaEcd &i : itens) {
-        if (i.idConta.isEmpty())
+        if (i.idConta.isEmpty() || doAno.value(i.conta.codigo) == i.idConta)
             continue;
-        apagar.addBindValue(digitos);
-        apagar.addBindValue(anoPlano);
-        apagar.addBindValue(i.conta.codigo);
-        inserir.addBindValue(digitos);
-        inserir.addBindValue(anoPlano);
-        inserir.addBindValue(ValorParaGravar(*t.coluna(u"ContaEcd"), i.conta.codigo));
-        inserir.addBindValue(i.idConta);
-        inserir.addBindValue(ValorParaGravar(*t.coluna(u"NomeEcd"), i.conta.nome));
-        inserir.addBindValue(hoje);
-        if (!apagar.exec() || !inserir.exec()) {
-            definir(erro, apagar.lastError().text() + inserir.lastError().text());
+        if (!preparado && !gravar.prepare(QStringLiteral("INSERT OR REPLACE INTO MapaContasEcd (CNPJ, AnoPlano, "
+                                                         "ContaEcd, IdConta, NomeEcd, DataAlteracao) VALUES "
+                                                         "(?, ?, ?, ?, ?, ?)"))) {
+            definir(erro, gravar.lastError().text());
+            return false;
+        }
+        preparado = true;
+        gravar.addBindValue(digitos);
+        gravar.addBindValue(anoPlano);
+        gravar.addBindValue(ValorParaGravar(*t.coluna(u"ContaEcd"), i.conta.codigo));
+        gravar.addBindValue(i.idConta);
+        gravar.addBindValue(ValorParaGravar(*t.coluna(u"NomeEcd"), i.conta.nome));
+        gravar.addBindValue(hoje);
+        if (!gravar.exec()) {
+            definir(erro, gravar.lastError().text());
             return false;
         }
     }

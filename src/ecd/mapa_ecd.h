@@ -78,11 +78,13 @@ bool GarantirTabelaMapaEcd(QSqlDatabase db, QString *erro);
 // ECD account -> plan account remembered for the organisation: those of the
 // plan year first, then those of other plan years whose account this plan
 // has too.
+// `doAno` (when given) receives the rows of the plan year as they are stored.
 QHash<QString, QString> MapaLembradoEcd(QSqlDatabase db, const QString &cnpj, const DestinosEcd &destinos,
-                                        QString *erro);
-// Remembers the mapped items (inside the caller's transaction).
+                                        QString *erro, QHash<QString, QString> *doAno = nullptr);
+// Remembers the mapped items (inside the caller's transaction); `doAno`: what
+// is stored for the plan year already (not written again).
 bool LembrarMapaEcd(QSqlDatabase db, const QString &cnpj, int anoPlano, const QList<ItemMapaEcd> &itens,
-                    QString *erro);
+                    const QHash<QString, QString> &doAno, QString *erro);
 
 // The items of a reading: every analytic account with a balance, mapped by
 // `escolhido` (a mapping file), else the remembered mapping, else (when
