@@ -173,6 +173,15 @@ void TdlgImportacaoEcd::Escolher(int linha, const QString &idConta)
     i.origem = idConta.isEmpty() ? OrigemMapaEcd::Nenhuma : OrigemMapaEcd::Escolhida;
     preencherLinha(linha);
     atualizarResumo();
+    if (ckSemConta->isChecked() && !idConta.isEmpty()) {
+        // The row leaves the list of those without an account: on to the next one.
+        Filtrar();
+        for (int l = 0; l < grade->rowCount(); ++l)
+            if (!grade->isRowHidden(l)) {
+                grade->setCurrentCell(l, ContaCol);
+                break;
+            }
+    }
 }
 
 void TdlgImportacaoEcd::Filtrar()
