@@ -196,7 +196,10 @@ void lerResultado(Item &i, int codigo, const QByteArray &saida, const QByteArray
 // Runs the workers, as many at a time as there are cores.
 void verificarTodos(QList<Item> &itens)
 {
-    const int simultaneos = std::max(1, QThread::idealThreadCount());
+    // Each worker holds a working database of its own while it reads an
+    // archive: a few at most, even on a computer of many cores.
+    constexpr int kMaximoSimultaneos = 8;
+    const int simultaneos = std::clamp(QThread::idealThreadCount(), 1, kMaximoSimultaneos);
     const QString programa = QCoreApplication::applicationFilePath();
     const QStringList base{QStringLiteral("--pasta"), Programa().PastaPrograma, QStringLiteral("verificar-item")};
     QEventLoop laco;

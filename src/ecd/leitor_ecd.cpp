@@ -84,11 +84,11 @@ struct BlocoJ {
 class Leitor
 {
 public:
-    Leitor(const QByteArray &b, const ContextoEcd &ctx) : dados_(b), ctx_(ctx) {}
+    Leitor(QByteArrayView b, const ContextoEcd &ctx) : dados_(b), ctx_(ctx) {}
 
     LeituraEcd Ler()
     {
-        QByteArrayView todo(dados_);
+        QByteArrayView todo = dados_;
         if (todo.startsWith("\xEF\xBB\xBF"))
             todo = todo.sliced(3);
         // The text ends at the closing record; the signature after it is bytes.
@@ -557,7 +557,7 @@ private:
         }
     }
 
-    const QByteArray &dados_;
+    QByteArrayView dados_;
     ContextoEcd ctx_;
     QByteArrayView texto_;
     LeituraEcd l_;
@@ -653,7 +653,7 @@ QString NomeNaturezaEcd(int natureza)
     }
 }
 
-LeituraEcd LerEcd(const QByteArray &conteudo, const ContextoEcd &contexto)
+LeituraEcd LerEcd(QByteArrayView conteudo, const ContextoEcd &contexto)
 {
     return Leitor(conteudo, contexto).Ler();
 }
@@ -667,5 +667,9 @@ LeituraEcd LerArquivoEcd(const QString &arquivo, const ContextoEcd &contexto)
                          .arg(arquivo);
         return l;
     }
+    // Mapped rather than read: a large journal is never copied into memory.
+    if (f.size() > 0)
+        if (const uchar *m = f.map(0, f.size()))
+            return LerEcd(QByteArrayView(reinterpret_cast<const char *>(m), f.size()), contexto);
     return LerEcd(f.readAll(), contexto);
 }

@@ -77,7 +77,7 @@ struct LeituraEcd {
     const ContaEcd *conta(const QString &codigo) const;
 };
 
-LeituraEcd LerEcd(const QByteArray &conteudo, const ContextoEcd &contexto);
+LeituraEcd LerEcd(QByteArrayView conteudo, const ContextoEcd &contexto);
 LeituraEcd LerArquivoEcd(const QString &arquivo, const ContextoEcd &contexto);
 
 // "1234,56" (decimal comma, no grouping; a sign allowed) in cents; false when

@@ -10,28 +10,13 @@
 
 #include "apoio/cli_teste.h"
 
-#include <zip.h>
+#include "apoio/zip_teste.h"
 
 namespace {
 
 QString entrada(const QString &arquivo, const char *nome)
 {
-    int e = 0;
-    zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &e);
-    if (!z)
-        return {};
-    QByteArray dados;
-    zip_stat_t st;
-    if (zip_stat(z, nome, 0, &st) == 0) {
-        if (zip_file_t *f = zip_fopen(z, nome, 0)) {
-            dados.resize(qsizetype(st.size));
-            if (zip_fread(f, dados.data(), st.size) != zip_int64_t(st.size))
-                dados.clear();
-            zip_fclose(f);
-        }
-    }
-    zip_close(z);
-    return QString::fromUtf8(dados);
+    return QString::fromUtf8(EntradaZip(arquivo, nome));
 }
 
 } // namespace
