@@ -253,17 +253,18 @@ QHash<QString, QString> MapaLembradoEcd(QSqlDatabase db, const QString &cnpj, co
     if (!GarantirTabelaMapaEcd(db, erro))
         return mapa;
     // The plan year's own rows come last, so they win; among others the
-    // latest plan year wins.
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!Executar(q, QStringLiteral("SELECT ContaEcd, IdConta, AnoPlano FROM MapaContasEcd WHERE CNPJ = :cnpj "
-                                    "ORDER BY CASE WHEN AnoPlano = :ano THEN 1 ELSE 0 END, AnoPlano"),
-                  {{QStringLiteral("cnpj"), SoDigitos(cnpj)}, {QStringLiteral("ano"), destinos.AnoPlano()}}, erro))
+    // latest plan year wins. Read straight through SQLite: a chart has
+    // thousands of accounts.
+    ComandoEmMassa q;
+    if (!q.preparar(db, QStringLiteral("SELECT ContaEcd, IdConta, AnoPlano FROM MapaContasEcd WHERE CNPJ = ? "
+                                       "ORDER BY CASE WHEN AnoPlano = ? THEN 1 ELSE 0 END, AnoPlano"), erro))
         return mapa;
-    while (q.next()) {
-        const QString conta = q.value(0).toString();
-        const QString id = q.value(1).toString().trimmed();
-        if (doAno && q.value(2).toInt() == destinos.AnoPlano())
+    q.ligar(0, SoDigitos(cnpj));
+    q.ligarInteiro(1, destinos.AnoPlano());
+    while (q.proximaLinha(erro)) {
+        const QString conta = QString::fromUtf8(q.bytes(0));
+        const QString id = QString::fromUtf8(q.bytes(1)).trimmed();
+        if (doAno && q.inteiro(2) == destinos.AnoPlano())
             doAno->insert(conta, id);
         if (destinos.Procurar(id))
             mapa.insert(conta, id);
