@@ -53,7 +53,7 @@ int Uso(const QString &msg)
     QString texto = QStringLiteral("uso: zelpa-cli [--pasta PASTA] [--estado UF] COMANDO [ARGUMENTOS]\ncomandos:\n");
     for (const auto &[nome, c] : registro())
         if (!c.oculto)
-            texto += QStringLiteral("  %1%2\n").arg(c.uso.leftJustified(26), c.descricao);
+            texto += QStringLiteral("  %1 %2\n").arg(c.uso.leftJustified(25), c.descricao);
     std::fputs(texto.toUtf8().constData(), stderr);
     return SaidaUso;
 }

@@ -121,7 +121,10 @@ void TstVerificarVarios::argumentos()
                             dir_.filePath(QStringLiteral("nao/existe.xlsx"))});
     QCOMPARE(s.codigo, 1);
     QVERIFY2(s.err.contains(QStringLiteral("não existe")), qPrintable(s.err));
-    QVERIFY(!cli({}).err.contains(QStringLiteral("verificar-item")));   // the worker is not listed
+    const QString uso = cli({}).err;
+    QVERIFY(!uso.contains(QStringLiteral("verificar-item")));   // the worker is not listed
+    // A usage wider than its column is still apart from its description.
+    QVERIFY2(uso.contains(QStringLiteral("[--planilha RESUMO.xlsx] verifica")), qPrintable(uso));
 }
 
 QTEST_GUILESS_MAIN(TstVerificarVarios)
