@@ -230,33 +230,42 @@ void ImportarEcdNaJanela(TfMain *janela)
     }
     // A statement shown must not write its old amounts back afterwards.
     janela->SalvarTelaAtual();
-    const QString tela = Tela().TelaAtual;
     const QString arquivo = QFileDialog::getOpenFileName(janela, u"Selecione o arquivo da ECD"_s, Programa().UltimoDir,
                                                          u"Arquivo da ECD (*.txt *.TXT);;Todos os arquivos (*)"_s);
     if (arquivo.isEmpty())
         return;
     LembrarPasta(QFileInfo(arquivo).absolutePath());
+    ImportarArquivoEcdNaJanela(janela, arquivo);
+}
+
+bool ImportarArquivoEcdNaJanela(TfMain *janela, const QString &arquivo)
+{
+    const int id = janela->PrestacaoAberta();
+    if (id < 0)
+        return false;
+    janela->SalvarTelaAtual();
+    const QString tela = Tela().TelaAtual;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     PreparacaoEcd p = PrepararImportacaoEcd(Dados().db(), id, arquivo);
     QApplication::restoreOverrideCursor();
     if (!p.ok()) {
         avisar(janela, p.mensagem);
-        return;
+        return false;
     }
     if (p.itens.isEmpty()) {
         avisar(janela, u"O arquivo não tem contas do balanço nem de resultado com saldo no ano-base. Nada foi "
                        u"importado."_s);
-        return;
+        return false;
     }
     TdlgImportacaoEcd dlg(p, arquivo, janela);
     if (dlg.exec() != QDialog::Accepted)
-        return;
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ImportacaoEcd r = AplicarImportacaoEcd(Dados().db(), id, p, false);
     QApplication::restoreOverrideCursor();
     if (!r.ok && r.jaTinhaValores) {
         if (!Confirmar(QString::fromUtf8(kPerguntaSubstituirEcd)))
-            return;
+            return false;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         r = AplicarImportacaoEcd(Dados().db(), id, p, true);
         QApplication::restoreOverrideCursor();
@@ -267,6 +276,7 @@ void ImportarEcdNaJanela(TfMain *janela)
         QMessageBox::information(janela, QString::fromUtf8(kTituloAplicacao), r.mensagem);
     else
         avisar(janela, r.mensagem);
+    return r.ok;
 }
 
 QPushButton *CriarBotaoImportarEcd(QWidget *pai)

@@ -54,6 +54,8 @@ private:
 // Runs the whole import for the open report (file, window, question,
 // summary); the statement shown is saved first and shown again after.
 void ImportarEcdNaJanela(TfMain *janela);
+// The same after the file was chosen. True when the statements were filled.
+bool ImportarArquivoEcdNaJanela(TfMain *janela, const QString &arquivo);
 // The button of the statement screens: runs the main window's action.
 QPushButton *CriarBotaoImportarEcd(QWidget *pai);
 // Gives the main window's action its effect.

@@ -2,6 +2,8 @@
 // choosing a plan account, the refusal while an account has none, names for
 // screen readers, and the size it needs.
 
+#include "app/principal.h"
+#include "sections/demonstrativos/demonstrativos.h"
 #include "sections/demonstrativos/importacao_ecd_ui.h"
 #include "store/prestacoes.h"
 
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +27,7 @@ class TstImportacaoEcdUi : public QObject
     Q_OBJECT
 private slots:
     void janelaDeMapeamento();
+    void importacaoPelaJanelaPrincipal();
 };
 
 namespace {
@@ -112,6 +116,80 @@ void TstImportacaoEcdUi::janelaDeMapeamento()
     const ImportacaoEcd r = AplicarImportacaoEcd(b.db(), id, p, false);
     QVERIFY2(r.ok, qPrintable(r.mensagem));
     QVERIFY(r.mensagem.contains(QStringLiteral("confere")));
+}
+
+void TstImportacaoEcdUi::importacaoPelaJanelaPrincipal()
+{
+    // The whole flow after the file choice: the window, the statement shown
+    // again with the new amounts, the summary; then the replacing question.
+    RegistrarSecoesDemonstrativos();
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    QString erro;
+    const int id = CriarPrestacao(b.db(), 2023, &erro);
+    QVERIFY2(id >= 0, qPrintable(erro));
+    QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET CNPJ = '12.345.678/0001-95' WHERE IdPrestacao = %1").arg(id)));
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("ecd.txt"));
+    {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(AnoEquilibradoEcd(9, true).Gerar());
+    }
+    TfMain janela;
+    RegistrarImportacaoEcd(&janela);
+    janela.show();
+    QVERIFY(janela.AbrirPrestacao(id));
+    QVERIFY(janela.Acao(QString::fromLatin1(kAcaoImportarEcd))->isEnabled());
+    QString erroTela;
+    QVERIFY2(janela.AbrirEntrada(id, QStringLiteral("Ativo"), &erroTela), qPrintable(erroTela));
+    QVERIFY(janela.findChild<QPushButton *>(QStringLiteral("btImportarEcd")));
+
+    QString resumo;
+    const auto escolherTudo = [&resumo](QWidget *w) {
+        auto *dlg = qobject_cast<TdlgImportacaoEcd *>(w);
+        QVERIFY(dlg);
+        const QHash<QString, QString> mapa = MapaEquilibradoEcd();
+        for (int l = 0; l < dlg->grade->rowCount(); ++l)
+            dlg->Escolher(l, mapa.value(dlg->grade->item(l, 0)->text()));
+        AoAbrirModal([&resumo](QWidget *m) {
+            if (auto *caixa = qobject_cast<QMessageBox *>(m)) {
+                resumo = caixa->text();
+                caixa->accept();
+            }
+        });
+        dlg->accept();
+    };
+    AoAbrirModal(escolherTudo);
+    QVERIFY(ImportarArquivoEcdNaJanela(&janela, arquivo));
+    QVERIFY2(resumo.contains(QStringLiteral("Total do ativo (J100): confere.")), qPrintable(resumo));
+    QCOMPARE(b.valor(QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND IdConta = '01.'")
+                         .arg(id)).toDouble(), 10250.0);
+    // The statement shown was opened again: it shows the new total, and
+    // leaving it does not write the old amounts back.
+    bool mostra = false;
+    for (QTableView *v : janela.findChildren<QTableView *>())
+        for (int l = 0; v->model() && l < v->model()->rowCount() && !mostra; ++l)
+            for (int c = 0; c < v->model()->columnCount() && !mostra; ++c)
+                mostra = v->model()->index(l, c).data().toString() == QStringLiteral("10.250,00");
+    QVERIFY(mostra);
+    janela.SalvarTelaAtual();
+    QCOMPARE(b.valor(QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND "
+                                    "IdConta = '01.01.01.02'").arg(id)).toDouble(), 6750.0);
+
+    // Again: remembered this time, and the question before replacing; "Não" keeps everything.
+    b.exec(QStringLiteral("UPDATE ContasDemonstrativos SET Valor = 1 WHERE IdPrestacao = %1 AND IdConta = '01.01.01.03'")
+               .arg(id));
+    AoAbrirModal([](QWidget *w) {
+        auto *dlg = qobject_cast<TdlgImportacaoEcd *>(w);
+        QVERIFY(dlg);
+        QCOMPARE(dlg->grade->item(0, 4)->text(), QStringLiteral("lembrada"));
+        AoAbrirModal([](QWidget *m) { ClicarBotao(m, QStringLiteral("Não")); });
+        dlg->accept();
+    });
+    QVERIFY(!ImportarArquivoEcdNaJanela(&janela, arquivo));
+    QCOMPARE(b.valor(QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND "
+                                    "IdConta = '01.01.01.03'").arg(id)).toDouble(), 1.0);
 }
 
 QTEST_MAIN(TstImportacaoEcdUi)
