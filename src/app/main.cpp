@@ -12,6 +12,7 @@
 #include "sections/registration/secoes_cadastro.h"
 #include "sections/financial/secoes_financeiras.h"
 #include "sections/demonstrativos/demonstrativos.h"
+#include "sections/demonstrativos/importacao_ecd_ui.h"
 #include "sections/registration/gestao.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
@@ -168,6 +169,7 @@ int main(int argc, char **argv)
         RemoverTemporarios(Programa().PastaDados);
 
     RegistrarTransferencias(principal);
+    RegistrarImportacaoEcd(principal);
     RegistrarAdministracao(principal);
     // The main window first; every page is read for damage right after it
     // is shown, before anything can be saved.

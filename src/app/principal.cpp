@@ -287,6 +287,8 @@ void TfMain::CriarAcoes()
               mesma("Recuperar dados do ano anterior "), true, true);
     CriarAcao(QStringLiteral("actApagaDemonstr"), mesma("Apagar as contas dos Demonstrativos"),
               mesma("Apagar as contas dos Demonstrativos"), false, true);
+    CriarAcao(QStringLiteral("actImportarEcd"), mesma("Importar ECD..."),
+              mesma("Preencher o Balanço, as Receitas e os Custos e Despesas com o arquivo da ECD"), false, true);
     CriarAcao(QStringLiteral("ActImprimir"), mesma("Impressão de dados"),
               mesma("Impressão de dados para conferência"), false, true);
     CriarAcao(QStringLiteral("ActManualPreenchimento"), mesma("Manual de preenchimento"),
@@ -402,7 +404,7 @@ void TfMain::CriarBarra()
     }
     menuUtilitarios = menu(QStringLiteral("menuUtilitarios"),
                            {QStringLiteral("actGravarBackup"), QStringLiteral("actRestaurarBackup"), QString(),
-                            QStringLiteral("actApagaDemonstr")});
+                            QStringLiteral("actApagaDemonstr"), QStringLiteral("actImportarEcd")});
     menuAdmin = menu(QStringLiteral("menuAdmin"), {QStringLiteral("ActPerfContab"), QStringLiteral("ActEstados"),
                                                    QStringLiteral("actGerarConsulta")});
 
@@ -790,7 +792,7 @@ void TfMain::SalvarTelaAtual()
 bool TfMain::AbrirPrestacao(int idPrestacao)
 {
     GarantirArea();
-    for (const char *nome : {"ActImprimir", "actVerificarPC", "actGravarPC", "actApagaDemonstr"})
+    for (const char *nome : {"ActImprimir", "actVerificarPC", "actGravarPC", "actApagaDemonstr", "actImportarEcd"})
         Habilitar(Acao(QString::fromLatin1(nome)), false);
     if (idPrestacao == -1)
         return false;
@@ -832,7 +834,7 @@ bool TfMain::AbrirPrestacao(int idPrestacao)
     fundo->hide();
     areaTrabalho->show();
 
-    for (const char *nome : {"ActImprimir", "actVerificarPC", "actGravarPC", "actApagaDemonstr"})
+    for (const char *nome : {"ActImprimir", "actVerificarPC", "actGravarPC", "actApagaDemonstr", "actImportarEcd"})
         Habilitar(Acao(QString::fromLatin1(nome)), true);
 
     ConstruirArvore();
@@ -921,6 +923,7 @@ void TfMain::FecharPrestacao()
     Habilitar(Acao(QStringLiteral("actFecharPC")), false);
     // Nothing to act on without a report.
     Habilitar(Acao(QStringLiteral("actApagaDemonstr")), false);
+    Habilitar(Acao(QStringLiteral("actImportarEcd")), false);
     Tela().IndiceAtivo = false;
     tvIndice->clear();
     Tela().IndiceAtivo = true;

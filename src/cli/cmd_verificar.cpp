@@ -7,6 +7,7 @@
 
 #include "app/indice.h"
 #include "cli/comandos.h"
+#include "cli/verificar_varios.h"
 #include "store/dados.h"
 #include "verify/locais.h"
 #include "verify/verificacao.h"
@@ -72,6 +73,11 @@ void escreverPorSecao(const ListaPendencias &lista, int idPrestacao)
 int verificar(QStringList args)
 {
     const bool porSecao = args.removeAll(QStringLiteral("--por-secao")) > 0;
+    if (VerificacaoDeVarios(args)) {
+        if (porSecao)
+            return Uso(QStringLiteral("--por-secao vale para uma prestação ou um arquivo só."));
+        return VerificarVarios(args);
+    }
     if (args.size() != 1)
         return Uso();
     ListaPendencias lista;
@@ -96,12 +102,17 @@ int verificar(QStringList args)
     return r == ResultadoVerificacao::ComErros ? kSaidaComErros : SaidaOk;
 }
 
-RegistroComando rVerificar({QStringLiteral("verificar"), QStringLiteral("verificar ID|ARQUIVO.dpc [--por-secao]"),
-                            QStringLiteral("verifica uma prestação ou um arquivo e lista as pendências"), true,
+RegistroComando rVerificar({QStringLiteral("verificar"), QStringLiteral("verificar ID|ARQUIVO.dpc|PASTA... [--por-secao] [--planilha RESUMO.xlsx]"),
+                            QStringLiteral("verifica uma prestação ou um arquivo e lista as pendências (vários: uma "
+                                           "linha de resumo por prestação)"), true,
                             verificar, true, false, false,
                             QStringLiteral("a prestação é verificada com os totais recalculados e gravados; o "
                                            "arquivo .dpc, numa cópia descartada. Uma pendência por linha: Tipo, "
                                            "Campo, Mensagem e Problema separados por tabulação; sai com 3 quando "
-                                           "há pendência do tipo \"Erro\"")});
+                                           "há pendência do tipo \"Erro\". --por-secao: \"Legenda\tErros\tAvisos\" e uma linha por entrada "
+                                           "do índice com pendências, na ordem do índice. Várias prestações, arquivos "
+                                           "ou pastas de arquivos: uma linha de resumo por prestação, verificadas em "
+                                           "todos os núcleos; --planilha grava a pasta de trabalho com as planilhas "
+                                           "\"Resumo\" e \"Pendências\"")});
 
 } // namespace

@@ -33,6 +33,8 @@ struct ComandoCli {
     // command writes, what its options do (every "--option" of the usage
     // line is explained here or in the description).
     QString detalhe;
+    // Run by zelpa-cli itself (a worker of another command): not listed.
+    bool oculto = false;
 };
 
 // A command registers itself (usage line, description, detail): `--help`

@@ -117,7 +117,8 @@ QString ResumoPendencias(const QList<Pendencia> &pendencias)
              contagem(secoes.size(), "seção", "seções"));
 }
 
-ResultadoVerificacao VerificarArquivoDpc(const QString &arquivo, ListaPendencias &lista, QString *erro)
+ResultadoVerificacao VerificarArquivoDpc(const QString &arquivo, ListaPendencias &lista, QString *erro,
+                                         const std::function<void(QSqlDatabase db, int idPrestacao)> &lida)
 {
     lista.Limpar();
     // A throw-away data folder under the work folder, which no other
@@ -151,6 +152,8 @@ ResultadoVerificacao VerificarArquivoDpc(const QString &arquivo, ListaPendencias
     QString motivo;
     if (Dados().AbrirBanco(&motivo)) {
         const int id = LerArquivo(ModoRestauracao, arquivo, &motivo);
+        if (id >= 0 && lida)
+            lida(Dados().db(), id);
         if (id >= 0)
             r = ExecutarVerificacao(Dados().db(), id, Dados().IdUFEstado, lista, &motivo);
     }

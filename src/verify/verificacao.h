@@ -53,5 +53,8 @@ QString ResumoPendencias(const QList<Pendencia> &pendencias);
 
 // Verifies a backup or delivery archive without adding it to the working
 // database: the archive is read into a temporary working database that is
-// thrown away afterwards. Uses the program's configured state.
-ResultadoVerificacao VerificarArquivoDpc(const QString &arquivo, ListaPendencias &lista, QString *erro);
+// thrown away afterwards. Uses the program's configured state. `lida`, when
+// given, is called with the temporary database and the report read from the
+// archive, before it is verified.
+ResultadoVerificacao VerificarArquivoDpc(const QString &arquivo, ListaPendencias &lista, QString *erro,
+                                         const std::function<void(QSqlDatabase db, int idPrestacao)> &lida = {});

@@ -222,6 +222,8 @@ void TstPrincipal::acoes_data()
           false);
     linha("actRecAnoAnt", "Recuperar dados do ano anterior ", "Recuperar dados do ano anterior ", "", false);
     linha("actApagaDemonstr", "Apagar as contas dos Demonstrativos", "Apagar as contas dos Demonstrativos", "", false);
+    linha("actImportarEcd", "Importar ECD...",
+          "Preencher o Balanço, as Receitas e os Custos e Despesas com o arquivo da ECD", "", false);
     linha("ActImprimir", "Impressão de dados", "Impressão de dados para conferência", "", false);
     linha("ActPerfContab", "Perfil Contábil", "", "", false);
     linha("ActEstados", "Estados Conveniados", "", "", false);
@@ -265,7 +267,8 @@ void TstPrincipal::barra_data()
     QTest::newRow("impressão") << "SpeedButton3" << "Impressão de dados" << "Impressão de dados para conferência"
                                << QStringList{"miImprimir", "actReimprimirCarta"};
     QTest::newRow("utilitários") << "SpeedButton4" << "Utilitários" << "Backup e Restauração de Prestações de Contas"
-                                 << QStringList{"actGravarBackup", "actRestaurarBackup", "-", "actApagaDemonstr"};
+                                 << QStringList{"actGravarBackup", "actRestaurarBackup", "-", "actApagaDemonstr",
+                                                "actImportarEcd"};
     QTest::newRow("admin") << "btAdmin" << "Administrador" << "Área do administrador do Zelpa"
                            << QStringList{"ActPerfContab", "ActEstados", "actGerarConsulta"};
 }

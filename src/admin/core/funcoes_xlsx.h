@@ -24,6 +24,7 @@ struct FuncoesXlsx {
     decltype(&::worksheet_freeze_panes) worksheet_freeze_panes;
     decltype(&::worksheet_autofilter) worksheet_autofilter;
     decltype(&::lxw_strerror) lxw_strerror;
+    decltype(&::worksheet_write_number) worksheet_write_number;
 };
 
 // The functions, or nullptr with *erro when the module is missing.

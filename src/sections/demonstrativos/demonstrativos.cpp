@@ -1,4 +1,5 @@
 #include "sections/demonstrativos/demonstrativos.h"
+#include "sections/demonstrativos/importacao_ecd_ui.h"
 
 #include "app/colar.h"
 #include "app/declaracao.h"
@@ -331,6 +332,10 @@ TCustomDemonstrativos::TCustomDemonstrativos(const MembroDemonstrativo &membro, 
     barra->addWidget(btImprimir);
     barra->addWidget(btCalculadora);
     barra->addWidget(btColar);
+    // The statements the ECD fills (and the income statement it totals).
+    if (std::any_of(membro_.prefixos.cbegin(), membro_.prefixos.cend(),
+                    [](const QString &x) { return QStringList{u"01"_s, u"02"_s, u"03"_s, u"04"_s, u"05"_s}.contains(x.left(2)); }))
+        barra->addWidget(CriarBotaoImportarEcd(Corpo()));
     barra->addStretch();
     LayoutCorpo()->addLayout(barra);
 

@@ -13,36 +13,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <zip.h>
+#include "apoio/zip_teste.h"
 
 namespace {
-
-QByteArray entrada(const QString &arquivo, const char *nome)
-{
-    int e = 0;
-    zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &e);
-    if (!z)
-        return {};
-    QByteArray dados;
-    zip_stat_t st;
-    if (zip_stat(z, nome, 0, &st) == 0) {
-        if (zip_file_t *f = zip_fopen(z, nome, 0)) {
-            dados.resize(qsizetype(st.size));
-            if (zip_fread(f, dados.data(), st.size) != zip_int64_t(st.size))
-                dados.clear();
-            zip_fclose(f);
-        }
-    }
-    zip_close(z);
-    return dados;
-}
 
 struct Planilha {
     QString folha, estilos;
 
     explicit Planilha(const QString &arquivo)
-        : folha(QString::fromUtf8(entrada(arquivo, "xl/worksheets/sheet1.xml"))),
-          estilos(QString::fromUtf8(entrada(arquivo, "xl/styles.xml")))
+        : folha(QString::fromUtf8(EntradaZip(arquivo, "xl/worksheets/sheet1.xml"))),
+          estilos(QString::fromUtf8(EntradaZip(arquivo, "xl/styles.xml")))
     {
     }
     QString atributo(const QString &elemento, const QString &nome) const

@@ -1,0 +1,109 @@
+// zelpa-cli ecd and ecd-mapa: the mapping file a spreadsheet opens, read
+// back with --mapa; exit codes and messages.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "apoio/cli_teste.h"
+#include "ecd/escritor_ecd_teste.h"
+
+class TstEcdCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void mapaEImportacao();
+    void usoERecusas();
+
+private:
+    SaidaCli cli(QStringList args) { return RodarCli(QStringList{QStringLiteral("--pasta"), dir_.path()} + args); }
+    QString escrever(const QString &nome, const QByteArray &b)
+    {
+        QFile f(dir_.filePath(nome));
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("não gravou");
+        f.write(b);
+        return f.fileName();
+    }
+    QTemporaryDir dir_;
+    QString id_;
+};
+
+void TstEcdCli::initTestCase()
+{
+    const SaidaCli s = cli({QStringLiteral("--estado"), QStringLiteral("RJ"), QStringLiteral("exemplo"),
+                            QStringLiteral("2023")});
+    QCOMPARE(s.codigo, 0);
+    id_ = s.out.trimmed();
+}
+
+void TstEcdCli::mapaEImportacao()
+{
+    const QString ecd = escrever(QStringLiteral("ecd.txt"), AnoEquilibradoEcd(9, true).Gerar());
+    const QString mapa = dir_.filePath(QStringLiteral("mapa.csv"));
+    SaidaCli s = cli({QStringLiteral("ecd-mapa"), id_, ecd, mapa});
+    QCOMPARE(s.codigo, 0);
+    QCOMPARE(s.out.trimmed(), mapa);
+    QFile f(mapa);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = f.readAll().split('\n');
+    f.close();
+    QCOMPARE(linhas.first(), QByteArray("\xEF\xBB\xBF" "conta_ecd;nome_ecd;natureza;saldo;conta_zelpa;nome_zelpa;origem\r"));
+    QCOMPARE(linhas.size(), 18);   // header, 16 accounts, the empty end
+    QVERIFY(linhas.contains(QByteArray("1.01;Caixa;Ativo;1500,00 D;01.01.01.01;Caixa;nome\r")));
+    if (s.err.contains(QStringLiteral("sem conta do programa")))
+        QVERIFY(linhas.join().contains(";;;nenhuma"));
+
+    // Without a mapping file nothing is remembered yet: the accounts are listed.
+    s = cli({QStringLiteral("ecd"), id_, ecd});
+    QCOMPARE(s.codigo, 1);
+    QVERIFY2(s.err.contains(QStringLiteral("16 conta(s) da ECD com saldo")), qPrintable(s.err));
+
+    // The accountant's mapping, as a spreadsheet saves it again.
+    QByteArray csv = "conta_ecd;conta_zelpa;observacao\r\n";
+    const QHash<QString, QString> m = MapaEquilibradoEcd();
+    for (auto it = m.cbegin(); it != m.cend(); ++it)
+        csv += (it.key() + u';' + it.value() + QStringLiteral(";ok\r\n")).toUtf8();
+    const QString meu = escrever(QStringLiteral("meu.csv"), csv);
+    s = cli({QStringLiteral("ecd"), id_, ecd, QStringLiteral("--mapa"), meu});
+    QCOMPARE(s.codigo, 1);   // the sample report's statements hold values
+    QVERIFY2(s.err.contains(QStringLiteral("Use --substituir")), qPrintable(s.err));
+    s = cli({QStringLiteral("ecd"), id_, ecd, QStringLiteral("--mapa"), meu, QStringLiteral("--substituir")});
+    QCOMPARE(s.codigo, 0);
+    QVERIFY2(s.out.contains(QStringLiteral("Total do ativo (J100): confere.")), qPrintable(s.out + s.err));
+    QVERIFY2(s.out.contains(QStringLiteral("Resultado do exercício (J150): confere.")), qPrintable(s.out));
+
+    // Remembered: the mapping file now says "lembrada" everywhere, and the
+    // next import needs no --mapa.
+    s = cli({QStringLiteral("ecd-mapa"), id_, ecd, mapa});
+    QCOMPARE(s.codigo, 0);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray depois = f.readAll();
+    QCOMPARE(depois.count(";lembrada\r\n"), 16);
+    s = cli({QStringLiteral("ecd"), id_, ecd, QStringLiteral("--substituir")});
+    QCOMPARE(s.codigo, 0);
+    s = cli({QStringLiteral("consulta"), QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 "
+                                                        "AND IdConta = '01.'").arg(id_)});
+    QCOMPARE(s.out.split(u'\n').value(1), QStringLiteral("10250"));
+}
+
+void TstEcdCli::usoERecusas()
+{
+    QCOMPARE(cli({QStringLiteral("ecd"), id_}).codigo, 2);
+    QCOMPARE(cli({QStringLiteral("ecd-mapa"), id_, QStringLiteral("x.txt")}).codigo, 2);
+    QCOMPARE(cli({QStringLiteral("ecd"), QStringLiteral("abc"), QStringLiteral("x.txt")}).codigo, 2);
+    SaidaCli s = cli({QStringLiteral("ecd"), id_, dir_.filePath(QStringLiteral("nao-existe.txt"))});
+    QCOMPARE(s.codigo, 1);
+    QVERIFY2(s.err.contains(QStringLiteral("Não foi possível abrir o arquivo")), qPrintable(s.err));
+    EscritorEcdTeste e = AnoEquilibradoEcd(9, true, 2022);
+    s = cli({QStringLiteral("ecd-mapa"), id_, escrever(QStringLiteral("2022.txt"), e.Gerar()),
+             dir_.filePath(QStringLiteral("m.csv"))});
+    QCOMPARE(s.codigo, 1);
+    QVERIFY2(s.err.contains(QStringLiteral("não abrange o ano-base 2023")), qPrintable(s.err));
+    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("m.csv"))));
+}
+
+QTEST_GUILESS_MAIN(TstEcdCli)
+#include "tst_ecd_cli.moc"

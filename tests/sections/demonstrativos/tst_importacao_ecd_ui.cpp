@@ -1,0 +1,196 @@
+// The ECD mapping window: suggestions shown with their origin, the filters,
+// choosing a plan account, the refusal while an account has none, names for
+// screen readers, and the size it needs.
+
+#include "app/principal.h"
+#include "sections/demonstrativos/demonstrativos.h"
+#include "sections/demonstrativos/importacao_ecd_ui.h"
+#include "store/prestacoes.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "apoio/banco_teste.h"
+#include "app/modais.h"
+#include "ecd/escritor_ecd_teste.h"
+
+class TstImportacaoEcdUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void janelaDeMapeamento();
+    void importacaoPelaJanelaPrincipal();
+};
+
+namespace {
+
+int linhaDe(QTableWidget *g, const QString &conta)
+{
+    for (int l = 0; l < g->rowCount(); ++l)
+        if (g->item(l, 0)->text() == conta)
+            return l;
+    return -1;
+}
+
+int visiveis(QTableWidget *g)
+{
+    int n = 0;
+    for (int l = 0; l < g->rowCount(); ++l)
+        n += g->isRowHidden(l) ? 0 : 1;
+    return n;
+}
+
+} // namespace
+
+void TstImportacaoEcdUi::janelaDeMapeamento()
+{
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    QString erro;
+    const int id = CriarPrestacao(b.db(), 2023, &erro);
+    QVERIFY2(id >= 0, qPrintable(erro));
+    QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET CNPJ = '12.345.678/0001-95' WHERE IdPrestacao = %1").arg(id)));
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("ecd.txt"));
+    {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(AnoEquilibradoEcd(9, true).Gerar());
+    }
+    PreparacaoEcd p = PrepararImportacaoEcd(b.db(), id, arquivo);
+    QVERIFY2(p.ok(), qPrintable(p.mensagem));
+    TdlgImportacaoEcd dlg(p, arquivo);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(dlg.width() <= 1024 && dlg.height() <= 768);
+    for (QWidget *w : std::initializer_list<QWidget *>{dlg.grade, dlg.edProcurar, dlg.ckSemConta, dlg.cbConta})
+        QVERIFY2(!QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty(),
+                 qPrintable(w->objectName()));
+
+    QCOMPARE(dlg.grade->rowCount(), 16);
+    const int caixa = linhaDe(dlg.grade, QStringLiteral("1.01"));
+    QCOMPARE(dlg.grade->item(caixa, 2)->text(), QStringLiteral("1.500,00 D"));
+    QCOMPARE(dlg.grade->item(caixa, 3)->text(), QStringLiteral("01.01.01.01  Caixa"));
+    QCOMPARE(dlg.grade->item(caixa, 4)->text(), QStringLiteral("nome"));
+
+    // Only the accounts without a plan account, then a search on top.
+    const int semConta = p.semConta();
+    QVERIFY(semConta > 0);
+    dlg.ckSemConta->setChecked(true);
+    QCOMPARE(visiveis(dlg.grade), semConta);
+    dlg.ckSemConta->setChecked(false);
+    dlg.edProcurar->setText(QStringLiteral("depreciacao"));   // accents folded
+    QCOMPARE(visiveis(dlg.grade), 2);
+    dlg.edProcurar->clear();
+
+    // Importar refuses while an account has no plan account.
+    AoAbrirModal([](QWidget *w) { ClicarBotao(w, QStringLiteral("OK")); });
+    dlg.accept();
+    QVERIFY(dlg.isVisible());
+    QVERIFY(dlg.ckSemConta->isChecked());
+
+    // Choosing through the list: the row follows, marked as chosen.
+    const QHash<QString, QString> mapa = MapaEquilibradoEcd();
+    for (int l = 0; l < p.itens.size(); ++l) {
+        dlg.grade->setCurrentCell(l, 0);
+        const int i = dlg.cbConta->findData(mapa.value(p.itens[l].conta.codigo));
+        QVERIFY(i > 0);
+        dlg.cbConta->setCurrentIndex(i);
+        Q_EMIT dlg.cbConta->activated(i);
+    }
+    QCOMPARE(p.semConta(), 0);
+    QCOMPARE(visiveis(dlg.grade), 0);
+    QCOMPARE(dlg.grade->item(caixa, 4)->text(), QStringLiteral("escolhida"));
+    QCOMPARE(p.itens[caixa].origem, OrigemMapaEcd::Escolhida);
+    dlg.accept();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+
+    const ImportacaoEcd r = AplicarImportacaoEcd(b.db(), id, p, false);
+    QVERIFY2(r.ok, qPrintable(r.mensagem));
+    QVERIFY(r.mensagem.contains(QStringLiteral("confere")));
+}
+
+void TstImportacaoEcdUi::importacaoPelaJanelaPrincipal()
+{
+    // The whole flow after the file choice: the window, the statement shown
+    // again with the new amounts, the summary; then the replacing question.
+    RegistrarSecoesDemonstrativos();
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    QString erro;
+    const int id = CriarPrestacao(b.db(), 2023, &erro);
+    QVERIFY2(id >= 0, qPrintable(erro));
+    QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET CNPJ = '12.345.678/0001-95' WHERE IdPrestacao = %1").arg(id)));
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("ecd.txt"));
+    {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(AnoEquilibradoEcd(9, true).Gerar());
+    }
+    TfMain janela;
+    RegistrarImportacaoEcd(&janela);
+    janela.show();
+    QVERIFY(janela.AbrirPrestacao(id));
+    QVERIFY(janela.Acao(QString::fromLatin1(kAcaoImportarEcd))->isEnabled());
+    QString erroTela;
+    QVERIFY2(janela.AbrirEntrada(id, QStringLiteral("Ativo"), &erroTela), qPrintable(erroTela));
+    QVERIFY(janela.findChild<QPushButton *>(QStringLiteral("btImportarEcd")));
+
+    QString resumo;
+    const auto escolherTudo = [&resumo](QWidget *w) {
+        auto *dlg = qobject_cast<TdlgImportacaoEcd *>(w);
+        QVERIFY(dlg);
+        const QHash<QString, QString> mapa = MapaEquilibradoEcd();
+        for (int l = 0; l < dlg->grade->rowCount(); ++l)
+            dlg->Escolher(l, mapa.value(dlg->grade->item(l, 0)->text()));
+        AoAbrirModal([&resumo](QWidget *m) {
+            if (auto *caixa = qobject_cast<QMessageBox *>(m)) {
+                resumo = caixa->text();
+                caixa->accept();
+            }
+        });
+        dlg->accept();
+    };
+    AoAbrirModal(escolherTudo);
+    QVERIFY(ImportarArquivoEcdNaJanela(&janela, arquivo));
+    QVERIFY2(resumo.contains(QStringLiteral("Total do ativo (J100): confere.")), qPrintable(resumo));
+    QCOMPARE(b.valor(QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND IdConta = '01.'")
+                         .arg(id)).toDouble(), 10250.0);
+    // The statement shown was opened again: it shows the new total, and
+    // leaving it does not write the old amounts back.
+    bool mostra = false;
+    for (QTableView *v : janela.findChildren<QTableView *>())
+        for (int l = 0; v->model() && l < v->model()->rowCount() && !mostra; ++l)
+            for (int c = 0; c < v->model()->columnCount() && !mostra; ++c)
+                mostra = v->model()->index(l, c).data().toString() == QStringLiteral("10.250,00");
+    QVERIFY(mostra);
+    janela.SalvarTelaAtual();
+    QCOMPARE(b.valor(QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND "
+                                    "IdConta = '01.01.01.02'").arg(id)).toDouble(), 6750.0);
+
+    // Again: remembered this time, and the question before replacing; "Não" keeps everything.
+    b.exec(QStringLiteral("UPDATE ContasDemonstrativos SET Valor = 1 WHERE IdPrestacao = %1 AND IdConta = '01.01.01.03'")
+               .arg(id));
+    AoAbrirModal([](QWidget *w) {
+        auto *dlg = qobject_cast<TdlgImportacaoEcd *>(w);
+        QVERIFY(dlg);
+        QCOMPARE(dlg->grade->item(0, 4)->text(), QStringLiteral("lembrada"));
+        AoAbrirModal([](QWidget *m) { ClicarBotao(m, QStringLiteral("Não")); });
+        dlg->accept();
+    });
+    QVERIFY(!ImportarArquivoEcdNaJanela(&janela, arquivo));
+    QCOMPARE(b.valor(QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND "
+                                    "IdConta = '01.01.01.03'").arg(id)).toDouble(), 1.0);
+}
+
+QTEST_MAIN(TstImportacaoEcdUi)
+#include "tst_importacao_ecd_ui.moc"
