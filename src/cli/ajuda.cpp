@@ -124,7 +124,8 @@ QString TextoAjuda()
     s += QStringLiteral("\ncomandos:\n");
     linhas.clear();
     for (const auto &[nome, c] : ComandosRegistrados())
-        linhas.append({c.uso, c.descricao});
+        if (!c.oculto)
+            linhas.append({c.uso, c.descricao});
     tabela(s, linhas);
     s += QStringLiteral("\ncódigos de saída:\n");
     linhas.clear();
@@ -167,6 +168,8 @@ QString PaginaManual()
     linha(roff(QStringLiteral("ID é a chave da prestação de contas mostrada por \"zelpa-cli listar\"; ANO é um "
                               "ano-base de quatro algarismos.")));
     for (const auto &[nome, c] : ComandosRegistrados()) {
+        if (c.oculto)
+            continue;
         linha(QStringLiteral(".TP"));
         linha(QStringLiteral("\\fB%1\\fR").arg(roff(c.uso)));
         linha(roff(frase(c.descricao)));

@@ -109,7 +109,7 @@ RegistroComando rVerificar({QStringLiteral("verificar"), QStringLiteral("verific
                             QStringLiteral("a prestação é verificada com os totais recalculados e gravados; o "
                                            "arquivo .dpc, numa cópia descartada. Uma pendência por linha: Tipo, "
                                            "Campo, Mensagem e Problema separados por tabulação; sai com 3 quando "
-                                           "há pendência do tipo \"Erro\". --por-secao: \"Legenda\tErros\tAvisos\" e uma linha por entrada "
+                                           "há pendência do tipo \"Erro\". --por-secao: Legenda, Erros e Avisos separados por tabulação, uma linha por entrada "
                                            "do índice com pendências, na ordem do índice. Várias prestações, arquivos "
                                            "ou pastas de arquivos: uma linha de resumo por prestação, verificadas em "
                                            "todos os núcleos; --planilha grava a pasta de trabalho com as planilhas "
