@@ -509,9 +509,10 @@ void TfMain::CriarAreaTrabalho()
     tvIndice->setSelectionMode(QAbstractItemView::SingleSelection);
     tvIndice->setSelectionBehavior(QAbstractItemView::SelectRows);
     tvIndice->setAllColumnsShowFocus(true);
-    tvIndice->setWordWrap(false);
-    tvIndice->header()->setStretchLastSection(false);
-    tvIndice->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Long entries wrap within the panel's width: the index never scrolls sideways.
+    tvIndice->setWordWrap(true);
+    tvIndice->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tvIndice->header()->setStretchLastSection(true);
     pv->addWidget(tvIndice, 1);
     divisor->addWidget(painel);
 

@@ -1,0 +1,330 @@
+#include "app/acessibilidade.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSet>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <functional>
+
+QString LegendaComoNome(const QString &legenda)
+{
+    QString s = legenda;
+    s.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+    s.remove(QLatin1Char('&'));
+    s.replace(QChar(0xE000), QLatin1Char('&'));
+    s = s.simplified();
+    while (s.endsWith(QLatin1Char(':')) || s.endsWith(QLatin1Char('*')))
+        s = s.chopped(1).trimmed();
+    return s;
+}
+
+namespace {
+
+bool recebeTab(const QWidget *w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+}
+
+// Widgets whose inner parts are their own business (the line edit of a
+// drop-down, the viewport of a list).
+bool folha(const QWidget *w)
+{
+    if (qobject_cast<const QScrollArea *>(w))
+        return false;
+    return qobject_cast<const QAbstractScrollArea *>(w) || qobject_cast<const QComboBox *>(w)
+           || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QTabBar *>(w)
+           || qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w);
+}
+
+bool ehTexto(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QTextEdit *>(w)
+           || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QComboBox *>(w)
+           || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QAbstractItemView *>(w);
+}
+
+// A part of a drop-down, a list or a number box (named with its whole).
+bool dentroDeComposto(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p)
+            || qobject_cast<const QAbstractItemView *>(p))
+            return true;
+    return false;
+}
+
+class Leitura
+{
+public:
+    explicit Leitura(QWidget *raiz) : raiz_(raiz) {}
+    QList<QWidget *> lista;
+
+    void widget(QWidget *w)
+    {
+        if (!w || vistos_.contains(w) || (w != raiz_ && w->isWindow()))
+            return;
+        vistos_.insert(w);
+        if (recebeTab(w) && w != raiz_)
+            lista << w;
+        if (w != raiz_ && folha(w))
+            return;
+        if (auto *s = qobject_cast<QScrollArea *>(w)) {
+            widget(s->widget());
+            return;
+        }
+        if (auto *t = qobject_cast<QTabWidget *>(w)) {
+            widget(t->tabBar());
+            for (int i = 0; i < t->count(); ++i)
+                widget(t->widget(i));
+        } else if (auto *sp = qobject_cast<QSplitter *>(w)) {
+            for (int i = 0; i < sp->count(); ++i)
+                widget(sp->widget(i));
+        } else if (auto *st = qobject_cast<QStackedWidget *>(w)) {
+            for (int i = 0; i < st->count(); ++i)
+                widget(st->widget(i));
+        } else if (w->layout()) {
+            layout(w->layout());
+        }
+        // Children placed by hand, in the order they were made.
+        for (QObject *o : w->children())
+            if (o->isWidgetType())
+                widget(static_cast<QWidget *>(o));
+    }
+
+    void layout(QLayout *l)
+    {
+        QList<int> ordem;
+        for (int i = 0; i < l->count(); ++i)
+            ordem << i;
+        if (auto *g = qobject_cast<QGridLayout *>(l)) {
+            std::stable_sort(ordem.begin(), ordem.end(), [g](int a, int b) {
+                int la, ca, lb, cb, x, y;
+                g->getItemPosition(a, &la, &ca, &x, &y);
+                g->getItemPosition(b, &lb, &cb, &x, &y);
+                return la != lb ? la < lb : ca < cb;
+            });
+        } else if (auto *f = qobject_cast<QFormLayout *>(l)) {
+            std::stable_sort(ordem.begin(), ordem.end(), [f](int a, int b) {
+                int la, lb;
+                QFormLayout::ItemRole pa, pb;
+                f->getItemPosition(a, &la, &pa);
+                f->getItemPosition(b, &lb, &pb);
+                return la != lb ? la < lb : int(pa) < int(pb);
+            });
+        } else if (auto *bx = qobject_cast<QBoxLayout *>(l)) {
+            if (bx->direction() == QBoxLayout::RightToLeft || bx->direction() == QBoxLayout::BottomToTop)
+                std::reverse(ordem.begin(), ordem.end());
+        }
+        for (int i : ordem) {
+            QLayoutItem *it = l->itemAt(i);
+            if (!it)
+                continue;
+            if (it->widget())
+                widget(it->widget());
+            else if (it->layout())
+                layout(it->layout());
+        }
+    }
+
+private:
+    QWidget *raiz_;
+    QSet<QWidget *> vistos_;
+};
+
+// The caption shown just before `w` in its parent's layout: a label, or the
+// title of the group it sits in; searched upwards.
+QString legendaAcima(QWidget *w, QWidget *raiz)
+{
+    for (QWidget *filho = w; filho && filho != raiz; filho = filho->parentWidget()) {
+        QWidget *pai = filho->parentWidget();
+        if (!pai)
+            break;
+        if (QLayout *l = pai->layout()) {
+            const QList<QWidget *> ordem = [&] {
+                QList<QWidget *> todos;
+                // Every widget placed in the parent's layout, in order.
+                std::function<void(QLayout *)> percorrer = [&](QLayout *x) {
+                    for (int i = 0; i < x->count(); ++i) {
+                        QLayoutItem *it = x->itemAt(i);
+                        if (it->widget())
+                            todos << it->widget();
+                        else if (it->layout())
+                            percorrer(it->layout());
+                    }
+                };
+                percorrer(l);
+                return todos;
+            }();
+            const int pos = int(ordem.indexOf(filho));
+            for (int i = pos - 1; i >= 0; --i) {
+                auto *lb = qobject_cast<QLabel *>(ordem[i]);
+                if (lb && !LegendaComoNome(lb->text()).isEmpty() && !lb->text().contains(QLatin1Char('<')))
+                    return LegendaComoNome(lb->text());
+                if (lb)
+                    continue;
+                break;
+            }
+        }
+        if (auto *g = qobject_cast<QGroupBox *>(pai); g && !LegendaComoNome(g->title()).isEmpty())
+            return LegendaComoNome(g->title());
+    }
+    return {};
+}
+
+} // namespace
+
+void NomearEditor(QWidget *editor, QLabel *rotulo, const QString &legenda)
+{
+    if (!editor)
+        return;
+    const QString nome = LegendaComoNome(legenda);
+    QList<QWidget *> partes = OrdemDeLeitura(editor);
+    if (recebeTab(editor))
+        partes.prepend(editor);
+    QWidget *digitacao = nullptr;
+    for (QWidget *p : partes)
+        if (ehTexto(p)) {
+            digitacao = p;
+            break;
+        }
+    if (!digitacao && !partes.isEmpty() && !qobject_cast<QRadioButton *>(partes.first()))
+        digitacao = partes.first();
+    if (rotulo)
+        rotulo->setBuddy(digitacao ? digitacao : editor);
+    if (digitacao && digitacao->accessibleName().isEmpty() && !nome.isEmpty()) {
+        auto *b = qobject_cast<QAbstractButton *>(digitacao);
+        if (!b || b->text().isEmpty())
+            digitacao->setAccessibleName(nome);
+    }
+    if (nome.isEmpty())
+        return;
+    editor->setAccessibleName(editor->accessibleName().isEmpty() ? nome : editor->accessibleName());
+    for (QWidget *p : std::as_const(partes)) {
+        if (p == digitacao)
+            continue;
+        auto *b = qobject_cast<QAbstractButton *>(p);
+        if (b && !LegendaComoNome(b->text()).isEmpty()) {
+            // "Sim" of the question, "Anexar PDF" of the slot: the caption tells which.
+            if (p->accessibleDescription().isEmpty())
+                p->setAccessibleDescription(nome);
+        } else if (p->accessibleName().isEmpty()) {
+            const QString dica = p->toolTip();
+            p->setAccessibleName(dica.isEmpty() ? nome : nome + QStringLiteral(": ") + dica);
+        }
+    }
+}
+
+void NomearSemNome(QWidget *raiz)
+{
+    const QList<QWidget *> todos = raiz->findChildren<QWidget *>();
+    for (QWidget *w : todos) {
+        if (!w->accessibleName().isEmpty())
+            continue;
+        if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            if (LegendaComoNome(b->text()).isEmpty() && !b->toolTip().isEmpty())
+                b->setAccessibleName(LegendaComoNome(b->toolTip()));
+        } else if ((qobject_cast<QAbstractItemView *>(w) || ehTexto(w)) && recebeTab(w) && !dentroDeComposto(w)) {
+            QString nome = legendaAcima(w, raiz);
+            if (nome.isEmpty())
+                nome = LegendaComoNome(raiz->accessibleName().isEmpty() ? raiz->windowTitle() : raiz->accessibleName());
+            if (!nome.isEmpty())
+                w->setAccessibleName(nome);
+        }
+    }
+}
+
+QList<QWidget *> OrdemDeLeitura(QWidget *raiz)
+{
+    Leitura r(raiz);
+    r.widget(raiz);
+    return r.lista;
+}
+
+void OrdenarTabulacao(QWidget *raiz)
+{
+    const QList<QWidget *> ordem = OrdemDeLeitura(raiz);
+    for (int i = 1; i < ordem.size(); ++i)
+        QWidget::setTabOrder(ordem[i - 1], ordem[i]);
+}
+
+namespace {
+
+class AjusteDialogo : public QObject
+{
+public:
+    explicit AjusteDialogo(QDialog *d) : QObject(d), d_(d) { d->installEventFilter(this); }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == d_ && e->type() == QEvent::Show && !feito_) {
+            feito_ = true;
+            NomearSemNome(d_);
+            OrdenarTabulacao(d_);
+            ajustarTamanho();
+        }
+        return false;
+    }
+
+private:
+    void ajustarTamanho()
+    {
+        QScreen *tela = d_->screen();
+        if (!tela)
+            return;
+        const QRect area = tela->availableGeometry();
+        // Room for the frame the window manager adds.
+        const QSize maximo = area.size() - QSize(16, 40);
+        if (d_->minimumWidth() > maximo.width() || d_->minimumHeight() > maximo.height())
+            d_->setMinimumSize(d_->minimumSize().boundedTo(maximo));
+        QSize alvo = d_->size().expandedTo(d_->sizeHint()).boundedTo(maximo);
+        if (QLayout *l = d_->layout(); l && l->hasHeightForWidth()) {
+            // Fields that wrap: the height their width needs, not the height
+            // they would take squeezed to the narrowest width.
+            alvo.setWidth(std::min(std::max(l->sizeHint().width(), d_->width()), maximo.width()));
+            alvo.setHeight(std::min(l->totalHeightForWidth(alvo.width()), maximo.height()));
+            d_->setMinimumSize(alvo);
+        }
+        if (alvo != d_->size())
+            d_->resize(alvo);
+        QRect g = d_->frameGeometry();
+        if (!area.contains(g)) {
+            g.moveLeft(std::clamp(g.left(), area.left(), std::max(area.left(), area.right() - g.width())));
+            g.moveTop(std::clamp(g.top(), area.top(), std::max(area.top(), area.bottom() - g.height())));
+            d_->move(g.topLeft());
+        }
+    }
+
+    QDialog *d_;
+    bool feito_ = false;
+};
+
+} // namespace
+
+void PrepararDialogo(QDialog *dialogo, QPushButton *gravar)
+{
+    new AjusteDialogo(dialogo);
+    // Enter in a field saves (a button with the focus still answers its own
+    // Enter); Esc cancels, as in every dialog.
+    if (gravar)
+        gravar->setDefault(true);
+}

@@ -1,0 +1,237 @@
+// Every section of the index and every window they open, for the 2010 and
+// 2022 samples, in a main window of 1024x768: names for the screen reader,
+// whole captions and items with nothing past the right edge, Tab in reading
+// order (tests/app/verificacao_tela.h); dialogs fit the screen, Enter saves
+// and Esc cancels.
+
+#include "apoio/banco_teste.h"
+#include "app/acessibilidade.h"
+#include "app/apoio_secao.h"
+#include "app/dialogos_prestacao.h"
+#include "app/indice.h"
+#include "app/observacoes.h"
+#include "app/principal.h"
+#include "app/procura.h"
+#include "app/verificacao_tela.h"
+#include "sections/demonstrativos/demonstrativos.h"
+#include "sections/financial/secoes_financeiras.h"
+#include "sections/rais/secoes_rais.h"
+#include "sections/registration/gestao.h"
+#include "sections/registration/secoes_cadastro.h"
+#include "store/amostra.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace verificacao_tela;
+
+class TstTelas : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<BancoTeste> banco;
+    std::unique_ptr<TfMain> janela;
+    QHash<int, int> ids;     // base year -> sample report
+
+    QStringList achados(QWidget *w, bool ordem = true)
+    {
+        QStringList r = SemNome(w);
+        r += Cortes(w);
+        if (ordem)
+            r += ForaDeOrdem(w);
+        return r;
+    }
+
+    bool abrirEntrada(int ano, const QString &titulo)
+    {
+        if (janela->PrestacaoAberta() != ids.value(ano) && !janela->AbrirPrestacao(ids.value(ano)))
+            return false;
+        QTreeWidgetItem *item = janela->ItemDoIndice(titulo);
+        if (!item)
+            return false;
+        janela->tvIndice->setCurrentItem(item);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        return SecaoAtual() != nullptr;
+    }
+
+    // A dialog as it opens: within the screen, its findings, and the button
+    // Enter presses.
+    QStringList verificarDialogo(QDialog *d, const QString &gravar)
+    {
+        QStringList r;
+        if (d->height() > 768 || d->width() > 1024)
+            r << u"%1 x %2 não cabe em 1024x768"_s.arg(d->width()).arg(d->height());
+        if (d->minimumHeight() > 768)
+            r << u"altura mínima %1"_s.arg(d->minimumHeight());
+        r += achados(d);
+        if (!gravar.isEmpty()) {
+            QPushButton *padrao = nullptr;
+            for (QPushButton *b : d->findChildren<QPushButton *>())
+                if (b->isDefault())
+                    padrao = b;
+            if (!padrao || padrao->text().remove(u'&') != gravar)
+                r << u"Enter não aciona \"%1\""_s.arg(gravar);
+        }
+        return r;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        RegistrarSecoesCadastro();
+        RegistrarSecoesGestao();
+        RegistrarSecoesFinanceiras();
+        RegistrarSecoesDemonstrativos();
+        RegistrarSecoesRais();
+        banco = std::make_unique<BancoTeste>(u"RJ"_s);
+        VERIFICAR_BANCO(*banco);
+        for (int ano : {2010, 2022}) {
+            QString erro;
+            const int id = CriarPrestacaoExemplo(banco->db(), ano, false, &erro);
+            QVERIFY2(id > 0, qPrintable(erro));
+            ids.insert(ano, id);
+        }
+        janela = std::make_unique<TfMain>();
+        janela->resize(1024, 768);
+        janela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
+    }
+
+    void cleanupTestCase()
+    {
+        janela.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        banco.reset();
+    }
+
+    void secoes_data()
+    {
+        QTest::addColumn<int>("ano");
+        QTest::addColumn<QString>("titulo");
+        for (int ano : {2010, 2022}) {
+            QVERIFY(janela->AbrirPrestacao(ids.value(ano)));
+            for (const QString &t : janela->TextosIndice()) {
+                EntradaIndice e;
+                if (!ProcurarEntradaIndice(t.trimmed(), &e) || e.Grupo())
+                    continue;
+                if (!SecaoRegistrada(e.Classe) && !SecaoRegistrada(ClasseCriada(e.Classe)))
+                    continue;
+                QTest::addRow("%d %s", ano, qPrintable(t.trimmed())) << ano << t.trimmed();
+            }
+        }
+    }
+    void secoes()
+    {
+        QFETCH(int, ano);
+        QFETCH(QString, titulo);
+        RespostasModais modais;
+        QVERIFY(abrirEntrada(ano, titulo));
+        QStringList r = achados(SecaoAtual());
+        // A list under fields shows at least its minimum height without
+        // scrolling the section: the memos above it take what is left.
+        auto *rolagem = SecaoAtual()->findChild<QScrollArea *>(u"rolagemCorpo"_s);
+        QVERIFY(rolagem);
+        for (QTableView *g : SecaoAtual()->findChildren<QTableView *>(u"grade"_s)) {
+            if (!g->isVisibleTo(SecaoAtual()) || g->window() != janela.get())
+                continue;
+            const int topo = g->mapTo(rolagem->viewport(), QPoint(0, 0)).y();
+            if (topo + g->minimumHeight() > rolagem->viewport()->height())
+                r << u"lista abaixo da área visível (%1 + %2 > %3)"_s.arg(topo).arg(g->minimumHeight()).arg(
+                         rolagem->viewport()->height());
+        }
+        QVERIFY2(r.isEmpty(), qPrintable(r.join(u'\n')));
+    }
+
+    // The index shows its entries whole, with no sideways scrolling.
+    void indice()
+    {
+        for (int ano : {2010, 2022}) {
+            QVERIFY(janela->AbrirPrestacao(ids.value(ano)));
+            QApplication::processEvents();
+            QVERIFY2(!janela->tvIndice->horizontalScrollBar()->isVisible(), "o índice rola para o lado");
+        }
+    }
+
+    // The member windows: the sample's bodies exist, so both open.
+    void membros_data()
+    {
+        QTest::addColumn<bool>("estrangeiro");
+        QTest::newRow("brasileiro") << false;
+        QTest::newRow("estrangeiro") << true;
+    }
+    void membros()
+    {
+        QFETCH(bool, estrangeiro);
+        RespostasModais modais;
+        QVERIFY(janela->AbrirPrestacao(ids.value(2022)));
+        TdlgEdicaoMembro d(ids.value(2022), -1, estrangeiro, janela.get());
+        QVERIFY(d.Preparado());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QStringList r = verificarDialogo(&d, u"Gravar"_s);
+        QVERIFY2(r.isEmpty(), qPrintable(r.join(u'\n')));
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+
+    // The CNAE chooser of Identificação.
+    void escolhaCnae()
+    {
+        RespostasModais modais;
+        QVERIFY(abrirEntrada(2022, u"Identificação"_s));
+        auto *s = qobject_cast<TscfIdentificacao *>(SecaoAtual());
+        QVERIFY(s);
+        TFEscolheCNAE *d = s->Escolha();
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        const QStringList r = verificarDialogo(d, u"escolher"_s);
+        d->hide();
+        QVERIFY2(r.isEmpty(), qPrintable(r.join(u'\n')));
+    }
+
+    // The program's own windows: the report dialogs of the toolbar, the
+    // search in a grid and the notes window.
+    void dialogos_data()
+    {
+        QTest::addColumn<QString>("janela");
+        QTest::addColumn<QString>("gravar");
+        QTest::newRow("nova prestação") << u"nova"_s << u"OK"_s;
+        QTest::newRow("abrir prestação") << u"abrir"_s << u"OK"_s;
+        QTest::newRow("procura") << u"procura"_s << u"Próximo"_s;
+        QTest::newRow("observações") << u"observacoes"_s << u"Ok"_s;
+    }
+    void dialogos()
+    {
+        QFETCH(QString, janela);
+        QFETCH(QString, gravar);
+        QTableView grade;
+        std::unique_ptr<QDialog> d;
+        if (janela == u"nova")
+            d = std::make_unique<TdlgNovaPC>(this->janela.get());
+        else if (janela == u"abrir") {
+            auto *a = new TdlgSelecionarPC(u"Abrir"_s, this->janela.get());
+            d.reset(a);
+            QVERIFY(a->Carregar());
+        } else if (janela == u"procura")
+            d = std::make_unique<TfProcura>(&grade, this->janela.get());
+        else
+            d = std::make_unique<TfObsZelpa>(this->janela.get());
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        const QStringList r = verificarDialogo(d.get(), gravar);
+        QVERIFY2(r.isEmpty(), qPrintable(r.join(u'\n')));
+        QTest::keyClick(d.get(), Qt::Key_Escape);
+        QVERIFY(!d->isVisible());
+    }
+};
+
+QTEST_MAIN(TstTelas)
+#include "tst_telas.moc"
