@@ -21,7 +21,9 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QStyledItemDelegate>
 #include <QTextEdit>
+#include <QTreeView>
 
 #include <algorithm>
 #include <functional>
@@ -327,4 +329,61 @@ void PrepararDialogo(QDialog *dialogo, QPushButton *gravar)
     // Enter); Esc cancels, as in every dialog.
     if (gravar)
         gravar->setDefault(true);
+}
+
+namespace {
+
+class DelegadoQuebra : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override
+    {
+        const QSize base = QStyledItemDelegate::sizeHint(o, i);
+        const auto *arvore = qobject_cast<const QTreeView *>(o.widget);
+        if (!arvore)
+            return base;
+        QStyleOptionViewItem op(o);
+        initStyleOption(&op, i);
+        int nivel = arvore->rootIsDecorated() ? 1 : 0;
+        for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
+            ++nivel;
+        const int icone = op.icon.isNull() ? 0 : op.decorationSize.width() + 6;
+        const int largura = std::max(40, arvore->viewport()->width() - arvore->indentation() * nivel - icone - 10);
+        const QRect r = op.fontMetrics.boundingRect(QRect(0, 0, largura, 0), Qt::TextWordWrap, op.text);
+        return {std::min(base.width(), largura + icone), std::max(base.height(), r.height() + 4)};
+    }
+};
+
+class RelayoutArvore : public QObject
+{
+public:
+    explicit RelayoutArvore(QTreeView *a) : QObject(a), a_(a), largura_(a->viewport()->width())
+    {
+        a->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize && a_->viewport()->width() != largura_) {
+            largura_ = a_->viewport()->width();
+            a_->doItemsLayout();   // rows measure their height again
+        }
+        return false;
+    }
+
+private:
+    QTreeView *a_;
+    int largura_;
+};
+
+} // namespace
+
+void QuebrarTextoDaArvore(QTreeView *arvore)
+{
+    arvore->setWordWrap(true);
+    arvore->setTextElideMode(Qt::ElideNone);
+    arvore->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    arvore->setUniformRowHeights(false);
+    arvore->setItemDelegate(new DelegadoQuebra(arvore));
+    new RelayoutArvore(arvore);
 }

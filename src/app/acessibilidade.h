@@ -10,6 +10,7 @@
 class QDialog;
 class QLabel;
 class QPushButton;
+class QTreeView;
 class QWidget;
 
 // A caption as a name: no mnemonic marks, no trailing colon, one line.
@@ -38,3 +39,7 @@ void OrdenarTabulacao(QWidget *raiz);
 // above, and a size that fits its content and the screen it opens on.
 // `gravar`: the button Enter presses (Esc cancels, as in every dialog).
 void PrepararDialogo(QDialog *dialogo, QPushButton *gravar = nullptr);
+
+// A tree whose long entries wrap to its width (rows grow) instead of being
+// cut or scrolling sideways.
+void QuebrarTextoDaArvore(QTreeView *arvore);

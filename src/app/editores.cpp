@@ -171,7 +171,7 @@ public:
         // field (a court, a registry) shows its whole text.
         if (def.caixa == Caixa::Alta && n > 0 && n <= 60) {
             const int w = ed_->fontMetrics().horizontalAdvance(QString(n, QLatin1Char('N'))) + 12;
-            ed_->setMinimumWidth(std::max(ed_->minimumWidth(), w));
+            ed_->setMinimumWidth(std::max(ed_->minimumWidth(), std::min(w, 400)));   // fits an 800-pixel screen
             ed_->setMaximumWidth(std::max(ed_->maximumWidth(), w));
         }
         QObject::connect(ed_, &QLineEdit::textEdited, this, [this](const QString &t) {
@@ -1013,6 +1013,7 @@ class TextoMemo : public QPlainTextEdit
 public:
     using QPlainTextEdit::QPlainTextEdit;
     QSize sizeHint() const override { return {QPlainTextEdit::sizeHint().width(), minimumHeight()}; }
+    QSize minimumSizeHint() const override { return {QPlainTextEdit::minimumSizeHint().width(), minimumHeight()}; }
 };
 
 class EditorMemo : public EditorCampo

@@ -397,13 +397,17 @@ GradeEditavel::GradeEditavel(const DefGrade &def, TabelaCache *tabela, QWidget *
     QHeaderView *h = grade_->horizontalHeader();
     h->setStretchLastSection(true);
     const int caractere = grade_->fontMetrics().averageCharWidth();
-    const int margemTitulo = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 4;
+    // Titles are measured bold: some styles draw them so.
+    QFont negrito = h->font();
+    negrito.setBold(true);
+    const QFontMetrics medidaTitulo(negrito);
+    const int margemTitulo = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 2;
     for (int c = 0; c < def.colunas.size(); ++c) {
         const ColunaGrade &col = def.colunas[c];
         int n = col.largura;
         if (n <= 0)
             n = std::max<int>(int(col.titulo.size()) + 2, col.tipo == TipoCampo::Moeda ? 16 : ehNumero(col.tipo) ? 10 : 14);
-        const int titulo = h->fontMetrics().horizontalAdvance(col.titulo) + margemTitulo;
+        const int titulo = medidaTitulo.horizontalAdvance(col.titulo) + margemTitulo;
         larguras_ << std::max(std::min(n, 60) * caractere + 12, titulo);
         minimas_ << std::max(titulo, 4 * caractere);
         grade_->setColumnWidth(c, larguras_.last());

@@ -1,4 +1,6 @@
 #include "app/principal.h"
+
+#include "app/acessibilidade.h"
 #include "app/pendencias.h"
 #include "app/entrega_ui.h"
 #include "app/impressao_dados_ui.h"
@@ -510,9 +512,8 @@ void TfMain::CriarAreaTrabalho()
     tvIndice->setSelectionBehavior(QAbstractItemView::SelectRows);
     tvIndice->setAllColumnsShowFocus(true);
     // Long entries wrap within the panel's width: the index never scrolls sideways.
-    tvIndice->setWordWrap(true);
-    tvIndice->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tvIndice->header()->setStretchLastSection(true);
+    QuebrarTextoDaArvore(tvIndice);
     pv->addWidget(tvIndice, 1);
     divisor->addWidget(painel);
 

@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <memory>
 
@@ -155,7 +156,18 @@ private Q_SLOTS:
         for (int ano : {2010, 2022}) {
             QVERIFY(janela->AbrirPrestacao(ids.value(ano)));
             QApplication::processEvents();
-            QVERIFY2(!janela->tvIndice->horizontalScrollBar()->isVisible(), "o índice rola para o lado");
+            QTreeWidget *t = janela->tvIndice;
+            QVERIFY2(!t->horizontalScrollBar()->isVisible(), "o índice rola para o lado");
+            // An entry longer than the panel is wide takes more than one line.
+            t->expandAll();
+            QApplication::processEvents();
+            const int linha = t->fontMetrics().height();
+            for (QTreeWidgetItemIterator it(t); *it; ++it) {
+                const QRect r = t->visualItemRect(*it);
+                const int texto = t->fontMetrics().horizontalAdvance((*it)->text(0));
+                if (texto > r.width() - 20)
+                    QVERIFY2(r.height() >= 2 * linha, qPrintable((*it)->text(0)));
+            }
         }
     }
 

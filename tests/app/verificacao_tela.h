@@ -147,11 +147,15 @@ inline QStringList Cortes(QWidget *raiz)
             if (!h || h->orientation() != Qt::Horizontal || h->isHidden() || !v->model())
                 continue;
             const int margem = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            // Measured bold: some styles draw the titles so.
+            QFont negrito = h->font();
+            negrito.setBold(true);
+            const QFontMetrics medida(negrito);
             for (int c = 0; c < v->model()->columnCount(); ++c) {
                 if (h->isSectionHidden(c))
                     continue;
                 const QString t = v->model()->headerData(c, Qt::Horizontal).toString();
-                const int largura = h->fontMetrics().horizontalAdvance(t) + margem;
+                const int largura = medida.horizontalAdvance(t) + margem;
                 if (largura > h->sectionSize(c) + 1)
                     r << nomeDe(v) + QStringLiteral(": coluna \"%1\" cortada (%2 > %3)").arg(t).arg(largura).arg(h->sectionSize(c));
             }

@@ -554,8 +554,10 @@ void TCustomDemonstrativos::AbrirDados(int idPrestacao)
     for (int i = 0; i < contas_.Tamanho() && !comAnterior; ++i)
         comAnterior = contas_[i].ValorAnoAnt.has_value();
     const QHeaderView *h = grade_->horizontalHeader();
-    const int tituloAnterior = h->fontMetrics().horizontalAdvance(u"Vlr Ano Anterior"_s)
-                               + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 4;
+    QFont negrito = h->font();
+    negrito.setBold(true);
+    const int tituloAnterior = QFontMetrics(negrito).horizontalAdvance(u"Vlr Ano Anterior"_s)
+                               + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 6;
     grade_->setColumnWidth(ModeloDemonstrativo::AnoAnterior, comAnterior ? std::max(130, tituloAnterior) : tituloAnterior);
     mostrarGrade();
     if (contas_.Tamanho() > 0)
