@@ -265,8 +265,24 @@ QList<QWidget *> OrdemDeLeitura(QWidget *raiz)
 void OrdenarTabulacao(QWidget *raiz)
 {
     const QList<QWidget *> ordem = OrdemDeLeitura(raiz);
-    for (int i = 1; i < ordem.size(); ++i)
-        QWidget::setTabOrder(ordem[i - 1], ordem[i]);
+    if (ordem.isEmpty())
+        return;
+    // Each widget goes right after the one before it, ahead of an end mark
+    // that takes the focus: QWidget::setTabOrder leaves the chain alone when
+    // only widgets without focus lie between the two (it counts the chain
+    // as a ring), which would keep a rotation of the order.
+    auto *inicio = new QWidget(raiz);
+    auto *fim = new QWidget(raiz);
+    inicio->setFocusPolicy(Qt::TabFocus);
+    fim->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(inicio, fim);
+    QWidget *anterior = inicio;
+    for (QWidget *w : ordem) {
+        QWidget::setTabOrder(anterior, w);
+        anterior = w;
+    }
+    delete inicio;
+    delete fim;
 }
 
 namespace {

@@ -21,6 +21,8 @@
 #include "store/amostra.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
@@ -110,6 +112,46 @@ private Q_SLOTS:
         janela.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         banco.reset();
+    }
+
+    // The checks themselves: each finds the fault it is for, and the
+    // framework's helpers remove it.
+    void verificacoes()
+    {
+        QWidget w;
+        w.resize(400, 200);
+        auto *v = new QVBoxLayout(&w);
+        auto *rotulo = new QLabel(u"Nome do cartório"_s);
+        // Made in the wrong order: the second field first.
+        auto *segundo = new QLineEdit(&w);
+        auto *primeiro = new QLineEdit(&w);
+        auto *botao = new QPushButton(&w);
+        botao->setToolTip(u"Escolher"_s);
+        segundo->setObjectName(u"segundo"_s);
+        primeiro->setObjectName(u"primeiro"_s);
+        botao->setObjectName(u"botao"_s);
+        auto *linha = new QHBoxLayout;
+        linha->addWidget(primeiro);
+        linha->addWidget(botao);
+        v->addWidget(rotulo);
+        v->addLayout(linha);
+        v->addWidget(segundo);
+        auto *estreito = new QLabel(u"Um texto bem mais largo do que cabe"_s);
+        estreito->setFixedWidth(40);
+        v->addWidget(estreito);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(SemNome(&w).size() >= 3);          // both fields and the icon button
+        QVERIFY(!ForaDeOrdem(&w).isEmpty());
+        QCOMPARE(Cortes(&w).size(), 1);
+        NomearEditor(primeiro, rotulo, rotulo->text());
+        segundo->setAccessibleName(u"Segundo"_s);
+        NomearSemNome(&w);
+        OrdenarTabulacao(&w);
+        QVERIFY2(SemNome(&w).isEmpty(), qPrintable(SemNome(&w).join(u'\n')));
+        QCOMPARE(rotulo->buddy(), primeiro);
+        QVERIFY2(ForaDeOrdem(&w).isEmpty(), qPrintable(ForaDeOrdem(&w).join(u'\n')));
+        QCOMPARE(CadeiaTab(&w), (QList<QWidget *>{primeiro, botao, segundo}));
     }
 
     void secoes_data()
