@@ -1,6 +1,7 @@
 #include "app/grade.h"
 
 #include "app/campos_apoio.h"
+#include "app/layout_fluxo.h"
 #include "app/utilitarios_ui.h"
 #include "store/dados.h"
 #include "text/entrada.h"
@@ -342,21 +343,23 @@ GradeEditavel::GradeEditavel(const DefGrade &def, TabelaCache *tabela, QWidget *
     raiz->addWidget(lista_, 1);
     raiz->addStretch();               // the question stays at the top while the list is hidden
 
-    auto *barra = new QHBoxLayout;
+    // The buttons wrap to a second line on a narrow screen.
+    auto *painelBotoes = new QWidget(lista_);
+    painelBotoes->setObjectName(QStringLiteral("painelBotoes"));
+    auto *barra = new LayoutFluxo(painelBotoes, 6, 4);
     const auto botao = [&](const QString &nome, const QString &texto, bool mostrar) -> QPushButton * {
         if (!mostrar)
             return nullptr;
         auto *b = new QPushButton(texto, lista_);
         b->setObjectName(nome);
-        barra->addWidget(b);
+        barra->Adicionar(b, false, false);
         return b;
     };
     btNovo_ = botao(QStringLiteral("btNovo"), def.legendaNovo, def.novo);
     btExcluir_ = botao(QStringLiteral("btExcluir"), def.legendaExcluir, def.excluir);
     btExcluirTudo_ = botao(QStringLiteral("btExcluirTudo"), QStringLiteral("Excluir Tudo"), def.excluirTudo);
     btColar_ = botao(QStringLiteral("btColar"), QStringLiteral("&Colar"), def.colar);
-    barra->addStretch();
-    l->addLayout(barra);
+    l->addWidget(painelBotoes);
     barra_ = barra;
     if (def.colar) {
         auto *nota = new QLabel(QString::fromUtf8(kNotaColar), lista_);
@@ -623,8 +626,7 @@ void GradeEditavel::ajustarColunas()
 
 void GradeEditavel::AdicionarBotao(QPushButton *botao)
 {
-    botao->setParent(lista_);
-    barra_->insertWidget(barra_->count() - 1, botao);    // before the stretch
+    barra_->Adicionar(botao, false, false);
 }
 
 void GradeEditavel::NovoRegistro()

@@ -49,7 +49,7 @@
 
 #include <functional>
 
-class QHBoxLayout;
+class LayoutFluxo;
 class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -233,7 +233,7 @@ private:
     QPushButton *btExcluir_ = nullptr;
     QPushButton *btExcluirTudo_ = nullptr;
     QPushButton *btColar_ = nullptr;
-    QHBoxLayout *barra_ = nullptr;     // the button row
+    LayoutFluxo *barra_ = nullptr;     // the button row
     QList<int> larguras_, minimas_;    // column widths wished for, and down to the titles
     bool movendo_ = false;
     bool postando_ = false;
