@@ -381,6 +381,7 @@ TCustomDemonstrativos::TCustomDemonstrativos(const MembroDemonstrativo &membro, 
     grade_->horizontalHeader()->setSectionResizeMode(ModeloDemonstrativo::Nome, QHeaderView::Stretch);
     grade_->setColumnWidth(ModeloDemonstrativo::Valor, 130);
     grade_->setColumnWidth(ModeloDemonstrativo::AnoAnterior, 130);
+    grade_->setColumnWidth(ModeloDemonstrativo::Perc, 64);      // "100,00": the names keep the room
     grade_->setColumnHidden(ModeloDemonstrativo::Perc, !membro_.colunaPercentual);
     connect(grade_, &QTableView::doubleClicked, this, [this] { Calculadora(); });
     connect(grade_, &QTableView::clicked, this, [this](const QModelIndex &i) { LinhaEscolhida(i.row()); });
