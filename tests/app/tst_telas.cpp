@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTreeWidget>
@@ -229,6 +230,11 @@ private Q_SLOTS:
         QVERIFY(d.Preparado());
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
+        // Sized to its fields: no empty band, nothing cut at the bottom.
+        const int precisa = d.layout()->totalHeightForWidth(d.width());
+        QVERIFY2(d.height() >= precisa && d.height() <= precisa + 40,
+                 qPrintable(u"%1 x %2, precisa de %3 (tela %4)"_s.arg(d.width()).arg(d.height()).arg(precisa).arg(
+                     d.screen()->availableGeometry().height())));
         const QStringList r = verificarDialogo(&d, u"Gravar"_s);
         QVERIFY2(r.isEmpty(), qPrintable(r.join(u'\n')));
         QTest::keyClick(&d, Qt::Key_Escape);
