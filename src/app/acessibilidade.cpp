@@ -26,7 +26,6 @@
 #include <QTreeView>
 
 #include <algorithm>
-#include <functional>
 
 QString LegendaComoNome(const QString &legenda)
 {
@@ -153,6 +152,18 @@ private:
     QSet<QWidget *> vistos_;
 };
 
+// Every widget placed in a layout and its nested layouts, in order.
+void widgetsDoLayout(QLayout *l, QList<QWidget *> &saida)
+{
+    for (int i = 0; i < l->count(); ++i) {
+        QLayoutItem *it = l->itemAt(i);
+        if (it->widget())
+            saida << it->widget();
+        else if (it->layout())
+            widgetsDoLayout(it->layout(), saida);
+    }
+}
+
 // The caption shown just before `w` in its parent's layout: a label, or the
 // title of the group it sits in; searched upwards.
 QString legendaAcima(QWidget *w, QWidget *raiz)
@@ -162,29 +173,15 @@ QString legendaAcima(QWidget *w, QWidget *raiz)
         if (!pai)
             break;
         if (QLayout *l = pai->layout()) {
-            const QList<QWidget *> ordem = [&] {
-                QList<QWidget *> todos;
-                // Every widget placed in the parent's layout, in order.
-                std::function<void(QLayout *)> percorrer = [&](QLayout *x) {
-                    for (int i = 0; i < x->count(); ++i) {
-                        QLayoutItem *it = x->itemAt(i);
-                        if (it->widget())
-                            todos << it->widget();
-                        else if (it->layout())
-                            percorrer(it->layout());
-                    }
-                };
-                percorrer(l);
-                return todos;
-            }();
-            const int pos = int(ordem.indexOf(filho));
-            for (int i = pos - 1; i >= 0; --i) {
+            QList<QWidget *> ordem;
+            widgetsDoLayout(l, ordem);
+            // Labels right before it (a link label is no caption).
+            for (int i = int(ordem.indexOf(filho)) - 1; i >= 0; --i) {
                 auto *lb = qobject_cast<QLabel *>(ordem[i]);
-                if (lb && !LegendaComoNome(lb->text()).isEmpty() && !lb->text().contains(QLatin1Char('<')))
+                if (!lb)
+                    break;
+                if (!LegendaComoNome(lb->text()).isEmpty() && !lb->text().contains(QLatin1Char('<')))
                     return LegendaComoNome(lb->text());
-                if (lb)
-                    continue;
-                break;
             }
         }
         if (auto *g = qobject_cast<QGroupBox *>(pai); g && !LegendaComoNome(g->title()).isEmpty())
