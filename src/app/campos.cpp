@@ -1,4 +1,6 @@
 #include "app/campos.h"
+
+#include "app/acessibilidade.h"
 #include "app/campos_apoio.h"
 
 #include "app/layout_fluxo.h"
@@ -572,13 +574,23 @@ FormularioCampos::FormularioCampos(const QList<DefGrupo> &grupos, TabelaCache *t
     raiz->setContentsMargins(0, 0, 0, 0);
     const QSqlDatabase db = Dados().db();
     for (const DefGrupo &g : grupos) {
-        QWidget *caixaGrupo = g.titulo.isEmpty() ? new QWidget(this) : new QGroupBox(g.titulo, this);
+        // A frame's title is one line: a long one wraps as the frame's first line instead.
+        const bool tituloLongo = g.titulo.trimmed().size() > 60;
+        QWidget *caixaGrupo = g.titulo.isEmpty() ? new QWidget(this)
+                                                 : new QGroupBox(tituloLongo ? QString() : g.titulo, this);
         caixaGrupo->setObjectName(g.nome.isEmpty() ? QStringLiteral("grupo%1").arg(grupos_.size()) : g.nome);
         if (!g.nome.isEmpty())
             grupos_.insert(g.nome.toLower(), caixaGrupo);
         auto *fluxo = new LayoutFluxo(caixaGrupo);
         if (!g.titulo.isEmpty())
             fluxo->setContentsMargins(8, 4, 8, 6);
+        if (tituloLongo) {
+            auto *titulo = new QLabel(g.titulo.trimmed(), caixaGrupo);
+            titulo->setObjectName(QStringLiteral("lbTitulo") + caixaGrupo->objectName());
+            titulo->setWordWrap(true);
+            caixaGrupo->setAccessibleName(g.titulo.trimmed());
+            fluxo->Adicionar(titulo, true, true);
+        }
         for (const DefCampo &c : g.campos) {
             auto *caixa = new QWidget(caixaGrupo);
             caixa->setObjectName(QStringLiteral("cx") + c.Chave());
@@ -586,8 +598,9 @@ FormularioCampos::FormularioCampos(const QList<DefGrupo> &grupos, TabelaCache *t
             v->setContentsMargins(0, 0, 0, 0);
             v->setSpacing(1);
             const bool rotuloLongo = c.rotulo.size() > 60;
+            QLabel *rotulo = nullptr;
             if (c.tipo != TipoCampo::Marcador && !c.rotulo.isEmpty()) {
-                auto *rotulo = new QLabel(c.rotulo, caixa);
+                rotulo = new QLabel(c.rotulo, caixa);
                 rotulo->setObjectName(QStringLiteral("lb") + c.Chave());
                 rotulo->setWordWrap(rotuloLongo);
                 v->addWidget(rotulo);
@@ -597,6 +610,8 @@ FormularioCampos::FormularioCampos(const QList<DefGrupo> &grupos, TabelaCache *t
             e->setParent(this);
             e->Widget()->setObjectName(QStringLiteral("ed") + c.Chave());
             v->addWidget(e->Widget());
+            // A field without a caption of its own is named after its group.
+            NomearEditor(e->Widget(), rotulo, c.rotulo.isEmpty() ? g.titulo : c.rotulo);
             const bool largo = c.tipo == TipoCampo::Memo || c.tipo == TipoCampo::MemoRtf || rotuloLongo;
             fluxo->Adicionar(caixa, c.quebra, largo);
             const QString chave = c.Chave().toLower();

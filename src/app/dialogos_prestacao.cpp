@@ -1,5 +1,6 @@
 #include "app/dialogos_prestacao.h"
 
+#include "app/acessibilidade.h"
 #include "app/utilitarios_ui.h"
 #include "store/banco.h"
 #include "store/configuracao.h"
@@ -48,9 +49,12 @@ TdlgNovaPC::TdlgNovaPC(QWidget *parent)
     setWindowTitle(QStringLiteral("ZELPA - Nova Prestação de Contas"));
     auto *v = new QVBoxLayout(this);
     auto *g = new QGridLayout;
-    g->addWidget(new QLabel(QStringLiteral("Ano Base da Prestação de Contas :")), 0, 0);
+    auto *rotuloAno = new QLabel(QStringLiteral("Ano Base da Prestação de Contas :"));
+    g->addWidget(rotuloAno, 0, 0);
     edAno = new QSpinBox;
     edAno->setObjectName(QStringLiteral("edAno"));
+    rotuloAno->setBuddy(edAno);
+    edAno->setAccessibleName(LegendaComoNome(rotuloAno->text()));
     edAno->setRange(2000, AnoBaseMaximo());
     edAno->setValue(AnoBaseMaximo());
     g->addWidget(edAno, 0, 1);
@@ -62,6 +66,7 @@ TdlgNovaPC::TdlgNovaPC(QWidget *parent)
     connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(edAno, &QSpinBox::valueChanged, this, &TdlgNovaPC::AtualizarExercicio);
+    PrepararDialogo(this, btOk);
     AtualizarExercicio();
     edAno->setFocus();
     edAno->selectAll();
@@ -198,6 +203,8 @@ TdlgSelecionarPC::TdlgSelecionarPC(const QString &titulo, QWidget *parent)
             accept();
     });
     connect(modelo, &QStandardItemModel::itemChanged, this, &TdlgSelecionarPC::AoMudarItem);
+    grade->setAccessibleName(windowTitle());
+    PrepararDialogo(this, btOk);
 }
 
 bool TdlgSelecionarPC::Carregar(QString *erro)

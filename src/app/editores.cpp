@@ -22,6 +22,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -80,6 +81,25 @@ public:
 private:
     Caixa caixa_;
 };
+
+// A drop-down at least as wide as its widest item, so no item is shown cut
+// (within the width of a section at 1024x768).
+void larguraDosItens(QComboBox *cb)
+{
+    int texto = 0;
+    for (int i = 0; i < cb->count(); ++i)
+        texto = std::max(texto, cb->fontMetrics().horizontalAdvance(cb->itemText(i)));
+    if (texto == 0)
+        return;
+    QStyleOptionComboBox o;
+    o.initFrom(cb);
+    o.editable = cb->isEditable();
+    const int w = std::min(cb->style()->sizeFromContents(QStyle::CT_ComboBox, &o, QSize(texto + 8, 0), cb).width(), 640);
+    if (cb->minimumWidth() < w)
+        cb->setMinimumWidth(w);
+    if (cb->maximumWidth() < w)
+        cb->setMaximumWidth(w);
+}
 
 int larguraCaracteres(const DefCampo &def, const Coluna *coluna)
 {
@@ -148,6 +168,13 @@ public:
         if (n > 0)
             ed_->setMaxLength(n);
         ajustarLargura(ed_, n);
+        // Capitals are wider than the average letter: a short upper-case
+        // field (a court, a registry) shows its whole text.
+        if (def.caixa == Caixa::Alta && n > 0 && n <= 60) {
+            const int w = ed_->fontMetrics().horizontalAdvance(QString(n, QLatin1Char('N'))) + 12;
+            ed_->setMinimumWidth(std::max(ed_->minimumWidth(), std::min(w, 400)));   // fits an 800-pixel screen
+            ed_->setMaximumWidth(std::max(ed_->maximumWidth(), w));
+        }
         QObject::connect(ed_, &QLineEdit::textEdited, this, [this](const QString &t) {
             QString c = ConverterCaixa(t, def_.caixa);
             if (!adequarDigitado(c, ed_)) {
@@ -924,6 +951,7 @@ public:
             for (const OpcaoCampo &o : def.opcoes)
                 maior = std::max(maior, int(o.texto.size()));
             ajustarLargura(cb_, def.largura > 0 ? def.largura : maior + 4);
+            larguraDosItens(cb_);
         }
     }
     QWidget *Widget() const override { return cb_; }
@@ -956,6 +984,7 @@ public:
             for (const QSqlRecord &r : linhas)
                 cb_->addItem(ConverterCaixa(r.value(1).toString(), def_.caixa), r.value(0));
         }
+        larguraDosItens(cb_);
         mostrar();
     }
     int ItensLista() const override { return cb_->count(); }
@@ -978,12 +1007,22 @@ private:
     QVariant valor_;
 };
 
+// A memo asks for the lines its field declares, so the fields and the list
+// below it keep their room; it grows only where a layout gives it more.
+class TextoMemo : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    QSize sizeHint() const override { return {QPlainTextEdit::sizeHint().width(), minimumHeight()}; }
+    QSize minimumSizeHint() const override { return {QPlainTextEdit::minimumSizeHint().width(), minimumHeight()}; }
+};
+
 class EditorMemo : public EditorCampo
 {
 public:
     EditorMemo(const DefCampo &def, QWidget *pai) : EditorCampo(def, pai)
     {
-        ed_ = new QPlainTextEdit(pai);
+        ed_ = new TextoMemo(pai);
         ed_->setTabChangesFocus(true);
         ed_->setMinimumHeight(ed_->fontMetrics().lineSpacing() * def.linhasMemo + 12);
         if (def.caixa != Caixa::Mista)

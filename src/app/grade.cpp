@@ -2,6 +2,7 @@
 
 #include "app/campos_apoio.h"
 #include "app/colar.h"
+#include "app/layout_fluxo.h"
 #include "app/utilitarios_ui.h"
 #include "store/dados.h"
 #include "text/entrada.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -343,24 +346,24 @@ GradeEditavel::GradeEditavel(const DefGrade &def, TabelaCache *tabela, QWidget *
     raiz->addWidget(lista_, 1);
     raiz->addStretch();               // the question stays at the top while the list is hidden
 
-    auto *barra = new QHBoxLayout;
+    // The buttons wrap to a second line on a narrow screen.
+    auto *painelBotoes = new QWidget(lista_);
+    painelBotoes->setObjectName(QStringLiteral("painelBotoes"));
+    auto *barra = new LayoutFluxo(painelBotoes, 6, 4);
     const auto botao = [&](const QString &nome, const QString &texto, bool mostrar) -> QPushButton * {
         if (!mostrar)
             return nullptr;
         auto *b = new QPushButton(texto, lista_);
         b->setObjectName(nome);
-        barra->addWidget(b);
+        barra->Adicionar(b, false, false);
         return b;
     };
     btNovo_ = botao(QStringLiteral("btNovo"), def.legendaNovo, def.novo);
     btExcluir_ = botao(QStringLiteral("btExcluir"), def.legendaExcluir, def.excluir);
     btExcluirTudo_ = botao(QStringLiteral("btExcluirTudo"), QStringLiteral("Excluir Tudo"), def.excluirTudo);
     btColar_ = botao(QStringLiteral("btColar"), QStringLiteral("&Colar"), def.colar);
-    barra->addStretch();
-    if (btNovo_ || btExcluir_ || btExcluirTudo_ || btColar_)
-        l->addLayout(barra);
-    else
-        delete barra;
+    l->addWidget(painelBotoes);
+    barra_ = barra;
     if (def.colar) {
         auto *nota = new QLabel(QString::fromUtf8(kNotaColar), lista_);
         nota->setObjectName(QStringLiteral("lbNotaColar"));
@@ -400,13 +403,24 @@ GradeEditavel::GradeEditavel(const DefGrade &def, TabelaCache *tabela, QWidget *
     QHeaderView *h = grade_->horizontalHeader();
     h->setStretchLastSection(true);
     const int caractere = grade_->fontMetrics().averageCharWidth();
+    // Titles are measured bold: some styles draw them so.
+    QFont negrito = h->font();
+    negrito.setBold(true);
+    const QFontMetrics medidaTitulo(negrito);
+    const int margemTitulo = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 2;
     for (int c = 0; c < def.colunas.size(); ++c) {
         const ColunaGrade &col = def.colunas[c];
         int n = col.largura;
         if (n <= 0)
             n = std::max<int>(int(col.titulo.size()) + 2, col.tipo == TipoCampo::Moeda ? 16 : ehNumero(col.tipo) ? 10 : 14);
-        grade_->setColumnWidth(c, std::min(n, 60) * caractere + 12);
+        const int titulo = medidaTitulo.horizontalAdvance(col.titulo) + margemTitulo;
+        larguras_ << std::max(std::min(n, 60) * caractere + 12, titulo);
+        minimas_ << std::max(titulo, 4 * caractere);
+        grade_->setColumnWidth(c, larguras_.last());
     }
+    // The columns share the grid's width: they narrow (down to their
+    // titles) rather than scroll sideways.
+    grade_->viewport()->installEventFilter(this);
     grade_->setMinimumHeight(grade_->verticalHeader()->defaultSectionSize() * 6);
     l->addWidget(grade_, 1);
 
@@ -582,6 +596,40 @@ bool GradeEditavel::PostarLinha()
     AtualizarGrade();
     AvisarCampo(this, QString::fromUtf8(kFalhaGravarRegistro));
     return false;
+}
+
+bool GradeEditavel::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == grade_->viewport() && e->type() == QEvent::Resize)
+        ajustarColunas();
+    return QWidget::eventFilter(o, e);
+}
+
+void GradeEditavel::ajustarColunas()
+{
+    const int disponivel = grade_->viewport()->width();
+    if (disponivel <= 0)
+        return;
+    int total = 0, folga = 0;
+    for (int c = 0; c < larguras_.size(); ++c)
+        if (!grade_->isColumnHidden(c)) {
+            total += larguras_[c];
+            folga += larguras_[c] - minimas_[c];
+        }
+    const int excesso = std::max(0, total - disponivel);
+    for (int c = 0; c < larguras_.size(); ++c) {
+        if (grade_->isColumnHidden(c))
+            continue;
+        int w = larguras_[c];
+        if (excesso > 0 && folga > 0)
+            w -= int((qint64(std::min(excesso, folga)) * (larguras_[c] - minimas_[c]) + folga - 1) / folga);
+        grade_->setColumnWidth(c, w);
+    }
+}
+
+void GradeEditavel::AdicionarBotao(QPushButton *botao)
+{
+    barra_->Adicionar(botao, false, false);
 }
 
 void GradeEditavel::NovoRegistro()

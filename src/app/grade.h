@@ -50,6 +50,7 @@
 
 #include <functional>
 
+class LayoutFluxo;
 class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -188,6 +189,8 @@ public:
     QPushButton *BotaoExcluir() const { return btExcluir_; }
     QPushButton *BotaoExcluirTudo() const { return btExcluirTudo_; }
     QPushButton *BotaoColar() const { return btColar_; }
+    // A button of the section's own in the button row, after the grid's.
+    void AdicionarBotao(QPushButton *botao);
 
     // The cache row shown at a view row and back (they differ when sorted).
     int LinhaDaVista(int linhaVista) const;
@@ -216,7 +219,11 @@ public:
 Q_SIGNALS:
     void linhaGravada();
 
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 private:
+    void ajustarColunas();
     void aoMudarLinhaAtual(int linhaVista, int anterior);
     void atualizarRodape();
     void atualizarBotoes();
@@ -240,6 +247,8 @@ private:
     QPushButton *btExcluir_ = nullptr;
     QPushButton *btExcluirTudo_ = nullptr;
     QPushButton *btColar_ = nullptr;
+    LayoutFluxo *barra_ = nullptr;     // the button row
+    QList<int> larguras_, minimas_;    // column widths wished for, and down to the titles
     bool movendo_ = false;
     bool postando_ = false;
     bool temTextoColar_ = false;

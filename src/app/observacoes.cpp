@@ -1,5 +1,6 @@
 #include "app/observacoes.h"
 
+#include "app/acessibilidade.h"
 #include "app/campos.h"
 #include "app/utilitarios_ui.h"
 #include "print/rtf.h"
@@ -113,6 +114,9 @@ TfObsZelpa::TfObsZelpa(QWidget *parent) : QDialog(parent)
     l->addLayout(baixo);
     connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btExcluir, &QPushButton::clicked, this, &TfObsZelpa::btExcluirClick);
+    edTitulo->setAccessibleName(QStringLiteral("Título"));
+    edObservacao->setAccessibleName(QStringLiteral("Observação"));
+    PrepararDialogo(this, btOk);
 }
 
 void TfObsZelpa::Carregar(const Observacao &obs, bool editavel)

@@ -1,4 +1,6 @@
 #include "app/principal.h"
+
+#include "app/acessibilidade.h"
 #include "app/pendencias.h"
 #include "app/entrega_ui.h"
 #include "app/impressao_dados_ui.h"
@@ -518,9 +520,9 @@ void TfMain::CriarAreaTrabalho()
     tvIndice->setSelectionMode(QAbstractItemView::SingleSelection);
     tvIndice->setSelectionBehavior(QAbstractItemView::SelectRows);
     tvIndice->setAllColumnsShowFocus(true);
-    tvIndice->setWordWrap(false);
-    tvIndice->header()->setStretchLastSection(false);
-    tvIndice->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Long entries wrap within the panel's width: the index never scrolls sideways.
+    tvIndice->header()->setStretchLastSection(true);
+    QuebrarTextoDaArvore(tvIndice);
     pv->addWidget(tvIndice, 1);
     divisor->addWidget(painel);
 

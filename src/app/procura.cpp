@@ -1,5 +1,6 @@
 #include "app/procura.h"
 
+#include "app/acessibilidade.h"
 #include "text/texto.h"
 
 #include <QAbstractItemView>
@@ -45,9 +46,12 @@ TfProcura::TfProcura(QAbstractItemView *grade, QWidget *parent)
     setObjectName(QStringLiteral("fProcura"));
     setWindowTitle(QStringLiteral("Procura cadeia de caracteres"));
     auto *g = new QGridLayout(this);
-    g->addWidget(new QLabel(QStringLiteral("Procura por:")), 0, 0);
+    auto *rotulo = new QLabel(QStringLiteral("Procura por:"));
+    g->addWidget(rotulo, 0, 0);
     edTexto = new QLineEdit(QStringLiteral(" "));
     edTexto->setObjectName(QStringLiteral("edTexto"));
+    rotulo->setBuddy(edTexto);
+    edTexto->setAccessibleName(QStringLiteral("Procura por"));
     g->addWidget(edTexto, 0, 1);
     cbCaixa = new QCheckBox(QStringLiteral("Considerar maiúsculas e minúsculas"));
     cbCaixa->setObjectName(QStringLiteral("cbCaixa"));
@@ -55,6 +59,7 @@ TfProcura::TfProcura(QAbstractItemView *grade, QWidget *parent)
     edAtual = new QLineEdit;
     edAtual->setObjectName(QStringLiteral("edAtual"));
     edAtual->setReadOnly(true);
+    edAtual->setAccessibleName(QStringLiteral("Conteúdo da linha atual"));
     g->addWidget(edAtual, 2, 0, 1, 2);
     auto *botoes = new QHBoxLayout;
     btAnterior = new QPushButton(QStringLiteral("Anterior"));
@@ -71,6 +76,7 @@ TfProcura::TfProcura(QAbstractItemView *grade, QWidget *parent)
     connect(btProximo, &QPushButton::clicked, this, &TfProcura::Proximo);
     connect(btParar, &QPushButton::clicked, this, &TfProcura::Parar);
     connect(btFechar, &QPushButton::clicked, this, &QDialog::accept);
+    PrepararDialogo(this, btProximo);
     MostrarAtual();
     edTexto->setFocus();
 }
@@ -122,8 +128,10 @@ void TfProcura::Procurar(int direcao)
 
 void TfProcura::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_Escape) {
-        Parar();      // Escape is the "Parar" button
+    // Escape is the "Parar" button while a search runs; otherwise it closes
+    // the window, as in every dialog.
+    if (e->key() == Qt::Key_Escape && procurando_) {
+        Parar();
         return;
     }
     QDialog::keyPressEvent(e);

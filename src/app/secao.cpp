@@ -1,5 +1,6 @@
 #include "app/secao.h"
 
+#include "app/acessibilidade.h"
 #include "app/campos.h"
 #include "app/observacoes.h"
 #include "app/utilitarios_ui.h"
@@ -41,7 +42,9 @@ TCustomZelpaChildForm::TCustomZelpaChildForm(QWidget *parent) : QWidget(parent)
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(24);
+    // 24 pixels high; a title longer than the width wraps and the strip grows.
+    Panel1->setMinimumHeight(24);
+    Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     Panel1->setAutoFillBackground(true);
     QPalette pal = Panel1->palette();
     pal.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
@@ -62,6 +65,7 @@ TCustomZelpaChildForm::TCustomZelpaChildForm(QWidget *parent) : QWidget(parent)
     f.setBold(true);
     f.setPixelSize(15);
     lbCaption->setFont(f);
+    lbCaption->setWordWrap(true);
     cab->addWidget(lbCaption, 1);
 
     btObs = botaoCabecalho(Panel1, QStringLiteral("btObs"), QStringLiteral("Observações"),
@@ -97,6 +101,14 @@ TCustomZelpaChildForm::TCustomZelpaChildForm(QWidget *parent) : QWidget(parent)
     connect(btGravar, &QToolButton::clicked, this, &TCustomZelpaChildForm::Gravar);
     connect(btCancelar, &QToolButton::clicked, this, &TCustomZelpaChildForm::Cancelar);
     connect(btObs, &QToolButton::clicked, this, &TCustomZelpaChildForm::btObsClick);
+}
+
+void TCustomZelpaChildForm::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    setAccessibleName(Titulo());
+    NomearSemNome(this);
+    OrdenarTabulacao(this);
 }
 
 TCustomZelpaChildForm::~TCustomZelpaChildForm()

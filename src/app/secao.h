@@ -90,6 +90,8 @@ Q_SIGNALS:
     void dadosGravados();
 
 protected:
+    // Names and the Tab order in reading order, each time the section shows.
+    void showEvent(QShowEvent *e) override;
     // The main dataset: opened by AbrirDados for the report; a single-row or
     // list table without rows gets one row in memory (written only once
     // something was typed in it). It is also the first dataset saved.

@@ -1,6 +1,7 @@
 #include "sections/demonstrativos/demonstrativos.h"
 #include "sections/demonstrativos/importacao_ecd_ui.h"
 
+#include "app/acessibilidade.h"
 #include "app/colar.h"
 #include "app/declaracao.h"
 #include "app/visualizador_pdf.h"
@@ -26,6 +27,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
@@ -221,22 +223,27 @@ QVariant ModeloDemonstrativo::data(const QModelIndex &i, int papel) const
     }
     if (papel == Qt::TextAlignmentRole && i.column() >= Valor)
         return int(Qt::AlignRight | Qt::AlignVCenter);
-    if (papel == Qt::FontRole && c.Multiplicador != 4) {
+    // Row looks by kind: level-1 totals on a grey band in bold white, level-2
+    // on a silver band in bold, level-3 bold without a band; headings plain
+    // (a grey band in bold white in the four-level statements); accounts and
+    // generic accounts plain.
+    const bool faixaCinza = c.Multiplicador == 1 || (c.Multiplicador == 0 && membro_.rotina == RotinaTotal::QuatroNiveis);
+    if (papel == Qt::FontRole && (faixaCinza || c.Multiplicador == 2 || c.Multiplicador == 3)) {
         QFont f;
         f.setBold(true);
         return f;
     }
     if (papel == Qt::BackgroundRole) {
-        if (c.Multiplicador == 0)
-            return QColor(0x99, 0x99, 0x99);              // grey band: headings
-        if (c.Multiplicador >= 1 && c.Multiplicador <= 3)
-            return QColor(0xD8, 0xD8, 0xD8);              // silver band: totals
+        if (faixaCinza)
+            return QColor(128, 128, 128);                 // grey band
+        if (c.Multiplicador == 2)
+            return QColor(192, 192, 192);                 // silver band
         return {};
     }
     if (papel == Qt::ForegroundRole) {
         if (MostraComposicao(c))
             return QColor(Qt::red);                       // a generic account to itemise
-        if (c.Multiplicador == 0 && membro_.rotina == RotinaTotal::QuatroNiveis)
+        if (faixaCinza)
             return QColor(Qt::white);
         if (i.column() == Valor && !c.Nulo && ValorEmVermelho(c, c.Valor))
             return QColor(Qt::red);
@@ -379,6 +386,7 @@ TCustomDemonstrativos::TCustomDemonstrativos(const MembroDemonstrativo &membro, 
     grade_->horizontalHeader()->setSectionResizeMode(ModeloDemonstrativo::Nome, QHeaderView::Stretch);
     grade_->setColumnWidth(ModeloDemonstrativo::Valor, 130);
     grade_->setColumnWidth(ModeloDemonstrativo::AnoAnterior, 130);
+    grade_->setColumnWidth(ModeloDemonstrativo::Perc, 64);      // "100,00": the names keep the room
     grade_->setColumnHidden(ModeloDemonstrativo::Perc, !membro_.colunaPercentual);
     connect(grade_, &QTableView::doubleClicked, this, [this] { Calculadora(); });
     connect(grade_, &QTableView::clicked, this, [this](const QModelIndex &i) { LinhaEscolhida(i.row()); });
@@ -546,6 +554,17 @@ void TCustomDemonstrativos::AbrirDados(int idPrestacao)
         }
     }
     grade_->setColumnHidden(ModeloDemonstrativo::Codigo, !Programa().Administrador());
+    // The previous report's column takes room only when it has values: the
+    // account names keep the width.
+    bool comAnterior = false;
+    for (int i = 0; i < contas_.Tamanho() && !comAnterior; ++i)
+        comAnterior = contas_[i].ValorAnoAnt.has_value();
+    const QHeaderView *h = grade_->horizontalHeader();
+    QFont negrito = h->font();
+    negrito.setBold(true);
+    const int tituloAnterior = QFontMetrics(negrito).horizontalAdvance(u"Vlr Ano Anterior"_s)
+                               + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 6;
+    grade_->setColumnWidth(ModeloDemonstrativo::AnoAnterior, comAnterior ? std::max(130, tituloAnterior) : tituloAnterior);
     mostrarGrade();
     if (contas_.Tamanho() > 0)
         grade_->setCurrentIndex(modelo_->index(0, ModeloDemonstrativo::Valor));
@@ -826,7 +845,10 @@ void TCustomDemonstrativos::Calculadora()
     ed->setObjectName(u"edExpressao"_s);
     auto *res = new QLabel(&d);
     res->setObjectName(u"lbResultado"_s);
-    l->addWidget(new QLabel(u"Digite a conta (+ - * / e parênteses):"_s, &d));
+    auto *rotulo = new QLabel(u"Digite a conta (+ - * / e parênteses):"_s, &d);
+    rotulo->setBuddy(ed);
+    ed->setAccessibleName(LegendaComoNome(rotulo->text()));
+    l->addWidget(rotulo);
     l->addWidget(ed);
     l->addWidget(res);
     auto *bt = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
@@ -843,6 +865,7 @@ void TCustomDemonstrativos::Calculadora()
     connect(ed, &QLineEdit::textChanged, &d, avaliar);
     connect(bt, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     connect(bt, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    PrepararDialogo(&d, bt->button(QDialogButtonBox::Ok));
     avaliar();
     if (d.exec() == QDialog::Accepted && valido && editavel)
         DefinirValor(i.row(), std::nearbyint(resultado * 100.0) / 100.0);

@@ -427,6 +427,8 @@ void TscfRecursosHumanos::construir()
         b.nao = new QRadioButton(QStringLiteral("Não"), b.quadro);
         b.sim->setObjectName(QStringLiteral("sim%1").arg(questao));
         b.nao->setObjectName(QStringLiteral("nao%1").arg(questao));
+        b.sim->setAccessibleDescription(texto);      // the question the answer belongs to
+        b.nao->setAccessibleDescription(texto);
         auto *grupo = new QButtonGroup(b.quadro);
         grupo->addButton(b.sim);
         grupo->addButton(b.nao);
@@ -443,6 +445,8 @@ void TscfRecursosHumanos::construir()
             lb = new QLabel(respostas_->Valor(i, pergunta).toString(), b.quadro);
             ed = new QLineEdit(formatarValor(respostas_->Valor(i, colunaValor)), b.quadro);
             ed->setObjectName(nome.arg(questao));
+            lb->setBuddy(ed);
+            ed->setAccessibleDescription(texto);
             ed->setAlignment(Qt::AlignRight);
             ed->installEventFilter(this);
             v->addWidget(lb);

@@ -301,6 +301,9 @@ TscfRAIS::TscfRAIS(QWidget *parent) : TCustomZelpaChildForm(parent)
     pilhaVinculos_ = new QStackedWidget(paginaRais_);
     gradeVinc_ = new GradeEditavel(gradeSoLeitura(colunasVinculos()), vinculos_, pilhaVinculos_);
     gradeVinc_->setObjectName(QStringLiteral("gradeVinculos"));
+    // A bond of the declaration has more fields than any screen holds: this
+    // list alone scrolls sideways.
+    gradeVinc_->Grade()->setProperty("rolagemLateral", true);
     resumo_ = new ModeloResumoRais(this);
     gradeResumo_ = new QTableView(pilhaVinculos_);
     gradeResumo_->setObjectName(QStringLiteral("gradeResumo"));

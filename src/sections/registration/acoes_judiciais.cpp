@@ -113,15 +113,7 @@ TscfAcoesJudiciais::TscfAcoesJudiciais(bool re, QWidget *parent)
                     opcoes(QString::fromLatin1(l.resposta), s(l.pergunta), OpcoesSimNao()));
     btTransferir = new QPushButton(s(l.transferir), grade_);
     btTransferir->setObjectName(QStringLiteral("btTransferir"));
-    if (QPushButton *ref = grade_->BotaoNovo())
-        if (auto *bl = qobject_cast<QBoxLayout *>(ref->parentWidget()->layout()))
-            for (int i = 0; i < bl->count(); ++i)
-                if (bl->itemAt(i)->layout() && bl->itemAt(i)->layout()->indexOf(ref) >= 0) {
-                    bl->itemAt(i)->layout()->addWidget(btTransferir);
-                    break;
-                }
-    if (!btTransferir->parentWidget()->layout() || btTransferir->parentWidget()->layout()->indexOf(btTransferir) < 0)
-        LayoutCorpo()->addWidget(btTransferir);
+    grade_->AdicionarBotao(btTransferir);
     connect(btTransferir, &QPushButton::clicked, this, [this] { Transferir(); });
 }
 

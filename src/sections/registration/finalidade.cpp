@@ -3,6 +3,7 @@
 
 #include "sections/registration/gestao.h"
 
+#include "app/acessibilidade.h"
 #include "store/dados.h"
 
 #include <QApplication>
@@ -73,9 +74,12 @@ TscfFinalidade::TscfFinalidade(QWidget *parent)
     auto *h = new QHBoxLayout(dupla);
     h->setContentsMargins(0, 0, 0, 0);
     auto *esq = new QVBoxLayout;
-    esq->addWidget(new QLabel(s("Todas as Áreas de Atuação"), dupla));
+    auto *rotuloTodas = new QLabel(s("Todas as Áreas de Atuação"), dupla);
+    rotuloTodas->setWordWrap(true);
+    esq->addWidget(rotuloTodas);
     lbTodas = new QListWidget(dupla);
     lbTodas->setObjectName(QStringLiteral("lbTodas"));
+    rotuloTodas->setBuddy(lbTodas);
     esq->addWidget(lbTodas);
     auto *meio = new QVBoxLayout;
     auto *btAdicionar = new QPushButton(QStringLiteral(">"), dupla);
@@ -89,10 +93,22 @@ TscfFinalidade::TscfFinalidade(QWidget *parent)
     meio->addWidget(btRemover);
     meio->addStretch();
     auto *dir = new QVBoxLayout;
-    dir->addWidget(new QLabel(s("Outras Áreas de Atuação da Organização ou áreas Secundárias de Atuação"), dupla));
+    auto *rotuloEscolhidas =
+        new QLabel(s("Outras Áreas de Atuação da Organização ou áreas Secundárias de Atuação"), dupla);
+    rotuloEscolhidas->setWordWrap(true);
+    dir->addWidget(rotuloEscolhidas);
     lbEscolhidas = new QListWidget(dupla);
     lbEscolhidas->setObjectName(QStringLiteral("lbEscolhidas"));
+    rotuloEscolhidas->setBuddy(lbEscolhidas);
     dir->addWidget(lbEscolhidas);
+    // Both lists share the width equally and wrap long area names.
+    for (QListWidget *lista : {lbTodas, lbEscolhidas}) {
+        lista->setAccessibleName(LegendaComoNome(lista == lbTodas ? rotuloTodas->text() : rotuloEscolhidas->text()));
+        lista->setWordWrap(true);
+        lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        lista->setMinimumWidth(120);
+        lista->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    }
     h->addLayout(esq, 1);
     h->addLayout(meio);
     h->addLayout(dir, 1);

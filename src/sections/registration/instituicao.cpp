@@ -4,6 +4,8 @@
 
 #include "sections/registration/gestao.h"
 
+#include "app/acessibilidade.h"
+
 #include "store/dados.h"
 
 #include <QAbstractButton>
@@ -266,7 +268,10 @@ QString escolherNatureza(QWidget *origem, int ano)
         auto *i = new QListWidgetItem(o.texto, lista);
         i->setData(Qt::UserRole, o.valor);
     }
+    busca->setAccessibleName(QStringLiteral("Pesquisa"));
+    lista->setAccessibleName(d.windowTitle());
     auto *escolher = new QPushButton(QStringLiteral("escolher"), &d);
+    PrepararDialogo(&d, escolher);
     l->addWidget(busca);
     l->addWidget(lista, 1);
     l->addWidget(escolher, 0, Qt::AlignRight);
@@ -372,9 +377,11 @@ TFEscolheCNAE::TFEscolheCNAE(QWidget *parent) : QDialog(parent)
     setWindowTitle(s("Relação de códigos de Atividades Econômicas (CNAE)"));
     auto *l = new QVBoxLayout(this);
     auto *barra = new QHBoxLayout;
-    barra->addWidget(new QLabel(QStringLiteral("Pesquisa"), this));
+    auto *rotuloPesquisa = new QLabel(QStringLiteral("Pesquisa"), this);
+    barra->addWidget(rotuloPesquisa);
     edPesquisa = new QLineEdit(this);
     edPesquisa->setObjectName(QStringLiteral("edPesquisa"));
+    rotuloPesquisa->setBuddy(edPesquisa);
     barra->addWidget(edPesquisa, 1);
     btPesquisar = new QPushButton(QStringLiteral("Pesquisa&r"), this);
     btPesquisar->setToolTip(s("Pesquisar do início"));
@@ -398,7 +405,9 @@ TFEscolheCNAE::TFEscolheCNAE(QWidget *parent) : QDialog(parent)
     connect(btProxima, &QPushButton::clicked, this, [this] { ProcurarProxima(edPesquisa->text()); });
     connect(btAnterior, &QPushButton::clicked, this, [this] { ProcurarAnterior(edPesquisa->text()); });
     connect(btEscolher, &QPushButton::clicked, this, &QDialog::accept);
+    tvCnae->setAccessibleName(windowTitle());
     resize(720, 520);
+    PrepararDialogo(this, btEscolher);
 }
 
 void TFEscolheCNAE::Preencher(QSqlDatabase db, int ano)

@@ -3,6 +3,8 @@
 
 #include "sections/registration/gestao.h"
 
+#include "app/acessibilidade.h"
+
 #include "app/utilitarios_ui.h"
 #include "store/dados.h"
 
@@ -40,6 +42,10 @@ QStringList lista(std::initializer_list<const char *> l)
         r << s(t);
     return r;
 }
+
+const char *const kOrgaosAuxiliares =
+    "Outros órgãos com funções de aconselhamento de natureza teórica, econômica ou geral, mas que não praticam "
+    "atos de gestão ou de representação.";
 
 const char *const kNaoTemContagem[] = {"ÓRGÃO DELIBERATIVO/ACUM FUNÇÃO", "NÃO PREVISTO NO ESTATUTO"};
 
@@ -79,9 +85,7 @@ QList<DefGrupo> gruposOrgaos()
          {denominacao(QStringLiteral("OO1Denominacao"), outros), denominacao(QStringLiteral("OO2Denominacao"), outros),
           denominacao(QStringLiteral("OO3Denominacao"), outros)}},
         {QStringLiteral("gbAuxiliares"), s(" Outros órgãos Auxiliares "),
-         {denominacao(QStringLiteral("OA1Denominacao"), auxiliares,
-                      s("Outros órgãos com funções de aconselhamento de natureza teórica, econômica ou geral, mas que "
-                        "não praticam atos de gestão ou de representação.")),
+         {denominacao(QStringLiteral("OA1Denominacao"), auxiliares),
           denominacao(QStringLiteral("OA2Denominacao"), auxiliares),
           denominacao(QStringLiteral("OA3Denominacao"), auxiliares)}},
     };
@@ -96,6 +100,16 @@ TscfInformacoesOrgaos::TscfInformacoesOrgaos(QWidget *parent)
                         QStringLiteral("OCIFormaEleicao")})
 {
     setObjectName(QStringLiteral("scfInformacoesOrgaos"));
+    // What the auxiliary bodies are, above their frame: each of their
+    // drop-downs keeps the caption "Denominação".
+    if (auto *vl = qobject_cast<QVBoxLayout *>(formulario_->layout())) {
+        auto *nota = new QLabel(s(kOrgaosAuxiliares), formulario_);
+        nota->setObjectName(QStringLiteral("lbNotaAuxiliares"));
+        nota->setWordWrap(true);
+        vl->insertWidget(vl->indexOf(formulario_->Grupo(QStringLiteral("gbAuxiliares"))), nota);
+        if (QWidget *g = formulario_->Grupo(QStringLiteral("gbAuxiliares")))
+            g->setAccessibleDescription(nota->text());
+    }
 }
 
 void TscfInformacoesOrgaos::AbrirDados(int idPrestacao)
@@ -320,6 +334,7 @@ TdlgEdicaoMembro::TdlgEdicaoMembro(int idPrestacao, int idPessoa, bool estrangei
     });
     formulario_->Carregar();
     formulario_->AplicarRegras();
+    PrepararDialogo(this, btGravar);
     if (EditorCampo *e = formulario_->Editor(QStringLiteral("Nome")))
         if (auto *le = qobject_cast<QLineEdit *>(e->Widget())) {
             le->setFocus();

@@ -96,6 +96,51 @@ private Q_SLOTS:
             QVERIFY2(SecaoRegistrada(m.classe), qPrintable(m.classe));
     }
 
+    // Row looks by kind: level 1 a grey band with bold white text, level 2 a
+    // silver band in bold, level 3 bold without a band, accounts and generic
+    // accounts plain; headings plain except in the four-level statements.
+    void aparenciaPorNivel_data()
+    {
+        QTest::addColumn<QString>("classe");
+        QTest::addColumn<int>("ano");
+        QTest::addColumn<int>("multiplicador");
+        QTest::addColumn<QColor>("fundo");        // invalid: no band
+        QTest::addColumn<bool>("negrito");
+        QTest::addColumn<bool>("branco");
+        const QColor cinza(128, 128, 128), prata(192, 192, 192);
+        QTest::newRow("nivel 1") << u"TscfDemonstrativoAtivo"_s << 2022 << 1 << cinza << true << true;
+        QTest::newRow("nivel 2") << u"TscfDemonstrativoAtivo"_s << 2022 << 2 << prata << true << false;
+        QTest::newRow("nivel 3") << u"TscfDemonstrativoAtivo"_s << 2022 << 3 << QColor() << true << false;
+        QTest::newRow("conta") << u"TscfDemonstrativoAtivo"_s << 2022 << 4 << QColor() << false << false;
+        QTest::newRow("generica") << u"TscfDemonstrativoAtivo"_s << 2022 << 5 << QColor() << false << false;
+        QTest::newRow("titulo") << u"TscfDemonstrativoAtivo"_s << 2022 << 0 << QColor() << false << false;
+        QTest::newRow("titulo 4 niveis") << u"TscfDOAR"_s << 2010 << 0 << cinza << true << true;
+    }
+    void aparenciaPorNivel()
+    {
+        QFETCH(QString, classe);
+        QFETCH(int, ano);
+        QFETCH(int, multiplicador);
+        QFETCH(QColor, fundo);
+        QFETCH(bool, negrito);
+        QFETCH(bool, branco);
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b, ano);
+        TCustomDemonstrativos *s = abrir(classe);
+        QVERIFY(s);
+        const int linha = primeiraLinha(s, multiplicador);
+        if (linha < 0) {
+            delete s;
+            QSKIP("plano sem linhas deste tipo");
+        }
+        const QModelIndex i = s->Modelo()->index(linha, ModeloDemonstrativo::Nome);
+        QCOMPARE(i.data(Qt::BackgroundRole).value<QColor>(), fundo);
+        QCOMPARE(i.data(Qt::FontRole).value<QFont>().bold(), negrito);
+        QCOMPARE(i.data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::white), branco);
+        Sair(s);
+    }
+
     // Type a value in the first posting account of each screen, leave
     // with the editor still open, reopen: the value is stored and shown,
     // and a total above it shows it too.

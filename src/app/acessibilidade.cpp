@@ -1,0 +1,402 @@
+#include "app/acessibilidade.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSet>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QStyledItemDelegate>
+#include <QTextEdit>
+#include <QTreeView>
+
+#include <algorithm>
+
+QString LegendaComoNome(const QString &legenda)
+{
+    QString s = legenda;
+    s.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+    s.remove(QLatin1Char('&'));
+    s.replace(QChar(0xE000), QLatin1Char('&'));
+    s = s.simplified();
+    while (s.endsWith(QLatin1Char(':')) || s.endsWith(QLatin1Char('*')))
+        s = s.chopped(1).trimmed();
+    return s;
+}
+
+namespace {
+
+bool recebeTab(const QWidget *w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+}
+
+// Widgets whose inner parts are their own business (the line edit of a
+// drop-down, the viewport of a list).
+bool folha(const QWidget *w)
+{
+    if (qobject_cast<const QScrollArea *>(w))
+        return false;
+    return qobject_cast<const QAbstractScrollArea *>(w) || qobject_cast<const QComboBox *>(w)
+           || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QTabBar *>(w)
+           || qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w);
+}
+
+bool ehTexto(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QTextEdit *>(w)
+           || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QComboBox *>(w)
+           || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QAbstractItemView *>(w);
+}
+
+// A part of a drop-down, a list or a number box (named with its whole).
+bool dentroDeComposto(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p)
+            || qobject_cast<const QAbstractItemView *>(p))
+            return true;
+    return false;
+}
+
+class Leitura
+{
+public:
+    explicit Leitura(QWidget *raiz) : raiz_(raiz) {}
+    QList<QWidget *> lista;
+
+    void widget(QWidget *w)
+    {
+        if (!w || vistos_.contains(w) || (w != raiz_ && w->isWindow()))
+            return;
+        vistos_.insert(w);
+        if (recebeTab(w) && w != raiz_)
+            lista << w;
+        if (w != raiz_ && folha(w))
+            return;
+        if (auto *s = qobject_cast<QScrollArea *>(w)) {
+            widget(s->widget());
+            return;
+        }
+        if (auto *t = qobject_cast<QTabWidget *>(w)) {
+            widget(t->tabBar());
+            for (int i = 0; i < t->count(); ++i)
+                widget(t->widget(i));
+        } else if (auto *sp = qobject_cast<QSplitter *>(w)) {
+            for (int i = 0; i < sp->count(); ++i)
+                widget(sp->widget(i));
+        } else if (auto *st = qobject_cast<QStackedWidget *>(w)) {
+            for (int i = 0; i < st->count(); ++i)
+                widget(st->widget(i));
+        } else if (w->layout()) {
+            layout(w->layout());
+        }
+        // Children placed by hand, in the order they were made.
+        for (QObject *o : w->children())
+            if (o->isWidgetType())
+                widget(static_cast<QWidget *>(o));
+    }
+
+    void layout(QLayout *l)
+    {
+        QList<int> ordem;
+        for (int i = 0; i < l->count(); ++i)
+            ordem << i;
+        if (auto *g = qobject_cast<QGridLayout *>(l)) {
+            std::stable_sort(ordem.begin(), ordem.end(), [g](int a, int b) {
+                int la, ca, lb, cb, x, y;
+                g->getItemPosition(a, &la, &ca, &x, &y);
+                g->getItemPosition(b, &lb, &cb, &x, &y);
+                return la != lb ? la < lb : ca < cb;
+            });
+        } else if (auto *f = qobject_cast<QFormLayout *>(l)) {
+            std::stable_sort(ordem.begin(), ordem.end(), [f](int a, int b) {
+                int la, lb;
+                QFormLayout::ItemRole pa, pb;
+                f->getItemPosition(a, &la, &pa);
+                f->getItemPosition(b, &lb, &pb);
+                return la != lb ? la < lb : int(pa) < int(pb);
+            });
+        } else if (auto *bx = qobject_cast<QBoxLayout *>(l)) {
+            if (bx->direction() == QBoxLayout::RightToLeft || bx->direction() == QBoxLayout::BottomToTop)
+                std::reverse(ordem.begin(), ordem.end());
+        }
+        for (int i : ordem) {
+            QLayoutItem *it = l->itemAt(i);
+            if (!it)
+                continue;
+            if (it->widget())
+                widget(it->widget());
+            else if (it->layout())
+                layout(it->layout());
+        }
+    }
+
+private:
+    QWidget *raiz_;
+    QSet<QWidget *> vistos_;
+};
+
+// Every widget placed in a layout and its nested layouts, in order.
+void widgetsDoLayout(QLayout *l, QList<QWidget *> &saida)
+{
+    for (int i = 0; i < l->count(); ++i) {
+        QLayoutItem *it = l->itemAt(i);
+        if (it->widget())
+            saida << it->widget();
+        else if (it->layout())
+            widgetsDoLayout(it->layout(), saida);
+    }
+}
+
+// The caption shown just before `w` in its parent's layout: a label, or the
+// title of the group it sits in; searched upwards.
+QString legendaAcima(QWidget *w, QWidget *raiz)
+{
+    for (QWidget *filho = w; filho && filho != raiz; filho = filho->parentWidget()) {
+        QWidget *pai = filho->parentWidget();
+        if (!pai)
+            break;
+        if (QLayout *l = pai->layout()) {
+            QList<QWidget *> ordem;
+            widgetsDoLayout(l, ordem);
+            // Labels right before it (a link label is no caption).
+            for (int i = int(ordem.indexOf(filho)) - 1; i >= 0; --i) {
+                auto *lb = qobject_cast<QLabel *>(ordem[i]);
+                if (!lb)
+                    break;
+                if (!LegendaComoNome(lb->text()).isEmpty() && !lb->text().contains(QLatin1Char('<')))
+                    return LegendaComoNome(lb->text());
+            }
+        }
+        if (auto *g = qobject_cast<QGroupBox *>(pai); g && !LegendaComoNome(g->title()).isEmpty())
+            return LegendaComoNome(g->title());
+    }
+    return {};
+}
+
+} // namespace
+
+void NomearEditor(QWidget *editor, QLabel *rotulo, const QString &legenda)
+{
+    if (!editor)
+        return;
+    const QString nome = LegendaComoNome(legenda);
+    QList<QWidget *> partes = OrdemDeLeitura(editor);
+    if (recebeTab(editor))
+        partes.prepend(editor);
+    QWidget *digitacao = nullptr;
+    for (QWidget *p : partes)
+        if (ehTexto(p)) {
+            digitacao = p;
+            break;
+        }
+    if (!digitacao && !partes.isEmpty() && !qobject_cast<QRadioButton *>(partes.first()))
+        digitacao = partes.first();
+    if (rotulo)
+        rotulo->setBuddy(digitacao ? digitacao : editor);
+    if (digitacao && digitacao->accessibleName().isEmpty() && !nome.isEmpty()) {
+        auto *b = qobject_cast<QAbstractButton *>(digitacao);
+        if (!b || b->text().isEmpty())
+            digitacao->setAccessibleName(nome);
+    }
+    if (nome.isEmpty())
+        return;
+    editor->setAccessibleName(editor->accessibleName().isEmpty() ? nome : editor->accessibleName());
+    for (QWidget *p : std::as_const(partes)) {
+        if (p == digitacao)
+            continue;
+        auto *b = qobject_cast<QAbstractButton *>(p);
+        if (b && !LegendaComoNome(b->text()).isEmpty()) {
+            // "Sim" of the question, "Anexar PDF" of the slot: the caption tells which.
+            if (p->accessibleDescription().isEmpty())
+                p->setAccessibleDescription(nome);
+        } else if (p->accessibleName().isEmpty()) {
+            const QString dica = p->toolTip();
+            p->setAccessibleName(dica.isEmpty() ? nome : nome + QStringLiteral(": ") + dica);
+        }
+    }
+}
+
+void NomearSemNome(QWidget *raiz)
+{
+    const QList<QWidget *> todos = raiz->findChildren<QWidget *>();
+    for (QWidget *w : todos) {
+        if (!w->accessibleName().isEmpty())
+            continue;
+        if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            if (LegendaComoNome(b->text()).isEmpty() && !b->toolTip().isEmpty())
+                b->setAccessibleName(LegendaComoNome(b->toolTip()));
+        } else if ((qobject_cast<QAbstractItemView *>(w) || ehTexto(w)) && recebeTab(w) && !dentroDeComposto(w)) {
+            QString nome = legendaAcima(w, raiz);
+            if (nome.isEmpty())
+                nome = LegendaComoNome(raiz->accessibleName().isEmpty() ? raiz->windowTitle() : raiz->accessibleName());
+            if (!nome.isEmpty())
+                w->setAccessibleName(nome);
+        }
+    }
+}
+
+QList<QWidget *> OrdemDeLeitura(QWidget *raiz)
+{
+    Leitura r(raiz);
+    r.widget(raiz);
+    return r.lista;
+}
+
+void OrdenarTabulacao(QWidget *raiz)
+{
+    const QList<QWidget *> ordem = OrdemDeLeitura(raiz);
+    if (ordem.isEmpty())
+        return;
+    // Each widget goes right after the one before it, ahead of an end mark
+    // that takes the focus: QWidget::setTabOrder leaves the chain alone when
+    // only widgets without focus lie between the two (it counts the chain
+    // as a ring), which would keep a rotation of the order.
+    auto *inicio = new QWidget(raiz);
+    auto *fim = new QWidget(raiz);
+    inicio->setFocusPolicy(Qt::TabFocus);
+    fim->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(inicio, fim);
+    QWidget *anterior = inicio;
+    for (QWidget *w : ordem) {
+        QWidget::setTabOrder(anterior, w);
+        anterior = w;
+    }
+    delete inicio;
+    delete fim;
+}
+
+namespace {
+
+class AjusteDialogo : public QObject
+{
+public:
+    explicit AjusteDialogo(QDialog *d) : QObject(d), d_(d) { d->installEventFilter(this); }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == d_ && e->type() == QEvent::Show && !feito_) {
+            feito_ = true;
+            NomearSemNome(d_);
+            OrdenarTabulacao(d_);
+            ajustarTamanho();
+        }
+        return false;
+    }
+
+private:
+    void ajustarTamanho()
+    {
+        QScreen *tela = d_->screen();
+        if (!tela)
+            return;
+        const QRect area = tela->availableGeometry();
+        // Room for the frame the window manager adds.
+        const QSize maximo = area.size() - QSize(16, 40);
+        if (d_->minimumWidth() > maximo.width() || d_->minimumHeight() > maximo.height())
+            d_->setMinimumSize(d_->minimumSize().boundedTo(maximo));
+        QSize alvo = d_->size().expandedTo(d_->sizeHint()).boundedTo(maximo);
+        if (QLayout *l = d_->layout(); l && l->hasHeightForWidth()) {
+            // Fields that wrap: the height their width needs, not the height
+            // they would take squeezed to the narrowest width.
+            alvo.setWidth(std::min(std::max(l->sizeHint().width(), d_->width()), maximo.width()));
+            alvo.setHeight(std::min(l->totalHeightForWidth(alvo.width()), maximo.height()));
+            d_->setMinimumSize(alvo);
+        }
+        if (alvo != d_->size())
+            d_->resize(alvo);
+        QRect g = d_->frameGeometry();
+        if (!area.contains(g)) {
+            g.moveLeft(std::clamp(g.left(), area.left(), std::max(area.left(), area.right() - g.width())));
+            g.moveTop(std::clamp(g.top(), area.top(), std::max(area.top(), area.bottom() - g.height())));
+            d_->move(g.topLeft());
+        }
+    }
+
+    QDialog *d_;
+    bool feito_ = false;
+};
+
+} // namespace
+
+void PrepararDialogo(QDialog *dialogo, QPushButton *gravar)
+{
+    new AjusteDialogo(dialogo);
+    // Enter in a field saves (a button with the focus still answers its own
+    // Enter); Esc cancels, as in every dialog.
+    if (gravar)
+        gravar->setDefault(true);
+}
+
+namespace {
+
+class DelegadoQuebra : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override
+    {
+        const QSize base = QStyledItemDelegate::sizeHint(o, i);
+        const auto *arvore = qobject_cast<const QTreeView *>(o.widget);
+        if (!arvore)
+            return base;
+        QStyleOptionViewItem op(o);
+        initStyleOption(&op, i);
+        int nivel = arvore->rootIsDecorated() ? 1 : 0;
+        for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
+            ++nivel;
+        const int icone = op.icon.isNull() ? 0 : op.decorationSize.width() + 6;
+        const int largura = std::max(40, arvore->viewport()->width() - arvore->indentation() * nivel - icone - 10);
+        const QRect r = op.fontMetrics.boundingRect(QRect(0, 0, largura, 0), Qt::TextWordWrap, op.text);
+        return {std::min(base.width(), largura + icone), std::max(base.height(), r.height() + 4)};
+    }
+};
+
+class RelayoutArvore : public QObject
+{
+public:
+    explicit RelayoutArvore(QTreeView *a) : QObject(a), a_(a), largura_(a->viewport()->width())
+    {
+        a->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize && a_->viewport()->width() != largura_) {
+            largura_ = a_->viewport()->width();
+            a_->doItemsLayout();   // rows measure their height again
+        }
+        return false;
+    }
+
+private:
+    QTreeView *a_;
+    int largura_;
+};
+
+} // namespace
+
+void QuebrarTextoDaArvore(QTreeView *arvore)
+{
+    arvore->setWordWrap(true);
+    arvore->setTextElideMode(Qt::ElideNone);
+    arvore->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    arvore->setUniformRowHeights(false);
+    arvore->setItemDelegate(new DelegadoQuebra(arvore));
+    new RelayoutArvore(arvore);
+}

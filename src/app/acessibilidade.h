@@ -1,0 +1,45 @@
+#pragma once
+// What a screen reader speaks and where Tab goes, once for every section and
+// window of the program: captions tied to their editors, names for buttons
+// and lists that show no text, the focus chain in reading order, and
+// windows sized to their content within the screen.
+
+#include <QList>
+#include <QString>
+
+class QDialog;
+class QLabel;
+class QPushButton;
+class QTreeView;
+class QWidget;
+
+// A caption as a name: no mnemonic marks, no trailing colon, one line.
+QString LegendaComoNome(const QString &legenda);
+
+// Ties a field's caption to its editor: the label becomes the buddy of the
+// editor's typing part (Alt+letter and the screen reader's "labelled by"),
+// which carries the caption as its accessible name; the editor's other
+// parts (a chooser button, the options of a question) are named after it.
+// `rotulo` may be null (a tick box carries its own text).
+void NomearEditor(QWidget *editor, QLabel *rotulo, const QString &legenda);
+
+// Names what still has none under `raiz`: buttons showing only an icon take
+// their tooltip, lists and grids the caption placed just above them (or the
+// group they sit in).
+void NomearSemNome(QWidget *raiz);
+
+// The widgets that take the focus with Tab under `raiz`, in reading order:
+// the order of the layouts (top to bottom, left to right in a row, a grid
+// row by row), pages of tabs and splitters in their order, hidden ones too.
+QList<QWidget *> OrdemDeLeitura(QWidget *raiz);
+// Makes the focus chain under `raiz` follow OrdemDeLeitura.
+void OrdenarTabulacao(QWidget *raiz);
+
+// For a dialog of the program: when it is shown, names and Tab order as
+// above, and a size that fits its content and the screen it opens on.
+// `gravar`: the button Enter presses (Esc cancels, as in every dialog).
+void PrepararDialogo(QDialog *dialogo, QPushButton *gravar = nullptr);
+
+// A tree whose long entries wrap to its width (rows grow) instead of being
+// cut or scrolling sideways.
+void QuebrarTextoDaArvore(QTreeView *arvore);

@@ -1,0 +1,204 @@
+#pragma once
+// Checks a screen as a screen-reader user, a keyboard user and a user on a
+// 1024x768 display meet it: every field, button and list has a name, every
+// grid column a title; captions, group titles, drop-down items and column
+// titles are shown whole, nothing runs past the right edge, no list scrolls
+// sideways; Tab goes through the fields in reading order. Each finding is
+// one line naming the widget.
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QTextEdit>
+
+namespace verificacao_tela {
+
+inline QString nomeDe(const QWidget *w)
+{
+    QString n = w->objectName();
+    if (n.isEmpty() && w->parentWidget())
+        n = w->parentWidget()->objectName() + QStringLiteral("/") + QString::fromLatin1(w->metaObject()->className());
+    return QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), n);
+}
+
+// Parts of a composite widget that are not fields of their own.
+inline bool parteInterna(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p)
+            || qobject_cast<const QAbstractItemView *>(p))
+            return true;
+        if (p->isWindow())
+            break;
+    }
+    return false;
+}
+
+inline bool campoOuBotao(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w)
+           || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QTextEdit *>(w)
+           || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QAbstractButton *>(w)
+           || qobject_cast<const QAbstractItemView *>(w);
+}
+
+// Every field, button and list under `raiz` (shown or not) has a name, and
+// every column of a grid a title.
+inline QStringList SemNome(QWidget *raiz)
+{
+    QStringList r;
+    for (QWidget *w : raiz->findChildren<QWidget *>()) {
+        if (!campoOuBotao(w) || parteInterna(w) || !(w->focusPolicy() & Qt::TabFocus) || w->window() != raiz->window())
+            continue;
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
+            r << nomeDe(w) + QStringLiteral(": sem nome");
+        if (auto *v = qobject_cast<QAbstractItemView *>(w); v && v->model()) {
+            if (auto *h = w->findChild<QHeaderView *>(); h && h->orientation() == Qt::Horizontal && !h->isHidden())
+                for (int c = 0; c < v->model()->columnCount(); ++c)
+                    if (!h->isSectionHidden(c) && v->model()->headerData(c, Qt::Horizontal).toString().trimmed().isEmpty())
+                        r << nomeDe(w) + QStringLiteral(": coluna %1 sem título").arg(c);
+        }
+    }
+    return r;
+}
+
+inline bool mostrado(const QWidget *w, const QWidget *raiz)
+{
+    return w->isVisibleTo(raiz) && w->width() > 0;
+}
+
+// Whole texts and nothing past the right edge, for what is shown under
+// `raiz` (laid out at its current size).
+inline QStringList Cortes(QWidget *raiz)
+{
+    QStringList r;
+    const int borda = raiz->width();
+    for (QWidget *w : raiz->findChildren<QWidget *>()) {
+        if (!mostrado(w, raiz) || parteInterna(w) || w->window() != raiz->window())
+            continue;
+        // Nothing runs past the right edge of the screen's area.
+        const QRect g(w->mapTo(raiz, QPoint(0, 0)), w->size());
+        if (g.right() > borda + 1 && !qobject_cast<const QScrollArea *>(w->parentWidget()))
+            r << nomeDe(w) + QStringLiteral(": passa da borda direita (%1 > %2)").arg(g.right()).arg(borda);
+        if (auto *lb = qobject_cast<QLabel *>(w)) {
+            if (lb->text().isEmpty())
+                continue;
+            if (lb->wordWrap()) {
+                // A wrapped caption needs its lines' height.
+                if (lb->heightForWidth(lb->width()) > lb->height() + 1)
+                    r << nomeDe(lb) + QStringLiteral(": rótulo \"%1\" cortado embaixo (%2 > %3)")
+                                          .arg(lb->text().left(40)).arg(lb->heightForWidth(lb->width())).arg(lb->height());
+                continue;
+            }
+            if (lb->textFormat() == Qt::RichText || Qt::mightBeRichText(lb->text()))
+                continue;
+            int largura = 0;
+            for (const QString &linha : lb->text().split(QLatin1Char('\n')))
+                largura = std::max(largura, lb->fontMetrics().horizontalAdvance(QString(linha).remove(QLatin1Char('&'))));
+            const int cabe = lb->contentsRect().width() - 2 * lb->margin() - std::max(lb->indent(), 0);
+            if (largura > cabe + 1)
+                r << nomeDe(lb) + QStringLiteral(": rótulo \"%1\" cortado (%2 > %3)").arg(lb->text()).arg(largura).arg(cabe);
+        } else if (auto *gb = qobject_cast<QGroupBox *>(w)) {
+            if (gb->title().trimmed().isEmpty())
+                continue;
+            QStyleOptionGroupBox o;
+            o.initFrom(gb);
+            o.text = gb->title();
+            o.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+            o.lineWidth = 1;
+            o.textAlignment = gb->alignment();
+            const QRect t = gb->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, gb);
+            if (t.right() > gb->width())
+                r << nomeDe(gb) + QStringLiteral(": título \"%1\" cortado").arg(gb->title().trimmed());
+        } else if (auto *cb = qobject_cast<QComboBox *>(w)) {
+            QStyleOptionComboBox o;
+            o.initFrom(cb);
+            o.editable = cb->isEditable();
+            const QRect campo = cb->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, cb);
+            const int cabe = campo.width() - (cb->isEditable() ? 4 : 0);
+            for (int i = 0; i < cb->count(); ++i) {
+                const int largura = cb->fontMetrics().horizontalAdvance(cb->itemText(i));
+                if (largura > cabe) {
+                    r << nomeDe(cb) + QStringLiteral(": item \"%1\" cortado (%2 > %3)").arg(cb->itemText(i)).arg(largura).arg(cabe);
+                    break;
+                }
+            }
+        } else if (auto *v = qobject_cast<QAbstractItemView *>(w)) {
+            // A list may scroll sideways only when it says so (the RAIS bonds).
+            if (auto *sa = qobject_cast<QAbstractScrollArea *>(v);
+                sa && sa->horizontalScrollBar()->isVisible() && !v->property("rolagemLateral").toBool())
+                r << nomeDe(v) + QStringLiteral(": rola para o lado (%1 de %2)")
+                                     .arg(sa->horizontalScrollBar()->maximum() + sa->viewport()->width())
+                                     .arg(sa->viewport()->width());
+            auto *h = v->findChild<QHeaderView *>();
+            if (!h || h->orientation() != Qt::Horizontal || h->isHidden() || !v->model())
+                continue;
+            const int margem = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            // Measured bold: some styles draw the titles so.
+            QFont negrito = h->font();
+            negrito.setBold(true);
+            const QFontMetrics medida(negrito);
+            for (int c = 0; c < v->model()->columnCount(); ++c) {
+                if (h->isSectionHidden(c))
+                    continue;
+                const QString t = v->model()->headerData(c, Qt::Horizontal).toString();
+                const int largura = medida.horizontalAdvance(t) + margem;
+                if (largura > h->sectionSize(c) + 1)
+                    r << nomeDe(v) + QStringLiteral(": coluna \"%1\" cortada (%2 > %3)").arg(t).arg(largura).arg(h->sectionSize(c));
+            }
+        }
+    }
+    return r;
+}
+
+// The stops of Tab from the first field under `raiz`, once round.
+inline QList<QWidget *> CadeiaTab(QWidget *raiz)
+{
+    QList<QWidget *> r;
+    QWidget *w = raiz;
+    for (int i = 0; i < 5000; ++i) {
+        w = w->nextInFocusChain();
+        if (w == raiz)
+            break;
+        if (!raiz->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !mostrado(w, raiz)
+            || w->focusProxy())
+            continue;
+        if (r.contains(w))
+            break;
+        r << w;
+    }
+    return r;
+}
+
+// Tab never goes back up within a column nor leftwards within a row.
+inline QStringList ForaDeOrdem(QWidget *raiz)
+{
+    QStringList r;
+    const QList<QWidget *> cadeia = CadeiaTab(raiz);
+    for (int i = 1; i < cadeia.size(); ++i) {
+        const QRect a(cadeia[i - 1]->mapTo(raiz, QPoint(0, 0)), cadeia[i - 1]->size());
+        const QRect b(cadeia[i]->mapTo(raiz, QPoint(0, 0)), cadeia[i]->size());
+        const bool mesmaColuna = b.left() < a.right() && a.left() < b.right();
+        const bool mesmaLinha = b.top() < a.bottom() - 2 && a.top() < b.bottom() - 2;
+        if (b.bottom() < a.top() && mesmaColuna)
+            r << QStringLiteral("Tab sobe de %1 para %2").arg(nomeDe(cadeia[i - 1]), nomeDe(cadeia[i]));
+        else if (mesmaLinha && b.right() <= a.left())
+            r << QStringLiteral("Tab volta à esquerda de %1 para %2").arg(nomeDe(cadeia[i - 1]), nomeDe(cadeia[i]));
+    }
+    return r;
+}
+
+} // namespace verificacao_tela
