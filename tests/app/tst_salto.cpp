@@ -433,14 +433,14 @@ void TstSalto::pendenciaPeloTexto()
     QCOMPARE(erro, QStringLiteral("Nenhuma pendência desta prestação de contas contém \"texto que nenhuma pendência tem\"."));
 }
 
-// The pictures kept beside the tests (tests/app/capturas/gerar.sh runs this
+// The pictures kept beside the tests (tests/app/capturas/gerar_salto.sh runs this
 // under Xvfb at 1024x768): the index with its counts after a jump, and the
 // pendencies window over the main window.
 void TstSalto::capturas()
 {
     const QString pasta = qEnvironmentVariable("ZELPA_CAPTURAS");
     if (pasta.isEmpty())
-        QSKIP("sem ZELPA_CAPTURAS (tests/app/capturas/gerar.sh)");
+        QSKIP("sem ZELPA_CAPTURAS (tests/app/capturas/gerar_salto.sh)");
     RespostasModais modais;
     janela->setGeometry(0, 0, 1024, 768);
     QVERIFY(janela->AbrirPrestacao(exemplo2022));
