@@ -346,28 +346,6 @@ void PrepararDialogo(QDialog *dialogo, QPushButton *gravar)
 
 namespace {
 
-class DelegadoQuebra : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override
-    {
-        const QSize base = QStyledItemDelegate::sizeHint(o, i);
-        const auto *arvore = qobject_cast<const QTreeView *>(o.widget);
-        if (!arvore)
-            return base;
-        QStyleOptionViewItem op(o);
-        initStyleOption(&op, i);
-        int nivel = arvore->rootIsDecorated() ? 1 : 0;
-        for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
-            ++nivel;
-        const int icone = op.icon.isNull() ? 0 : op.decorationSize.width() + 6;
-        const int largura = std::max(40, arvore->viewport()->width() - arvore->indentation() * nivel - icone - 10);
-        const QRect r = op.fontMetrics.boundingRect(QRect(0, 0, largura, 0), Qt::TextWordWrap, op.text);
-        return {std::min(base.width(), largura + icone), std::max(base.height(), r.height() + 4)};
-    }
-};
-
 class RelayoutArvore : public QObject
 {
 public:
@@ -391,12 +369,44 @@ private:
 
 } // namespace
 
+QSize TDelegadoQuebra::sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const
+{
+    const QSize base = QStyledItemDelegate::sizeHint(o, i);
+    const auto *arvore = qobject_cast<const QTreeView *>(o.widget);
+    if (!arvore)
+        return base;
+    QStyleOptionViewItem op(o);
+    initStyleOption(&op, i);
+    int nivel = arvore->rootIsDecorated() ? 1 : 0;
+    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
+        ++nivel;
+    const int icone = op.icon.isNull() ? 0 : op.decorationSize.width() + 6;
+    const int reserva = ReservaDireita(i);
+    const int largura = std::max(40, arvore->viewport()->width() - arvore->indentation() * nivel - icone - 10 - reserva);
+    const QRect r = op.fontMetrics.boundingRect(QRect(0, 0, largura, 0), Qt::TextWordWrap, op.text);
+    return {std::min(base.width(), largura + icone + reserva), std::max(base.height(), r.height() + 4)};
+}
+
+void TDelegadoQuebra::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
+{
+    const int reserva = ReservaDireita(i);
+    if (reserva <= 0) {
+        QStyledItemDelegate::paint(p, o, i);
+        return;
+    }
+    // The text wraps before the room kept at the right; the row's background
+    // (selection) still covers the whole width.
+    QStyleOptionViewItem op(o);
+    op.rect.setRight(o.rect.right() - reserva);
+    QStyledItemDelegate::paint(p, op, i);
+}
+
 void QuebrarTextoDaArvore(QTreeView *arvore)
 {
     arvore->setWordWrap(true);
     arvore->setTextElideMode(Qt::ElideNone);
     arvore->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     arvore->setUniformRowHeights(false);
-    arvore->setItemDelegate(new DelegadoQuebra(arvore));
+    arvore->setItemDelegate(new TDelegadoQuebra(arvore));
     new RelayoutArvore(arvore);
 }

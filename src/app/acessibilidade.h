@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStyledItemDelegate>
 
 class QDialog;
 class QLabel;
@@ -43,3 +44,17 @@ void PrepararDialogo(QDialog *dialogo, QPushButton *gravar = nullptr);
 // A tree whose long entries wrap to its width (rows grow) instead of being
 // cut or scrolling sideways.
 void QuebrarTextoDaArvore(QTreeView *arvore);
+
+// The delegate that wraps a tree's entries. A delegate that draws something
+// after the text (the index's counts) derives from it and keeps room for it
+// at the right: the text wraps before that room.
+class TDelegadoQuebra : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
+    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override;
+
+protected:
+    virtual int ReservaDireita(const QModelIndex &) const { return 0; }
+};

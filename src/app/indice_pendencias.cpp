@@ -1,5 +1,6 @@
 #include "app/indice_pendencias.h"
 
+#include "app/acessibilidade.h"
 #include "verify/locais.h"
 
 #include <QAbstractItemView>
@@ -14,14 +15,14 @@ const QColor kCorErros(0xC0, 0x10, 0x10);
 const QColor kCorAvisos(0x20, 0x50, 0xB0);
 
 // Draws an entry's caption and, after it, its counts as small filled labels.
-class DelegadoContagens : public QStyledItemDelegate
+class DelegadoContagens : public TDelegadoQuebra
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TDelegadoQuebra::TDelegadoQuebra;
 
     void paint(QPainter *p, const QStyleOptionViewItem &opcao, const QModelIndex &i) const override
     {
-        QStyledItemDelegate::paint(p, opcao, i);
+        TDelegadoQuebra::paint(p, opcao, i);
         const QStringList marcas = textos(i);
         if (marcas.isEmpty())
             return;
@@ -67,21 +68,23 @@ public:
         p->restore();
     }
 
-    QSize sizeHint(const QStyleOptionViewItem &opcao, const QModelIndex &i) const override
+protected:
+    // Room for the counts after the wrapped caption.
+    int ReservaDireita(const QModelIndex &i) const override
     {
-        QSize s = QStyledItemDelegate::sizeHint(opcao, i);
         const QStringList marcas = textos(i);
         if (marcas.isEmpty())
-            return s;
-        QFont f = opcao.font;
+            return 0;
+        QFont f = QFont();
+        if (const auto *w = qobject_cast<const QWidget *>(parent()))
+            f = w->font();
         f.setBold(true);
         f.setPointSizeF(f.pointSizeF() * 0.85);
         const QFontMetrics fm(f);
         int largura = 12;
         for (const QString &m : marcas)
             largura += fm.horizontalAdvance(m) + 14;
-        s.setWidth(s.width() + largura);
-        return s;
+        return largura;
     }
 
 private:
