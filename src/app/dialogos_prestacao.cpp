@@ -222,8 +222,8 @@ bool TdlgSelecionarPC::Carregar(QString *erro)
         auto *id = new QStandardItem(QString::number(p.IdPrestacao));
         // A restored report beside the one it was written from: the date it
         // was restored tells them apart (the key is in the "nº" column).
-        const QString restaurada = p.DataLeitura.isValid()
-            ? QStringLiteral(" (restaurada em %1)").arg(p.DataLeitura.toString(QStringLiteral("dd/MM/yyyy")))
+        const QString restaurada = p.DataRestauracao.isValid()
+            ? QStringLiteral(" (restaurada em %1)").arg(p.DataRestauracao.toString(QStringLiteral("dd/MM/yyyy")))
             : QString();
         auto *nome = new QStandardItem(p.NomeEntidade.left(50) + restaurada);
         nome->setToolTip(p.NomeEntidade + restaurada);

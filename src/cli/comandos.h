@@ -48,7 +48,9 @@ struct RegistroComando {
 
 void Escrever(FILE *f, const QString &texto);   // UTF-8 line
 int Falhar(const QString &mensagem);             // message on stderr, exit 1
-int Uso(const QString &mensagem = {});            // usage on stderr, exit 2
+// The message and the command's usage line on stderr (the whole help when
+// no command was given), exit 2.
+int Uso(const QString &mensagem = {});
 
 // The help screen (`--help`) and the manual page (roff), from the commands
 // registered and the program's options and exit codes (cli/ajuda.cpp).

@@ -51,11 +51,23 @@ int Falhar(const QString &msg)
     return SaidaFalha;
 }
 
+namespace {
+const ComandoCli *gComandoAtual = nullptr;    // the command being run, once known
+} // namespace
+
 int Uso(const QString &msg)
 {
+    // A mistake gets its message and the usage line it concerns; the whole
+    // help only when no command was given.
+    if (msg.isEmpty() && !gComandoAtual) {
+        std::fputs(TextoAjuda().toUtf8().constData(), stderr);
+        return SaidaUso;
+    }
     if (!msg.isEmpty())
         Escrever(stderr, msg);
-    std::fputs(TextoAjuda().toUtf8().constData(), stderr);
+    Escrever(stderr, QStringLiteral("uso: zelpa-cli [--pasta PASTA] [--estado UF] ")
+                         + (gComandoAtual ? gComandoAtual->uso : QStringLiteral("COMANDO [ARGUMENTOS]")));
+    Escrever(stderr, QStringLiteral("Todos os comandos e opções: zelpa-cli --help"));
     return SaidaUso;
 }
 
@@ -300,6 +312,7 @@ int main(int argc, char *argv[])
     const auto it = registro().find(comando);
     if (it == registro().end())
         return Uso(QStringLiteral("Comando desconhecido: %1").arg(TrechoMensagem(comando)));
+    gComandoAtual = &it->second;
     if (const QString m = ConferirNumeros(it->second.uso, args); !m.isEmpty())
         return Uso(m);
     if (it->second.precisaBanco) {

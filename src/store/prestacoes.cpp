@@ -7,6 +7,9 @@
 #include "store/schema.h"
 #include "text/texto.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -87,12 +90,12 @@ QList<ItemPrestacao> ListaPrestacoes(QSqlDatabase db, bool incluirSemCadastro, Q
 {
     const QString sql = QStringLiteral(
         "SELECT Prestacoes.IdPrestacao, Prestacoes.Ano, Prestacoes.Recuperacao, Prestacoes.RETIFICADORA, "
-        "Prestacoes.DATALEITURA, "
         "DadosCadastrais.NomeEntidade, DadosCadastrais.CNPJ FROM Prestacoes %1 JOIN DadosCadastrais "
         "ON (DadosCadastrais.IdPrestacao = Prestacoes.IdPrestacao) "
         "ORDER BY Prestacoes.IdPrestacao, DadosCadastrais.IDCADASTRO")
         .arg(incluirSemCadastro ? QStringLiteral("LEFT") : QString());
     QList<ItemPrestacao> lista;
+    const QHash<int, QDate> restauradas = PrestacoesRestauradas(Programa().PastaDados);
     int ultimo = -1;
     for (const QSqlRecord &l : LerLinhas(db, sql, {}, erro)) {
         ItemPrestacao i;
@@ -105,10 +108,43 @@ QList<ItemPrestacao> ListaPrestacoes(QSqlDatabase db, bool incluirSemCadastro, Q
         i.CNPJ = l.value(QStringLiteral("CNPJ")).toString();
         i.Recuperacao = l.value(QStringLiteral("Recuperacao"));
         i.Retificadora = l.value(QStringLiteral("RETIFICADORA"));
-        i.DataLeitura = QDate::fromString(l.value(QStringLiteral("DATALEITURA")).toString().left(10), Qt::ISODate);
+        i.DataRestauracao = restauradas.value(i.IdPrestacao);
         lista.append(i);
     }
     return lista;
+}
+
+namespace {
+
+QString arquivoRestauracoes(const QString &pastaDados)
+{
+    return QDir(pastaDados).filePath(QStringLiteral("Dados/Restauracoes.ini"));
+}
+
+} // namespace
+
+void RegistrarRestauracao(const QString &pastaDados, int idPrestacao, const QDate &data)
+{
+    QSettings s(arquivoRestauracoes(pastaDados), QSettings::IniFormat);
+    s.setValue(QStringLiteral("Restauracoes/%1").arg(idPrestacao), data.toString(Qt::ISODate));
+    s.sync();
+}
+
+QHash<int, QDate> PrestacoesRestauradas(const QString &pastaDados)
+{
+    QHash<int, QDate> r;
+    if (!QFileInfo::exists(arquivoRestauracoes(pastaDados)))
+        return r;
+    QSettings s(arquivoRestauracoes(pastaDados), QSettings::IniFormat);
+    s.beginGroup(QStringLiteral("Restauracoes"));
+    for (const QString &chave : s.childKeys()) {
+        bool ok = false;
+        const int id = chave.toInt(&ok);
+        const QDate d = QDate::fromString(s.value(chave).toString(), Qt::ISODate);
+        if (ok && d.isValid())
+            r.insert(id, d);
+    }
+    return r;
 }
 
 QString PerguntaExclusao(int ano, const QString &nomeEntidade)

@@ -2,6 +2,7 @@
 // Report creation, the selection list and deletion.
 
 #include <QDate>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -13,8 +14,17 @@ struct ItemPrestacao {
     QString CNPJ;
     QVariant Recuperacao;     // "rc"
     QVariant Retificadora;    // "pr"
-    QDate DataLeitura;        // restored from an archive on this date (else null)
+    QDate DataRestauracao;    // restored from a backup on this date (else null)
 };
+
+// Reports restored from a backup and the day of the restore, so that the
+// report list tells a restored report from the one it was written from.
+// Kept beside the working database (Dados/Restauracoes.ini), not in the
+// report: an archive carries exactly what the report holds, and the
+// catalogue's dates are the receiving office's. Failing to write it only
+// loses the mark.
+void RegistrarRestauracao(const QString &pastaDados, int idPrestacao, const QDate &data);
+QHash<int, QDate> PrestacoesRestauradas(const QString &pastaDados);
 
 // Creates a report for a base year: the catalogue row, the five single-row
 // tables, one question row per benefit question and one account row per

@@ -1133,11 +1133,6 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
                 continue;
             valores.insert(c->nome, l.atribuir(tp, *c, linhaCat[i], 1));
         }
-        // The date the report was read from an archive tells a restored
-        // report from the one it was written from (the report list shows it).
-        valores.insert(QStringLiteral("DATALEITURA"), modo == ModoRecuperacao
-                                                          ? QVariant()
-                                                          : QVariant(QDate::currentDate().toString(Qt::ISODate)));
         if (modo == ModoRecuperacao) {
             valores.insert(QStringLiteral("Recuperacao"), 1);
             valores.insert(QStringLiteral("ANO"), anoNovo);
@@ -1253,6 +1248,8 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
     fim.resultado = lista;
     if (avisos)
         *avisos = lista;
+    if (modo == ModoRestauracao)
+        RegistrarRestauracao(Programa().PastaDados, l.idDestino, QDate::currentDate());
     return l.idDestino;
 }
 

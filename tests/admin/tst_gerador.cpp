@@ -297,7 +297,10 @@ private slots:
         QVERIFY(!JanelaAguarde() || !JanelaAguarde()->isVisible());
         Configuracao cfg;
         QVERIFY(cfg.Carregar(Programa().Config.Arquivo()));
-        QCOMPARE(QDir::fromNativeSeparators(cfg.Valor(QStringLiteral("UltimoDir"))), QDir(pasta).absolutePath());
+        // The folder remembered; inside the program folder, relative to it.
+        const QString lembrada = cfg.Valor(QStringLiteral("UltimoDir"));
+        QCOMPARE(ResolverCaminho(Programa().PastaPrograma, lembrada), QDir(pasta).absolutePath());
+        QCOMPARE(QDir::isRelativePath(lembrada), QDir(pasta).absolutePath().startsWith(Programa().PastaPrograma + '/'));
 
         // Cancelling writes nothing.
         QDir(pasta).removeRecursively();

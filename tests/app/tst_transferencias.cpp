@@ -148,7 +148,7 @@ void TstTransferencias::backupRestauracaoERecuperacao()
     QCOMPARE(Prestacao().AnoPrestacao, 2022);
     // A recovered report is a new year, not a restored one (its "rc" says so).
     for (const ItemPrestacao &i : ListaPrestacoes(banco->db(), true, &erro))
-        QCOMPARE(i.DataLeitura.isValid(), i.IdPrestacao == restaurada);
+        QCOMPARE(i.DataRestauracao.isValid(), i.IdPrestacao == restaurada);
 }
 
 void TstTransferencias::arquivoRuimAvisaENaoCria()

@@ -202,6 +202,15 @@ void TstCliAjuda::erroDeUsoVaiParaSaidaDeErros()
     QVERIFY(s.out.isEmpty());
     QVERIFY(s.err.contains(QStringLiteral("Comando desconhecido")));
     QVERIFY(s.err.contains(QStringLiteral("uso: zelpa-cli")));
+    // A command given wrong arguments shows its own usage line.
+    const SaidaCli n = RodarCli({QStringLiteral("nova"), QStringLiteral("24")});
+    QCOMPARE(n.codigo, 2);
+    QVERIFY2(n.err.contains(QStringLiteral("uso: zelpa-cli [--pasta PASTA] [--estado UF] nova ANO")), qPrintable(n.err));
+    QVERIFY(n.err.size() < 500);
+    // No command at all: the whole help.
+    const SaidaCli v = RodarCli({});
+    QCOMPARE(v.codigo, 2);
+    QVERIFY(v.err.contains(QStringLiteral("comandos:")));
 }
 
 QTEST_GUILESS_MAIN(TstCliAjuda)
