@@ -2,6 +2,7 @@
 
 #include "store/banco.h"
 #include "store/configuracao.h"
+#include "store/entregas.h"
 #include "store/erros_banco.h"
 #include "text/lista_ini.h"
 #include "text/texto.h"
@@ -123,6 +124,7 @@ bool TDados::AbrirBanco(QString *erro)
             aberto_ = true;
             if (estadoAntecipado_ != Programa().SiglaEstado)
                 CarregarEstado(Programa().SiglaEstado);
+            ResolverEntregasPendentes(db());
             return true;
         }
     }
@@ -131,6 +133,7 @@ bool TDados::AbrirBanco(QString *erro)
         return false;
     aberto_ = true;
     CarregarEstado(Programa().SiglaEstado);
+    ResolverEntregasPendentes(db());
     return true;
 }
 

@@ -121,6 +121,15 @@ QList<EntregaRegistrada> EntregasDaPrestacao(QSqlDatabase db, int idPrestacao, Q
     return lista;
 }
 
+void ResolverEntregasPendentes(QSqlDatabase db)
+{
+    if (!temTabela(db))
+        return;
+    for (const QSqlRecord &r : LerLinhas(db, QStringLiteral("SELECT DISTINCT IdPrestacao FROM Entregas "
+                                                            "WHERE Confirmada = 0")))
+        EntregasDaPrestacao(db, r.value(0).toInt());
+}
+
 std::optional<EntregaRegistrada> EntregaPorCodigo(QSqlDatabase db, int idPrestacao, const QString &codigo)
 {
     for (const EntregaRegistrada &e : EntregasDaPrestacao(db, idPrestacao))

@@ -52,6 +52,9 @@ bool DescartarEntrega(QSqlDatabase db, qint64 idEntrega, QString *erro = nullptr
 // first. A code kept in the catalogue by an earlier version without a record
 // comes last, marked Anterior.
 QList<EntregaRegistrada> EntregasDaPrestacao(QSqlDatabase db, int idPrestacao, QString *erro = nullptr);
+// Settles the unconfirmed records of every report (at start: the report's
+// code and amending answer follow an archive a stopped delivery made final).
+void ResolverEntregasPendentes(QSqlDatabase db);
 // The delivery of a report with that code, if any.
 std::optional<EntregaRegistrada> EntregaPorCodigo(QSqlDatabase db, int idPrestacao, const QString &codigo);
 

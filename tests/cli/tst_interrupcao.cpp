@@ -342,6 +342,8 @@ void TstInterrupcao::entregaInterrompida()
         QVERIFY(QDir(pasta + QStringLiteral("/Dados/Temp")).entryList(kTudo).isEmpty());
         const QStringList arquivos = QDir(saida).entryList({QStringLiteral("pc*.dpc")}, QDir::Files);
         QVERIFY(arquivos.size() <= 1);
+        // The start settled the delivery: the report holds the archive's answer.
+        QCOMPARE(consulta(pasta, retificadora), arquivos.isEmpty() ? antes : QStringLiteral("1"));
         for (const QString &a : arquivos) {
             // Its letter prints: the code is the report's.
             const QString codigo = a.chopped(4).right(6);

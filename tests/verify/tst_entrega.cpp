@@ -222,6 +222,9 @@ void TstEntrega::entregaInterrompidaResolvida()
         QFile f(e.Arquivo);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
+    // The next start settles it (as would the next reading of the deliveries).
+    ResolverEntregasPendentes(b->db());
+    QCOMPARE(b->contar(QStringLiteral("FROM Entregas WHERE Confirmada = 0")), 0);
     const QList<EntregaRegistrada> entregas = EntregasDaPrestacao(b->db(), id);
     QCOMPARE(entregas.size(), arquivoNoLugar ? 1 : 0);
     QCOMPARE(b->valor(QStringLiteral("SELECT IFNULL(ASSINATURA, '') || '/' || IFNULL(RETIFICADORA, 0) FROM Prestacoes "
