@@ -7,7 +7,9 @@
 #include "text/texto.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -18,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringDecoder>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -75,6 +78,26 @@ int autorizarLeitura(void *, int acao, const char *a1, const char *, const char 
     }
 }
 
+int gLimiteEspera = 5000;
+std::function<void(int)> gAvisoEspera;
+
+// Busy handler: waits in short naps while another connection writes, and
+// tells the program it is waiting once the wait is long enough to notice.
+int esperarBanco(void *, int tentativas)
+{
+    thread_local QElapsedTimer relogio;
+    if (tentativas == 0)
+        relogio.start();
+    const qint64 passou = relogio.elapsed();
+    if (passou >= gLimiteEspera)
+        return 0;
+    if (passou >= 250 && gAvisoEspera && QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread())
+        gAvisoEspera(int(passou));
+    QThread::msleep(tentativas < 10 ? 5 : 25);
+    return 1;
+}
+
 bool abrir(const QString &arquivo, const QString &conexao, bool somenteLeitura, bool wal,
            QString *erro, const std::function<bool(QString *)> &conferir = {})
 {
@@ -105,6 +128,7 @@ bool abrir(const QString &arquivo, const QString &conexao, bool somenteLeitura, 
         return false;
     }
     sqlite3_create_collation_v2(h, kColacao, SQLITE_UTF8, nullptr, colacaoSqlite, nullptr);
+    sqlite3_busy_handler(h, esperarBanco, nullptr);
     if (conferir) {
         sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_set_authorizer(h, autorizarLeitura, nullptr);
@@ -146,6 +170,21 @@ void TravaLeitura(const QSqlDatabase &db, bool ativa)
 {
     if (sqlite3 *h = handleSqlite(db))
         sqlite3_set_authorizer(h, ativa ? autorizarLeitura : nullptr, nullptr);
+}
+
+void DefinirLimiteEsperaBanco(int ms)
+{
+    gLimiteEspera = std::max(0, ms);
+}
+
+int LimiteEsperaBanco()
+{
+    return gLimiteEspera;
+}
+
+void DefinirAvisoEsperaBanco(std::function<void(int)> aviso)
+{
+    gAvisoEspera = std::move(aviso);
 }
 
 bool AbrirConexao(const QString &arquivo, const QString &conexao, bool somenteLeitura,
@@ -365,7 +404,20 @@ void ComandoEmMassa::reiniciar() { sqlite3_reset(comando); }
 
 bool EmTransacao(QSqlDatabase db, const std::function<bool(QString *)> &acao, QString *erro)
 {
-    if (!db.transaction()) {
+    // The write lock is taken at the start (waiting for another writer as
+    // any statement does): a transaction that read first and found the
+    // database changed by another program when it came to write would fail
+    // at once instead.
+    sqlite3 *h = handleSqlite(db);
+    const bool imediata = h && sqlite3_db_readonly(h, "main") == 0 && sqlite3_get_autocommit(h);
+    if (imediata) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            if (erro)
+                *erro = MensagemErroBanco(q.lastError());
+            return false;
+        }
+    } else if (!db.transaction()) {
         if (erro)
             *erro = MensagemErroBanco(db.lastError());
         return false;

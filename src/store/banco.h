@@ -30,6 +30,15 @@ bool AbrirConexao(const QString &arquivo, const QString &conexao, bool somenteLe
 bool AbrirConexaoConferida(const QString &arquivo, const QString &conexao,
                            const std::function<bool(QString *erro)> &conferir, QString *erro);
 void FecharConexao(const QString &conexao);
+// Another program writing into the same database (a second window, an
+// import, a transfer) holds it for a moment: a statement waits for it up to
+// this many milliseconds (5 000 unless changed) before it fails as "busy".
+void DefinirLimiteEsperaBanco(int ms);
+int LimiteEsperaBanco();
+// Called on the program's main thread while a statement waits (with the
+// time waited so far, in ms, from a quarter of a second on), so that the
+// program can show that it is waiting; empty: nothing shown.
+void DefinirAvisoEsperaBanco(std::function<void(int esperaMs)> aviso);
 // On a connection opened read-only: while `ativa` is false, statements that
 // would write can be prepared (to tell what they would do) but still never
 // run, since the file stays open read-only with query_only on.

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryFile>
+
+#include <cerrno>
 
 QString TrechoMensagem(const QString &texto, int maximo)
 {
@@ -83,4 +86,144 @@ bool PastaAceitaGravacao(const QString &pasta, QString *motivo)
                                     "permissão de gravação nela.")
                          .arg(nome, TraduzirMotivoSistema(teste.errorString(), QStringLiteral("sem permissão de gravação"))));
     return true;
+}
+
+// --- the one map from faults to messages ------------------------------------------
+
+QString NomeDisco(const QString &caminho)
+{
+    if (caminho.isEmpty())
+        return {};
+    // The nearest existing folder: the file itself may not exist (yet).
+    QFileInfo info(caminho);
+    QString pasta = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    while (!pasta.isEmpty() && !QFileInfo(pasta).exists()) {
+        const QString acima = QFileInfo(pasta).absolutePath();
+        if (acima == pasta)
+            break;
+        pasta = acima;
+    }
+    const QStorageInfo disco(pasta);
+    if (!disco.isValid())
+        return {};
+    return QDir::toNativeSeparators(disco.rootPath());
+}
+
+QString MensagemFalha(Falha falha, const QString &onde, const QString &detalhe)
+{
+    const QString nome = QDir::toNativeSeparators(TrechoMensagem(onde, 200));
+    const QString disco = NomeDisco(onde);
+    const QString doDisco = disco.isEmpty() ? QStringLiteral("do disco") : QStringLiteral("do disco %1").arg(disco);
+    QString t;
+    switch (falha) {
+    case Falha::Nenhuma:
+        return {};
+    case Falha::DiscoCheio:
+        t = disco.isEmpty()
+                ? QStringLiteral("O disco está cheio: nada foi gravado. Libere espaço no disco e tente novamente.")
+                : QStringLiteral("O disco %1 está cheio: nada foi gravado. Libere espaço nesse disco (apague ou mova "
+                                 "arquivos que não usa) ou grave em outro disco, e tente novamente.").arg(disco);
+        break;
+    case Falha::SomenteLeitura:
+        t = nome.isEmpty()
+                ? QStringLiteral("O disco ou a pasta está somente para leitura: nada foi gravado. Dê permissão de "
+                                 "gravação ou escolha outra pasta.")
+                : QStringLiteral("%1 está somente para leitura (ou o disco está protegido contra gravação): nada foi "
+                                 "gravado. Dê permissão de gravação ou escolha outra pasta.").arg(nome);
+        break;
+    case Falha::SemPermissao:
+        t = nome.isEmpty()
+                ? QStringLiteral("O sistema não deu permissão de acesso ao arquivo. Peça permissão ao responsável pelo "
+                                 "computador ou escolha outra pasta.")
+                : QStringLiteral("O sistema não deu permissão de acesso a %1. Peça permissão ao responsável pelo "
+                                 "computador ou escolha outra pasta.").arg(nome);
+        break;
+    case Falha::BancoOcupado:
+        t = QStringLiteral("Outro programa está gravando nesta pasta de dados (outra janela do Zelpa, uma "
+                           "importação ou uma transferência): nada foi gravado. Espere que ele termine e tente "
+                           "novamente.");
+        break;
+    case Falha::Danificado:
+        t = nome.isEmpty()
+                ? QStringLiteral("O arquivo está danificado ou incompleto. Use outra cópia dele.")
+                : QStringLiteral("O arquivo %1 está danificado ou incompleto. Use outra cópia dele.").arg(nome);
+        break;
+    case Falha::ArquivoGrande:
+        t = QStringLiteral("O arquivo ficou grande demais para o disco %1 (o formato do disco não aceita arquivos "
+                           "deste tamanho): nada foi gravado. Grave em outro disco.").arg(disco);
+        break;
+    case Falha::NaoEncontrado:
+        t = nome.isEmpty()
+                ? QStringLiteral("O arquivo ou a pasta não foi encontrado. Verifique o nome e se o disco está "
+                                 "conectado.")
+                : QStringLiteral("%1 não foi encontrado. Verifique o nome e se o disco está conectado.").arg(nome);
+        break;
+    case Falha::ErroDisco:
+        t = QStringLiteral("Erro de leitura ou gravação %1: a operação não foi concluída. Verifique o disco (ou o "
+                           "pen drive) e tente novamente.").arg(doDisco);
+        break;
+    case Falha::Memoria:
+        t = QStringLiteral("Faltou memória para concluir a operação. Feche outros programas e tente novamente.");
+        break;
+    case Falha::Outra:
+        t = QStringLiteral("Não foi possível concluir a operação.");
+        break;
+    }
+    const QString d = TrechoMensagem(detalhe.trimmed(), 300);
+    if (!d.isEmpty())
+        t += QStringLiteral("\nDetalhe técnico: ") + d;
+    return t;
+}
+
+Falha FalhaDeErrno(int numero)
+{
+    switch (numero) {
+    case 0: return Falha::Nenhuma;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return Falha::DiscoCheio;
+    case EROFS: return Falha::SomenteLeitura;
+    case EACCES: case EPERM: return Falha::SemPermissao;
+    case EFBIG: return Falha::ArquivoGrande;
+    case ENOENT: case ENOTDIR: return Falha::NaoEncontrado;
+    case EIO: return Falha::ErroDisco;
+    case ENOMEM: return Falha::Memoria;
+    case EBUSY: case ETXTBSY: return Falha::BancoOcupado;
+    default: return Falha::Outra;
+    }
+}
+
+Falha FalhaDeTexto(const QString &texto)
+{
+    static const struct { const char *ingles; Falha falha; } kTextos[] = {
+        {"no space left", Falha::DiscoCheio},
+        {"disk quota exceeded", Falha::DiscoCheio},
+        {"database or disk is full", Falha::DiscoCheio},
+        {"disk is full", Falha::DiscoCheio},
+        {"read-only file system", Falha::SomenteLeitura},
+        {"readonly database", Falha::SomenteLeitura},
+        {"read-only", Falha::SomenteLeitura},
+        {"permission denied", Falha::SemPermissao},
+        {"operation not permitted", Falha::SemPermissao},
+        {"is not writable", Falha::SemPermissao},
+        {"database is locked", Falha::BancoOcupado},
+        {"database table is locked", Falha::BancoOcupado},
+        {"malformed", Falha::Danificado},
+        {"not a database", Falha::Danificado},
+        {"not a zip", Falha::Danificado},
+        {"crc error", Falha::Danificado},
+        {"file too large", Falha::ArquivoGrande},
+        {"no such file", Falha::NaoEncontrado},
+        {"input/output error", Falha::ErroDisco},
+        {"disk i/o error", Falha::ErroDisco},
+        {"out of memory", Falha::Memoria},
+        {"cannot allocate memory", Falha::Memoria},
+    };
+    const QString t = texto.toLower();
+    for (const auto &m : kTextos)
+        if (t.contains(QLatin1String(m.ingles)))
+            return m.falha;
+    return Falha::Outra;
 }
