@@ -4,6 +4,7 @@
 #include "store/banco.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "store/erros_banco.h"
 #include "store/prestacoes.h"
 #include "text/mensagens.h"
 #include "print/fontes_antecipadas.h"
@@ -179,8 +180,13 @@ int cmdExcluir(const QStringList &args)
     return SaidaOk;
 }
 
-int cmdConsulta(const QStringList &args)
+int cmdConsulta(const QStringList &argumentos)
 {
+    QStringList args = argumentos;
+    LimitesLeitura limites;
+    QString erroLimite;
+    if (!LerLimitesLeitura(args, limites, &erroLimite))
+        return Uso(erroLimite);
     if (args.size() != 1)
         return Uso();
     const QString conexao = QStringLiteral("zelpa_consulta");
@@ -191,8 +197,16 @@ int cmdConsulta(const QStringList &args)
     {
         QSqlQuery q(QSqlDatabase::database(conexao));
         q.setForwardOnly(true);
+        VigiaLeitura vigia(QSqlDatabase::database(conexao), limites);
+        const auto recusa = [&q, &vigia] {
+            bool ok = false;
+            const int codigo = q.lastError().nativeErrorCode().toInt(&ok);
+            return vigia.Parado() ? vigia.Motivo()
+                                  : QStringLiteral("Consulta inválida: ")
+                                        + MensagemComandoRecusado(ok ? codigo : 1, q.lastError().databaseText());
+        };
         if (!q.exec(AdaptarSql(args[0]))) {
-            resultado = Falhar(QStringLiteral("Consulta inválida: ") + q.lastError().text());
+            resultado = Falhar(recusa());
         } else {
             const QSqlRecord r = q.record();
             QStringList cab;
@@ -200,13 +214,15 @@ int cmdConsulta(const QStringList &args)
                 cab << r.fieldName(i);
             Escrever(stdout, cab.join(QLatin1Char('\t')));
             while (q.next()) {
+                if (!vigia.Linha())
+                    break;
                 QStringList l;
                 for (int i = 0; i < r.count(); ++i)
                     l << CampoTsv(q.value(i));
                 Escrever(stdout, l.join(QLatin1Char('\t')));
             }
-            if (q.lastError().isValid())
-                resultado = Falhar(QStringLiteral("Consulta inválida: ") + q.lastError().text());
+            if (vigia.Parado() || q.lastError().isValid())
+                resultado = Falhar(recusa());
         }
     }
     FecharConexao(conexao);
@@ -224,7 +240,7 @@ RegistroComando rNova({QStringLiteral("nova"), QStringLiteral("nova ANO"),
                        QStringLiteral("cria uma prestação de contas e mostra a chave"), true, cmdNova, false});
 RegistroComando rExcluir({QStringLiteral("excluir"), QStringLiteral("excluir ID --sim"),
                           QStringLiteral("exclui uma prestação de contas"), true, cmdExcluir, false});
-RegistroComando rConsulta({QStringLiteral("consulta"), QStringLiteral("consulta \"SELECT ...\""),
+RegistroComando rConsulta({QStringLiteral("consulta"), QStringLiteral("consulta \"SELECT ...\" [--tempo-limite SEGUNDOS] [--max-linhas N]"),
                            QStringLiteral("consulta somente leitura (TSV com cabeçalho)"), true, cmdConsulta, false, true});
 
 void mensagensQt(QtMsgType tipo, const QMessageLogContext &, const QString &msg)

@@ -8,12 +8,14 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSqlDriver>
@@ -58,12 +60,28 @@ sqlite3 *handleSqlite(const QSqlDatabase &db)
     return nullptr;
 }
 
-int autorizarLeitura(void *, int acao, const char *a1, const char *, const char *, const char *)
+// Functions a reading statement has no use for: they reach outside the
+// database (files, extensions) or hand out the engine's internal pointers.
+bool funcaoRecusada(const char *nome)
+{
+    static const char *const kRecusadas[] = {"fts3_tokenizer", "load_extension", "fts5", "readfile", "writefile",
+                                             "edit", "zipfile", "sqlar_compress", "sqlar_uncompress",
+                                             "fts5_source_id"};
+    if (!nome)
+        return false;
+    for (const char *r : kRecusadas)
+        if (sqlite3_stricmp(nome, r) == 0)
+            return true;
+    return false;
+}
+
+int autorizarLeitura(void *, int acao, const char *a1, const char *a2, const char *, const char *)
 {
     switch (acao) {
+    case SQLITE_FUNCTION:
+        return funcaoRecusada(a2) ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_SELECT:
     case SQLITE_READ:
-    case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
     case SQLITE_TRANSACTION:    // query_only still keeps every write out
         return SQLITE_OK;
@@ -146,6 +164,8 @@ bool abrir(const QString &arquivo, const QString &conexao, bool somenteLeitura, 
         q.exec(QStringLiteral("PRAGMA query_only = ON"));
         // Reading only: no ATTACH, PRAGMA, writes or schema changes get through.
         sqlite3_set_authorizer(h, autorizarLeitura, nullptr);
+        // One value (a text or a blob a query builds) stays within reason.
+        sqlite3_limit(h, SQLITE_LIMIT_LENGTH, 256 << 20);
     } else {
         if (wal)
             q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -209,6 +229,68 @@ void FecharConexao(const QString &conexao)
             db.close();
     }
     QSqlDatabase::removeDatabase(conexao);
+}
+
+// --- bounded reading ------------------------------------------------------------
+
+VigiaLeitura::VigiaLeitura(QSqlDatabase db, const LimitesLeitura &limites)
+    : h_(handleSqlite(db)), limites_(limites), inicio_(QDateTime::currentMSecsSinceEpoch())
+{
+    if (h_)
+        sqlite3_progress_handler(h_, 2000, &VigiaLeitura::verificar, this);
+}
+
+VigiaLeitura::~VigiaLeitura()
+{
+    if (h_)
+        sqlite3_progress_handler(h_, 0, nullptr, nullptr);
+}
+
+namespace {
+QString numeroBr(qint64 n)
+{
+    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    return br.toString(n);
+}
+} // namespace
+
+int VigiaLeitura::verificar(void *eu)
+{
+    return static_cast<VigiaLeitura *>(eu)->passou() ? 1 : 0;
+}
+
+bool VigiaLeitura::passou()
+{
+    if (!motivo_.isEmpty())
+        return true;
+    const auto mb = [](qint64 b) { return QString::number((b + (1 << 20) - 1) >> 20); };
+    if (limites_.parar && limites_.parar->load())
+        motivo_ = QStringLiteral("A consulta foi interrompida a pedido, com %1 registros lidos.").arg(numeroBr(linhas_));
+    else if (limites_.segundos > 0 && QDateTime::currentMSecsSinceEpoch() - inicio_ > qint64(limites_.segundos) * 1000)
+        motivo_ = QStringLiteral("A consulta passou do tempo limite de %1 segundos e foi interrompida, com %2 "
+                                 "registros lidos. Restrinja-a (com WHERE ou LIMIT) ou dê mais tempo.")
+                      .arg(limites_.segundos).arg(numeroBr(linhas_));
+    else if (limites_.memoria > 0 && (bytes_ > limites_.memoria || sqlite3_memory_used() > limites_.memoria))
+        motivo_ = QStringLiteral("A consulta passou do limite de %1 MB de memória e foi interrompida, com %2 "
+                                 "registros lidos. Restrinja-a (com WHERE ou LIMIT) e execute de novo.")
+                      .arg(mb(limites_.memoria)).arg(numeroBr(linhas_));
+    return !motivo_.isEmpty();
+}
+
+bool VigiaLeitura::Linha(qint64 bytes)
+{
+    if (passou())
+        return false;
+    if (limites_.linhas > 0 && linhas_ >= limites_.linhas) {
+        motivo_ = QStringLiteral("A consulta passou do limite de %1 registros e foi interrompida. Restrinja-a "
+                                 "(com WHERE ou LIMIT) e execute de novo.").arg(numeroBr(limites_.linhas));
+        return false;
+    }
+    ++linhas_;
+    bytes_ += bytes;
+    if (limites_.lidas)
+        limites_.lidas->store(linhas_);
+    return !passou();
 }
 
 // --- statements ---------------------------------------------------------------

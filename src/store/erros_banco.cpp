@@ -100,6 +100,29 @@ QString MensagemSqlite(int codigo, const QString &detalhe, const QString &sql)
         .arg(TrechoMensagem(d, 400));
 }
 
+QString MensagemComandoRecusado(int codigo, const QString &detalhe)
+{
+    // A refusal of the authorizer reaches some callers as a plain error.
+    if (detalhe.contains(QLatin1String("not authorized")))
+        codigo = SQLITE_AUTH;
+    switch (codigo & 0xFF) {
+    case SQLITE_AUTH:
+        return QStringLiteral("o comando usa um recurso que as consultas não podem usar (elas só leem dados: "
+                              "sem ATTACH, PRAGMA, extensões ou funções internas do banco).");
+    case SQLITE_INTERRUPT:
+        return QStringLiteral("a consulta foi interrompida.");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("um valor calculado pela consulta ficou grande demais. Restrinja a consulta.");
+    case SQLITE_ERROR: case SQLITE_RANGE: case SQLITE_MISMATCH: case SQLITE_CONSTRAINT: case SQLITE_SCHEMA:
+        return QStringLiteral("o comando SQL tem um erro; corrija-o e execute de novo.\nDetalhe técnico: %1")
+            .arg(TrechoMensagem(detalhe, 300));
+    default:
+        break;
+    }
+    const QString m = MensagemSqlite(codigo, detalhe);
+    return m.isEmpty() ? m : m.at(0).toLower() + m.mid(1);
+}
+
 QString MensagemErroBanco(const QSqlError &e, const QString &sql)
 {
     bool ok = false;

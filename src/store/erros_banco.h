@@ -16,6 +16,10 @@ QString MensagemErroBanco(const QSqlError &erro, const QString &sql = {});
 // The same from an SQLite result code and the library's own text (kept as
 // technical detail only where the fault is the statement's).
 QString MensagemSqlite(int codigo, const QString &detalhe = {}, const QString &sql = {});
+// A statement of the administrator's queries that the database refused or
+// could not run (lower-case start: it follows "Comando inválido: " and the
+// like): what to do, with the library's words as technical detail only.
+QString MensagemComandoRecusado(int codigo, const QString &detalhe = {});
 // The fault family of an SQLite result code.
 Falha FalhaSqlite(int codigo);
 // True when the failure comes from the file or the disk rather than from
