@@ -511,10 +511,14 @@ bool EmTransacao(QSqlDatabase db, const std::function<bool(QString *)> &acao, QS
         db.rollback();
         throw;
     }
-    if (ok && db.commit())
-        return true;
-    if (ok && erro)
-        *erro = MensagemErroBanco(db.lastError());
+    if (ok) {
+        // The commit's own error (the driver's commit() keeps only its text).
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("COMMIT")))
+            return true;
+        if (erro)
+            *erro = MensagemErroBanco(q.lastError());
+    }
     db.rollback();
     return false;
 }

@@ -126,8 +126,20 @@ QString MensagemComandoRecusado(int codigo, const QString &detalhe)
 QString MensagemErroBanco(const QSqlError &e, const QString &sql)
 {
     bool ok = false;
-    const int c = e.nativeErrorCode().toInt(&ok);
-    return MensagemSqlite(ok ? c : SQLITE_ERROR, e.databaseText().isEmpty() ? e.text() : e.databaseText(), sql);
+    int c = e.nativeErrorCode().toInt(&ok);
+    const QString detalhe = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    if (!ok) {
+        // Some driver paths keep only the text: its fault still has its message.
+        switch (FalhaDeTexto(detalhe)) {
+        case Falha::DiscoCheio: c = SQLITE_FULL; break;
+        case Falha::BancoOcupado: c = SQLITE_BUSY; break;
+        case Falha::Danificado: c = SQLITE_CORRUPT; break;
+        case Falha::SomenteLeitura: c = SQLITE_READONLY; break;
+        case Falha::ErroDisco: c = SQLITE_IOERR; break;
+        default: c = SQLITE_ERROR; break;
+        }
+    }
+    return MensagemSqlite(c, detalhe, sql);
 }
 
 bool ConferirArquivoBanco(const QString &arquivo, QString *erro)

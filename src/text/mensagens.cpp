@@ -20,6 +20,11 @@ QString TrechoMensagem(const QString &texto, int maximo)
     return t + QStringLiteral("… (%1 caracteres)").arg(texto.size());
 }
 
+namespace {
+const char *const kFalhaArquivoGeral =
+    "o sistema não conseguiu ler ou gravar o arquivo (verifique se o disco não está cheio e se a pasta pode ser gravada)";
+} // namespace
+
 QString TraduzirMotivoSistema(const QString &texto, const QString &geral)
 {
     // The texts of the C library and of Qt's own file classes.
@@ -42,12 +47,29 @@ QString TraduzirMotivoSistema(const QString &texto, const QString &geral)
         {"text file busy", "o arquivo está em uso"},
         {"file exists", "o arquivo já existe"},
         {"invalid cross-device link", "não é possível mover entre discos"},
+        // Archives (libzip) and workbooks (libxlsxwriter) in their own words.
+        {"not a zip archive", "o arquivo não é um arquivo compactado válido"},
+        {"crc error", "o arquivo compactado está danificado (soma de verificação errada)"},
+        {"zip archive inconsistent", "o arquivo compactado está danificado"},
+        {"premature end of file", "o arquivo está incompleto (terminou antes do esperado)"},
+        {"wrong password", "a senha do arquivo compactado não confere"},
+        {"failure to create temporary file", "não foi possível criar um arquivo temporário (disco cheio ou pasta "
+                                             "sem permissão de gravação)"},
+        {"renaming temporary file failed", "não foi possível dar o nome final ao arquivo gravado"},
+        {"creating output xlsx file", "o arquivo da planilha não pôde ser criado (a pasta pode não permitir "
+                                      "gravação)"},
+        {"tmpfile", "falhou um arquivo de trabalho temporário (disco cheio ou pasta sem permissão de gravação)"},
+        {"memory error", "faltou memória"},
+        {"out of memory", "faltou memória"},
+        {"malloc failure", "faltou memória"},
+        {"zip error", "falha ao compactar o arquivo (verifique se há espaço livre no disco)"},
+        {"zip generic error", "falha ao compactar o arquivo (verifique se há espaço livre no disco)"},
     };
     const QString t = texto.toLower();
     for (const auto &m : kMotivos)
         if (t.contains(QLatin1String(m.ingles)))
             return QString::fromUtf8(m.portugues);
-    return geral.isEmpty() ? QStringLiteral("falha do sistema de arquivos") : geral;
+    return geral.isEmpty() ? QString::fromUtf8(kFalhaArquivoGeral) : geral;
 }
 
 QString MotivoFalhaArquivo(const QFileDevice &arquivo)
@@ -62,7 +84,21 @@ QString MotivoFalhaArquivo(const QFileDevice &arquivo)
     case QFileDevice::RemoveError: geral = QStringLiteral("o arquivo não pôde ser removido"); break;
     case QFileDevice::RenameError: geral = QStringLiteral("o arquivo não pôde ser renomeado"); break;
     case QFileDevice::CopyError: geral = QStringLiteral("o arquivo não pôde ser copiado"); break;
-    default: geral = QStringLiteral("falha do sistema de arquivos"); break;
+    default: geral = QString::fromUtf8(kFalhaArquivoGeral); break;
+    }
+    // A write that failed on a disk with no room left: that is the reason,
+    // whatever words the system used, and the disk is named.
+    switch (arquivo.error()) {
+    case QFileDevice::WriteError: case QFileDevice::ResourceError: case QFileDevice::OpenError:
+    case QFileDevice::RenameError: case QFileDevice::CopyError: {
+        const QString onde = QFileInfo(arquivo.fileName()).absolutePath();
+        const QStorageInfo disco(onde);
+        if (!arquivo.fileName().isEmpty() && disco.isValid() && !disco.isReadOnly() && disco.bytesAvailable() < 65536)
+            return QStringLiteral("não há espaço livre no disco %1").arg(NomeDisco(onde));
+        break;
+    }
+    default:
+        break;
     }
     return TraduzirMotivoSistema(arquivo.errorString(), geral);
 }
