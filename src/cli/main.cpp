@@ -257,6 +257,13 @@ void mensagensQt(QtMsgType tipo, const QMessageLogContext &, const QString &msg)
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(mensagensQt);
+    // A write waiting for another program says so once per wait.
+    DefinirAvisoEsperaBanco([](int esperaMs) {
+        static qint64 ultimo = -1;
+        if (ultimo < 0 || esperaMs < ultimo)
+            Escrever(stderr, QStringLiteral("Outro programa está gravando nesta pasta de dados: aguardando…"));
+        ultimo = esperaMs;
+    });
     // Printing and emblems need fonts but no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
