@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -21,6 +22,9 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+#include <QEventLoop>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -150,6 +154,8 @@ TfGeradorConsultas::TfGeradorConsultas(QWidget *parent) : QDialog(parent)
     barra->addSpacing(12);
     btLimpar = botao(QStringLiteral("Limpar"));
     btExecutar = botao(QStringLiteral("Executar"));
+    btParar = botao(QStringLiteral("Parar"), QStringLiteral("Interromper a consulta em execução"));
+    btParar->setEnabled(false);
     btExportar = botao(QStringLiteral("Exportar"));
     barra->addStretch();
     btFechar = botao(QStringLiteral("Fechar"));
@@ -210,6 +216,7 @@ TfGeradorConsultas::TfGeradorConsultas(QWidget *parent) : QDialog(parent)
     });
     connect(btLimpar, &QPushButton::clicked, this, &TfGeradorConsultas::Limpar);
     connect(btExecutar, &QPushButton::clicked, this, &TfGeradorConsultas::Executar);
+    connect(btParar, &QPushButton::clicked, this, [this] { parar_ = true; });
     connect(btExportar, &QPushButton::clicked, this, &TfGeradorConsultas::Exportar);
     connect(btFechar, &QPushButton::clicked, this, &QDialog::accept);
     connect(lista, &QTableWidget::currentCellChanged, this, [this](int linha) {
@@ -364,19 +371,62 @@ bool TfGeradorConsultas::Executar()
         lbStatus->setText(QStringLiteral("%1 registros alterados").arg(n));
         return true;
     }
+    return ExecutarLeitura(leitura.databaseName(), sql);
+}
+
+bool TfGeradorConsultas::ExecutarLeitura(const QString &arquivo, const QString &sql)
+{
     ResultadoConsulta r;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = ExecutarConsulta(leitura, sql, r, &erro);
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
-        lbStatus->setText(erro);
-        return false;
-    }
+    QString erro;
+    bool ok = false;
+    std::atomic<qint64> lidas{0};
+    parar_ = false;
+    fecharPedido_ = -1;
+    LimitesLeitura lim = limites;
+    lim.parar = &parar_;
+    lim.lidas = &lidas;
+    QThread *trabalho = QThread::create([&] {
+        const QString conexao = QStringLiteral("zelpa_gerador_%1").arg(quintptr(QThread::currentThreadId()));
+        if (AbrirConexao(arquivo, conexao, true, &erro))
+            ok = ExecutarConsulta(QSqlDatabase::database(conexao, false), sql, r, &erro, {}, lim);
+        FecharConexao(conexao);
+    });
+    QEventLoop espera;
+    connect(trabalho, &QThread::finished, &espera, &QEventLoop::quit);
+    QTimer progresso;
+    connect(&progresso, &QTimer::timeout, this, [&] {
+        lbStatus->setText(QStringLiteral("Executando... %1 registros lidos")
+                              .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(lidas.load())));
+    });
+    executando_ = true;
+    Habilitar(false);
+    lbStatus->setText(QStringLiteral("Executando..."));
+    trabalho->start();
+    progresso.start(200);
+    espera.exec();
+    progresso.stop();
+    trabalho->wait();
+    delete trabalho;
+    executando_ = false;
+    Habilitar(true);
+    // Stopped or past a bound: what was read is shown, with the reason.
     const qsizetype n = r.linhas.size();
-    modelo->Definir(std::move(r));
-    grade->resizeColumnsToContents();
-    lbStatus->setText(QStringLiteral("%1 registros").arg(n));
-    return true;
+    if (ok || !r.colunas.isEmpty()) {
+        modelo->Definir(std::move(r));
+        grade->resizeColumnsToContents();
+    }
+    lbStatus->setText(ok ? QStringLiteral("%1 registros").arg(n) : erro);
+    if (fecharPedido_ >= 0)
+        done(std::exchange(fecharPedido_, -1));
+    return ok;
+}
+
+void TfGeradorConsultas::Habilitar(bool livre)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{btNovo, btExcluir, btGravar, btCancelar, btLimpar, btExecutar,
+                                                        btExportar, lista, edNome, edSql, grade})
+        w->setEnabled(livre);
+    btParar->setEnabled(!livre);
 }
 
 void TfGeradorConsultas::Exportar()
@@ -488,6 +538,12 @@ QString TfGeradorConsultas::Status() const
 
 void TfGeradorConsultas::done(int r)
 {
+    // A run in progress stops first; the window closes once it has.
+    if (executando_) {
+        parar_ = true;
+        fecharPedido_ = r;
+        return;
+    }
     // What was typed in the stored query is written on the way out; when it
     // cannot be, the user chooses.
     if (alterada_ && !edNome->text().trimmed().isEmpty() && !GravarAtual())

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QHash>
 
+#include <atomic>
+
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -68,7 +70,10 @@ public:
     QTableView *grade;
     ModeloResultado *modelo;
     QLabel *lbStatus;
-    QPushButton *btNovo, *btExcluir, *btGravar, *btCancelar, *btLimpar, *btExecutar, *btExportar, *btFechar;
+    QPushButton *btNovo, *btExcluir, *btGravar, *btCancelar, *btLimpar, *btExecutar, *btParar, *btExportar, *btFechar;
+    // Bounds of a run (rows, memory; the tests make them small).
+    LimitesLeitura limites;
+    bool Executando() const { return executando_; }
     QMenu *menuGrade;
 
     void done(int r) override;
@@ -78,7 +83,15 @@ private:
     void MostrarAtual();
     void Converter(int de, int ate, bool aguarde);
 
+    // A reading statement runs on a thread of its own, on a connection of its
+    // own, while the window stays live: "Parar" and "Fechar" stop it.
+    bool ExecutarLeitura(const QString &arquivo, const QString &sql);
+    void Habilitar(bool livre);
+
     QList<ConsultaSalva> consultas_;
+    std::atomic_bool parar_{false};
+    bool executando_ = false;
+    int fecharPedido_ = -1;
     ConsultaSalva atual_;
     bool alterada_ = false;
     bool carregando_ = false;

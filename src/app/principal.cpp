@@ -13,6 +13,7 @@
 #include "app/tela_inicial.h"
 #include "app/utilitarios_ui.h"
 #include "app/visualizador_pdf.h"
+#include "store/banco.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
 
@@ -33,6 +34,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -184,6 +186,7 @@ TfMain::TfMain(SemTexto, QWidget *parent)
     RegistrarImpressaoDados(this);
     RegistrarEntrega(this);
     RegistrarAjuda(this);
+    DefinirAvisoEsperaBanco(AvisarEsperaBanco);
 }
 
 void TfMain::GarantirArea() const
@@ -724,6 +727,15 @@ void TfMain::AoMudarItem(QTreeWidgetItem *atual, QTreeWidgetItem *anterior)
             tvIndice->setCurrentItem(anterior);
         }
         revertendo_ = false;
+        // A click selects the clicked entry after this change was refused:
+        // once the click is over, the highlight goes back to the entry shown.
+        QTimer::singleShot(0, tvIndice, [arvore = tvIndice] {
+            if (QTreeWidgetItem *c = arvore->currentItem(); c && !c->isSelected()) {
+                const QSignalBlocker b(arvore);
+                arvore->clearSelection();
+                c->setSelected(true);
+            }
+        });
         return;
     }
     if (Tela().IndiceAtivo && atual->childCount() > 0)
@@ -746,7 +758,7 @@ bool TfMain::MudarEntrada(QTreeWidgetItem *novo)
         }
         // A save that failed (the section told the user) keeps the section
         // and what was typed on screen: the entry does not change.
-        if (TCustomZelpaChildForm *s = SecaoAtual(); s && !s->UltimoErro().isEmpty() && s->HaAlteracoes())
+        if (TCustomZelpaChildForm *s = SecaoAtual(); s && s->GravacaoFalhou())
             return false;
         Desvincular();
         try {
@@ -777,6 +789,12 @@ void TfMain::ReconstruirIndice()
     Tela().IndiceAtivo = true;
 }
 
+bool TfMain::GravarTelaAntesDeSair()
+{
+    TCustomZelpaChildForm *s = vinculada_ ? vinculada_.data() : SecaoAtual();
+    return !s || s->GravarAntesDeSair();
+}
+
 void TfMain::SalvarTelaAtual()
 {
     GarantirArea();
@@ -794,6 +812,10 @@ void TfMain::SalvarTelaAtual()
 bool TfMain::AbrirPrestacao(int idPrestacao)
 {
     GarantirArea();
+    // Nothing typed is left behind: a save that fails asks first, and
+    // "Cancelar" keeps the report and the section shown as they were.
+    if (idPrestacao != -1 && !GravarTelaAntesDeSair())
+        return false;
     for (const char *nome : {"ActImprimir", "actVerificarPC", "actGravarPC", "actApagaDemonstr", "actImportarEcd"})
         Habilitar(Acao(QString::fromLatin1(nome)), false);
     if (idPrestacao == -1)
@@ -906,9 +928,11 @@ void TfMain::MostrarNaTela()
     showMaximized();
 }
 
-void TfMain::FecharPrestacao()
+bool TfMain::FecharPrestacao()
 {
     GarantirArea();
+    if (!GravarTelaAntesDeSair())
+        return false;
     if (TCustomZelpaChildForm *atual = SecaoAtual()) {
         SecaoAtual() = nullptr;
         FecharSecao(atual);
@@ -935,6 +959,7 @@ void TfMain::FecharPrestacao()
     painel1->clear();
     areaTrabalho->hide();
     fundo->show();
+    return true;
 }
 
 void TfMain::actNovaPCExecute()
@@ -946,6 +971,8 @@ void TfMain::actNovaPCExecute()
 
 void TfMain::actAbrirPCExecute()
 {
+    if (!GravarTelaAntesDeSair())
+        return;
     const ContextoPrestacao antes = Prestacao();
     const int id = TdlgSelecionarPC::SelecionarPrestacao(this, QStringLiteral("Abrir Prestação de Contas"));
     if (id < 0)
@@ -958,24 +985,27 @@ void TfMain::actAbrirPCExecute()
 
 void TfMain::actExcluirPCExecute()
 {
+    if (!GravarTelaAntesDeSair())
+        return;
     const ContextoPrestacao antes = Prestacao();
     const int id = TdlgSelecionarPC::SelecionarPrestacao(this, QStringLiteral("Excluir Prestação de Contas"));
     if (id < 0)
         return;
-    if (id == prestacaoAberta_)
-        FecharPrestacao();
-    else
+    if (id != prestacaoAberta_) {
         Prestacao() = antes;
+    } else if (!FecharPrestacao()) {
+        Prestacao() = antes;
+        return;
+    }
     ConfirmarExcluirPrestacao(this, id);
 }
 
 void TfMain::closeEvent(QCloseEvent *e)
 {
-    if (prestacaoAberta_ != -1) {
-        try {
-            ExecutarSalvar();
-        } catch (...) {
-        }
+    // A save that fails asks; "Cancelar" keeps the program open as it was.
+    if (prestacaoAberta_ != -1 && !GravarTelaAntesDeSair()) {
+        e->ignore();
+        return;
     }
     e->accept();
 }

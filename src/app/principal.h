@@ -49,7 +49,11 @@ public:
     // index entry with this caption (none for a group entry).
     void MostrarTela(const QString &titulo);
     // Closes the open report (its sections save their pending changes).
-    void FecharPrestacao();
+    // False when a save failed and the user chose to stay: nothing closed.
+    bool FecharPrestacao();
+    // Saves the section shown before it is left; when the save fails the
+    // user chooses to try again, discard or cancel (false: stay as it was).
+    bool GravarTelaAntesDeSair();
     // The entry change procedure for a node about to be selected; false when
     // the change must be refused.
     bool MudarEntrada(QTreeWidgetItem *novo);

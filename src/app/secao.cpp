@@ -8,10 +8,13 @@
 #include "store/configuracao.h"
 #include "store/dados.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
@@ -232,7 +235,8 @@ bool TCustomZelpaChildForm::GravarEmTransacao(const QList<TabelaCache *> &penden
     }
     if (!ok) {
         ultimoErro_ = erro.isEmpty() ? QStringLiteral("erro desconhecido") : erro;
-        AvisarCampo(this, QStringLiteral("Não foi possível gravar as alterações desta tela.\n") + ultimoErro_);
+        if (avisarFalha_)
+            AvisarCampo(this, QString::fromUtf8(kFalhaGravacao) + QLatin1Char('\n') + ultimoErro_);
     }
     return ok;
 }
@@ -270,6 +274,60 @@ void TCustomZelpaChildForm::Gravar()
 {
     GravarDados();
     AtualizarBotoes();
+}
+
+bool TCustomZelpaChildForm::GravarAntesDeSair()
+{
+    QPointer<TCustomZelpaChildForm> eu(this);
+    while (true) {
+        avisarFalha_ = false;
+        try {
+            Gravar();
+        } catch (...) {
+        }
+        if (!eu)
+            return true;
+        avisarFalha_ = true;
+        if (!GravacaoFalhou())
+            return true;
+        switch (PerguntarFalhaGravacao(this, ultimoErro_)) {
+        case EscolhaFalhaGravacao::TentarNovamente:
+            continue;
+        case EscolhaFalhaGravacao::Descartar:
+            CancelarDados();
+            ultimoErro_.clear();
+            AtualizarBotoes();
+            return true;
+        case EscolhaFalhaGravacao::Cancelar:
+            return false;
+        }
+    }
+}
+
+EscolhaFalhaGravacao PerguntarFalhaGravacao(QWidget *pai, const QString &motivo)
+{
+    QMessageBox caixa(QMessageBox::Warning, QString::fromUtf8(kTituloAplicacao),
+                      QString::fromUtf8(kFalhaGravacao) + QLatin1Char('\n') + motivo + QStringLiteral("\n\n")
+                          + QString::fromUtf8(kPerguntaFalhaGravacao),
+                      QMessageBox::NoButton, pai ? pai->window() : nullptr);
+    QPushButton *tentar = caixa.addButton(QString::fromUtf8(kTentarNovamente), QMessageBox::AcceptRole);
+    QPushButton *descartar = caixa.addButton(QString::fromUtf8(kDescartarAlteracoes), QMessageBox::DestructiveRole);
+    QPushButton *cancelar = caixa.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    caixa.setDefaultButton(tentar);
+    caixa.setEscapeButton(cancelar);
+    // The question is answered with the normal cursor, whatever the caller
+    // was showing.
+    const bool ocupado = QApplication::overrideCursor() != nullptr;
+    if (ocupado)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    caixa.exec();
+    if (ocupado)
+        QApplication::restoreOverrideCursor();
+    if (caixa.clickedButton() == tentar)
+        return EscolhaFalhaGravacao::TentarNovamente;
+    if (caixa.clickedButton() == descartar)
+        return EscolhaFalhaGravacao::Descartar;
+    return EscolhaFalhaGravacao::Cancelar;
 }
 
 void TCustomZelpaChildForm::Cancelar()

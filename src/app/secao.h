@@ -76,6 +76,15 @@ public:
 
     // Message of the last save that failed; empty after a good one.
     QString UltimoErro() const { return ultimoErro_; }
+    // A save that failed left what was typed unsaved.
+    bool GravacaoFalhou() { return !ultimoErro_.isEmpty() && HaAlteracoes(); }
+
+    // Saves before the section is left for good (closing the program or the
+    // report, opening or deleting a report, another index entry). When the
+    // save fails the user chooses (kPerguntaFalhaGravacao): try again,
+    // discard what was typed, or cancel. False for cancel: the section and
+    // what was typed stay as they were and the caller must not go on.
+    bool GravarAntesDeSair();
 
     // The editor where a pendency is mended (its row chosen, its tab page
     // shown); nullptr when the section has none. The default looks through
@@ -119,9 +128,20 @@ private:
     int mostrarObservacao_ = 0;
     QString ultimoErro_;
     bool fechando_ = false;
+    bool avisarFalha_ = true;       // GravarAntesDeSair asks instead
 };
 
 inline constexpr const char *kPerguntaDescartar = "Deseja realmente descartar as alterações?";
+inline constexpr const char *kFalhaGravacao = "Não foi possível gravar as alterações desta tela.";
+// The question after a failed save when the section is being left, and its
+// answers.
+enum class EscolhaFalhaGravacao { TentarNovamente, Descartar, Cancelar };
+inline constexpr const char *kPerguntaFalhaGravacao =
+    "O que foi digitado continua na tela. Tente novamente depois de resolver o problema, descarte as "
+    "alterações desta tela ou cancele para continuar nela.";
+inline constexpr const char *kTentarNovamente = "Tentar novamente";
+inline constexpr const char *kDescartarAlteracoes = "Descartar alterações";
+EscolhaFalhaGravacao PerguntarFalhaGravacao(QWidget *pai, const QString &motivo);
 inline constexpr const char *kPerguntaCriarObservacao =
     "Não há observações registradas para esta tela. Deseja criar?";
 

@@ -93,8 +93,8 @@ bool GravarBackup(TfMain *janela, int idPrestacao, const QString &pasta)
 int RestaurarArquivo(TfMain *janela, int modo, const QString &arquivo)
 {
     CursorDeEspera cursor;
-    if (janela->PrestacaoAberta() >= 0)
-        janela->FecharPrestacao();
+    if (janela->PrestacaoAberta() >= 0 && !janela->FecharPrestacao())
+        return -1;
     QApplication::processEvents();
     MostrarAguardeTexto(QStringLiteral("Preparando os dados. Aguarde..."));
     QString erro;

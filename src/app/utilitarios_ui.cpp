@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -254,6 +255,28 @@ void MostrarMensagem(const QString &texto)
     gMensagem->show();
     gMensagem->raise();
     gMensagem->repaint();
+}
+
+void AvisarEsperaBanco(int)
+{
+    static bool esperando = false;
+    if (esperando)
+        return;
+    esperando = true;
+    const bool jaVisivel = gMensagem && gMensagem->isVisible();
+    const QString antes = gMensagem ? gMensagem->texto->text() : QString();
+    MostrarMensagem(QString::fromUtf8(kAguardandoBanco));
+    // The statement waits without running the event loop: this runs only
+    // once it finished waiting.
+    QTimer::singleShot(0, [jaVisivel, antes] {
+        esperando = false;
+        if (!gMensagem)
+            return;
+        if (jaVisivel)
+            gMensagem->texto->setText(antes);
+        else
+            gMensagem->hide();
+    });
 }
 
 void EsconderMensagem()

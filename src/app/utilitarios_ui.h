@@ -30,6 +30,11 @@ QDialog *DialogoConfirmar();          // the instance (created when needed)
 void MostrarMensagem(const QString &texto);
 void EsconderMensagem();
 QWidget *JanelaMensagem();            // nullptr before first use
+// While a save waits for another program writing into the data folder: the
+// message window says so ("aguardando…") until the wait is over.
+inline constexpr const char *kAguardandoBanco =
+    "Outro programa está gravando nesta pasta de dados: aguardando que ele termine…";
+void AvisarEsperaBanco(int esperaMs);
 
 // The wait window. While it is shown it blocks input to every other window
 // of the program, so no second operation can start in the middle of one.

@@ -5,6 +5,7 @@
 #include "store/banco.h"
 #include "store/configuracao.h"
 #include "text/csv.h"
+#include "text/mensagens.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -28,7 +29,7 @@ int brasoes(const QStringList &args)
         texto += l[sigla].toLatin1() + ',' + BrasaoNeutro(l[sigla]).toBase64() + '\n';
     QSaveFile f(args[0]);
     if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit())
-        return Falhar(QStringLiteral("Não foi possível gravar %1: %2").arg(args[0], f.errorString()));
+        return Falhar(QStringLiteral("Não foi possível gravar %1: %2").arg(args[0], MotivoFalhaArquivo(f)));
     return SaidaOk;
 }
 

@@ -60,6 +60,12 @@ int GravarPaginaManual(const QString &arquivo);   // exit code
 QString CampoTsv(const QVariant &valor);         // NULL empty, tabs/newlines escaped
 bool LerInteiro(const QString &texto, int &n);
 
+struct LimitesLeitura;
+// The bounds of a reading command ("consulta", "exportar") from its options
+// "--tempo-limite SEGUNDOS" and "--max-linhas N", taken out of `args`;
+// false with the reason in *erro on a value that is not a positive number.
+bool LerLimitesLeitura(QStringList &args, LimitesLeitura &limites, QString *erro);
+
 class ListaPendencias;
 // One pendency per line: Tipo, Campo, Mensagem, Problema separated by tabs.
 void EscreverPendencias(const ListaPendencias &lista);

@@ -4,6 +4,7 @@
 #include "store/banco.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "store/erros_banco.h"
 #include "store/prestacoes.h"
 #include "text/mensagens.h"
 #include "print/fontes_antecipadas.h"
@@ -193,8 +194,13 @@ int cmdExcluir(const QStringList &args)
     return SaidaOk;
 }
 
-int cmdConsulta(const QStringList &args)
+int cmdConsulta(const QStringList &argumentos)
 {
+    QStringList args = argumentos;
+    LimitesLeitura limites;
+    QString erroLimite;
+    if (!LerLimitesLeitura(args, limites, &erroLimite))
+        return Uso(erroLimite);
     if (args.size() != 1)
         return Uso();
     const QString conexao = QStringLiteral("zelpa_consulta");
@@ -205,8 +211,16 @@ int cmdConsulta(const QStringList &args)
     {
         QSqlQuery q(QSqlDatabase::database(conexao));
         q.setForwardOnly(true);
+        VigiaLeitura vigia(QSqlDatabase::database(conexao), limites);
+        const auto recusa = [&q, &vigia] {
+            bool ok = false;
+            const int codigo = q.lastError().nativeErrorCode().toInt(&ok);
+            return vigia.Parado() ? vigia.Motivo()
+                                  : QStringLiteral("Consulta inválida: ")
+                                        + MensagemComandoRecusado(ok ? codigo : 1, q.lastError().databaseText());
+        };
         if (!q.exec(AdaptarSql(args[0]))) {
-            resultado = Falhar(QStringLiteral("Consulta inválida: ") + q.lastError().text());
+            resultado = Falhar(recusa());
         } else {
             const QSqlRecord r = q.record();
             QStringList cab;
@@ -214,13 +228,15 @@ int cmdConsulta(const QStringList &args)
                 cab << r.fieldName(i);
             Escrever(stdout, cab.join(QLatin1Char('\t')));
             while (q.next()) {
+                if (!vigia.Linha())
+                    break;
                 QStringList l;
                 for (int i = 0; i < r.count(); ++i)
                     l << CampoTsv(q.value(i));
                 Escrever(stdout, l.join(QLatin1Char('\t')));
             }
-            if (q.lastError().isValid())
-                resultado = Falhar(QStringLiteral("Consulta inválida: ") + q.lastError().text());
+            if (vigia.Parado() || q.lastError().isValid())
+                resultado = Falhar(recusa());
         }
     }
     FecharConexao(conexao);
@@ -241,8 +257,11 @@ RegistroComando rNova({QStringLiteral("nova"), QStringLiteral("nova ANO"),
 RegistroComando rExcluir({QStringLiteral("excluir"), QStringLiteral("excluir ID --sim"),
                           QStringLiteral("exclui uma prestação de contas"), true, cmdExcluir, false, false, false,
                           QStringLiteral("sem --sim apenas mostra a pergunta e não exclui nada")});
-RegistroComando rConsulta({QStringLiteral("consulta"), QStringLiteral("consulta \"SELECT ...\""),
-                           QStringLiteral("consulta somente leitura (TSV com cabeçalho)"), true, cmdConsulta, false, true});
+RegistroComando rConsulta({QStringLiteral("consulta"), QStringLiteral("consulta \"SELECT ...\" [--tempo-limite SEGUNDOS] [--max-linhas N]"),
+                            QStringLiteral("consulta somente leitura (TSV com cabeçalho)"), true, cmdConsulta, false, true, false,
+                            QStringLiteral("a consulta para, com mensagem e código 1, ao passar de N registros com "
+                                           "--max-linhas (1.000.000 se omitido), de 512 MB de memória ou do tempo "
+                                           "limite em segundos dado por --tempo-limite (sem limite se omitido)")});
 
 void mensagensQt(QtMsgType tipo, const QMessageLogContext &, const QString &msg)
 {
@@ -258,6 +277,13 @@ void mensagensQt(QtMsgType tipo, const QMessageLogContext &, const QString &msg)
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(mensagensQt);
+    // A write waiting for another program says so once per wait.
+    DefinirAvisoEsperaBanco([](int esperaMs) {
+        static qint64 ultimo = -1;
+        if (ultimo < 0 || esperaMs < ultimo)
+            Escrever(stderr, QStringLiteral("Outro programa está gravando nesta pasta de dados: aguardando…"));
+        ultimo = esperaMs;
+    });
     // Printing and emblems need fonts but no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

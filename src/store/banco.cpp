@@ -7,17 +7,22 @@
 #include "text/texto.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringDecoder>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -55,12 +60,28 @@ sqlite3 *handleSqlite(const QSqlDatabase &db)
     return nullptr;
 }
 
-int autorizarLeitura(void *, int acao, const char *a1, const char *, const char *, const char *)
+// Functions a reading statement has no use for: they reach outside the
+// database (files, extensions) or hand out the engine's internal pointers.
+bool funcaoRecusada(const char *nome)
+{
+    static const char *const kRecusadas[] = {"fts3_tokenizer", "load_extension", "fts5", "readfile", "writefile",
+                                             "edit", "zipfile", "sqlar_compress", "sqlar_uncompress",
+                                             "fts5_source_id"};
+    if (!nome)
+        return false;
+    for (const char *r : kRecusadas)
+        if (sqlite3_stricmp(nome, r) == 0)
+            return true;
+    return false;
+}
+
+int autorizarLeitura(void *, int acao, const char *a1, const char *a2, const char *, const char *)
 {
     switch (acao) {
+    case SQLITE_FUNCTION:
+        return funcaoRecusada(a2) ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_SELECT:
     case SQLITE_READ:
-    case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
     case SQLITE_TRANSACTION:    // query_only still keeps every write out
         return SQLITE_OK;
@@ -73,6 +94,26 @@ int autorizarLeitura(void *, int acao, const char *a1, const char *, const char 
     default:
         return SQLITE_DENY;
     }
+}
+
+int gLimiteEspera = 5000;
+std::function<void(int)> gAvisoEspera;
+
+// Busy handler: waits in short naps while another connection writes, and
+// tells the program it is waiting once the wait is long enough to notice.
+int esperarBanco(void *, int tentativas)
+{
+    thread_local QElapsedTimer relogio;
+    if (tentativas == 0)
+        relogio.start();
+    const qint64 passou = relogio.elapsed();
+    if (passou >= gLimiteEspera)
+        return 0;
+    if (passou >= 250 && gAvisoEspera && QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread())
+        gAvisoEspera(int(passou));
+    QThread::msleep(tentativas < 10 ? 5 : 25);
+    return 1;
 }
 
 bool abrir(const QString &arquivo, const QString &conexao, bool somenteLeitura, bool wal,
@@ -105,6 +146,7 @@ bool abrir(const QString &arquivo, const QString &conexao, bool somenteLeitura, 
         return false;
     }
     sqlite3_create_collation_v2(h, kColacao, SQLITE_UTF8, nullptr, colacaoSqlite, nullptr);
+    sqlite3_busy_handler(h, esperarBanco, nullptr);
     if (conferir) {
         sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_set_authorizer(h, autorizarLeitura, nullptr);
@@ -122,6 +164,8 @@ bool abrir(const QString &arquivo, const QString &conexao, bool somenteLeitura, 
         q.exec(QStringLiteral("PRAGMA query_only = ON"));
         // Reading only: no ATTACH, PRAGMA, writes or schema changes get through.
         sqlite3_set_authorizer(h, autorizarLeitura, nullptr);
+        // One value (a text or a blob a query builds) stays within reason.
+        sqlite3_limit(h, SQLITE_LIMIT_LENGTH, 256 << 20);
     } else {
         if (wal)
             q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -148,6 +192,21 @@ void TravaLeitura(const QSqlDatabase &db, bool ativa)
         sqlite3_set_authorizer(h, ativa ? autorizarLeitura : nullptr, nullptr);
 }
 
+void DefinirLimiteEsperaBanco(int ms)
+{
+    gLimiteEspera = std::max(0, ms);
+}
+
+int LimiteEsperaBanco()
+{
+    return gLimiteEspera;
+}
+
+void DefinirAvisoEsperaBanco(std::function<void(int)> aviso)
+{
+    gAvisoEspera = std::move(aviso);
+}
+
 bool AbrirConexao(const QString &arquivo, const QString &conexao, bool somenteLeitura,
                   QString *erro)
 {
@@ -170,6 +229,68 @@ void FecharConexao(const QString &conexao)
             db.close();
     }
     QSqlDatabase::removeDatabase(conexao);
+}
+
+// --- bounded reading ------------------------------------------------------------
+
+VigiaLeitura::VigiaLeitura(QSqlDatabase db, const LimitesLeitura &limites)
+    : h_(handleSqlite(db)), limites_(limites), inicio_(QDateTime::currentMSecsSinceEpoch())
+{
+    if (h_)
+        sqlite3_progress_handler(h_, 2000, &VigiaLeitura::verificar, this);
+}
+
+VigiaLeitura::~VigiaLeitura()
+{
+    if (h_)
+        sqlite3_progress_handler(h_, 0, nullptr, nullptr);
+}
+
+namespace {
+QString numeroBr(qint64 n)
+{
+    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    return br.toString(n);
+}
+} // namespace
+
+int VigiaLeitura::verificar(void *eu)
+{
+    return static_cast<VigiaLeitura *>(eu)->passou() ? 1 : 0;
+}
+
+bool VigiaLeitura::passou()
+{
+    if (!motivo_.isEmpty())
+        return true;
+    const auto mb = [](qint64 b) { return QString::number((b + (1 << 20) - 1) >> 20); };
+    if (limites_.parar && limites_.parar->load())
+        motivo_ = QStringLiteral("A consulta foi interrompida a pedido, com %1 registros lidos.").arg(numeroBr(linhas_));
+    else if (limites_.segundos > 0 && QDateTime::currentMSecsSinceEpoch() - inicio_ > qint64(limites_.segundos) * 1000)
+        motivo_ = QStringLiteral("A consulta passou do tempo limite de %1 segundos e foi interrompida, com %2 "
+                                 "registros lidos. Restrinja-a (com WHERE ou LIMIT) ou dê mais tempo.")
+                      .arg(limites_.segundos).arg(numeroBr(linhas_));
+    else if (limites_.memoria > 0 && (bytes_ > limites_.memoria || sqlite3_memory_used() > limites_.memoria))
+        motivo_ = QStringLiteral("A consulta passou do limite de %1 MB de memória e foi interrompida, com %2 "
+                                 "registros lidos. Restrinja-a (com WHERE ou LIMIT) e execute de novo.")
+                      .arg(mb(limites_.memoria)).arg(numeroBr(linhas_));
+    return !motivo_.isEmpty();
+}
+
+bool VigiaLeitura::Linha(qint64 bytes)
+{
+    if (passou())
+        return false;
+    if (limites_.linhas > 0 && linhas_ >= limites_.linhas) {
+        motivo_ = QStringLiteral("A consulta passou do limite de %1 registros e foi interrompida. Restrinja-a "
+                                 "(com WHERE ou LIMIT) e execute de novo.").arg(numeroBr(limites_.linhas));
+        return false;
+    }
+    ++linhas_;
+    bytes_ += bytes;
+    if (limites_.lidas)
+        limites_.lidas->store(linhas_);
+    return !passou();
 }
 
 // --- statements ---------------------------------------------------------------
@@ -365,7 +486,20 @@ void ComandoEmMassa::reiniciar() { sqlite3_reset(comando); }
 
 bool EmTransacao(QSqlDatabase db, const std::function<bool(QString *)> &acao, QString *erro)
 {
-    if (!db.transaction()) {
+    // The write lock is taken at the start (waiting for another writer as
+    // any statement does): a transaction that read first and found the
+    // database changed by another program when it came to write would fail
+    // at once instead.
+    sqlite3 *h = handleSqlite(db);
+    const bool imediata = h && sqlite3_db_readonly(h, "main") == 0 && sqlite3_get_autocommit(h);
+    if (imediata) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            if (erro)
+                *erro = MensagemErroBanco(q.lastError());
+            return false;
+        }
+    } else if (!db.transaction()) {
         if (erro)
             *erro = MensagemErroBanco(db.lastError());
         return false;
@@ -377,10 +511,14 @@ bool EmTransacao(QSqlDatabase db, const std::function<bool(QString *)> &acao, QS
         db.rollback();
         throw;
     }
-    if (ok && db.commit())
-        return true;
-    if (ok && erro)
-        *erro = MensagemErroBanco(db.lastError());
+    if (ok) {
+        // The commit's own error (the driver's commit() keeps only its text).
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("COMMIT")))
+            return true;
+        if (erro)
+            *erro = MensagemErroBanco(q.lastError());
+    }
     db.rollback();
     return false;
 }

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 
 // Collation for every ORDER BY on names: accents and letter case are ignored
@@ -30,10 +31,58 @@ bool AbrirConexao(const QString &arquivo, const QString &conexao, bool somenteLe
 bool AbrirConexaoConferida(const QString &arquivo, const QString &conexao,
                            const std::function<bool(QString *erro)> &conferir, QString *erro);
 void FecharConexao(const QString &conexao);
+// Another program writing into the same database (a second window, an
+// import, a transfer) holds it for a moment: a statement waits for it up to
+// this many milliseconds (5 000 unless changed) before it fails as "busy".
+void DefinirLimiteEsperaBanco(int ms);
+int LimiteEsperaBanco();
+// Called on the program's main thread while a statement waits (with the
+// time waited so far, in ms, from a quarter of a second on), so that the
+// program can show that it is waiting; empty: nothing shown.
+void DefinirAvisoEsperaBanco(std::function<void(int esperaMs)> aviso);
 // On a connection opened read-only: while `ativa` is false, statements that
 // would write can be prepared (to tell what they would do) but still never
 // run, since the file stays open read-only with query_only on.
 void TravaLeitura(const QSqlDatabase &db, bool ativa);
+
+// Bounds of a reading statement (the query generator, "consulta",
+// "exportar"): rows, memory and time, and a stop asked from another thread.
+struct LimitesLeitura {
+    qint64 linhas = 1000000;                 // rows of the result
+    qint64 memoria = qint64(512) << 20;      // bytes: the database engine's, and the rows kept
+    int segundos = 0;                        // 0: no time limit
+    const std::atomic_bool *parar = nullptr; // set to stop ("Parar")
+    std::atomic<qint64> *lidas = nullptr;    // rows read so far, for a progress display
+};
+
+// Watches a reading statement run on `db` while it lives: the statement is
+// interrupted (it fails as SQLITE_INTERRUPT) when a bound is passed or a
+// stop is asked; the rows are counted by the caller through Linha.
+class VigiaLeitura
+{
+public:
+    VigiaLeitura(QSqlDatabase db, const LimitesLeitura &limites);
+    ~VigiaLeitura();
+    VigiaLeitura(const VigiaLeitura &) = delete;
+    VigiaLeitura &operator=(const VigiaLeitura &) = delete;
+    // One more row read, holding `bytes` in memory (0 when it is not kept):
+    // false when it passes a bound (the row is not to be used).
+    bool Linha(qint64 bytes = 0);
+    // Why the statement was stopped, in Portuguese; empty while it was not.
+    QString Motivo() const { return motivo_; }
+    bool Parado() const { return !motivo_.isEmpty(); }
+    qint64 Linhas() const { return linhas_; }
+
+private:
+    static int verificar(void *eu);
+    bool passou();
+
+    struct sqlite3 *h_ = nullptr;
+    LimitesLeitura limites_;
+    qint64 linhas_ = 0, bytes_ = 0;
+    qint64 inicio_ = 0;
+    QString motivo_;
+};
 
 // Creates a new working database file from the catalogue and the shipped
 // reference data in `pastaArquivos`/ref. Built beside the target and moved in

@@ -1,5 +1,6 @@
 #include "store/erros_banco.h"
 
+#include "store/configuracao.h"
 #include "text/mensagens.h"
 
 #include <QDir>
@@ -43,16 +44,32 @@ bool ErroDoAmbiente(const QSqlError &e)
     }
 }
 
-QString MensagemErroBanco(const QSqlError &e, const QString &sql)
+Falha FalhaSqlite(int codigo)
 {
-    switch (codigoSqlite(e)) {
+    switch (codigo & 0xFF) {
+    case SQLITE_OK: case SQLITE_ROW: case SQLITE_DONE: return Falha::Nenhuma;
+    case SQLITE_READONLY: return Falha::SomenteLeitura;
+    case SQLITE_PERM: return Falha::SemPermissao;
+    case SQLITE_FULL: return Falha::DiscoCheio;
+    case SQLITE_CORRUPT: case SQLITE_NOTADB: return Falha::Danificado;
+    case SQLITE_CANTOPEN: return Falha::NaoEncontrado;
+    case SQLITE_IOERR: return Falha::ErroDisco;
+    case SQLITE_BUSY: case SQLITE_LOCKED: return Falha::BancoOcupado;
+    case SQLITE_NOMEM: return Falha::Memoria;
+    case SQLITE_TOOBIG: return Falha::ArquivoGrande;
+    default: return Falha::Outra;
+    }
+}
+
+QString MensagemSqlite(int codigo, const QString &detalhe, const QString &sql)
+{
+    const QString pasta = Programa().PastaDados.isEmpty() ? QString()
+                                                           : QDir(Programa().PastaDados).filePath(QStringLiteral("Dados"));
+    switch (codigo & 0xFF) {
     case SQLITE_READONLY:
-    case SQLITE_PERM:
     case SQLITE_AUTH:   // a write on a connection opened for reading only
         return QStringLiteral("O banco de dados está somente para leitura: nada foi gravado. Verifique se o "
                               "arquivo Zelpa.db e a pasta Dados permitem gravação e se o disco não está protegido.");
-    case SQLITE_FULL:
-        return QStringLiteral("O disco está cheio: nada foi gravado. Libere espaço no disco e tente novamente.");
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return QStringLiteral("O banco de dados está danificado: nada foi gravado. ") + kRestaurar;
@@ -60,21 +77,69 @@ QString MensagemErroBanco(const QSqlError &e, const QString &sql)
         return QStringLiteral("O banco de dados não pôde ser aberto: verifique se a pasta Dados existe e "
                               "permite gravação.");
     case SQLITE_IOERR:
-        return QStringLiteral("Erro de leitura ou gravação no disco do banco de dados: nada foi gravado. "
-                              "Verifique o disco e tente novamente.");
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("O banco de dados está em uso por outro programa (ou outra janela do Zelpa). "
-                              "Feche-o e tente novamente.");
-    case SQLITE_NOMEM:
-        return QStringLiteral("Faltou memória para concluir a operação no banco de dados.");
+        return MensagemFalha(Falha::ErroDisco, pasta).replace(QStringLiteral("a operação não foi concluída"),
+                                                             QStringLiteral("nada foi gravado"));
+    case SQLITE_TOOBIG:
+        return QStringLiteral("O valor é grande demais para o banco de dados: nada foi gravado. Reduza o texto ou "
+                              "o documento anexado e tente novamente.");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("O banco de dados recusou a gravação por conflito com dados já gravados: nada foi "
+                              "gravado. Confira os valores e tente novamente.\nDetalhe técnico: %1")
+            .arg(TrechoMensagem(detalhe, 300));
     default:
         break;
     }
-    QString t = QStringLiteral("Erro no banco de dados (detalhe técnico: %1)").arg(e.text());
+    const Falha f = FalhaSqlite(codigo);
+    if (f != Falha::Outra && f != Falha::Nenhuma)
+        return MensagemFalha(f, pasta);
+    QString d = detalhe;
     if (!sql.isEmpty())
-        t += QLatin1Char('\n') + sql;
-    return t;
+        d += QStringLiteral(" — ") + TrechoMensagem(sql, 200);
+    return QStringLiteral("O banco de dados recusou a operação: nada foi gravado. Se o problema continuar, "
+                          "informe o suporte do Zelpa com o detalhe abaixo.\nDetalhe técnico: %1")
+        .arg(TrechoMensagem(d, 400));
+}
+
+QString MensagemComandoRecusado(int codigo, const QString &detalhe)
+{
+    // A refusal of the authorizer reaches some callers as a plain error.
+    if (detalhe.contains(QLatin1String("not authorized")))
+        codigo = SQLITE_AUTH;
+    switch (codigo & 0xFF) {
+    case SQLITE_AUTH:
+        return QStringLiteral("o comando usa um recurso que as consultas não podem usar (elas só leem dados: "
+                              "sem ATTACH, PRAGMA, extensões ou funções internas do banco).");
+    case SQLITE_INTERRUPT:
+        return QStringLiteral("a consulta foi interrompida.");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("um valor calculado pela consulta ficou grande demais. Restrinja a consulta.");
+    case SQLITE_ERROR: case SQLITE_RANGE: case SQLITE_MISMATCH: case SQLITE_CONSTRAINT: case SQLITE_SCHEMA:
+        return QStringLiteral("o comando SQL tem um erro; corrija-o e execute de novo.\nDetalhe técnico: %1")
+            .arg(TrechoMensagem(detalhe, 300));
+    default:
+        break;
+    }
+    const QString m = MensagemSqlite(codigo, detalhe);
+    return m.isEmpty() ? m : m.at(0).toLower() + m.mid(1);
+}
+
+QString MensagemErroBanco(const QSqlError &e, const QString &sql)
+{
+    bool ok = false;
+    int c = e.nativeErrorCode().toInt(&ok);
+    const QString detalhe = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    if (!ok) {
+        // Some driver paths keep only the text: its fault still has its message.
+        switch (FalhaDeTexto(detalhe)) {
+        case Falha::DiscoCheio: c = SQLITE_FULL; break;
+        case Falha::BancoOcupado: c = SQLITE_BUSY; break;
+        case Falha::Danificado: c = SQLITE_CORRUPT; break;
+        case Falha::SomenteLeitura: c = SQLITE_READONLY; break;
+        case Falha::ErroDisco: c = SQLITE_IOERR; break;
+        default: c = SQLITE_ERROR; break;
+        }
+    }
+    return MensagemSqlite(c, detalhe, sql);
 }
 
 bool ConferirArquivoBanco(const QString &arquivo, QString *erro)

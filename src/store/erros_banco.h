@@ -3,6 +3,8 @@
 // file (read-only, full disk, damaged, truncated, not a database of the
 // program) and what the user can do about it.
 
+#include "text/mensagens.h"
+
 #include <QString>
 
 class QSqlError;
@@ -11,6 +13,15 @@ class QSqlError;
 // alone; a failure of the statement itself keeps the driver's text and the
 // statement (`sql`) as technical detail.
 QString MensagemErroBanco(const QSqlError &erro, const QString &sql = {});
+// The same from an SQLite result code and the library's own text (kept as
+// technical detail only where the fault is the statement's).
+QString MensagemSqlite(int codigo, const QString &detalhe = {}, const QString &sql = {});
+// A statement of the administrator's queries that the database refused or
+// could not run (lower-case start: it follows "Comando inválido: " and the
+// like): what to do, with the library's words as technical detail only.
+QString MensagemComandoRecusado(int codigo, const QString &detalhe = {});
+// The fault family of an SQLite result code.
+Falha FalhaSqlite(int codigo);
 // True when the failure comes from the file or the disk rather than from
 // the statement.
 bool ErroDoAmbiente(const QSqlError &erro);

@@ -7,6 +7,37 @@
 
 class QFileDevice;
 
+// --- faults of the world outside the program, one message each -------------
+//
+// Every library boundary (the database, archives, workbooks, the file
+// system) turns its failure into one of these; MensagemFalha gives the one
+// Portuguese text the user reads for it: what happened and what to do, with
+// the technical detail (never shown alone) on a second line.
+enum class Falha {
+    Nenhuma,
+    DiscoCheio,           // no space left (or the user's quota)
+    SomenteLeitura,       // read-only disk or folder
+    SemPermissao,         // the system refuses access to the file or folder
+    BancoOcupado,         // another program is writing into the data folder
+    Danificado,           // the file is damaged, truncated or of another kind
+    ArquivoGrande,        // too large for the disk's file system
+    NaoEncontrado,        // the file or folder does not exist
+    ErroDisco,            // the device failed to read or write
+    Memoria,              // out of memory
+    Outra,                // anything else: the detail says what
+};
+
+// The message for a fault about `onde` (a file or folder: the disk of a full
+// disk is named from it; may be empty). `detalhe` (the library's own words,
+// technical) follows on a second line when given.
+QString MensagemFalha(Falha falha, const QString &onde = {}, const QString &detalhe = {});
+// The fault of a system error number (errno), and of a reason text the
+// system or a library gave in English ("No space left on device", ...).
+Falha FalhaDeErrno(int numero);
+Falha FalhaDeTexto(const QString &texto);
+// The disk a path is on, as the user knows it (mount point or drive).
+QString NomeDisco(const QString &caminho);
+
 // A text taken from outside for a message: control characters shown as
 // blanks and cut to `maximo` characters with an ellipsis and the full size.
 QString TrechoMensagem(const QString &texto, int maximo = 80);

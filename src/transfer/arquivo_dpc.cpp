@@ -511,7 +511,7 @@ bool ConferirGravado(const QString &arquivo, qint64 tamanho, quint32 crc, const 
 {
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) {
-        Definir(erro, f.errorString());
+        Definir(erro, QStringLiteral("Não foi possível conferir o arquivo gravado %1: %2").arg(QDir::toNativeSeparators(arquivo), MotivoFalhaArquivo(f)));
         return false;
     }
     quint32 lido = 0;
@@ -520,7 +520,7 @@ bool ConferirGravado(const QString &arquivo, qint64 tamanho, quint32 crc, const 
     for (;;) {
         const qint64 n = f.read(pedaco.data(), pedaco.size());
         if (n < 0) {
-            Definir(erro, f.errorString());
+            Definir(erro, QStringLiteral("Não foi possível conferir o arquivo gravado %1: %2").arg(QDir::toNativeSeparators(arquivo), MotivoFalhaArquivo(f)));
             return false;
         }
         if (n == 0)
@@ -972,7 +972,7 @@ bool CompactarPastaDpc(const QString &pasta, const QString &arquivoZip,
         QFile arquivo(caminho);
         if (!arquivo.open(QIODevice::ReadOnly)) {
             Definir(erro, QStringLiteral("Não foi possível incluir %1 no arquivo compactado: %2")
-                              .arg(f.fileName(), arquivo.errorString()));
+                              .arg(f.fileName(), MotivoFalhaArquivo(arquivo)));
             return false;
         }
         entradas.append({f.fileName(), arquivo.readAll()});

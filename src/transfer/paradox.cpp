@@ -1467,7 +1467,7 @@ bool LerCabecalhoParadox(const QString &arquivoDb, TabelaParadox *cabecalho, QSt
     QFile f(arquivoDb);
     if (!f.open(QIODevice::ReadOnly)) {
         Definir(erro, QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                          .arg(QDir::toNativeSeparators(arquivoDb), f.errorString()));
+                          .arg(QDir::toNativeSeparators(arquivoDb), MotivoFalhaArquivo(f)));
         return false;
     }
     const QByteArray inicio = f.read(0x10000);   // the header size is a 16-bit field

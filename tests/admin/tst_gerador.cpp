@@ -11,6 +11,9 @@
 #include "app/utilitarios_ui.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
 #include <QGuiApplication>
 
 #include <QCheckBox>
@@ -111,6 +114,70 @@ private slots:
         janela.edSql->setPlainText(QStringLiteral("select x from naoexiste"));
         QVERIFY(!janela.Executar());
         QVERIFY(janela.Status().startsWith(QStringLiteral("Comando inválido")));
+    }
+
+    // A runaway statement is bounded: the row ceiling stops it with a message
+    // (what was read is shown), "Parar" and "Fechar" stop one that returns
+    // nothing, and a function reaching outside the data is refused.
+    void consultaLimitada_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("botao");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("linhas");
+        const QString infinita = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) ");
+        QTest::newRow("teto de registros") << infinita + QStringLiteral("SELECT x,'abcdefghij' FROM c") << QString()
+                                           << QStringLiteral("A consulta passou do limite de 2.000 registros") << 2000;
+        QTest::newRow("teto de memória") << infinita + QStringLiteral("SELECT x, printf('%.20000c', 'a') FROM c")
+                                         << QString() << QStringLiteral("A consulta passou do limite de 8 MB")
+                                         << -1;
+        QTest::newRow("Parar") << infinita + QStringLiteral("SELECT count(*) FROM c") << QStringLiteral("Parar")
+                               << QStringLiteral("A consulta foi interrompida a pedido") << 0;
+        QTest::newRow("Fechar") << infinita + QStringLiteral("SELECT count(*) FROM c") << QStringLiteral("Fechar")
+                                << QStringLiteral("A consulta foi interrompida a pedido") << 0;
+        QTest::newRow("fts3_tokenizer") << QStringLiteral("SELECT fts3_tokenizer('simple', x'0000')") << QString()
+                                        << QStringLiteral("Comando inválido: o comando usa um recurso que as "
+                                                          "consultas não podem usar")
+                                        << 0;
+    }
+    void consultaLimitada()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, botao);
+        QFETCH(QString, status);
+        QFETCH(int, linhas);
+        Ambiente b;
+        VERIFICAR_BANCO(b);
+        TfGeradorConsultas janela;
+        janela.show();
+        janela.limites.linhas = 2000;
+        janela.limites.memoria = 0;
+        if (linhas < 0)       // the rows kept by the window pass 8 MB long before the row ceiling
+            janela.limites.memoria = (qint64(8) << 20);
+        janela.edSql->setPlainText(sql);
+        QStringList vistos;
+        QTimer::singleShot(400, &janela, [&] {
+            vistos << janela.Status();
+            QVERIFY(janela.Executando() || botao.isEmpty());
+            QVERIFY(!janela.btExecutar->isEnabled() || botao.isEmpty());
+            if (botao == QStringLiteral("Parar"))
+                janela.btParar->click();
+            else if (botao == QStringLiteral("Fechar"))
+                janela.btFechar->click();
+        });
+        QElapsedTimer relogio;
+        relogio.start();
+        QVERIFY(!janela.Executar());
+        QVERIFY(relogio.elapsed() < 20000);
+        QVERIFY2(janela.Status().startsWith(status), qPrintable(janela.Status()));
+        if (linhas >= 0)
+            QCOMPARE(janela.modelo->rowCount(), linhas);
+        else
+            QVERIFY(janela.modelo->rowCount() > 100 && janela.modelo->rowCount() < 2000);
+        if (!botao.isEmpty())
+            QVERIFY2(vistos.value(0).startsWith(QStringLiteral("Executando...")), qPrintable(vistos.value(0)));
+        QCOMPARE(janela.isVisible(), botao != QStringLiteral("Fechar"));
+        QVERIFY(janela.btExecutar->isEnabled());
     }
 
     void edicaoRecusadaFicaNaTela()

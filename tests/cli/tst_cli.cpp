@@ -49,6 +49,8 @@ private slots:
     void novaCriaPastaEBanco();
     void excluirNaoDeixaLinhas();
     void consultaSomenteLeitura();
+    void consultaLimitada_data();
+    void consultaLimitada();
     void versaoDoBancoIncorreta();
     void backupERestauracaoComAvisos();
     void transferenciaDeOutroProcesso();
@@ -157,6 +159,48 @@ void TstCli::consultaSomenteLeitura()
     QVERIFY2(s.out.split('\n').value(1).toInt() > 0, qPrintable(s.out));
     s = rodar({"--pasta", d.path(), "listar"});
     QCOMPARE(s.out.count('\n'), 1);
+}
+
+// A runaway statement ends at its bound with a message, and an export cut
+// short leaves no workbook.
+void TstCli::consultaLimitada_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QString>("erro");
+    QTest::addColumn<int>("linhas");
+    const QString infinita = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) ");
+    QTest::newRow("tempo") << QStringList{"consulta", infinita + "SELECT count(*) FROM c", "--tempo-limite", "1"} << 1
+                           << "A consulta passou do tempo limite de 1 segundos" << 0;
+    QTest::newRow("registros") << QStringList{"consulta", infinita + "SELECT x FROM c", "--max-linhas", "5"} << 1
+                               << "A consulta passou do limite de 5 registros" << 6;
+    QTest::newRow("dentro do limite") << QStringList{"consulta", "SELECT 1", "--max-linhas", "1"} << 0 << "" << 2;
+    QTest::newRow("valor inválido") << QStringList{"consulta", "SELECT 1", "--tempo-limite", "x"} << 2
+                                    << "--tempo-limite espera um número inteiro positivo" << 0;
+    QTest::newRow("fts3_tokenizer") << QStringList{"consulta", "SELECT fts3_tokenizer('simple', x'0000')"} << 1
+                                    << "Consulta inválida: o comando usa um recurso que as consultas não podem usar"
+                                    << 0;
+    QTest::newRow("exportar") << QStringList{"exportar", infinita + "SELECT x, 'abc' FROM c", "SAIDA", "--max-linhas",
+                                             "100"}
+                              << 1 << "A consulta passou do limite de 100 registros" << 0;
+}
+
+void TstCli::consultaLimitada()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, codigo);
+    QFETCH(QString, erro);
+    QFETCH(int, linhas);
+    QTemporaryDir d;
+    const QString saida = d.filePath(QStringLiteral("consulta.xlsx"));
+    args.replaceInStrings(QStringLiteral("SAIDA"), saida);
+    QCOMPARE(rodar({"--pasta", d.path(), "listar"}).codigo, 0);    // past the first start's notice
+    const Saida s = rodar(QStringList{"--pasta", d.path()} + args);
+    QCOMPARE(s.codigo, codigo);
+    QVERIFY2(erro.isEmpty() ? s.err.isEmpty() : s.err.startsWith(erro), qPrintable(s.err));
+    QVERIFY(!s.err.contains(QLatin1String("not authorized")));
+    QCOMPARE(s.out.count('\n'), linhas);
+    QVERIFY(!QFile::exists(saida));
 }
 
 void TstCli::versaoDoBancoIncorreta()

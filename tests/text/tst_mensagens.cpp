@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 class TstMensagens : public QObject
@@ -20,7 +23,28 @@ private slots:
     void motivoDoSistema();
     void motivoDeArquivoReal();
     void pastaParaGravar();
+    void falhasReais_data();
+    void falhasReais();
 };
+
+namespace {
+
+// A small file system of its own (needs root; the test is skipped without).
+struct Montagem {
+    QTemporaryDir pasta;
+    bool ok = false;
+    Montagem(unsigned long opcoes, const char *dados)
+    {
+        ok = pasta.isValid() && ::mount("tmpfs", QFile::encodeName(pasta.path()).constData(), "tmpfs", opcoes, dados) == 0;
+    }
+    ~Montagem()
+    {
+        if (ok)
+            ::umount2(QFile::encodeName(pasta.path()).constData(), MNT_DETACH);
+    }
+};
+
+} // namespace
 
 void TstMensagens::trecho_data()
 {
@@ -53,7 +77,12 @@ void TstMensagens::motivoDoSistema_data()
     QTest::newRow("somente leitura") << "Read-only file system"
                                      << "o disco está protegido contra gravação (somente leitura)";
     QTest::newRow("QSaveFile") << "Existing file /x/y is not writable" << "sem permissão de gravação";
-    QTest::newRow("desconhecido") << "Something odd" << "falha do sistema de arquivos";
+    QTest::newRow("desconhecido") << "Something odd"
+                                  << "o sistema não conseguiu ler ou gravar o arquivo (verifique se o disco não está "
+                                     "cheio e se a pasta pode ser gravada)";
+    QTest::newRow("planilha") << "Error creating output xlsx file. Usually a permissions error."
+                              << "o arquivo da planilha não pôde ser criado (a pasta pode não permitir gravação)";
+    QTest::newRow("arquivo compactado") << "Not a zip archive" << "o arquivo não é um arquivo compactado válido";
 }
 
 void TstMensagens::motivoDoSistema()
@@ -100,3 +129,81 @@ void TstMensagens::pastaParaGravar()
 
 QTEST_APPLESS_MAIN(TstMensagens)
 #include "tst_mensagens.moc"
+
+// Each family of faults, provoked for real, told in Portuguese with what to
+// do: the file's own reason and the map's message for its system error.
+void TstMensagens::falhasReais_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("motivo");       // MotivoFalhaArquivo starts with it
+    QTest::addColumn<int>("falha");            // Falha of the system error
+    QTest::addColumn<QString>("mensagem");     // MensagemFalha contains it
+    QTest::newRow("disco cheio") << "cheio" << "não há espaço livre no disco " << int(Falha::DiscoCheio)
+                                 << "está cheio: nada foi gravado. Libere espaço";
+    QTest::newRow("somente leitura") << "leitura" << "o disco está protegido contra gravação"
+                                     << int(Falha::SomenteLeitura) << "está somente para leitura";
+    QTest::newRow("grande demais") << "grande" << "o arquivo ficou grande demais" << int(Falha::ArquivoGrande)
+                                   << "grande demais para o disco";
+    QTest::newRow("sem permissão") << "permissao" << "sem permissão" << int(Falha::SemPermissao)
+                                   << "não deu permissão de acesso";
+}
+
+void TstMensagens::falhasReais()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, motivo);
+    QFETCH(int, falha);
+    QFETCH(QString, mensagem);
+    std::unique_ptr<Montagem> disco;
+    QTemporaryDir local;
+    QString alvo = local.filePath(QStringLiteral("saida.bin"));
+    if (caso == QLatin1String("cheio") || caso == QLatin1String("leitura")) {
+        disco = std::make_unique<Montagem>(caso == QLatin1String("leitura") ? MS_RDONLY : 0, "size=256k");
+        if (!disco->ok)
+            QSKIP("sem permissão para montar um disco pequeno (rode como root)");
+        alvo = disco->pasta.filePath(QStringLiteral("saida.bin"));
+    }
+    struct rlimit antes = {};
+    getrlimit(RLIMIT_FSIZE, &antes);
+    const bool comoRoot = geteuid() == 0;
+    if (caso == QLatin1String("grande")) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit pequeno = antes;
+        pequeno.rlim_cur = 65536;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &pequeno), 0);
+    } else if (caso == QLatin1String("permissao")) {
+        QFile(alvo).open(QIODevice::WriteOnly);
+        QFile::setPermissions(alvo, QFileDevice::ReadOwner);
+        QFile::setPermissions(local.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (comoRoot && seteuid(65534) != 0)
+            QSKIP("não foi possível agir como outro usuário");
+    }
+    QFile f(alvo);
+    bool gravou = f.open(QIODevice::WriteOnly);
+    const int numero = errno;
+    if (gravou) {
+        const QByteArray bloco(64 * 1024, 'x');
+        for (int i = 0; i < 16 && gravou; ++i)
+            gravou = f.write(bloco) == bloco.size() && f.flush();
+    }
+    const int numeroEscrita = gravou ? 0 : errno;
+    const QString lido = MotivoFalhaArquivo(f);
+    if (caso == QLatin1String("permissao")) {
+        if (comoRoot)
+            QCOMPARE(seteuid(0), 0);
+        QFile::setPermissions(local.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    setrlimit(RLIMIT_FSIZE, &antes);
+    f.close();
+    QVERIFY(!gravou);
+    QVERIFY2(lido.startsWith(motivo), qPrintable(lido));
+    if (caso == QLatin1String("cheio"))
+        QVERIFY2(lido.endsWith(disco->pasta.path()), qPrintable(lido));
+    const Falha doSistema = FalhaDeErrno(numeroEscrita ? numeroEscrita : numero);
+    QCOMPARE(int(doSistema), falha);
+    const QString texto = MensagemFalha(doSistema, alvo, QStringLiteral("detalhe"));
+    QVERIFY2(texto.contains(mensagem), qPrintable(texto));
+    QVERIFY2(texto.endsWith(QStringLiteral("\nDetalhe técnico: detalhe")), qPrintable(texto));
+    if (caso == QLatin1String("cheio"))
+        QVERIFY2(texto.contains(disco->pasta.path()), qPrintable(texto));
+}

@@ -4,6 +4,7 @@
 #include "store/banco.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "store/erros_banco.h"
 #include "text/texto.h"
 
 #include <QSqlDriver>
@@ -52,7 +53,8 @@ public:
         const QByteArray texto = sql.trimmed().toUtf8();
         const char *resto = nullptr;
         if (sqlite3_prepare_v2(h, texto.constData(), int(texto.size()), &stmt_, &resto) != SQLITE_OK) {
-            definir(erro, QStringLiteral("Comando inválido: %1").arg(textoSqlite(sqlite3_errmsg(h))));
+            definir(erro, QStringLiteral("Comando inválido: ")
+                              + MensagemComandoRecusado(sqlite3_extended_errcode(h), textoSqlite(sqlite3_errmsg(h))));
             return;
         }
         if (!stmt_) {
@@ -393,7 +395,8 @@ bool CursorConsulta::Proxima(QVariantList &linha)
     const int rc = passo_ ? std::exchange(passo_, 0) : sqlite3_step(stmt_);
     if (rc != SQLITE_ROW) {
         if (rc != SQLITE_DONE)
-            erro_ = QStringLiteral("A consulta falhou: %1").arg(textoSqlite(sqlite3_errmsg(handle(db_))));
+            erro_ = QStringLiteral("A consulta falhou: ")
+                    + MensagemComandoRecusado(rc, textoSqlite(sqlite3_errmsg(handle(db_))));
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
         return false;
@@ -405,23 +408,45 @@ bool CursorConsulta::Proxima(QVariantList &linha)
     return true;
 }
 
+qint64 BytesLinha(const QVariantList &linha)
+{
+    qint64 n = 64 + 32 * linha.size();
+    for (const QVariant &v : linha) {
+        if (v.typeId() == QMetaType::QString)
+            n += 2 * v.toString().size();
+        else if (v.typeId() == QMetaType::QByteArray)
+            n += v.toByteArray().size();
+    }
+    return n;
+}
+
 bool ExecutarConsulta(QSqlDatabase leitura, const QString &sql, ResultadoConsulta &r, QString *erro,
-                      const std::function<bool(const QVariantList &)> &porLinha)
+                      const std::function<bool(const QVariantList &)> &porLinha, const LimitesLeitura &limites)
 {
     CursorConsulta cursor;
     r = ResultadoConsulta();
     r.sql = sql;
-    if (!cursor.Abrir(leitura, sql, erro))
+    VigiaLeitura vigia(leitura, limites);
+    if (!cursor.Abrir(leitura, sql, erro)) {
+        if (vigia.Parado())
+            definir(erro, vigia.Motivo());
         return false;
+    }
     r = cursor.Descricao();
     QVariantList linha;
     while (cursor.Proxima(linha)) {
+        if (!vigia.Linha(porLinha ? 0 : BytesLinha(linha)))
+            break;
         if (porLinha) {
             if (!porLinha(linha))
                 return true;
         } else {
             r.linhas.append(linha);
         }
+    }
+    if (vigia.Parado()) {
+        definir(erro, vigia.Motivo());
+        return false;
     }
     if (!cursor.Erro().isEmpty()) {
         definir(erro, cursor.Erro());

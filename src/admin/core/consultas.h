@@ -6,6 +6,7 @@
 // Table and column names that reach generated SQL come only from the schema
 // catalogue; every value is a bound parameter.
 
+#include "store/banco.h"
 #include "text/entrada.h"
 
 #include <QDateTime>
@@ -93,10 +94,15 @@ private:
     QString erro_;
 };
 
-// Runs a read-only statement. With `porLinha` the rows are handed over one by
-// one instead of kept (false from it stops the run).
+// Runs a read-only statement within `limites`. With `porLinha` the rows are
+// handed over one by one instead of kept (false from it stops the run).
+// Past a bound, or stopped, it fails with the reason, and the rows read so
+// far stay in the result.
 bool ExecutarConsulta(QSqlDatabase leitura, const QString &sql, ResultadoConsulta &resultado, QString *erro,
-                      const std::function<bool(const QVariantList &)> &porLinha = {});
+                      const std::function<bool(const QVariantList &)> &porLinha = {},
+                      const LimitesLeitura &limites = {});
+// The memory a result row takes, roughly (for the memory bound).
+qint64 BytesLinha(const QVariantList &linha);
 // Runs a statement that changes data, in one transaction, on the read-write
 // connection; *linhas gets the number of rows it changed.
 bool ExecutarAlteracao(QSqlDatabase db, const QString &sql, qint64 *linhas, QString *erro);
