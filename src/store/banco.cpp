@@ -761,7 +761,8 @@ bool AtualizarLinha(QSqlDatabase db, const Tabela &tabela, const QVariant &chave
 
 namespace {
 
-constexpr int kVersaoArmazenamento = 1;
+// 1: one storage per column kind; 2: the indexes of the joins (IndicesSqlite).
+constexpr int kVersaoArmazenamento = 2;
 
 QString textoDeBytes(const Coluna &c, const QByteArray &b)
 {
@@ -779,10 +780,16 @@ QString textoDeBytes(const Coluna &c, const QByteArray &b)
 bool AjustarArmazenamento(QSqlDatabase db, QString *erro)
 {
     QSqlQuery v(db);
-    if (v.exec(QStringLiteral("PRAGMA user_version")) && v.next() && v.value(0).toInt() >= kVersaoArmazenamento)
+    const int versao = v.exec(QStringLiteral("PRAGMA user_version")) && v.next() ? v.value(0).toInt() : 0;
+    if (versao >= kVersaoArmazenamento)
         return true;
     v.finish();
     return EmTransacao(db, [&](QString *e) {
+        for (const QString &sql : Esquema::IndicesSqlite())
+            if (!Executar(db, sql, {}, e))
+                return false;
+        if (versao >= 1)
+            return Executar(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersaoArmazenamento), {}, e);
         for (const Tabela &t : Esquema::Tabelas()) {
             for (const Coluna &c : t.colunas) {
                 const QString col = QLatin1Char('"') + c.nome + QLatin1Char('"');

@@ -58,7 +58,8 @@ QByteArray RtfDeValor(const QVariant &valor);
 
 // Brings a working database written by earlier versions to one storage per
 // column kind: memos and formatted memos as text, attachments and pictures
-// as bytes. Runs once per database (its user_version records it).
+// as bytes; and creates the indexes it lacks (Esquema::IndicesSqlite). Runs
+// once per database and version (its user_version records it).
 bool AjustarArmazenamento(QSqlDatabase db, QString *erro);
 
 // Runs a statement with named parameters; a failure fills *erro with the
