@@ -52,7 +52,8 @@ int main(int argc, char **argv)
     ContextoRais ctx;
     if (!ContextoRaisDaPrestacao(db, id, ctx, &erro))
         FalharBench(erro);
-    Dados().FecharBanco();
+    db = QSqlDatabase();
+    Dados().FecharBanco();   // the import runs in its own process
 
     // The sample's records, repeated: header, the blocks, one totals record.
     const QList<QByteArray> linhas = EscreverDeclaracaoRais(DeclaracaoRaisExemplo(ctx, 2000)).split('\n');

@@ -10,9 +10,11 @@
 //   recovery:  zelpa-cli recuperar  vs  unzip -P of the tables it carries plus
 //              the bulk insert of those tables' rows
 //
-//   bench_transferencia [execucoes] [empregados] [megabytes_pdf]
-//   (defaults 5, 20000 and 20: the full chart, every list table, 20,000 RAIS
-//   employees and 20 MB of PDF attachments)
+//   bench_transferencia [execucoes] [empregados] [megabytes_pdf] [linhas_por_lista] [zelpa-cli]
+//   (defaults 5, 20000, 20 and 6: the full chart, every list table, 20,000
+//   RAIS employees and 20 MB of PDF attachments; another build's zelpa-cli
+//   may be given for its figures). A report of many text rows:
+//   "5 1000 5 800"; of large attachments: "3 2000 80".
 
 #include "apoio_bench.h"
 #include "lancador_bench.h"
@@ -182,12 +184,15 @@ int main(int argc, char **argv)
         opcoes.funcionarios = std::max(1, std::atoi(argv[2]));
     if (argc > 3)
         opcoes.bytesPdf = qint64(std::max(0, std::atoi(argv[3]))) << 20;
+    if (argc > 4)
+        opcoes.linhasPorLista = std::max(1, std::atoi(argv[4]));
 
     const QString zip = QStandardPaths::findExecutable(QStringLiteral("zip"));
     const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
     if (zip.isEmpty() || unzip.isEmpty())
         Falhar(QStringLiteral("zip e unzip (Info-ZIP) são necessários para a linha de base"));
-    const QString cli = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../src/cli/zelpa-cli"));
+    const QString cli = argc > 5 ? QString::fromLocal8Bit(argv[5])
+                                 : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../src/cli/zelpa-cli"));
     if (!QFileInfo(cli).isExecutable())
         Falhar(QStringLiteral("zelpa-cli não encontrado em %1 (compile o alvo zelpa-cli)").arg(cli));
 
@@ -202,8 +207,20 @@ int main(int argc, char **argv)
     const int id = CriarPrestacaoExemplo(db, 2022, opcoes, &erro);
     if (id < 0)
         Falhar(erro);
-    std::printf("Prestação de exemplo: %d empregados, %.1f MB de PDF, criada em %.0f ms\n", opcoes.funcionarios,
-                double(opcoes.bytesPdf) / (1 << 20), Ms(t));
+    // The largest attachment: the memory goal of a transfer is that plus fixed buffers.
+    qint64 maiorAnexo = 0;
+    for (const Tabela &tb : Esquema::Tabelas())
+        for (const Coluna &c : tb.colunas)
+            if (tb.ehDaPrestacao() && c.tipo == TipoColuna::Anexo) {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("SELECT MAX(length(\"%1\")) FROM \"%2\" WHERE IdPrestacao = %3")
+                               .arg(c.nome, tb.nome).arg(id)) && q.next())
+                    maiorAnexo = std::max(maiorAnexo, q.value(0).toLongLong());
+            }
+    std::printf("Prestação de exemplo: %d empregados, %d linhas por lista, %.1f MB de PDF (maior anexo %.1f MB), "
+                "criada em %.0f ms\n",
+                opcoes.funcionarios, opcoes.linhasPorLista, double(opcoes.bytesPdf) / (1 << 20),
+                double(maiorAnexo) / (1 << 20), Ms(t));
     const QList<TabelaLinhas> dados = LinhasDaPrestacao(db, id);
     qint64 nLinhas = 0;
     QList<TabelaLinhas> carregadas;   // what a recovery carries
@@ -317,6 +334,7 @@ int main(int argc, char **argv)
                 "(unzip %.1f MB), recuperação %.1f MB\n",
                 Maior(memNossoBackup), Maior(memZip), Maior(memNossaRestauracao), Maior(memUnzip),
                 Maior(memNossaRecuperacao));
+    std::printf("meta de memória: maior anexo + 64 MB = %.1f MB\n", double(maiorAnexo) / (1 << 20) + 64.0);
     db = QSqlDatabase();
     Dados().FecharBanco();
     return 0;

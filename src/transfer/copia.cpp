@@ -685,6 +685,7 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
 
     const QString temporario = QDir(pasta).filePath(QStringLiteral("temp.tmp"));
     GravadorDpc arquivo;
+    arquivo.definirPastaRascunho(pasta);
     QString motivo;
     if (!arquivo.abrir(temporario, SenhaArquivos(), &motivo)) {
         if (erro)
@@ -892,26 +893,80 @@ struct Leitura {
         return true;
     }
 
+    // Archive field `i` of a row as read into values: through atribuir.
+    void ligar(Insercao &ins, int k, const Coluna &c, const QVariantList &linha, int i, int numero)
+    {
+        ins.q.ligar(k, i < linha.size() ? atribuir(*ins.t, c, linha[i], numero) : QVariant());
+    }
+
+    // Archive field `i` of a record: the usual values (whole numbers, reals,
+    // ASCII texts that fit their column) go from the record's bytes straight
+    // into the insert; anything else takes the checked way of atribuir.
+    void ligar(Insercao &ins, int k, const Coluna &c, const RegistroParadox &r, int i, int numero)
+    {
+        if (r.nulo(i)) {
+            ins.q.ligarNulo(k);
+            return;
+        }
+        const char tipo = r.tipo(i);
+        switch (c.tipo) {
+        case TipoColuna::AutoInc:
+        case TipoColuna::Inteiro:
+        case TipoColuna::Pequeno:
+            if (tipo == 'S' || tipo == 'I' || tipo == '+') {
+                const qint64 n = r.inteiro(i);
+                if (n <= c.maiorInteiro() && n >= -c.maiorInteiro()) {
+                    ins.q.ligarInteiro(k, n);
+                    return;
+                }
+            }
+            break;
+        case TipoColuna::Real:
+            if (tipo == 'N' || tipo == '$') {
+                const double d = r.real(i);
+                if (std::isfinite(d)) {
+                    ins.q.ligarReal(k, d);
+                    return;
+                }
+            }
+            break;
+        case TipoColuna::Texto:
+        case TipoColuna::Memo:
+            if (tipo == 'A') {
+                const QByteArrayView b = r.alfa(i);
+                const bool ascii = std::all_of(b.begin(), b.end(), [](char ch) { return uchar(ch) < 0x80; });
+                if (!b.isEmpty() && ascii && (c.tipo != TipoColuna::Texto || c.largura <= 0 || b.size() <= c.largura)) {
+                    ins.q.ligarUtf8(k, b);   // the record stays mapped until the row is inserted
+                    return;
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        ins.q.ligar(k, atribuir(*ins.t, c, r.valor(i), numero));
+    }
+
     // Inserts one archive row (record `numero`, from 1) through a prepared insert.
-    bool inserir(Insercao &ins, const TabelaParadox &arq, const QVariantList &linha, int numero,
-                 const QVariantMap &fixos, qint64 *chave, QString *erro)
+    template <typename Linha>
+    bool inserir(Insercao &ins, const Linha &linha, int numero, const QVariantMap &fixos, qint64 *chave,
+                 QString *erro)
     {
         const Tabela &t = *ins.t;
         for (int k = 0; k < ins.colunas.size(); ++k) {
             const Coluna &c = *ins.colunas[k];
-            QVariant v;
             const int i = ins.origem[k];
             if (i >= 0) {
-                if (i < linha.size())
-                    v = atribuir(t, c, linha[i], numero);
+                ligar(ins, k, c, linha, i, numero);
             } else if (i == -2) {
                 const int j = ins.previsao[k];
-                if (j >= 0 && j < linha.size())
-                    v = atribuir(t, c, linha[j], numero);
+                if (j >= 0)
+                    ligar(ins, k, c, linha, j, numero);
+                else
+                    ins.q.ligarNulo(k);
             } else {
-                v = ValorParaGravar(c, fixos.value(ins.fixos[k]));
+                ins.q.ligar(k, ValorParaGravar(c, fixos.value(ins.fixos[k])));
             }
-            ins.q.ligar(k, v);
         }
         QString motivo;
         if (!ins.q.executar(&motivo)) {
@@ -921,7 +976,6 @@ struct Leitura {
         }
         if (chave)
             *chave = ins.q.ultimaChave();
-        Q_UNUSED(arq);
         progresso.passo(passo);
         return true;
     }
@@ -940,6 +994,7 @@ struct CampoArquivo {
     {
         return indice >= 0 && indice < linha.size() ? linha[indice] : QVariant();
     }
+    QVariant operator()(const RegistroParadox &r) const { return indice >= 0 ? r.valor(indice) : QVariant(); }
 };
 
 QVariant campo(const TabelaParadox &t, const QVariantList &linha, QStringView nome)
@@ -952,19 +1007,19 @@ QVariant campo(const TabelaParadox &t, const QVariantList &linha, QStringView no
 // such table. A damaged table gives the extraction message; a failure of the
 // receptor its own.
 bool lerTabelaArquivo(const QString &pasta, const QString &nome, TabelaParadox *t, bool *existe, QString *erro,
-                      const ReceptorLinhaParadox &receptor = {})
+                      const ReceptorRegistroParadox &receptor = {})
 {
     const QString arquivo = LocalizarArquivoTabela(pasta, nome, QStringLiteral(".DB"));
     *existe = !arquivo.isEmpty();
     if (!*existe)
         return true;
     bool falhaReceptor = false;
-    const ReceptorLinhaParadox repasse = [&](const QVariantList &linha, QString *e) {
-        falhaReceptor = !receptor(linha, e);
+    const ReceptorRegistroParadox repasse = [&](const RegistroParadox &r, QString *e) {
+        falhaReceptor = !receptor(r, e);
         return !falhaReceptor;
     };
     QString e;
-    const bool ok = receptor ? LerTabelaParadoxPorLinha(arquivo, t, repasse, &e) : LerCabecalhoParadox(arquivo, t, &e);
+    const bool ok = receptor ? LerTabelaParadoxPorRegistro(arquivo, t, repasse, &e) : LerCabecalhoParadox(arquivo, t, &e);
     if (!ok && erro)
         *erro = falhaReceptor ? e : kMsgExtracao + QLatin1Char('\n') + e;
     return ok;
@@ -1060,9 +1115,10 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
     QVariantList linhaCat;
     bool temLinha = false;
     if (!lerTabelaArquivo(pasta, QStringLiteral("Prestacoes"), &catalogo, &existe, erro,
-                          [&](const QVariantList &linha, QString *) {
+                          [&](const RegistroParadox &r, QString *) {
                               if (!temLinha)
-                                  linhaCat = linha;
+                                  for (int i = 0; i < catalogo.campos.size(); ++i)
+                                      linhaCat.append(r.valor(i));
                               temLinha = true;
                               return true;
                           }))
@@ -1169,14 +1225,14 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
             int numero = 0;
             TabelaParadox lida;
             bool lidaExiste = false;
-            if (!lerTabelaArquivo(pasta, nome, &lida, &lidaExiste, e, [&](const QVariantList &linha, QString *e2) {
+            if (!lerTabelaArquivo(pasta, nome, &lida, &lidaExiste, e, [&](const RegistroParadox &linha, QString *e2) {
                     ++numero;
                     if (unica && numero > 1)
                         return true;   // one row per report
                     if (contas && !plano.contains(idConta(linha).toString().trimmed()))
                         return true;
                     qint64 nova = -1;
-                    if (!l.inserir(ins, arq, linha, numero, fixos, &nova, e2))
+                    if (!l.inserir(ins, linha, numero, fixos, &nova, e2))
                         return false;
                     if (rais1) {
                         const int chaveAntiga = idRais(linha).toInt();
@@ -1204,7 +1260,7 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
             TabelaParadox lida;
             bool lidaExiste = false;
             if (!lerTabelaArquivo(pasta, QStringLiteral("DadosRAIS2"), &lida, &lidaExiste, e,
-                                  [&](const QVariantList &linha, QString *e2) {
+                                  [&](const RegistroParadox &linha, QString *e2) {
                     ++numero;
                     qint64 declaracao = declaracaoPorChave.value(idRais(linha).toInt(), -1);
                     if (declaracao < 0)
@@ -1213,7 +1269,7 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
                         return true;
                     const QVariantMap fixos2{{QStringLiteral("IdPrestacao"), l.idDestino},
                                              {QStringLiteral("IdRAIS"), declaracao}};
-                    return l.inserir(ins, *emp, linha, numero, fixos2, nullptr, e2);
+                    return l.inserir(ins, linha, numero, fixos2, nullptr, e2);
                 }))
                 return false;
         }
