@@ -25,6 +25,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -793,6 +794,9 @@ struct ValorDescartado {
     }
 };
 
+// A blob at least this large is written into its row in pieces.
+constexpr qsizetype kBlobEmPartes = qsizetype(64) << 10;
+
 struct Leitura {
     QSqlDatabase db;
     int modo;
@@ -828,6 +832,14 @@ struct Leitura {
         QList<int> previsao;      // for -2: the archive field of the forecast (-1: none)
         QStringList fixos;        // for -1: name in the fixed values
         ComandoEmMassa q;
+        // Large blobs of the row being inserted: bound empty, written after
+        // the insert from where they lie in the archive's file.
+        struct BlobPendente {
+            const Coluna *coluna;
+            int campo;
+            QByteArrayView bytes;
+        };
+        QList<BlobPendente> blobs;
     };
 
     bool preparar(Insercao &ins, const Tabela &t, const TabelaParadox &arq, const QStringList &fixos,
@@ -930,6 +942,18 @@ struct Leitura {
                 }
             }
             break;
+        case TipoColuna::Anexo:
+        case TipoColuna::Binario:
+            // Stored as the archive holds them (a memo's Windows-1252 bytes too).
+            if (tipo == 'B' || tipo == 'F' || tipo == 'M') {
+                const QByteArrayView b = r.blob(i);
+                if (b.size() >= kBlobEmPartes) {
+                    ins.q.ligarBlobVazio(k, b.size());
+                    ins.blobs.append({&c, i, b});
+                    return;
+                }
+            }
+            break;
         case TipoColuna::Texto:
         case TipoColuna::Memo:
             if (tipo == 'A') {
@@ -953,6 +977,7 @@ struct Leitura {
                  QString *erro)
     {
         const Tabela &t = *ins.t;
+        ins.blobs.clear();
         for (int k = 0; k < ins.colunas.size(); ++k) {
             const Coluna &c = *ins.colunas[k];
             const int i = ins.origem[k];
@@ -976,6 +1001,20 @@ struct Leitura {
         }
         if (chave)
             *chave = ins.q.ultimaChave();
+        if constexpr (std::is_same_v<Linha, RegistroParadox>) {
+            // One attachment at a time, in pieces, its pages let go once written.
+            const qint64 linhaInserida = ins.q.ultimaChave();
+            for (const Insercao::BlobPendente &b : std::as_const(ins.blobs)) {
+                if (!ins.q.gravarBlobEmPartes(t.nome, b.coluna->nome, linhaInserida, b.bytes, &motivo)) {
+                    if (erro)
+                        *erro = QStringLiteral("Não foi possível copiar uma linha da tabela %1: %2").arg(t.nome, motivo);
+                    ins.blobs.clear();
+                    return false;
+                }
+                linha.soltar(b.campo);
+            }
+            ins.blobs.clear();
+        }
         progresso.passo(passo);
         return true;
     }

@@ -1111,6 +1111,27 @@ QVariant ValorDoCampo(char tipo, const uchar *p, int n)
     return v;
 }
 
+// A value read out of a mapped file: its whole pages are let go at once
+// (the file stays in the system's cache).
+void SoltarPaginas(QByteArrayView b)
+{
+    const auto pagina = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr de = (quintptr(b.data()) + pagina - 1) & ~(pagina - 1);
+    const quintptr ate = (quintptr(b.data()) + quintptr(b.size())) & ~(pagina - 1);
+    if (ate > de)
+        ::madvise(reinterpret_cast<void *>(de), size_t(ate - de), MADV_DONTNEED);
+}
+
+// A blob's value: memo text from Windows-1252, other blobs as bytes.
+QVariant ValorDoBlob(char tipo, const BlobParadox &b)
+{
+    if (b.nulo)
+        return {};
+    if (tipo == 'M')
+        return DeWin1252(b.bytes.data(), b.bytes.size());
+    return QByteArray(b.bytes.data(), b.bytes.size());
+}
+
 class Leitor
 {
 public:
@@ -1307,12 +1328,12 @@ private:
                 return Falha(QStringLiteral("há mais registros nos blocos que no cabeçalho (%1).").arg(m_registros));
             for (int r = 0; m_receptorRegistro && r < quantos; ++r) {
                 const uchar *registro = b + 6 + qsizetype(r) * m_tamanhoRegistro;
-                // Blob fields are read here, so that a damaged one is told as such.
+                // Blob fields are found here (not copied), so that a damaged one is told as such.
                 if (m_blobs.size() != t->campos.size())
-                    m_blobs = QVariantList(t->campos.size());
+                    m_blobs = QList<BlobParadox>(t->campos.size());
                 for (int i = 0; i < t->campos.size(); ++i)
                     if (EhBlob(t->campos[i].tipo)
-                        && !LerBlob(t->campos[i], registro + m_posicoes[i], m_bytes[i], &m_blobs[i]))
+                        && !LocalizarBlob(t->campos[i], registro + m_posicoes[i], m_bytes[i], &m_blobs[i]))
                         return false;
                 if (!(*m_receptorRegistro)(RegistroParadox(t->campos, registro, m_posicoes.constData(),
                                                            m_bytes.constData(), m_blobs),
@@ -1365,76 +1386,69 @@ private:
         return true;
     }
 
-    bool LerBlob(const CampoParadox &c, const uchar *p, int n, QVariant *v)
+    // Where a blob value lies, checked against the files; no copy.
+    bool LocalizarBlob(const CampoParadox &c, const uchar *p, int n, BlobParadox *b)
     {
+        *b = BlobParadox();
         const int lider = n - 10;
         const uchar *q = p + lider;
         const quint32 ponteiro = LerLe32(q);
         const quint32 tamanho = LerLe32(q + 4);
-        QByteArray dados;
-        if (tamanho == 0) {
-            *v = QVariant();
+        if (tamanho == 0)
             return true;
-        }
         if (tamanho > quint32(kMaiorMemorandoParadox))
             return Falha(QStringLiteral("a coluna %1 tem um valor de %2 bytes; o máximo aceito é %3 bytes.")
                              .arg(c.nome).arg(tamanho).arg(kMaiorMemorandoParadox));
+        b->nulo = false;
         if (tamanho <= quint32(lider)) {
-            dados = QByteArray(reinterpret_cast<const char *>(p), tamanho);
-        } else {
-            if (!m_mb)
-                return Falha(QStringLiteral("coluna %1 precisa do arquivo de memorandos (.MB), que não existe.")
-                                 .arg(c.nome));
-            const qint64 tamanhoMb = m_mb->size();
-            const uchar *mb = reinterpret_cast<const uchar *>(m_mb->constData());
-            const qint64 deslocamento = qint64(ponteiro & 0xFFFFFF00u);
-            const int indice = int(ponteiro & 0xFF);
-            if (deslocamento < kBlocoMb || deslocamento % kBlocoMb != 0 || deslocamento + 12 > tamanhoMb)
-                return Falha(QStringLiteral("coluna %1 aponta para fora do arquivo de memorandos.").arg(c.nome));
-            const uchar tipoBloco = mb[deslocamento];
-            if (tipoBloco == 2) {
-                if (indice != 0xFF || LerLe32(mb + deslocamento + 3) != tamanho
-                    || deslocamento + 9 + qint64(tamanho) > tamanhoMb)
-                    return Falha(QStringLiteral("bloco de memorando inválido na coluna %1.").arg(c.nome));
-                dados = QByteArray(reinterpret_cast<const char *>(mb + deslocamento + 9), qsizetype(tamanho));
-                soltar(mb + deslocamento, 9 + qint64(tamanho));
-            } else if (tipoBloco == 3) {
-                const qint64 fimBloco = std::min<qint64>(deslocamento + kBlocoMb, tamanhoMb);
-                const qint64 entrada = deslocamento + 12 + qint64(indice) * 5;
-                if (indice > 63 || entrada + 5 > fimBloco)
-                    return Falha(QStringLiteral("bloco de memorando inválido na coluna %1.").arg(c.nome));
-                const int pedaco = mb[entrada];
-                const int pedacos = mb[entrada + 1];
-                const int ultimo = mb[entrada + 4];
-                const qint64 inicio = deslocamento + qint64(pedaco) * 16;
-                if (pedaco < kPrimeiroPedacoSub || pedacos < 1 || ultimo < 1 || ultimo > 16
-                    || quint32((pedacos - 1) * 16 + ultimo) != tamanho || inicio + qint64(tamanho) > fimBloco)
-                    return Falha(QStringLiteral("bloco de memorando inválido na coluna %1.").arg(c.nome));
-                dados = QByteArray(reinterpret_cast<const char *>(mb + inicio), qsizetype(tamanho));
-            } else {
-                return Falha(QStringLiteral("bloco de memorando de tipo %1 na coluna %2.")
-                                 .arg(tipoBloco).arg(c.nome));
-            }
+            b->bytes = QByteArrayView(reinterpret_cast<const char *>(p), qsizetype(tamanho));
+            return true;
         }
-        if (c.tipo == 'M')
-            *v = DeWin1252(dados);
-        else
-            *v = dados;
+        if (!m_mb)
+            return Falha(QStringLiteral("coluna %1 precisa do arquivo de memorandos (.MB), que não existe.")
+                             .arg(c.nome));
+        const qint64 tamanhoMb = m_mb->size();
+        const uchar *mb = reinterpret_cast<const uchar *>(m_mb->constData());
+        const qint64 deslocamento = qint64(ponteiro & 0xFFFFFF00u);
+        const int indice = int(ponteiro & 0xFF);
+        if (deslocamento < kBlocoMb || deslocamento % kBlocoMb != 0 || deslocamento + 12 > tamanhoMb)
+            return Falha(QStringLiteral("coluna %1 aponta para fora do arquivo de memorandos.").arg(c.nome));
+        const uchar tipoBloco = mb[deslocamento];
+        b->liberavel = m_mbMapeado;
+        if (tipoBloco == 2) {
+            if (indice != 0xFF || LerLe32(mb + deslocamento + 3) != tamanho
+                || deslocamento + 9 + qint64(tamanho) > tamanhoMb)
+                return Falha(QStringLiteral("bloco de memorando inválido na coluna %1.").arg(c.nome));
+            b->bytes = QByteArrayView(reinterpret_cast<const char *>(mb + deslocamento + 9), qsizetype(tamanho));
+        } else if (tipoBloco == 3) {
+            const qint64 fimBloco = std::min<qint64>(deslocamento + kBlocoMb, tamanhoMb);
+            const qint64 entrada = deslocamento + 12 + qint64(indice) * 5;
+            if (indice > 63 || entrada + 5 > fimBloco)
+                return Falha(QStringLiteral("bloco de memorando inválido na coluna %1.").arg(c.nome));
+            const int pedaco = mb[entrada];
+            const int pedacos = mb[entrada + 1];
+            const int ultimo = mb[entrada + 4];
+            const qint64 inicio = deslocamento + qint64(pedaco) * 16;
+            if (pedaco < kPrimeiroPedacoSub || pedacos < 1 || ultimo < 1 || ultimo > 16
+                || quint32((pedacos - 1) * 16 + ultimo) != tamanho || inicio + qint64(tamanho) > fimBloco)
+                return Falha(QStringLiteral("bloco de memorando inválido na coluna %1.").arg(c.nome));
+            b->bytes = QByteArrayView(reinterpret_cast<const char *>(mb + inicio), qsizetype(tamanho));
+        } else {
+            return Falha(QStringLiteral("bloco de memorando de tipo %1 na coluna %2.")
+                             .arg(tipoBloco).arg(c.nome));
+        }
         return true;
     }
 
-    // A large blob is read once: the pages of the mapped blob file it
-    // took are let go at once (the file stays in the system's cache), so a
-    // table of large attachments never sits in the process's memory whole.
-    void soltar(const uchar *inicio, qint64 n) const
+    bool LerBlob(const CampoParadox &c, const uchar *p, int n, QVariant *v)
     {
-        if (!m_mbMapeado)
-            return;
-        const auto pagina = quintptr(::sysconf(_SC_PAGESIZE));
-        const quintptr de = (quintptr(inicio) + pagina - 1) & ~(pagina - 1);
-        const quintptr ate = (quintptr(inicio) + quintptr(n)) & ~(pagina - 1);
-        if (ate > de)
-            ::madvise(reinterpret_cast<void *>(de), size_t(ate - de), MADV_DONTNEED);
+        BlobParadox b;
+        if (!LocalizarBlob(c, p, n, &b))
+            return false;
+        *v = ValorDoBlob(c.tipo, b);
+        if (b.liberavel)
+            SoltarPaginas(b.bytes);
+        return true;
     }
 
 public:
@@ -1445,7 +1459,7 @@ private:
     const QByteArray *m_mb;
     const ReceptorLinhaParadox *m_receptor = nullptr;
     const ReceptorRegistroParadox *m_receptorRegistro = nullptr;
-    QVariantList m_blobs;
+    QList<BlobParadox> m_blobs;
     bool m_falhaReceptor = false;
     QString m_erro;
     int m_tamanhoRegistro = 0;
@@ -1545,7 +1559,7 @@ bool LerTabelaParadoxPorLinha(const QString &arquivoDb, TabelaParadox *cabecalho
 bool RegistroParadox::nulo(int campo) const
 {
     if (EhBlob(tipo(campo)))
-        return blobs_.at(campo).isNull();
+        return blobs_.at(campo).nulo;
     return TudoZero(registro_ + posicoes_[campo], bytes_[campo]);
 }
 
@@ -1567,10 +1581,21 @@ QByteArrayView RegistroParadox::alfa(int campo) const
     return QByteArrayView(reinterpret_cast<const char *>(p), zero ? static_cast<const uchar *>(zero) - p : n);
 }
 
+QByteArrayView RegistroParadox::blob(int campo) const
+{
+    return blobs_.at(campo).bytes;
+}
+
+void RegistroParadox::soltar(int campo) const
+{
+    if (EhBlob(tipo(campo)) && blobs_.at(campo).liberavel)
+        SoltarPaginas(blobs_.at(campo).bytes);
+}
+
 QVariant RegistroParadox::valor(int campo) const
 {
     if (EhBlob(tipo(campo)))
-        return blobs_.at(campo);
+        return ValorDoBlob(tipo(campo), blobs_.at(campo));
     if (nulo(campo))
         return {};
     return ValorDoCampo(tipo(campo), registro_ + posicoes_[campo], bytes_[campo]);
