@@ -16,6 +16,7 @@
 // Medians of the runs; ratio = ours / baseline.
 
 #include "apoio_bench.h"
+#include "painel_bench.h"
 #include "rais/exemplo_rais.h"
 #include "sections/rais/rais.h"
 #include "store/amostra.h"
@@ -63,27 +64,6 @@ double AbrirBase(qint64 idRais)
     return t.nsecsElapsed() / 1e6;
 }
 
-double AbrirPainel()
-{
-    QElapsedTimer t;
-    t.start();
-    auto *w = new QWidget;
-    auto *l = new QVBoxLayout(w);
-    l->addWidget(new QLabel(QStringLiteral("Seção")));
-    w->resize(1100, 720);
-    w->show();
-    QCoreApplication::processEvents();
-    const double ms = t.nsecsElapsed() / 1e6;
-    delete w;
-    return ms;
-}
-
-double P95(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(double(v.size()) * 0.95))];
-}
-
 double Rolar(QTableView *v)
 {
     QElapsedTimer t;
@@ -126,9 +106,9 @@ int main(int argc, char **argv)
 
     std::vector<double> abrir, abrirBase, painel, rolar, rolarBase;
     int vinculos = 0;
-    AbrirPainel();
+    AbrirPainel(1100, 720);
     for (int i = 0; i < execucoes; ++i) {
-        painel.push_back(AbrirPainel());
+        painel.push_back(AbrirPainel(1100, 720));
         QElapsedTimer t;
         t.start();
         auto *s = new TscfRAIS;
