@@ -1,18 +1,22 @@
-// Opening the RAIS section on the large sample report (20,000 bonds over its
-// establishments; the first one's bonds are loaded), and scrolling its bond grid from top to bottom, as ratios
-// against a baseline measured in the same run.
+// Opening the RAIS section on the large sample report (20,000 bonds over four
+// establishments; the first one's 5,000 bonds are loaded), and scrolling its
+// bond grid from top to bottom, as ratios against baselines measured in the
+// same run.
 //
-//   bench_secao_rais [execucoes]   (default 5; offscreen unless QT_QPA_PLATFORM is set)
+//   bench_secao_rais [execucoes]   (default 20 openings and 3 scrolls;
+//                                   offscreen unless QT_QPA_PLATFORM is set)
 //
 // - opening: creating the section, loading the establishments and the bonds
-//   of the first one (with their occupation names), showing it — against one
-//   prepared query reading the same bonds joined with their occupations into
-//   a list of rows;
+//   of the first one (with their occupation names, joined through the index
+//   on CBO), showing it — p95 against opening an empty panel (goal: under
+//   50 ms; exits 2 above it), and the median against one prepared query
+//   reading the same bonds joined with their occupations into a list of rows;
 // - scrolling: painting the bond grid page by page to its end — against a
 //   QTableWidget of the same size holding the same texts, scrolled the same way.
 // Medians of the runs; ratio = ours / baseline.
 
 #include "apoio_bench.h"
+#include "painel_bench.h"
 #include "rais/exemplo_rais.h"
 #include "sections/rais/rais.h"
 #include "store/amostra.h"
@@ -24,6 +28,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -78,7 +84,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int execucoes = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int execucoes = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
 
     QTemporaryDir pasta;
     QString erro;
@@ -98,9 +104,11 @@ int main(int argc, char **argv)
     Prestacao().PrestacaoAtual = id;
     Prestacao().AnoPrestacao = 2021;
 
-    std::vector<double> abrir, abrirBase, rolar, rolarBase;
+    std::vector<double> abrir, abrirBase, painel, rolar, rolarBase;
     int vinculos = 0;
+    AbrirPainel(1100, 720);
     for (int i = 0; i < execucoes; ++i) {
+        painel.push_back(AbrirPainel(1100, 720));
         QElapsedTimer t;
         t.start();
         auto *s = new TscfRAIS;
@@ -112,6 +120,10 @@ int main(int argc, char **argv)
         vinculos = s->GradeVinculos()->Modelo()->rowCount();
         const qint64 idRais = s->Estabelecimentos()->Valor(0, QStringLiteral("IdRais")).toLongLong();
         abrirBase.push_back(AbrirBase(idRais));
+        if (i >= 3) {
+            delete s;
+            continue;
+        }
         rolar.push_back(Rolar(s->GradeVinculos()->Grade()));
 
         // The same texts in a plain table, scrolled the same way.
@@ -128,9 +140,12 @@ int main(int argc, char **argv)
         delete s;
     }
     const double a = Mediana(abrir), ab = Mediana(abrirBase), r = Mediana(rolar), rb = Mediana(rolarBase);
+    const double a95 = P95(abrir), p95 = P95(painel);
     std::printf("vínculos no estabelecimento: %d\n", vinculos);
-    std::printf("abrir a seção: %.1f ms; leitura direta: %.1f ms; razão %.2f\n", a, ab, a / ab);
+    std::printf("abrir a seção: p95 %.1f ms; painel vazio p95 %.1f ms; razão %.1f%s\n", a95, p95, a95 / p95,
+                a95 >= 50.0 ? "  (acima de 50 ms)" : "");
+    std::printf("abrir a seção: mediana %.1f ms; leitura direta: %.1f ms; razão %.2f\n", a, ab, a / ab);
     std::printf("rolar a grade até o fim: %.1f ms; base: %.1f ms; razão %.2f\n", r, rb, r / rb);
     Dados().FecharBanco();
-    return 0;
+    return P95(abrir) < 50.0 ? 0 : 2;
 }

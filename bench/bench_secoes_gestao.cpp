@@ -12,6 +12,7 @@
 // which a machine shared with other work disturbs far less than wall time.
 
 #include "apoio_bench.h"
+#include "painel_bench.h"
 #include "app/secao.h"
 #include "sections/registration/gestao.h"
 #include "store/amostra.h"
@@ -31,17 +32,6 @@
 
 namespace {
 
-double Percentil(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(v.size() * p))];
-}
-
-double P95(const std::vector<double> &v)
-{
-    return Percentil(v, 0.95);
-}
-
 double CpuMs()
 {
     timespec t{};
@@ -50,21 +40,6 @@ double CpuMs()
 }
 
 double cpuUltima = 0;   // CPU time of the last opening
-
-double AbrirPainel()
-{
-    QElapsedTimer t;
-    t.start();
-    auto *w = new QWidget;
-    auto *l = new QVBoxLayout(w);
-    l->addWidget(new QLabel(QStringLiteral("Seção")));
-    w->resize(1000, 700);
-    w->show();
-    QCoreApplication::processEvents();
-    const double ms = t.nsecsElapsed() / 1e6;
-    delete w;
-    return ms;
-}
 
 double AbrirSecao(const QString &classe, int id)
 {

@@ -10,11 +10,14 @@
 //   recovery:  zelpa-cli recuperar  vs  unzip -P of the tables it carries plus
 //              the bulk insert of those tables' rows
 //
-//   bench_transferencia [execucoes] [empregados] [megabytes_pdf]
-//   (defaults 5, 20000 and 20: the full chart, every list table, 20,000 RAIS
-//   employees and 20 MB of PDF attachments)
+//   bench_transferencia [execucoes] [empregados] [megabytes_pdf] [linhas_por_lista] [zelpa-cli]
+//   (defaults 5, 20000, 20 and 6: the full chart, every list table, 20,000
+//   RAIS employees and 20 MB of PDF attachments; another build's zelpa-cli
+//   may be given for its figures). A report of many text rows:
+//   "5 1000 5 800"; of large attachments: "3 2000 80".
 
 #include "apoio_bench.h"
+#include "lancador_bench.h"
 #include "store/amostra.h"
 #include "store/banco.h"
 #include "store/configuracao.h"
@@ -64,156 +67,6 @@ bool Rodar(const QString &programa, const QStringList &args, const QString &past
         return false;
     }
     return true;
-}
-
-// Children are started by a launcher forked before anything is loaded: a
-// child's ru_maxrss counts the resident memory of the process it was forked
-// from, so forking from the bench itself (which holds the sample report)
-// would hide the child's own peak.
-struct Filho {
-    double ms = 0;
-    double cpuMs = 0;   // user + system time of the child
-    double maxMb = 0;
-    QByteArray saida;
-};
-
-int gPedidos = -1, gRespostas = -1;
-
-bool LerTudo(int fd, void *p, size_t n)
-{
-    auto *c = static_cast<char *>(p);
-    while (n > 0) {
-        const ssize_t r = ::read(fd, c, n);
-        if (r <= 0)
-            return false;
-        c += r;
-        n -= size_t(r);
-    }
-    return true;
-}
-
-bool GravarTudo(int fd, const void *p, size_t n)
-{
-    const auto *c = static_cast<const char *>(p);
-    while (n > 0) {
-        const ssize_t r = ::write(fd, c, n);
-        if (r <= 0)
-            return false;
-        c += r;
-        n -= size_t(r);
-    }
-    return true;
-}
-
-bool GravarTexto(int fd, const std::string &s)
-{
-    const quint32 n = quint32(s.size());
-    return GravarTudo(fd, &n, sizeof n) && GravarTudo(fd, s.data(), n);
-}
-
-bool LerTexto(int fd, std::string *s)
-{
-    quint32 n = 0;
-    if (!LerTudo(fd, &n, sizeof n))
-        return false;
-    s->resize(n);
-    return n == 0 || LerTudo(fd, s->data(), n);
-}
-
-// The launcher's loop: a request is the folder and the arguments; the answer
-// the exit status, the time, ru_maxrss and what the child printed.
-[[noreturn]] void Lancador(int pedidos, int respostas)
-{
-    for (;;) {
-        quint32 n = 0;
-        if (!LerTudo(pedidos, &n, sizeof n))
-            ::_exit(0);
-        std::vector<std::string> partes(n);
-        for (std::string &p : partes)
-            if (!LerTexto(pedidos, &p))
-                ::_exit(1);
-        std::vector<char *> argv;
-        for (size_t i = 1; i < partes.size(); ++i)
-            argv.push_back(partes[i].data());
-        argv.push_back(nullptr);
-        int tubo[2];
-        if (::pipe(tubo) != 0)
-            ::_exit(1);
-        timespec t0{}, t1{};
-        ::clock_gettime(CLOCK_MONOTONIC, &t0);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(tubo[1], 1);
-            ::close(tubo[0]);
-            ::close(tubo[1]);
-            if (!partes[0].empty() && ::chdir(partes[0].c_str()) != 0)
-                ::_exit(127);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(tubo[1]);
-        std::string saida;
-        char buf[4096];
-        for (ssize_t r; (r = ::read(tubo[0], buf, sizeof buf)) > 0;)
-            saida.append(buf, size_t(r));
-        ::close(tubo[0]);
-        int estado = 0;
-        struct rusage uso {};
-        const bool ok = pid > 0 && ::wait4(pid, &estado, 0, &uso) == pid && WIFEXITED(estado)
-                        && WEXITSTATUS(estado) == 0;
-        ::clock_gettime(CLOCK_MONOTONIC, &t1);
-        const double ms = double(t1.tv_sec - t0.tv_sec) * 1e3 + double(t1.tv_nsec - t0.tv_nsec) / 1e6;
-        const qint64 kb = uso.ru_maxrss;
-        const double cpu = double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) * 1e3
-                           + double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e3;
-        const qint32 codigo = ok ? 0 : 1;
-        if (!GravarTudo(respostas, &codigo, sizeof codigo) || !GravarTudo(respostas, &ms, sizeof ms)
-            || !GravarTudo(respostas, &cpu, sizeof cpu)
-            || !GravarTudo(respostas, &kb, sizeof kb) || !GravarTexto(respostas, saida))
-            ::_exit(1);
-    }
-}
-
-void IniciarLancador()
-{
-    int ida[2], volta[2];
-    if (::pipe(ida) != 0 || ::pipe(volta) != 0)
-        std::exit(1);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ida[1]);
-        ::close(volta[0]);
-        Lancador(ida[0], volta[1]);
-    }
-    ::close(ida[0]);
-    ::close(volta[1]);
-    gPedidos = ida[1];
-    gRespostas = volta[0];
-}
-
-// Runs `programa` (in `pasta` when given) through the launcher; exits the
-// bench when it fails.
-Filho RodarMedindo(const QString &programa, const QStringList &args, const QString &pasta = QString())
-{
-    std::vector<std::string> partes{QFile::encodeName(pasta).toStdString(), QFile::encodeName(programa).toStdString()};
-    for (const QString &a : args)
-        partes.push_back(a.toLocal8Bit().toStdString());
-    const quint32 n = quint32(partes.size());
-    bool ok = GravarTudo(gPedidos, &n, sizeof n);
-    for (const std::string &p : partes)
-        ok = ok && GravarTexto(gPedidos, p);
-    qint32 codigo = 1;
-    Filho f;
-    qint64 kb = 0;
-    std::string saida;
-    ok = ok && LerTudo(gRespostas, &codigo, sizeof codigo) && LerTudo(gRespostas, &f.ms, sizeof f.ms)
-         && LerTudo(gRespostas, &f.cpuMs, sizeof f.cpuMs)
-         && LerTudo(gRespostas, &kb, sizeof kb) && LerTexto(gRespostas, &saida);
-    if (!ok || codigo != 0)
-        Falhar(QStringLiteral("%1 %2 falhou").arg(programa, args.join(u' ')));
-    f.maxMb = double(kb) / 1024.0;
-    f.saida = QByteArray::fromStdString(saida);
-    return f;
 }
 
 // The rows a restore writes: the report's rows of every carried table.
@@ -331,12 +184,15 @@ int main(int argc, char **argv)
         opcoes.funcionarios = std::max(1, std::atoi(argv[2]));
     if (argc > 3)
         opcoes.bytesPdf = qint64(std::max(0, std::atoi(argv[3]))) << 20;
+    if (argc > 4)
+        opcoes.linhasPorLista = std::max(1, std::atoi(argv[4]));
 
     const QString zip = QStandardPaths::findExecutable(QStringLiteral("zip"));
     const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
     if (zip.isEmpty() || unzip.isEmpty())
         Falhar(QStringLiteral("zip e unzip (Info-ZIP) são necessários para a linha de base"));
-    const QString cli = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../src/cli/zelpa-cli"));
+    const QString cli = argc > 5 ? QString::fromLocal8Bit(argv[5])
+                                 : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../src/cli/zelpa-cli"));
     if (!QFileInfo(cli).isExecutable())
         Falhar(QStringLiteral("zelpa-cli não encontrado em %1 (compile o alvo zelpa-cli)").arg(cli));
 
@@ -351,8 +207,20 @@ int main(int argc, char **argv)
     const int id = CriarPrestacaoExemplo(db, 2022, opcoes, &erro);
     if (id < 0)
         Falhar(erro);
-    std::printf("Prestação de exemplo: %d empregados, %.1f MB de PDF, criada em %.0f ms\n", opcoes.funcionarios,
-                double(opcoes.bytesPdf) / (1 << 20), Ms(t));
+    // The largest attachment: the memory goal of a transfer is that plus fixed buffers.
+    qint64 maiorAnexo = 0;
+    for (const Tabela &tb : Esquema::Tabelas())
+        for (const Coluna &c : tb.colunas)
+            if (tb.ehDaPrestacao() && c.tipo == TipoColuna::Anexo) {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("SELECT MAX(length(\"%1\")) FROM \"%2\" WHERE IdPrestacao = %3")
+                               .arg(c.nome, tb.nome).arg(id)) && q.next())
+                    maiorAnexo = std::max(maiorAnexo, q.value(0).toLongLong());
+            }
+    std::printf("Prestação de exemplo: %d empregados, %d linhas por lista, %.1f MB de PDF (maior anexo %.1f MB), "
+                "criada em %.0f ms\n",
+                opcoes.funcionarios, opcoes.linhasPorLista, double(opcoes.bytesPdf) / (1 << 20),
+                double(maiorAnexo) / (1 << 20), Ms(t));
     const QList<TabelaLinhas> dados = LinhasDaPrestacao(db, id);
     qint64 nLinhas = 0;
     QList<TabelaLinhas> carregadas;   // what a recovery carries
@@ -466,6 +334,7 @@ int main(int argc, char **argv)
                 "(unzip %.1f MB), recuperação %.1f MB\n",
                 Maior(memNossoBackup), Maior(memZip), Maior(memNossaRestauracao), Maior(memUnzip),
                 Maior(memNossaRecuperacao));
+    std::printf("meta de memória: maior anexo + 64 MB = %.1f MB\n", double(maiorAnexo) / (1 << 20) + 64.0);
     db = QSqlDatabase();
     Dados().FecharBanco();
     return 0;

@@ -8,6 +8,10 @@
 
 #include <QDir>
 
+#include <cstdio>
+
+#include <unistd.h>
+
 namespace {
 
 int rais(const QStringList &args)
@@ -23,7 +27,20 @@ int rais(const QStringList &args)
     int id = 0;
     if (resto.size() != 2 || !LerInteiro(resto[0], id))
         return Uso();
-    const ImportacaoRais r = ImportarArquivoRais(Dados().db(), id, resto[1], substituir);
+    // A large file takes a while: on a terminal, how much was read so far.
+    int mostrado = -1;
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    const ProgressoRais progresso = !terminal ? ProgressoRais() : [&](qint64 lidos, qint64 total) {
+        const int pct = total > 0 ? int(lidos * 100 / total) : 0;
+        if (pct == mostrado)
+            return;
+        mostrado = pct;
+        std::fprintf(stderr, "\rLendo o arquivo da RAIS: %d%%", pct);
+        std::fflush(stderr);
+    };
+    const ImportacaoRais r = ImportarArquivoRais(Dados().db(), id, resto[1], substituir, progresso);
+    if (mostrado >= 0)
+        std::fputs("\n", stderr);
     if (!r.ok)
         return Falhar(r.jaTinhaDados ? r.mensagem + QStringLiteral(" Use --substituir para trocá-los pelos do arquivo.")
                                      : r.mensagem);

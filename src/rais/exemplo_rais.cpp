@@ -9,8 +9,7 @@
 #include "text/texto.h"
 
 #include <QDate>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QBuffer>
 
 namespace {
 
@@ -191,18 +190,9 @@ bool ImportarRaisExemplo(QSqlDatabase db, int idPrestacao, int vinculos, QString
     ContextoRais ctx;
     if (!ContextoRaisDaPrestacao(db, idPrestacao, ctx, erro))
         return false;
-    const auto pasta = PastaDescartavel(QStringLiteral("rais"), erro);
-    if (!pasta)
-        return false;
-    const QString arquivo = pasta->filePath(QStringLiteral("RAIS%1.txt").arg(ctx.anoBase));
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly)
-        || f.write(EscreverDeclaracaoRais(DeclaracaoRaisExemplo(ctx, vinculos))) < 0 || !f.flush()) {
-        if (erro)
-            *erro = QStringLiteral("Não foi possível gravar o arquivo da RAIS de exemplo.");
-        return false;
-    }
-    f.close();
-    const LeituraRais l = LerArquivoRais(arquivo, ctx);
-    return InserirLeituraRais(db, idPrestacao, l, true, erro);
+    // The declaration file's bytes, read back as an import reads a file.
+    QBuffer arquivo;
+    arquivo.setData(EscreverDeclaracaoRais(DeclaracaoRaisExemplo(ctx, vinculos)));
+    arquivo.open(QIODevice::ReadOnly);
+    return InserirDeclaracaoRais(db, idPrestacao, arquivo, ctx, true, nullptr, erro);
 }

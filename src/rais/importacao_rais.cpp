@@ -4,8 +4,12 @@
 #include "store/dados.h"
 #include "store/schema.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <memory>
 
 const char *const kPerguntaSubstituirRais =
     "Esta prestação de contas já tem dados da RAIS. Deseja substituí-los pelos dados deste arquivo?";
@@ -114,14 +118,9 @@ QString MensagemJaTemRais(const DadosRaisExistentes &e)
         .arg(e.vinculos == 1 ? QStringLiteral("vínculo") : QStringLiteral("vínculos"));
 }
 
-bool InserirLeituraRais(QSqlDatabase db, int idPrestacao, const LeituraRais &l, bool substituir, QString *erro,
-                        const ProgressoRais &progresso)
+bool InserirDeclaracaoRais(QSqlDatabase db, int idPrestacao, QIODevice &fonte, const ContextoRais &ctx,
+                           bool substituir, LeituraRais *leitura, QString *erro, const ProgressoRais &progresso)
 {
-    if (!l.ok()) {
-        if (erro)
-            *erro = l.mensagem;
-        return false;
-    }
     const DadosRaisExistentes existentes = ContarDadosRais(db, idPrestacao);
     if (!existentes.vazio() && !substituir) {
         if (erro)
@@ -139,69 +138,82 @@ bool InserirLeituraRais(QSqlDatabase db, int idPrestacao, const LeituraRais &l, 
         return false;
     const int prest1 = ColunaRais1(u"IdPrestacao");
     const int prest2 = ColunaRais2(u"IdPrestacao"), rais2 = ColunaRais2(u"IdRAIS");
-    const int total = int(l.estabelecimentos.size()) + l.totalVinculos();
-    int feitos = 0;
-    for (const EstabelecimentoRais &e : l.estabelecimentos) {
-        qint64 chave = -1;
-        if (!estab.inserir(e.valores, {{prest1, idPrestacao}}, &chave, erro))
-            return false;
-        ++feitos;
-        for (const RegistroRais &v : e.vinculos) {
-            if (!vinc.inserir(v.valores, {{prest2, idPrestacao}, {rais2, chave}}, nullptr, erro))
-                return false;
-            if (progresso && ++feitos % 512 == 0)
-                progresso(feitos, total);
-        }
-    }
-    if (progresso)
-        progresso(total, total);
-    return true;
-}
-
-bool GravarLeituraRais(QSqlDatabase db, int idPrestacao, const LeituraRais &l, bool substituir, QString *erro,
-                       const ProgressoRais &progresso)
-{
-    return EmTransacao(
-        db, [&](QString *e) { return InserirLeituraRais(db, idPrestacao, l, substituir, e, progresso); }, erro);
+    qint64 chave = -1;
+    DestinoRais destino;
+    destino.estabelecimento = [&](const RegistroRais &e, QString *falha) {
+        return estab.inserir(e.valores, {{prest1, idPrestacao}}, &chave, falha);
+    };
+    destino.vinculo = [&](const RegistroRais &v, QString *falha) {
+        return vinc.inserir(v.valores, {{prest2, idPrestacao}, {rais2, chave}}, nullptr, falha);
+    };
+    LeituraRais l = LerFonteRais(fonte, ctx, destino, progresso);
+    const bool ok = l.ok();
+    if (!ok && erro)
+        *erro = l.mensagem;
+    if (leitura)
+        *leitura = std::move(l);
+    return ok;
 }
 
 namespace {
 
-ImportacaoRais importar(QSqlDatabase db, int idPrestacao, bool substituir, const ProgressoRais &progresso,
-                        const std::function<LeituraRais(const ContextoRais &, const ProgressoRais &)> &ler)
+// A RAIS file's bytes as a device, or the file itself.
+std::unique_ptr<QIODevice> abrirFonte(const QString &arquivo, const QByteArray *conteudo, QString *erro)
 {
-    // One run over both steps: lines read, then records written.
-    int linhas = 0;
-    const ProgressoRais leitura = !progresso ? ProgressoRais() : [&](int feitas, int total) {
-        linhas = total;
-        progresso(feitas, 2 * total);
-    };
-    const ProgressoRais gravacao = !progresso ? ProgressoRais() : [&](int feitos, int total) {
-        progresso(linhas + int(qint64(feitos) * linhas / std::max(1, total)), 2 * linhas);
-    };
+    if (conteudo) {
+        auto b = std::make_unique<QBuffer>();
+        b->setData(*conteudo);
+        b->open(QIODevice::ReadOnly);
+        return b;
+    }
+    auto f = std::make_unique<QFile>(arquivo);
+    if (!f->open(QIODevice::ReadOnly)) {
+        *erro = MensagemArquivoRaisInacessivel(arquivo);
+        return nullptr;
+    }
+    return f;
+}
+
+ImportacaoRais importar(QSqlDatabase db, int idPrestacao, bool substituir, const ProgressoRais &progresso,
+                        const QString &arquivo, const QByteArray *conteudo)
+{
     ImportacaoRais r;
     ContextoRais ctx;
     if (!ContextoRaisDaPrestacao(db, idPrestacao, ctx, &r.mensagem))
         return r;
-    r.leitura = ler(ctx, leitura);
-    if (!r.leitura.ok()) {
-        r.mensagem = r.leitura.mensagem;
+    std::unique_ptr<QIODevice> fonte = abrirFonte(arquivo, conteudo, &r.mensagem);
+    if (!fonte) {
+        r.leitura.falha = FalhaRais::Arquivo;
+        r.leitura.mensagem = r.mensagem;
         return r;
     }
     const DadosRaisExistentes existentes = ContarDadosRais(db, idPrestacao);
     if (!existentes.vazio() && !substituir) {
+        // The file is read through first, so that what is wrong with it is
+        // told before the question about the data the report holds.
+        r.leitura = LerFonteRais(*fonte, ctx, {}, progresso);
+        if (!r.leitura.ok()) {
+            r.mensagem = r.leitura.mensagem;
+            return r;
+        }
         r.jaTinhaDados = true;
         r.mensagem = MensagemJaTemRais(existentes);
         return r;
     }
+    // Each record is written as it is read, in one transaction: a refusal
+    // anywhere in the file leaves the report as it was.
     QString erro;
-    if (!GravarLeituraRais(db, idPrestacao, r.leitura, substituir, &erro, gravacao)) {
-        r.mensagem = QStringLiteral("Não foi possível gravar os dados da RAIS; nada foi importado.\n") + erro;
+    if (!EmTransacao(db, [&](QString *e) {
+            return InserirDeclaracaoRais(db, idPrestacao, *fonte, ctx, substituir, &r.leitura, e, progresso);
+        }, &erro)) {
+        const bool recusado = !r.leitura.ok() && r.leitura.falha != FalhaRais::Destino;
+        r.mensagem = recusado ? r.leitura.mensagem
+                              : QStringLiteral("Não foi possível gravar os dados da RAIS; nada foi importado.\n") + erro;
         return r;
     }
     r.ok = true;
-    r.estabelecimentos = int(r.leitura.estabelecimentos.size());
-    r.vinculos = r.leitura.totalVinculos();
+    r.estabelecimentos = r.leitura.estabelecimentosLidos;
+    r.vinculos = r.leitura.vinculosLidos;
     r.mensagem = MensagemSucessoRais(r.estabelecimentos, r.vinculos);
     return r;
 }
@@ -211,13 +223,11 @@ ImportacaoRais importar(QSqlDatabase db, int idPrestacao, bool substituir, const
 ImportacaoRais ImportarArquivoRais(QSqlDatabase db, int idPrestacao, const QString &arquivo, bool substituir,
                                    const ProgressoRais &progresso)
 {
-    return importar(db, idPrestacao, substituir, progresso,
-                    [&](const ContextoRais &c, const ProgressoRais &p) { return LerArquivoRais(arquivo, c, p); });
+    return importar(db, idPrestacao, substituir, progresso, arquivo, nullptr);
 }
 
 ImportacaoRais ImportarDeclaracaoRais(QSqlDatabase db, int idPrestacao, const QByteArray &conteudo, bool substituir,
                                       const ProgressoRais &progresso)
 {
-    return importar(db, idPrestacao, substituir, progresso,
-                    [&](const ContextoRais &c, const ProgressoRais &p) { return LerDeclaracaoRais(conteudo, c, p); });
+    return importar(db, idPrestacao, substituir, progresso, QString(), &conteudo);
 }

@@ -37,15 +37,14 @@ QString MensagemSucessoRais(int estabelecimentos, int vinculos);
 QString MensagemJaTemRais(const DadosRaisExistentes &existentes);
 extern const char *const kPerguntaSubstituirRais;
 
-// Writes a successful reading inside the caller's transaction (the sample
-// report uses it inside its own). False with *erro, having written rows the
-// caller's rollback must undo.
-// `progresso` is told the records written out of all of them.
-bool InserirLeituraRais(QSqlDatabase db, int idPrestacao, const LeituraRais &leitura, bool substituir,
-                        QString *erro, const ProgressoRais &progresso = {});
-// The same in a transaction of its own: all or nothing.
-bool GravarLeituraRais(QSqlDatabase db, int idPrestacao, const LeituraRais &leitura, bool substituir,
-                       QString *erro, const ProgressoRais &progresso = {});
+// Reads `fonte` and writes each of the organisation's records as it is
+// read, inside the caller's transaction (the sample report uses it inside
+// its own): memory does not grow with the file. False with *erro (the
+// refusal of the file, or why writing failed) having written rows the
+// caller's rollback must undo; `leitura` receives the counts or the
+// failure.
+bool InserirDeclaracaoRais(QSqlDatabase db, int idPrestacao, QIODevice &fonte, const ContextoRais &contexto,
+                           bool substituir, LeituraRais *leitura, QString *erro, const ProgressoRais &progresso = {});
 
 struct ImportacaoRais {
     bool ok = false;
@@ -53,11 +52,12 @@ struct ImportacaoRais {
     QString mensagem;           // success text or refusal, as the user sees it
     int estabelecimentos = 0;   // imported
     int vinculos = 0;
-    LeituraRais leitura;        // what the file held (failure details included)
+    LeituraRais leitura;        // counts of what the file held (failure details included)
 };
 
-// Reads a file (or its bytes) against the report and writes it. `progresso`
-// runs once over both steps: the file's lines read, then its records written.
+// Reads a file (or its bytes) against the report and writes it, record by
+// record as it is read, in one transaction. `progresso` follows the bytes
+// read.
 ImportacaoRais ImportarArquivoRais(QSqlDatabase db, int idPrestacao, const QString &arquivo, bool substituir,
                                    const ProgressoRais &progresso = {});
 ImportacaoRais ImportarDeclaracaoRais(QSqlDatabase db, int idPrestacao, const QByteArray &conteudo,

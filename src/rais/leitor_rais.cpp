@@ -4,7 +4,9 @@
 #include "text/texto.h"
 
 #include <QDate>
+#include <QBuffer>
 #include <QFile>
+#include <QStringDecoder>
 
 const char *const kMensagemRaisRegistro0 = "Arquivo da RAIS inválido! (Reg 0)";
 const char *const kMensagemRaisContagem1 = "Arquivo da RAIS Inválido (Cnt 1)";
@@ -306,26 +308,164 @@ void recusar(LeituraRais &l, FalhaRais f, const QString &mensagem, int linha = 0
     l.estabelecimentos.clear();
 }
 
-// Lines as the file holds them: CR LF, LF or CR end a line.
-QList<QByteArrayView> linhasDe(const QByteArray &conteudo)
+const QString kNaoETexto = QStringLiteral("O arquivo escolhido não é um arquivo de texto da RAIS.");
+
+// The lines of a device as the file holds them (CR LF, LF or CR end a
+// line), read in pieces: only the piece being split is held.
+class LinhasRais
 {
-    QList<QByteArrayView> linhas;
-    const char *p = conteudo.constData(), *fim = p + conteudo.size();
-    const char *inicio = p;
-    while (p < fim) {
-        if (*p == '\n' || *p == '\r') {
-            linhas.append(QByteArrayView(inicio, p - inicio));
-            if (*p == '\r' && p + 1 < fim && p[1] == '\n')
-                ++p;
-            inicio = ++p;
-        } else {
-            ++p;
+public:
+    static constexpr qsizetype kPedaco = 256 * 1024;
+    static constexpr qsizetype kMaximoLinha = 64 * 1024;   // a record line has some 550 characters
+
+    explicit LinhasRais(QIODevice &d) : d_(d)
+    {
+        encher();
+        if (buf_.startsWith("\xEF\xBB\xBF")) {
+            bom_ = true;
+            pos_ = 3;
+            lidos_ = 3;
+        }
+        inicio_ = QByteArrayView(buf_).sliced(pos_);
+    }
+    bool comBom() const { return bom_; }
+    // The first bytes of the file (after a byte-order mark), before any line is taken.
+    QByteArrayView inicio() const { return inicio_; }
+    // A NUL among the first bytes: not a text file.
+    bool binario() const { return buf_.left(kPedaco).contains('\0'); }
+    // The next line, without its end; false at the end of the file, or
+    // when a line is longer than any record (longa()).
+    bool proxima(QByteArray &linha)
+    {
+        if (crPendente_) {
+            if (pos_ >= buf_.size())
+                encher();
+            if (pos_ < buf_.size() && buf_[pos_] == '\n') {
+                ++pos_;
+                ++lidos_;
+            }
+            crPendente_ = false;
+        }
+        for (;;) {
+            const char *b = buf_.constData() + pos_;
+            const qsizetype n = buf_.size() - pos_;
+            qsizetype i = 0;
+            while (i < n && b[i] != '\n' && b[i] != '\r')
+                ++i;
+            if (i < n) {
+                linha = QByteArray(b, i);
+                const bool cr = b[i] == '\r';
+                pos_ += i + 1;
+                lidos_ += i + 1;
+                if (cr) {
+                    if (pos_ < buf_.size()) {
+                        if (buf_[pos_] == '\n') {
+                            ++pos_;
+                            ++lidos_;
+                        }
+                    } else {
+                        crPendente_ = true;
+                    }
+                }
+                return true;
+            }
+            if (n > kMaximoLinha) {
+                longa_ = true;
+                return false;
+            }
+            if (fim_) {
+                if (n == 0)
+                    return false;
+                linha = QByteArray(b, n);
+                pos_ += n;
+                lidos_ += n;
+                return true;
+            }
+            encher();
         }
     }
-    if (inicio < fim)
-        linhas.append(QByteArrayView(inicio, fim - inicio));
-    return linhas;
-}
+    bool longa() const { return longa_; }
+    qint64 lidos() const { return lidos_; }   // bytes of the lines handed out, ends included
+
+private:
+    void encher()
+    {
+        buf_.remove(0, pos_);
+        pos_ = 0;
+        const QByteArray mais = d_.read(kPedaco);
+        if (mais.isEmpty())
+            fim_ = true;
+        else
+            buf_.append(mais);
+    }
+
+    QIODevice &d_;
+    QByteArray buf_;
+    QByteArrayView inicio_;   // valid until the first line is taken
+    qsizetype pos_ = 0;
+    qint64 lidos_ = 0;
+    bool fim_ = false, bom_ = false, crPendente_ = false, longa_ = false;
+};
+
+// Decodes the lines of one file, whose encoding is told by its beginning:
+// UTF-8 after a byte-order mark, or when every byte beyond ASCII there forms
+// valid UTF-8 (a file saved again by an editor: a Windows-1252 text with
+// accented letters practically never does); Windows-1252, as the RAIS
+// program writes it, otherwise. A file whose beginning is plain ASCII is
+// told by its first line that is not. A line that is not valid UTF-8 is
+// read as Windows-1252 whatever the file's encoding.
+class Decodificador
+{
+public:
+    Decodificador(LeituraRais &l, bool bom, QByteArrayView inicio) : l_(l)
+    {
+        if (bom) {
+            l_.codificacao = CodificacaoRais::Utf8Bom;
+            utf8_ = Sim;
+            return;
+        }
+        // Whole lines only: the beginning may end inside a character.
+        const qsizetype fim = std::max(inicio.lastIndexOf('\n'), inicio.lastIndexOf('\r'));
+        decidir(inicio.first(std::max<qsizetype>(0, fim)));
+    }
+
+    QString operator()(const QByteArray &b)
+    {
+        if (utf8_ == Talvez)
+            decidir(b);
+        if (ascii(b))
+            return QString::fromLatin1(b);
+        if (utf8_ == Sim) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            QString s = utf8(b);
+            if (!utf8.hasError())
+                return s;
+        }
+        return DeWin1252(b);
+    }
+
+private:
+    static bool ascii(QByteArrayView b)
+    {
+        for (char c : b)
+            if (uchar(c) >= 0x80)
+                return false;
+        return true;
+    }
+    void decidir(QByteArrayView b)
+    {
+        if (ascii(b))
+            return;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString s = utf8(b);
+        utf8_ = utf8.hasError() ? Nao : Sim;
+        if (utf8_ == Sim)
+            l_.codificacao = CodificacaoRais::Utf8;
+    }
+
+    LeituraRais &l_;
+    enum { Talvez, Sim, Nao } utf8_ = Talvez;
+};
 
 // The eight digits of the record's CNPJ root (characters 7 to 14).
 bool mesmaRaiz(QByteArrayView linha, const QByteArray &raiz)
@@ -339,22 +479,24 @@ qint64 contagem(QStringView s)
     return lerInteiro(s, n) ? n : -1;
 }
 
-} // namespace
-
-LeituraRais LerDeclaracaoRais(const QByteArray &conteudo, const ContextoRais &ctx, const ProgressoRais &progresso)
+void lerFonte(LeituraRais &l, LinhasRais &linhas, qint64 total, const ContextoRais &ctx, const DestinoRais &destino,
+              const ProgressoRais &progresso)
 {
-    LeituraRais l;
-    if (conteudo.contains('\0')) {
-        recusar(l, FalhaRais::Arquivo, QStringLiteral("O arquivo escolhido não é um arquivo de texto da RAIS."));
-        return l;
+    if (linhas.binario()) {
+        recusar(l, FalhaRais::Arquivo, kNaoETexto);
+        return;
     }
-    const QList<QByteArrayView> linhas = linhasDe(conteudo);
-    if (linhas.size() < 2) {
-        recusar(l, FalhaRais::Registro0, QString::fromUtf8(kMensagemRaisRegistro0), 1);
-        return l;
+    Decodificador decodificar(l, linhas.comBom(), linhas.inicio());
+    QByteArray bruta, segundaBruta;
+    if (!linhas.proxima(bruta) || !linhas.proxima(segundaBruta)) {
+        if (linhas.longa())
+            recusar(l, FalhaRais::Arquivo, kNaoETexto);
+        else
+            recusar(l, FalhaRais::Registro0, QString::fromUtf8(kMensagemRaisRegistro0), 1);
+        return;
     }
-    const QString cabecalho = DeWin1252(linhas[0].toByteArray());
-    const QString segunda = DeWin1252(linhas[1].toByteArray());
+    const QString cabecalho = decodificar(bruta);
+    const QString segunda = decodificar(segundaBruta);
     l.formato = ReconhecerFormatoRais(cabecalho, segunda, ctx.anoBase);
 
     const QString raizArquivo = Leitor::trecho(cabecalho, 7, 2).toString() + QLatin1Char('.')
@@ -365,15 +507,23 @@ LeituraRais LerDeclaracaoRais(const QByteArray &conteudo, const ContextoRais &ct
     const QString cnpj = digitos.size() == 14 && ctx.cnpj.size() == 14 ? FormatarCnpj(digitos) : ctx.cnpj;
     if (raizArquivo != cnpj.left(10)) {
         recusar(l, FalhaRais::Cnpj, MensagemCnpjRais(raizArquivo), 1);
-        return l;
+        return;
+    }
+    const QString semEstabelecimento =
+        QStringLiteral("Arquivo da RAIS inválido: linha %1: vínculo sem o registro do seu estabelecimento antes dele.");
+    // The layout and the year are those of the first establishment: a bond
+    // there has none before it, whatever its positions would give as a year.
+    if (Leitor::trecho(segunda, 23, 1) == u"2") {
+        recusar(l, FalhaRais::SemEstabelecimento, semEstabelecimento.arg(2), 2);
+        return;
     }
     if (l.formato.ano != QString::number(ctx.anoBase)) {
         recusar(l, FalhaRais::Ano, MensagemAnoRais(l.formato.ano), 2);
-        return l;
+        return;
     }
     if (Leitor::trecho(cabecalho, 23, 1) != u"0") {
         recusar(l, FalhaRais::Registro0, QString::fromUtf8(kMensagemRaisRegistro0), 1);
-        return l;
+        return;
     }
     l.raizCnpj = SoDigitos(cnpj.left(10));
     const QByteArray raiz = l.raizCnpj.toLatin1();
@@ -386,64 +536,134 @@ LeituraRais LerDeclaracaoRais(const QByteArray &conteudo, const ContextoRais &ct
     const QList<Passo> plano1 = planejar(CamposEstabelecimentoRais(), colunas1, l.formato);
     const QList<Passo> plano2 = planejar(CamposVinculoRais(), colunas2, l.formato);
     Leitor leitor(ctx, l);
-    for (int i = 1; i < linhas.size(); ++i) {
-        if (progresso && i % 512 == 0)
-            progresso(i, int(linhas.size()));
-        const QByteArrayView bruta = linhas[i];
-        if (bruta.size() < 23)
-            continue;
-        const int numero = i + 1;
-        switch (bruta[22]) {
+    QString erroDestino;
+    auto entregar = [&](const std::function<bool(const RegistroRais &, QString *)> &f, const RegistroRais &r) {
+        if (!f || f(r, &erroDestino))
+            return true;
+        recusar(l, FalhaRais::Destino, erroDestino, r.linha);
+        return false;
+    };
+    // One record line; false ends the reading (the failure filled in).
+    auto tratar = [&](const QByteArray &b, int numero) {
+        if (b.contains('\0')) {
+            recusar(l, FalhaRais::Arquivo, kNaoETexto, numero);
+            return false;
+        }
+        if (b.size() < 23)
+            return true;
+        switch (b[22]) {
         case '1': {
             ++l.registrosEstabelecimento;
-            if (!mesmaRaiz(bruta, raiz))
-                break;
-            EstabelecimentoRais e;
-            if (!leitor.ler(plano1, n1, DeWin1252(bruta.toByteArray()), numero, e)) {
+            if (!mesmaRaiz(b, raiz))
+                return true;
+            RegistroRais e;
+            if (!leitor.ler(plano1, n1, decodificar(b), numero, e)) {
                 l.estabelecimentos.clear();
-                return l;
+                return false;
             }
-            l.estabelecimentos.append(std::move(e));
-            break;
+            ++l.estabelecimentosLidos;
+            return entregar(destino.estabelecimento, e);
         }
         case '2': {
             ++l.registrosVinculo;
-            if (!mesmaRaiz(bruta, raiz))
-                break;
-            if (l.estabelecimentos.isEmpty()) {
-                recusar(l, FalhaRais::SemEstabelecimento,
-                        QStringLiteral("Arquivo da RAIS inválido: linha %1: vínculo sem o registro do seu "
-                                       "estabelecimento antes dele.")
-                            .arg(numero),
-                        numero);
-                return l;
+            if (!mesmaRaiz(b, raiz))
+                return true;
+            if (l.estabelecimentosLidos == 0) {
+                recusar(l, FalhaRais::SemEstabelecimento, semEstabelecimento.arg(numero), numero);
+                return false;
             }
             RegistroRais v;
-            if (!leitor.ler(plano2, n2, DeWin1252(bruta.toByteArray()), numero, v)) {
+            if (!leitor.ler(plano2, n2, decodificar(b), numero, v)) {
                 l.estabelecimentos.clear();
-                return l;
+                return false;
             }
-            l.estabelecimentos.last().vinculos.append(std::move(v));
-            break;
+            ++l.vinculosLidos;
+            return entregar(destino.vinculo, v);
         }
         case '9': {
-            const QString linha = DeWin1252(bruta.toByteArray());
+            const QString linha = decodificar(b);
             if (contagem(Leitor::trecho(linha, 24, 6)) != l.registrosEstabelecimento) {
                 recusar(l, FalhaRais::Contagem1, QString::fromUtf8(kMensagemRaisContagem1), numero);
-                return l;
+                return false;
             }
             if (contagem(Leitor::trecho(linha, 30, 6)) != l.registrosVinculo) {
                 recusar(l, FalhaRais::Contagem2, QString::fromUtf8(kMensagemRaisContagem2), numero);
-                return l;
+                return false;
             }
-            break;
+            return true;
         }
         default:
-            break;
+            return true;
         }
+    };
+    if (!tratar(segundaBruta, 2))
+        return;
+    segundaBruta.clear();
+    for (int numero = 3; linhas.proxima(bruta); ++numero) {
+        if (progresso && numero % 512 == 0)
+            progresso(linhas.lidos(), total);
+        if (!tratar(bruta, numero))
+            return;
+    }
+    if (linhas.longa()) {
+        recusar(l, FalhaRais::Arquivo, kNaoETexto);
+        return;
     }
     if (progresso)
-        progresso(int(linhas.size()), int(linhas.size()));
+        progresso(linhas.lidos(), std::max(total, linhas.lidos()));
+}
+
+} // namespace
+
+QString NomeCodificacaoRais(CodificacaoRais c)
+{
+    switch (c) {
+    case CodificacaoRais::Utf8: return QStringLiteral("UTF-8");
+    case CodificacaoRais::Utf8Bom: return QStringLiteral("UTF-8 com BOM");
+    case CodificacaoRais::Windows1252: break;
+    }
+    return QStringLiteral("Windows-1252");
+}
+
+QString MensagemArquivoRaisInacessivel(const QString &arquivo)
+{
+    return QStringLiteral("Não foi possível abrir o arquivo da RAIS %1.").arg(arquivo);
+}
+
+LeituraRais LerFonteRais(QIODevice &fonte, const ContextoRais &ctx, const DestinoRais &destino,
+                         const ProgressoRais &progresso)
+{
+    LeituraRais l;
+    LinhasRais linhas(fonte);
+    lerFonte(l, linhas, fonte.isSequential() ? 0 : fonte.size(), ctx, destino, progresso);
+    // The layout is that of a Windows-1252 file: a refusal of a file in
+    // another encoding says which one it is.
+    if (!l.ok() && l.falha != FalhaRais::Destino && l.codificacao != CodificacaoRais::Windows1252)
+        l.mensagem += QStringLiteral("\nO arquivo está gravado em %1; o programa da RAIS grava em Windows-1252.")
+                          .arg(NomeCodificacaoRais(l.codificacao));
+    return l;
+}
+
+LeituraRais LerDeclaracaoRais(const QByteArray &conteudo, const ContextoRais &ctx, const ProgressoRais &progresso)
+{
+    QBuffer b;
+    b.setData(conteudo);
+    b.open(QIODevice::ReadOnly);
+    QList<EstabelecimentoRais> lidos;
+    DestinoRais d;
+    d.estabelecimento = [&](const RegistroRais &r, QString *) {
+        EstabelecimentoRais e;
+        static_cast<RegistroRais &>(e) = r;
+        lidos.append(std::move(e));
+        return true;
+    };
+    d.vinculo = [&](const RegistroRais &r, QString *) {
+        lidos.last().vinculos.append(r);
+        return true;
+    };
+    LeituraRais l = LerFonteRais(b, ctx, d, progresso);
+    if (l.ok())
+        l.estabelecimentos = std::move(lidos);
     return l;
 }
 
@@ -452,7 +672,7 @@ LeituraRais LerArquivoRais(const QString &arquivo, const ContextoRais &ctx, cons
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) {
         LeituraRais l;
-        recusar(l, FalhaRais::Arquivo, QStringLiteral("Não foi possível abrir o arquivo da RAIS %1.").arg(arquivo));
+        recusar(l, FalhaRais::Arquivo, MensagemArquivoRaisInacessivel(arquivo));
         return l;
     }
     return LerDeclaracaoRais(f.readAll(), ctx, progresso);

@@ -430,6 +430,31 @@ void ComandoEmMassa::ligarUtf8(int posicao, QByteArrayView texto)
 
 qint64 ComandoEmMassa::ultimaChave() const { return sqlite3_last_insert_rowid(conexao); }
 
+void ComandoEmMassa::ligarBlobVazio(int posicao, qint64 tamanho)
+{
+    sqlite3_bind_zeroblob64(comando, posicao + 1, sqlite3_uint64(tamanho));
+}
+
+bool ComandoEmMassa::gravarBlobEmPartes(const QString &tabela, const QString &coluna, qint64 linha,
+                                        QByteArrayView dados, QString *erro,
+                                        const std::function<void(QByteArrayView parte)> &depoisDaParte)
+{
+    sqlite3_blob *blob = nullptr;
+    int r = sqlite3_blob_open(conexao, "main", tabela.toUtf8().constData(), coluna.toUtf8().constData(),
+                              sqlite3_int64(linha), 1, &blob);
+    constexpr qsizetype kParte = qsizetype(256) << 10;
+    for (qsizetype feito = 0; r == SQLITE_OK && feito < dados.size(); feito += kParte) {
+        const QByteArrayView parte = dados.sliced(feito, std::min(kParte, dados.size() - feito));
+        r = sqlite3_blob_write(blob, parte.data(), int(parte.size()), int(feito));
+        if (r == SQLITE_OK && depoisDaParte)
+            depoisDaParte(parte);
+    }
+    if (r != SQLITE_OK && erro)
+        *erro = QString::fromUtf8(sqlite3_errmsg(conexao));
+    sqlite3_blob_close(blob);
+    return r == SQLITE_OK;
+}
+
 bool ComandoEmMassa::proximaLinha(QString *erro)
 {
     const int r = sqlite3_step(comando);
@@ -899,7 +924,8 @@ bool AtualizarLinha(QSqlDatabase db, const Tabela &tabela, const QVariant &chave
 
 namespace {
 
-constexpr int kVersaoArmazenamento = 1;
+// 1: one storage per column kind; 2: the indexes of the joins (IndicesSqlite).
+constexpr int kVersaoArmazenamento = 2;
 
 QString textoDeBytes(const Coluna &c, const QByteArray &b)
 {
@@ -917,10 +943,16 @@ QString textoDeBytes(const Coluna &c, const QByteArray &b)
 bool AjustarArmazenamento(QSqlDatabase db, QString *erro)
 {
     QSqlQuery v(db);
-    if (v.exec(QStringLiteral("PRAGMA user_version")) && v.next() && v.value(0).toInt() >= kVersaoArmazenamento)
+    const int versao = v.exec(QStringLiteral("PRAGMA user_version")) && v.next() ? v.value(0).toInt() : 0;
+    if (versao >= kVersaoArmazenamento)
         return true;
     v.finish();
     return EmTransacao(db, [&](QString *e) {
+        for (const QString &sql : Esquema::IndicesSqlite())
+            if (!Executar(db, sql, {}, e))
+                return false;
+        if (versao >= 1)
+            return Executar(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersaoArmazenamento), {}, e);
         for (const Tabela &t : Esquema::Tabelas()) {
             for (const Coluna &c : t.colunas) {
                 const QString col = QLatin1Char('"') + c.nome + QLatin1Char('"');

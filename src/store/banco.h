@@ -107,7 +107,8 @@ QByteArray RtfDeValor(const QVariant &valor);
 
 // Brings a working database written by earlier versions to one storage per
 // column kind: memos and formatted memos as text, attachments and pictures
-// as bytes. Runs once per database (its user_version records it).
+// as bytes; and creates the indexes it lacks (Esquema::IndicesSqlite). Runs
+// once per database and version (its user_version records it).
 bool AjustarArmazenamento(QSqlDatabase db, QString *erro);
 
 // Runs a statement with named parameters; a failure fills *erro with the
@@ -148,8 +149,15 @@ public:
     void ligarInteiro(int posicao, qint64 valor);
     void ligarReal(int posicao, double valor);
     void ligarUtf8(int posicao, QByteArrayView texto);
+    // A blob of `tamanho` zero bytes, filled after the insert by
+    // gravarBlobEmPartes: a large value is never held whole.
+    void ligarBlobVazio(int posicao, qint64 tamanho);
     bool executar(QString *erro);                     // runs, then ready for the next row
     qint64 ultimaChave() const;
+    // Writes `dados` into the blob of row `linha` (rowid) of a column, in
+    // pieces (sqlite3_blob_write); `depoisDaParte` is told each piece written.
+    bool gravarBlobEmPartes(const QString &tabela, const QString &coluna, qint64 linha, QByteArrayView dados,
+                            QString *erro, const std::function<void(QByteArrayView parte)> &depoisDaParte = {});
 
     // A SELECT read by position, without QVariant: proximaLinha steps to
     // the next row (false at the end, or on a failure with *erro filled);

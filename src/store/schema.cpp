@@ -23,6 +23,25 @@ const DefTabela kTabelas[] = {
 };
 // clang-format on
 
+// Indexes besides the row keys and the report key of every report table:
+// the columns that sections, views and the import join or search on. A
+// reference table joined to a report table needs one on its joined column,
+// or every row read scans it.
+struct DefIndice {
+    const char *nome;
+    const char *tabela;
+    const char *colunas;
+};
+const DefIndice kIndices[] = {
+    {"ix_DadosRAIS2_rais", "DadosRAIS2", "IdRAIS"},
+    {"ix_Municipios_uf", "Municipios", "IdUF"},
+    {"ix_Correcao_tabela", "Correcao", "TABELA, DATA"},
+    {"ix_Cnae_exercicio", "Cnae", "Exercicio, CoCnae"},
+    {"ix_CBO_cbo", "CBO", "CBO"},
+    {"ix_PlanoDemonstrativos_conta", "PlanoDemonstrativos", "IdConta"},
+    {"ix_PlanoRecursosHumanos_questao", "PlanoRecursosHumanos", "IdQuestao"},
+};
+
 // Reference tables whose key is their first column.
 const char *const kChavesReferencia[] = {"UF", "Municipios", "Tabela", "Correcao",
                                          "Grupos", "GruposItens", "Query", "Observacoes"};
@@ -171,24 +190,30 @@ QString CreateTableSqlite(const Tabela &t)
     return QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(t.nome, defs.join(QStringLiteral(", ")));
 }
 
-QStringList ScriptCriacaoSqlite()
+QStringList IndicesSqlite()
 {
     QStringList script;
-    for (const Tabela &t : Tabelas())
-        script.append(CreateTableSqlite(t));
     // Every report table is read by report key.
     for (const Tabela &t : Tabelas()) {
         if (!t.ehDaPrestacao() || t.tipo == TipoTabela::Catalogo)
             continue;
         const Coluna *c = t.coluna(u"IdPrestacao");
         if (c)
-            script.append(QStringLiteral("CREATE INDEX \"ix_%1_prestacao\" ON \"%1\" (\"%2\")")
+            script.append(QStringLiteral("CREATE INDEX IF NOT EXISTS \"ix_%1_prestacao\" ON \"%1\" (\"%2\")")
                               .arg(t.nome, c->nome));
     }
-    script.append(QStringLiteral("CREATE INDEX ix_DadosRAIS2_rais ON DadosRAIS2 (IdRAIS)"));
-    script.append(QStringLiteral("CREATE INDEX ix_Municipios_uf ON Municipios (IdUF)"));
-    script.append(QStringLiteral("CREATE INDEX ix_Correcao_tabela ON Correcao (TABELA, DATA)"));
-    script.append(QStringLiteral("CREATE INDEX ix_Cnae_exercicio ON Cnae (Exercicio, CoCnae)"));
+    for (const DefIndice &i : kIndices)
+        script.append(QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1\" ON \"%2\" (%3)")
+                          .arg(QLatin1String(i.nome), QLatin1String(i.tabela), QLatin1String(i.colunas)));
+    return script;
+}
+
+QStringList ScriptCriacaoSqlite()
+{
+    QStringList script;
+    for (const Tabela &t : Tabelas())
+        script.append(CreateTableSqlite(t));
+    script.append(IndicesSqlite());
     return script;
 }
 

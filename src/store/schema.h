@@ -76,6 +76,9 @@ const QStringList &OrdemExclusao();
 
 // SQLite statements that create the working database (tables and indexes).
 QStringList ScriptCriacaoSqlite();
+// The indexes alone ("CREATE INDEX IF NOT EXISTS"): also run on a database
+// of an earlier version when it is opened.
+QStringList IndicesSqlite();
 QString CreateTableSqlite(const Tabela &t);
 
 } // namespace Esquema

@@ -564,10 +564,27 @@ struct EntradaGravacao {
     QString nome;
     QByteArray pendente;     // bytes not yet handed out as a block
     QByteArray cauda;        // the last 32 KB handed out
-    std::deque<std::shared_ptr<BlocoDeflate>> blocos;   // in order, until written
+    std::deque<std::shared_ptr<BlocoDeflate>> blocos;   // in order, until written or put aside
     quint32 crc = 0;
     qint64 tamanho = 0;
     bool terminada = false;
+    // Deflated blocks put aside until the entry's turn (its CRC, which the
+    // encryption header carries, is known only at its end): a file of
+    // their own in the scratch folder, read back when the entry is written.
+    int fdRascunho = -1;
+    QString rascunho;
+    qint64 guardados = 0;
+
+    void descartarRascunho()
+    {
+        if (fdRascunho >= 0)
+            ::close(fdRascunho);
+        fdRascunho = -1;
+        if (!rascunho.isEmpty())
+            QFile::remove(rascunho);
+        rascunho.clear();
+        guardados = 0;
+    }
 };
 
 } // namespace
@@ -587,6 +604,7 @@ struct GravadorDpc::Estado {
 
     int fd = -1;
     QString alvo, temporario;
+    QString pastaRascunho;   // where entries waiting for their turn are put aside
     QByteArray senha;
     QString senhaTexto;
     quint16 hora = 0, data = 0;
@@ -640,88 +658,162 @@ struct GravadorDpc::Estado {
     }
 
     // Writes the entries in order, each once it is complete: its local
-    // header, the encryption header and the blocks as they are deflated,
-    // encrypted on the way; then the header's compressed size is set.
+    // header, the encryption header, the blocks put aside for it and then
+    // those still being deflated, encrypted on the way; then the header's
+    // compressed size is set. While the next entry is not complete, every
+    // deflated block that must wait goes to its entry's scratch file, so
+    // memory holds only the blocks on their way.
     void escrever()
     {
-        const QString msgGravar =
-            QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(alvo));
         std::unique_lock lk(m);
-        for (size_t k = 0;; ++k) {
+        for (size_t k = 0;;) {
             cvPronto.wait(lk, [&] {
                 return parar || !falha.isEmpty() || (k < entradas.size() && entradas[k]->terminada)
-                       || (todasAbertas && k == entradas.size());
+                       || (todasAbertas && k == entradas.size()) || haParaGuardar(k);
             });
-            if (parar || !falha.isEmpty() || k == entradas.size())
+            if (parar || !falha.isEmpty() || (k == entradas.size() && todasAbertas))
                 return;
-            EntradaGravacao &e = *entradas[k];
-            lk.unlock();
-            const QByteArray nome = e.nome.toUtf8();
-            const qint64 inicio = posicao;
-            QByteArray local;
-            Poe32(local, 0x04034b50u);
-            local += CamposComuns(nome, e.crc, 0, quint32(e.tamanho), hora, data);
-            local += nome;
-            // Eleven random bytes, then the CRC's high byte for the password check.
-            QByteArray cabecalho(12, Qt::Uninitialized);
-            QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(cabecalho.data()), 3);
-            cabecalho[11] = char(e.crc >> 24);
-            CifraPkware cifra(senha);
-            bool ok = GravarTudo(fd, local.constData(), local.size());
-            const qint64 inicioDados = inicio + local.size();
-            posicao = inicioDados;
-            quint32 crcDados = 0;
-            qint64 comprimido = 0;
-            auto gravarDados = [&](QByteArray &b) {
-                cifra.cifrar(reinterpret_cast<quint8 *>(b.data()), b.size());
-                crcDados = Crc(crcDados, b);
-                comprimido += b.size();
-                posicao += b.size();
-                return GravarTudo(fd, b.constData(), b.size());
-            };
-            ok = ok && gravarDados(cabecalho);
-            lk.lock();
-            while (ok) {
-                cvPronto.wait(lk, [&] {
-                    return parar || !falha.isEmpty() || e.blocos.empty()
-                           || e.blocos.front()->estado != BlocoDeflate::Esperando;
-                });
-                if (parar || !falha.isEmpty())
+            if (k < entradas.size() && entradas[k]->terminada) {
+                if (!escreverEntrada(lk, *entradas[k]))
                     return;
-                if (e.blocos.empty())
-                    break;
+                ++k;
+            } else if (!guardarProntos(lk, k)) {
+                return;
+            }
+        }
+    }
+
+    // A deflated block waits at the front of an entry not yet written.
+    bool haParaGuardar(size_t k) const   // with m held
+    {
+        for (size_t j = k; j < entradas.size(); ++j)
+            if (!entradas[j]->blocos.empty() && entradas[j]->blocos.front()->estado != BlocoDeflate::Esperando)
+                return true;
+        return false;
+    }
+
+    bool guardarProntos(std::unique_lock<std::mutex> &lk, size_t k)
+    {
+        for (size_t j = k; j < entradas.size(); ++j) {
+            EntradaGravacao &e = *entradas[j];
+            while (!e.blocos.empty() && e.blocos.front()->estado != BlocoDeflate::Esperando) {
                 std::shared_ptr<BlocoDeflate> b = std::move(e.blocos.front());
                 e.blocos.pop_front();
                 if (b->estado == BlocoDeflate::Falhou) {
                     falhar(QStringLiteral("Não foi possível compactar %1.").arg(e.nome));
-                    return;
+                    return false;
                 }
                 lk.unlock();
-                ok = gravarDados(b->saida);
+                bool ok = true;
+                if (e.fdRascunho < 0) {
+                    e.rascunho = QDir(pastaRascunho).filePath(
+                        QStringLiteral("%1.%2.rascunho").arg(QFileInfo(alvo).fileName()).arg(j));
+                    e.fdRascunho = ::open(NomeNativo(e.rascunho).constData(),
+                                          O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                    ok = e.fdRascunho >= 0;
+                }
+                ok = ok && GravarTudo(e.fdRascunho, b->saida.constData(), b->saida.size());
+                e.guardados += b->saida.size();
                 b.reset();
                 lk.lock();
-            }
-            if (ok && posicao > qint64(0xFFFF0000u)) {
-                falhar(QStringLiteral("Os dados são grandes demais para um arquivo compactado."));
-                return;
-            }
-            lk.unlock();
-            // The header's sizes are known now; the archive's CRC takes the
-            // header as it finally stands.
-            QByteArray tamanho;
-            Poe32(tamanho, quint32(comprimido));
-            ok = ok && ::pwrite(fd, tamanho.constData(), 4, off_t(inicio + 18)) == 4;
-            std::memcpy(local.data() + 18, tamanho.constData(), 4);
-            crcArquivo = quint32(crc32_combine(Crc(crcArquivo, local), crcDados, z_off_t(comprimido)));
-            registro_zip::AcrescentarCentral(central, CamposComuns(nome, e.crc, quint32(comprimido), quint32(e.tamanho), hora, data),
-                                    quint32(inicio), nome);
-            nomes.append(e.nome);
-            lk.lock();
-            if (!ok) {
-                falhar(msgGravar);
-                return;
+                if (!ok) {
+                    falhar(QStringLiteral("Não foi possível gravar os dados temporários em %1.")
+                               .arg(QDir::toNativeSeparators(pastaRascunho)));
+                    return false;
+                }
             }
         }
+        return true;
+    }
+
+    bool escreverEntrada(std::unique_lock<std::mutex> &lk, EntradaGravacao &e)
+    {
+        const QString msgGravar =
+            QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(alvo));
+        lk.unlock();
+        const QByteArray nome = e.nome.toUtf8();
+        const qint64 inicio = posicao;
+        QByteArray local;
+        Poe32(local, 0x04034b50u);
+        local += CamposComuns(nome, e.crc, 0, quint32(e.tamanho), hora, data);
+        local += nome;
+        // Eleven random bytes, then the CRC's high byte for the password check.
+        QByteArray cabecalho(12, Qt::Uninitialized);
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(cabecalho.data()), 3);
+        cabecalho[11] = char(e.crc >> 24);
+        CifraPkware cifra(senha);
+        bool ok = GravarTudo(fd, local.constData(), local.size());
+        const qint64 inicioDados = inicio + local.size();
+        posicao = inicioDados;
+        quint32 crcDados = 0;
+        qint64 comprimido = 0;
+        auto gravarDados = [&](QByteArray &b) {
+            cifra.cifrar(reinterpret_cast<quint8 *>(b.data()), b.size());
+            crcDados = Crc(crcDados, b);
+            comprimido += b.size();
+            posicao += b.size();
+            return GravarTudo(fd, b.constData(), b.size());
+        };
+        ok = ok && gravarDados(cabecalho);
+        // What was put aside, in its order, through one fixed buffer.
+        if (ok && e.fdRascunho >= 0) {
+            QByteArray pedaco(kBloco, Qt::Uninitialized);
+            for (qint64 lido = 0; ok && lido < e.guardados;) {
+                const ssize_t n = ::pread(e.fdRascunho, pedaco.data(), size_t(std::min<qint64>(kBloco, e.guardados - lido)),
+                                          off_t(lido));
+                if (n <= 0) {
+                    ok = false;
+                    break;
+                }
+                pedaco.resize(qsizetype(n));   // within its capacity: no new allocation
+                ok = gravarDados(pedaco);
+                pedaco.resize(kBloco);
+                lido += n;
+            }
+            e.descartarRascunho();
+        }
+        lk.lock();
+        while (ok) {
+            cvPronto.wait(lk, [&] {
+                return parar || !falha.isEmpty() || e.blocos.empty()
+                       || e.blocos.front()->estado != BlocoDeflate::Esperando;
+            });
+            if (parar || !falha.isEmpty())
+                return false;
+            if (e.blocos.empty())
+                break;
+            std::shared_ptr<BlocoDeflate> b = std::move(e.blocos.front());
+            e.blocos.pop_front();
+            if (b->estado == BlocoDeflate::Falhou) {
+                falhar(QStringLiteral("Não foi possível compactar %1.").arg(e.nome));
+                return false;
+            }
+            lk.unlock();
+            ok = gravarDados(b->saida);
+            b.reset();
+            lk.lock();
+        }
+        if (ok && posicao > qint64(0xFFFF0000u)) {
+            falhar(QStringLiteral("Os dados são grandes demais para um arquivo compactado."));
+            return false;
+        }
+        lk.unlock();
+        // The header's sizes are known now; the archive's CRC takes the
+        // header as it finally stands.
+        QByteArray tamanho;
+        Poe32(tamanho, quint32(comprimido));
+        ok = ok && ::pwrite(fd, tamanho.constData(), 4, off_t(inicio + 18)) == 4;
+        std::memcpy(local.data() + 18, tamanho.constData(), 4);
+        crcArquivo = quint32(crc32_combine(Crc(crcArquivo, local), crcDados, z_off_t(comprimido)));
+        registro_zip::AcrescentarCentral(central, CamposComuns(nome, e.crc, quint32(comprimido), quint32(e.tamanho), hora, data),
+                                quint32(inicio), nome);
+        nomes.append(e.nome);
+        lk.lock();
+        if (!ok) {
+            falhar(msgGravar);
+            return false;
+        }
+        return true;
     }
 
     void encerrarLinhas()
@@ -769,6 +861,8 @@ GravadorDpc::GravadorDpc() : d(std::make_unique<Estado>()) {}
 GravadorDpc::~GravadorDpc()
 {
     d->encerrarLinhas();
+    for (const auto &e : d->entradas)
+        e->descartarRascunho();
     if (d->fd >= 0)
         ::close(d->fd);
     if (!d->concluido && !d->temporario.isEmpty())
@@ -785,6 +879,8 @@ bool GravadorDpc::abrir(const QString &arquivoZip, const QString &senha, QString
     d->senhaTexto = senha;
     d->alvo = QFileInfo(arquivoZip).absoluteFilePath();
     d->temporario = d->alvo + QStringLiteral(".parcial");
+    if (d->pastaRascunho.isEmpty())
+        d->pastaRascunho = QFileInfo(d->alvo).absolutePath();
     QFile::remove(d->temporario);
     d->fd = ::open(NomeNativo(d->temporario).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (d->fd < 0) {
@@ -802,6 +898,11 @@ bool GravadorDpc::abrir(const QString &arquivoZip, const QString &senha, QString
         d->trabalhadores.emplace_back([this] { d->trabalhar(); });
     d->escritor = std::thread([this] { d->escrever(); });
     return true;
+}
+
+void GravadorDpc::definirPastaRascunho(const QString &pasta)
+{
+    d->pastaRascunho = pasta;
 }
 
 int GravadorDpc::novaEntrada(const QString &nome)

@@ -40,9 +40,11 @@ bool CompactarEntradasDpc(const QList<EntradaDpc> &entradas, const QString &arqu
 // Writes an archive as its entries come, in the order they are opened: the
 // bytes of each entry are deflated (level 9) in 512 KB blocks on every core
 // while more arrive, and an entry is encrypted and written as soon as it is
-// complete, its blocks let go once written. Memory holds the blocks waiting
-// for a core (the producer is held back beyond a few) and the compressed
-// entries waiting for their turn. concluir() writes the central directory,
+// complete and its turn has come (the encryption header carries the CRC of
+// the whole entry). Until then its deflated blocks are put aside in a
+// scratch file of their own, read back when the entry is written. Memory
+// holds the blocks waiting for a core (the producer is held back beyond a
+// few) and fixed buffers, whatever the size of the entries. concluir() writes the central directory,
 // syncs the file once, reads it back as CompactarEntradasDpc does and only
 // then renames it over the target; an archive not concluded is removed.
 class GravadorDpc
@@ -53,6 +55,9 @@ public:
     GravadorDpc(const GravadorDpc &) = delete;
     GravadorDpc &operator=(const GravadorDpc &) = delete;
 
+    // Where entries that cannot be written yet are put aside (before abrir;
+    // by default the archive's folder).
+    void definirPastaRascunho(const QString &pasta);
     bool abrir(const QString &arquivoZip, const QString &senha, QString *erro);
     // The next entry's number (-1 for a name an archive cannot carry).
     int novaEntrada(const QString &nome);

@@ -27,6 +27,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -695,6 +696,7 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
         }
     } mensagem{erro, temporario, destino};
     GravadorDpc arquivo;
+    arquivo.definirPastaRascunho(pasta);
     QString motivo;
     if (!arquivo.abrir(temporario, SenhaArquivos(), &motivo)) {
         if (erro)
@@ -797,6 +799,9 @@ struct ValorDescartado {
     }
 };
 
+// A blob at least this large is written into its row in pieces.
+constexpr qsizetype kBlobEmPartes = qsizetype(64) << 10;
+
 struct Leitura {
     QSqlDatabase db;
     int modo;
@@ -832,6 +837,14 @@ struct Leitura {
         QList<int> previsao;      // for -2: the archive field of the forecast (-1: none)
         QStringList fixos;        // for -1: name in the fixed values
         ComandoEmMassa q;
+        // Large blobs of the row being inserted: bound empty, written after
+        // the insert from where they lie in the archive's file.
+        struct BlobPendente {
+            const Coluna *coluna;
+            int campo;
+            QByteArrayView bytes;
+        };
+        QList<BlobPendente> blobs;
     };
 
     bool preparar(Insercao &ins, const Tabela &t, const TabelaParadox &arq, const QStringList &fixos,
@@ -897,26 +910,93 @@ struct Leitura {
         return true;
     }
 
+    // Archive field `i` of a row as read into values: through atribuir.
+    void ligar(Insercao &ins, int k, const Coluna &c, const QVariantList &linha, int i, int numero)
+    {
+        ins.q.ligar(k, i < linha.size() ? atribuir(*ins.t, c, linha[i], numero) : QVariant());
+    }
+
+    // Archive field `i` of a record: the usual values (whole numbers, reals,
+    // ASCII texts that fit their column) go from the record's bytes straight
+    // into the insert; anything else takes the checked way of atribuir.
+    void ligar(Insercao &ins, int k, const Coluna &c, const RegistroParadox &r, int i, int numero)
+    {
+        if (r.nulo(i)) {
+            ins.q.ligarNulo(k);
+            return;
+        }
+        const char tipo = r.tipo(i);
+        switch (c.tipo) {
+        case TipoColuna::AutoInc:
+        case TipoColuna::Inteiro:
+        case TipoColuna::Pequeno:
+            if (tipo == 'S' || tipo == 'I' || tipo == '+') {
+                const qint64 n = r.inteiro(i);
+                if (n <= c.maiorInteiro() && n >= -c.maiorInteiro()) {
+                    ins.q.ligarInteiro(k, n);
+                    return;
+                }
+            }
+            break;
+        case TipoColuna::Real:
+            if (tipo == 'N' || tipo == '$') {
+                const double d = r.real(i);
+                if (std::isfinite(d)) {
+                    ins.q.ligarReal(k, d);
+                    return;
+                }
+            }
+            break;
+        case TipoColuna::Anexo:
+        case TipoColuna::Binario:
+            // Stored as the archive holds them (a memo's Windows-1252 bytes too).
+            if (tipo == 'B' || tipo == 'F' || tipo == 'M') {
+                const QByteArrayView b = r.blob(i);
+                if (b.size() >= kBlobEmPartes) {
+                    ins.q.ligarBlobVazio(k, b.size());
+                    ins.blobs.append({&c, i, b});
+                    return;
+                }
+            }
+            break;
+        case TipoColuna::Texto:
+        case TipoColuna::Memo:
+            if (tipo == 'A') {
+                const QByteArrayView b = r.alfa(i);
+                const bool ascii = std::all_of(b.begin(), b.end(), [](char ch) { return uchar(ch) < 0x80; });
+                if (!b.isEmpty() && ascii && (c.tipo != TipoColuna::Texto || c.largura <= 0 || b.size() <= c.largura)) {
+                    ins.q.ligarUtf8(k, b);   // the record stays mapped until the row is inserted
+                    return;
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        ins.q.ligar(k, atribuir(*ins.t, c, r.valor(i), numero));
+    }
+
     // Inserts one archive row (record `numero`, from 1) through a prepared insert.
-    bool inserir(Insercao &ins, const TabelaParadox &arq, const QVariantList &linha, int numero,
-                 const QVariantMap &fixos, qint64 *chave, QString *erro)
+    template <typename Linha>
+    bool inserir(Insercao &ins, const Linha &linha, int numero, const QVariantMap &fixos, qint64 *chave,
+                 QString *erro)
     {
         const Tabela &t = *ins.t;
+        ins.blobs.clear();
         for (int k = 0; k < ins.colunas.size(); ++k) {
             const Coluna &c = *ins.colunas[k];
-            QVariant v;
             const int i = ins.origem[k];
             if (i >= 0) {
-                if (i < linha.size())
-                    v = atribuir(t, c, linha[i], numero);
+                ligar(ins, k, c, linha, i, numero);
             } else if (i == -2) {
                 const int j = ins.previsao[k];
-                if (j >= 0 && j < linha.size())
-                    v = atribuir(t, c, linha[j], numero);
+                if (j >= 0)
+                    ligar(ins, k, c, linha, j, numero);
+                else
+                    ins.q.ligarNulo(k);
             } else {
-                v = ValorParaGravar(c, fixos.value(ins.fixos[k]));
+                ins.q.ligar(k, ValorParaGravar(c, fixos.value(ins.fixos[k])));
             }
-            ins.q.ligar(k, v);
         }
         QString motivo;
         if (!ins.q.executar(&motivo)) {
@@ -926,7 +1006,20 @@ struct Leitura {
         }
         if (chave)
             *chave = ins.q.ultimaChave();
-        Q_UNUSED(arq);
+        if constexpr (std::is_same_v<Linha, RegistroParadox>) {
+            // One attachment at a time, in pieces, its pages let go once written.
+            const qint64 linhaInserida = ins.q.ultimaChave();
+            for (const Insercao::BlobPendente &b : std::as_const(ins.blobs)) {
+                if (!ins.q.gravarBlobEmPartes(t.nome, b.coluna->nome, linhaInserida, b.bytes, &motivo)) {
+                    if (erro)
+                        *erro = QStringLiteral("Não foi possível copiar uma linha da tabela %1: %2").arg(t.nome, motivo);
+                    ins.blobs.clear();
+                    return false;
+                }
+                linha.soltar(b.campo);
+            }
+            ins.blobs.clear();
+        }
         progresso.passo(passo);
         return true;
     }
@@ -945,6 +1038,7 @@ struct CampoArquivo {
     {
         return indice >= 0 && indice < linha.size() ? linha[indice] : QVariant();
     }
+    QVariant operator()(const RegistroParadox &r) const { return indice >= 0 ? r.valor(indice) : QVariant(); }
 };
 
 QVariant campo(const TabelaParadox &t, const QVariantList &linha, QStringView nome)
@@ -957,19 +1051,19 @@ QVariant campo(const TabelaParadox &t, const QVariantList &linha, QStringView no
 // such table. A damaged table gives the extraction message; a failure of the
 // receptor its own.
 bool lerTabelaArquivo(const QString &pasta, const QString &nome, TabelaParadox *t, bool *existe, QString *erro,
-                      const ReceptorLinhaParadox &receptor = {})
+                      const ReceptorRegistroParadox &receptor = {})
 {
     const QString arquivo = LocalizarArquivoTabela(pasta, nome, QStringLiteral(".DB"));
     *existe = !arquivo.isEmpty();
     if (!*existe)
         return true;
     bool falhaReceptor = false;
-    const ReceptorLinhaParadox repasse = [&](const QVariantList &linha, QString *e) {
-        falhaReceptor = !receptor(linha, e);
+    const ReceptorRegistroParadox repasse = [&](const RegistroParadox &r, QString *e) {
+        falhaReceptor = !receptor(r, e);
         return !falhaReceptor;
     };
     QString e;
-    const bool ok = receptor ? LerTabelaParadoxPorLinha(arquivo, t, repasse, &e) : LerCabecalhoParadox(arquivo, t, &e);
+    const bool ok = receptor ? LerTabelaParadoxPorRegistro(arquivo, t, repasse, &e) : LerCabecalhoParadox(arquivo, t, &e);
     if (!ok && erro)
         *erro = falhaReceptor ? e : kMsgExtracao + QLatin1Char('\n') + e;
     return ok;
@@ -1065,9 +1159,10 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
     QVariantList linhaCat;
     bool temLinha = false;
     if (!lerTabelaArquivo(pasta, QStringLiteral("Prestacoes"), &catalogo, &existe, erro,
-                          [&](const QVariantList &linha, QString *) {
+                          [&](const RegistroParadox &r, QString *) {
                               if (!temLinha)
-                                  linhaCat = linha;
+                                  for (int i = 0; i < catalogo.campos.size(); ++i)
+                                      linhaCat.append(r.valor(i));
                               temLinha = true;
                               return true;
                           }))
@@ -1174,14 +1269,14 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
             int numero = 0;
             TabelaParadox lida;
             bool lidaExiste = false;
-            if (!lerTabelaArquivo(pasta, nome, &lida, &lidaExiste, e, [&](const QVariantList &linha, QString *e2) {
+            if (!lerTabelaArquivo(pasta, nome, &lida, &lidaExiste, e, [&](const RegistroParadox &linha, QString *e2) {
                     ++numero;
                     if (unica && numero > 1)
                         return true;   // one row per report
                     if (contas && !plano.contains(idConta(linha).toString().trimmed()))
                         return true;
                     qint64 nova = -1;
-                    if (!l.inserir(ins, arq, linha, numero, fixos, &nova, e2))
+                    if (!l.inserir(ins, linha, numero, fixos, &nova, e2))
                         return false;
                     if (rais1) {
                         const int chaveAntiga = idRais(linha).toInt();
@@ -1209,7 +1304,7 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
             TabelaParadox lida;
             bool lidaExiste = false;
             if (!lerTabelaArquivo(pasta, QStringLiteral("DadosRAIS2"), &lida, &lidaExiste, e,
-                                  [&](const QVariantList &linha, QString *e2) {
+                                  [&](const RegistroParadox &linha, QString *e2) {
                     ++numero;
                     qint64 declaracao = declaracaoPorChave.value(idRais(linha).toInt(), -1);
                     if (declaracao < 0)
@@ -1218,7 +1313,7 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
                         return true;
                     const QVariantMap fixos2{{QStringLiteral("IdPrestacao"), l.idDestino},
                                              {QStringLiteral("IdRAIS"), declaracao}};
-                    return l.inserir(ins, *emp, linha, numero, fixos2, nullptr, e2);
+                    return l.inserir(ins, linha, numero, fixos2, nullptr, e2);
                 }))
                 return false;
         }

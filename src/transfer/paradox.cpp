@@ -18,6 +18,9 @@
 #include <limits>
 #include <numeric>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 // File layout notes (little-endian for every header and block field; the user
 // data in records is big-endian with the sign bit flipped so that bytes sort
 // like values and all-zero bytes mean NULL):
@@ -217,6 +220,9 @@ public:
             const qint64 inicio = m_base + m_dados.size();
             const qint64 blocos = (n + 9 + kBlocoMb - 1) / kBlocoMb;
             const qint64 rel = inicio - m_base;
+            // Exactly what it takes: a large attachment is not held in a
+            // buffer grown to twice its size.
+            m_dados.reserve(rel + blocos * kBlocoMb);
             m_dados.resize(rel + blocos * kBlocoMb, '\0');
             m_dados[rel] = 2;
             Le16(m_dados, rel + 1, quint32(blocos));
@@ -1059,6 +1065,73 @@ bool EscreverTabelaParadox(const QString &pasta, const QString &tabela,
 
 namespace {
 
+// A non-blob field's value (its bytes not all zero).
+QVariant ValorDoCampo(char tipo, const uchar *p, int n)
+{
+    QVariant v;
+    switch (tipo) {
+    case 'A': {
+        const void *zero = std::memchr(p, 0, size_t(n));
+        const qsizetype fim = zero ? static_cast<const uchar *>(zero) - p : n;
+        v = DeWin1252(reinterpret_cast<const char *>(p), fim);
+        break;
+    }
+    case 'S': case 'I': case '+':
+        v = int(LerInteiro(p, n));
+        break;
+    case 'N': case '$':
+        v = LerDouble(p);
+        break;
+    case 'D':
+        v = QDate::fromJulianDay(LerInteiro(p, 4) + kJulianoDia0);
+        break;
+    case 'L':
+        v = bool(p[0] & 0x7F);
+        break;
+    case 'T':
+        v = QTime::fromMSecsSinceStartOfDay(int(LerInteiro(p, 4) % 86400000));
+        break;
+    case '@': {
+        const double ms = LerDouble(p);
+        if (!std::isfinite(ms) || std::fabs(ms) > 1e15) {
+            v = QVariant();
+            break;
+        }
+        const qint64 total = qint64(ms);
+        const qint64 dias = total / 86400000;
+        const qint64 resto = total % 86400000;
+        v = QDateTime(QDate::fromJulianDay(dias + kJulianoDia0),
+                      QTime::fromMSecsSinceStartOfDay(int(std::max<qint64>(0, resto))));
+        break;
+    }
+    default:   // '#', 'Y': raw bytes
+        v = QByteArray(reinterpret_cast<const char *>(p), n);
+        break;
+    }
+    return v;
+}
+
+// A value read out of a mapped file: its whole pages are let go at once
+// (the file stays in the system's cache).
+void SoltarPaginas(QByteArrayView b)
+{
+    const auto pagina = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr de = (quintptr(b.data()) + pagina - 1) & ~(pagina - 1);
+    const quintptr ate = (quintptr(b.data()) + quintptr(b.size())) & ~(pagina - 1);
+    if (ate > de)
+        ::madvise(reinterpret_cast<void *>(de), size_t(ate - de), MADV_DONTNEED);
+}
+
+// A blob's value: memo text from Windows-1252, other blobs as bytes.
+QVariant ValorDoBlob(char tipo, const BlobParadox &b)
+{
+    if (b.nulo)
+        return {};
+    if (tipo == 'M')
+        return DeWin1252(b.bytes.data(), b.bytes.size());
+    return QByteArray(b.bytes.data(), b.bytes.size());
+}
+
 class Leitor
 {
 public:
@@ -1066,10 +1139,12 @@ public:
 
     // With a receiver the records go to it one by one and the table keeps
     // none; without, they are appended to the table.
-    bool Ler(TabelaParadox *t, QString *erro, const ReceptorLinhaParadox *receptor = nullptr)
+    bool Ler(TabelaParadox *t, QString *erro, const ReceptorLinhaParadox *receptor = nullptr,
+             const ReceptorRegistroParadox *receptorRegistro = nullptr)
     {
         *t = {};
         m_receptor = receptor;
+        m_receptorRegistro = receptorRegistro;
         if (!LerCabecalho(t) || !LerBlocos(t)) {
             Definir(erro, m_falhaReceptor ? m_erro : QStringLiteral("Arquivo de tabela danificado: %1").arg(m_erro));
             return false;
@@ -1251,7 +1326,23 @@ private:
             }
             if (lidos + quantos > m_registros)
                 return Falha(QStringLiteral("há mais registros nos blocos que no cabeçalho (%1).").arg(m_registros));
-            for (int r = 0; r < quantos; ++r) {
+            for (int r = 0; m_receptorRegistro && r < quantos; ++r) {
+                const uchar *registro = b + 6 + qsizetype(r) * m_tamanhoRegistro;
+                // Blob fields are found here (not copied), so that a damaged one is told as such.
+                if (m_blobs.size() != t->campos.size())
+                    m_blobs = QList<BlobParadox>(t->campos.size());
+                for (int i = 0; i < t->campos.size(); ++i)
+                    if (EhBlob(t->campos[i].tipo)
+                        && !LocalizarBlob(t->campos[i], registro + m_posicoes[i], m_bytes[i], &m_blobs[i]))
+                        return false;
+                if (!(*m_receptorRegistro)(RegistroParadox(t->campos, registro, m_posicoes.constData(),
+                                                           m_bytes.constData(), m_blobs),
+                                           &m_erro)) {
+                    m_falhaReceptor = true;
+                    return false;
+                }
+            }
+            for (int r = 0; !m_receptorRegistro && r < quantos; ++r) {
                 QVariantList linha;
                 if (!LerRegistro(t, b + 6 + qsizetype(r) * m_tamanhoRegistro, &linha))
                     return false;
@@ -1289,110 +1380,86 @@ private:
                 linha->append(QVariant());
                 continue;
             }
-            switch (c.tipo) {
-            case 'A': {
-                const void *zero = std::memchr(p, 0, size_t(n));
-                const qsizetype fim = zero ? static_cast<const uchar *>(zero) - p : n;
-                v = DeWin1252(reinterpret_cast<const char *>(p), fim);
-                break;
-            }
-            case 'S': case 'I': case '+':
-                v = int(LerInteiro(p, n));
-                break;
-            case 'N': case '$':
-                v = LerDouble(p);
-                break;
-            case 'D':
-                v = QDate::fromJulianDay(LerInteiro(p, 4) + kJulianoDia0);
-                break;
-            case 'L':
-                v = bool(p[0] & 0x7F);
-                break;
-            case 'T':
-                v = QTime::fromMSecsSinceStartOfDay(int(LerInteiro(p, 4) % 86400000));
-                break;
-            case '@': {
-                const double ms = LerDouble(p);
-                if (!std::isfinite(ms) || std::fabs(ms) > 1e15) {
-                    v = QVariant();
-                    break;
-                }
-                const qint64 total = qint64(ms);
-                const qint64 dias = total / 86400000;
-                const qint64 resto = total % 86400000;
-                v = QDateTime(QDate::fromJulianDay(dias + kJulianoDia0),
-                              QTime::fromMSecsSinceStartOfDay(int(std::max<qint64>(0, resto))));
-                break;
-            }
-            default:   // '#', 'Y': raw bytes
-                v = QByteArray(reinterpret_cast<const char *>(p), n);
-                break;
-            }
+            v = ValorDoCampo(c.tipo, p, n);
             linha->append(v);
+        }
+        return true;
+    }
+
+    // Where a blob value lies, checked against the files; no copy.
+    bool LocalizarBlob(const CampoParadox &c, const uchar *p, int n, BlobParadox *b)
+    {
+        *b = BlobParadox();
+        const int lider = n - 10;
+        const uchar *q = p + lider;
+        const quint32 ponteiro = LerLe32(q);
+        const quint32 tamanho = LerLe32(q + 4);
+        if (tamanho == 0)
+            return true;
+        if (tamanho > quint32(kMaiorMemorandoParadox))
+            return Falha(QStringLiteral("a coluna %1 tem um valor de %2 bytes; o máximo aceito é %3 bytes.")
+                             .arg(c.nome).arg(tamanho).arg(kMaiorMemorandoParadox));
+        b->nulo = false;
+        if (tamanho <= quint32(lider)) {
+            b->bytes = QByteArrayView(reinterpret_cast<const char *>(p), qsizetype(tamanho));
+            return true;
+        }
+        if (!m_mb)
+            return Falha(QStringLiteral("coluna %1 precisa do arquivo de memorandos (.MB), que não existe.")
+                             .arg(c.nome));
+        const qint64 tamanhoMb = m_mb->size();
+        const uchar *mb = reinterpret_cast<const uchar *>(m_mb->constData());
+        const qint64 deslocamento = qint64(ponteiro & 0xFFFFFF00u);
+        const int indice = int(ponteiro & 0xFF);
+        if (deslocamento < kBlocoMb || deslocamento % kBlocoMb != 0 || deslocamento + 12 > tamanhoMb)
+            return Falha(QStringLiteral("coluna %1 aponta para fora do arquivo de memorandos.").arg(c.nome));
+        const uchar tipoBloco = mb[deslocamento];
+        b->liberavel = m_mbMapeado;
+        if (tipoBloco == 2) {
+            if (indice != 0xFF || LerLe32(mb + deslocamento + 3) != tamanho
+                || deslocamento + 9 + qint64(tamanho) > tamanhoMb)
+                return Falha(QStringLiteral("bloco de memorando inválido na coluna %1.").arg(c.nome));
+            b->bytes = QByteArrayView(reinterpret_cast<const char *>(mb + deslocamento + 9), qsizetype(tamanho));
+        } else if (tipoBloco == 3) {
+            const qint64 fimBloco = std::min<qint64>(deslocamento + kBlocoMb, tamanhoMb);
+            const qint64 entrada = deslocamento + 12 + qint64(indice) * 5;
+            if (indice > 63 || entrada + 5 > fimBloco)
+                return Falha(QStringLiteral("bloco de memorando inválido na coluna %1.").arg(c.nome));
+            const int pedaco = mb[entrada];
+            const int pedacos = mb[entrada + 1];
+            const int ultimo = mb[entrada + 4];
+            const qint64 inicio = deslocamento + qint64(pedaco) * 16;
+            if (pedaco < kPrimeiroPedacoSub || pedacos < 1 || ultimo < 1 || ultimo > 16
+                || quint32((pedacos - 1) * 16 + ultimo) != tamanho || inicio + qint64(tamanho) > fimBloco)
+                return Falha(QStringLiteral("bloco de memorando inválido na coluna %1.").arg(c.nome));
+            b->bytes = QByteArrayView(reinterpret_cast<const char *>(mb + inicio), qsizetype(tamanho));
+        } else {
+            return Falha(QStringLiteral("bloco de memorando de tipo %1 na coluna %2.")
+                             .arg(tipoBloco).arg(c.nome));
         }
         return true;
     }
 
     bool LerBlob(const CampoParadox &c, const uchar *p, int n, QVariant *v)
     {
-        const int lider = n - 10;
-        const uchar *q = p + lider;
-        const quint32 ponteiro = LerLe32(q);
-        const quint32 tamanho = LerLe32(q + 4);
-        QByteArray dados;
-        if (tamanho == 0) {
-            *v = QVariant();
-            return true;
-        }
-        if (tamanho > quint32(kMaiorMemorandoParadox))
-            return Falha(QStringLiteral("a coluna %1 tem um valor de %2 bytes; o máximo aceito é %3 bytes.")
-                             .arg(c.nome).arg(tamanho).arg(kMaiorMemorandoParadox));
-        if (tamanho <= quint32(lider)) {
-            dados = QByteArray(reinterpret_cast<const char *>(p), tamanho);
-        } else {
-            if (!m_mb)
-                return Falha(QStringLiteral("coluna %1 precisa do arquivo de memorandos (.MB), que não existe.")
-                                 .arg(c.nome));
-            const qint64 tamanhoMb = m_mb->size();
-            const uchar *mb = reinterpret_cast<const uchar *>(m_mb->constData());
-            const qint64 deslocamento = qint64(ponteiro & 0xFFFFFF00u);
-            const int indice = int(ponteiro & 0xFF);
-            if (deslocamento < kBlocoMb || deslocamento % kBlocoMb != 0 || deslocamento + 12 > tamanhoMb)
-                return Falha(QStringLiteral("coluna %1 aponta para fora do arquivo de memorandos.").arg(c.nome));
-            const uchar tipoBloco = mb[deslocamento];
-            if (tipoBloco == 2) {
-                if (indice != 0xFF || LerLe32(mb + deslocamento + 3) != tamanho
-                    || deslocamento + 9 + qint64(tamanho) > tamanhoMb)
-                    return Falha(QStringLiteral("bloco de memorando inválido na coluna %1.").arg(c.nome));
-                dados = QByteArray(reinterpret_cast<const char *>(mb + deslocamento + 9), qsizetype(tamanho));
-            } else if (tipoBloco == 3) {
-                const qint64 fimBloco = std::min<qint64>(deslocamento + kBlocoMb, tamanhoMb);
-                const qint64 entrada = deslocamento + 12 + qint64(indice) * 5;
-                if (indice > 63 || entrada + 5 > fimBloco)
-                    return Falha(QStringLiteral("bloco de memorando inválido na coluna %1.").arg(c.nome));
-                const int pedaco = mb[entrada];
-                const int pedacos = mb[entrada + 1];
-                const int ultimo = mb[entrada + 4];
-                const qint64 inicio = deslocamento + qint64(pedaco) * 16;
-                if (pedaco < kPrimeiroPedacoSub || pedacos < 1 || ultimo < 1 || ultimo > 16
-                    || quint32((pedacos - 1) * 16 + ultimo) != tamanho || inicio + qint64(tamanho) > fimBloco)
-                    return Falha(QStringLiteral("bloco de memorando inválido na coluna %1.").arg(c.nome));
-                dados = QByteArray(reinterpret_cast<const char *>(mb + inicio), qsizetype(tamanho));
-            } else {
-                return Falha(QStringLiteral("bloco de memorando de tipo %1 na coluna %2.")
-                                 .arg(tipoBloco).arg(c.nome));
-            }
-        }
-        if (c.tipo == 'M')
-            *v = DeWin1252(dados);
-        else
-            *v = dados;
+        BlobParadox b;
+        if (!LocalizarBlob(c, p, n, &b))
+            return false;
+        *v = ValorDoBlob(c.tipo, b);
+        if (b.liberavel)
+            SoltarPaginas(b.bytes);
         return true;
     }
 
+public:
+    bool m_mbMapeado = false;   // m_mb is a mapping of the file (ArquivoLido)
+
+private:
     const QByteArray &m_db;
     const QByteArray *m_mb;
     const ReceptorLinhaParadox *m_receptor = nullptr;
+    const ReceptorRegistroParadox *m_receptorRegistro = nullptr;
+    QList<BlobParadox> m_blobs;
     bool m_falhaReceptor = false;
     QString m_erro;
     int m_tamanhoRegistro = 0;
@@ -1423,6 +1490,7 @@ public:
         if (tamanho > 0) {
             if (uchar *p = m_arquivo.map(0, tamanho)) {
                 m_dados = QByteArray::fromRawData(reinterpret_cast<const char *>(p), qsizetype(tamanho));
+                m_mapeado = true;
                 return true;
             }
         }
@@ -1435,8 +1503,10 @@ public:
         return true;
     }
     const QByteArray &Dados() const { return m_dados; }
+    bool Mapeado() const { return m_mapeado; }
 
 private:
+    bool m_mapeado = false;
     QFile m_arquivo;       // keeps the mapping alive
     QByteArray m_dados;    // declared after it: released first
 };
@@ -1486,8 +1556,59 @@ bool LerTabelaParadoxPorLinha(const QString &arquivoDb, TabelaParadox *cabecalho
     return LerTabelaParadox(arquivoDb, cabecalho, erro, &receptor);
 }
 
+bool RegistroParadox::nulo(int campo) const
+{
+    if (EhBlob(tipo(campo)))
+        return blobs_.at(campo).nulo;
+    return TudoZero(registro_ + posicoes_[campo], bytes_[campo]);
+}
+
+qint64 RegistroParadox::inteiro(int campo) const
+{
+    return LerInteiro(registro_ + posicoes_[campo], bytes_[campo]);
+}
+
+double RegistroParadox::real(int campo) const
+{
+    return LerDouble(registro_ + posicoes_[campo]);
+}
+
+QByteArrayView RegistroParadox::alfa(int campo) const
+{
+    const uchar *p = registro_ + posicoes_[campo];
+    const int n = bytes_[campo];
+    const void *zero = std::memchr(p, 0, size_t(n));
+    return QByteArrayView(reinterpret_cast<const char *>(p), zero ? static_cast<const uchar *>(zero) - p : n);
+}
+
+QByteArrayView RegistroParadox::blob(int campo) const
+{
+    return blobs_.at(campo).bytes;
+}
+
+void RegistroParadox::soltar(int campo) const
+{
+    if (EhBlob(tipo(campo)) && blobs_.at(campo).liberavel)
+        SoltarPaginas(blobs_.at(campo).bytes);
+}
+
+QVariant RegistroParadox::valor(int campo) const
+{
+    if (EhBlob(tipo(campo)))
+        return ValorDoBlob(tipo(campo), blobs_.at(campo));
+    if (nulo(campo))
+        return {};
+    return ValorDoCampo(tipo(campo), registro_ + posicoes_[campo], bytes_[campo]);
+}
+
+bool LerTabelaParadoxPorRegistro(const QString &arquivoDb, TabelaParadox *cabecalho,
+                                 const ReceptorRegistroParadox &receptor, QString *erro)
+{
+    return LerTabelaParadox(arquivoDb, cabecalho, erro, nullptr, &receptor);
+}
+
 bool LerTabelaParadox(const QString &arquivoDb, TabelaParadox *tabela, QString *erro,
-                      const ReceptorLinhaParadox *receptor)
+                      const ReceptorLinhaParadox *receptor, const ReceptorRegistroParadox *receptorRegistro)
 {
     *tabela = {};
     ArquivoLido db;
@@ -1501,7 +1622,8 @@ bool LerTabelaParadox(const QString &arquivoDb, TabelaParadox *tabela, QString *
     if (temMb && !mb.Abrir(arquivoMb, erro))
         return false;
     Leitor leitor(db.Dados(), temMb ? &mb.Dados() : nullptr);
-    if (!leitor.Ler(tabela, erro, receptor)) {
+    leitor.m_mbMapeado = temMb && mb.Mapeado();
+    if (!leitor.Ler(tabela, erro, receptor, receptorRegistro)) {
         if (erro)
             *erro += QStringLiteral(" (%1)").arg(info.fileName());
         return false;

@@ -60,6 +60,45 @@ struct TabelaParadox {
 // the reading.
 using ReceptorLinhaParadox = std::function<bool(const QVariantList &linha, QString *erro)>;
 
+// Where a blob value of a record lies: in the record or in the blob file,
+// read in place (no copy).
+struct BlobParadox {
+    QByteArrayView bytes;
+    bool nulo = true;
+    bool liberavel = false;   // in the mapped blob file: its pages may be let go
+};
+
+// One record as the file holds it, for a reader that takes the usual values
+// straight from the record's bytes (a restore binds them into SQLite, and
+// writes a large blob from where it lies, in pieces) and the others as
+// LerTabelaParadox gives them. Valid during the receptor's call only.
+class RegistroParadox
+{
+public:
+    RegistroParadox(const QList<CampoParadox> &campos, const uchar *registro, const int *posicoes, const int *bytes,
+                    const QList<BlobParadox> &blobs)
+        : campos_(campos), registro_(registro), posicoes_(posicoes), bytes_(bytes), blobs_(blobs) {}
+
+    char tipo(int campo) const { return campos_[campo].tipo; }
+    bool nulo(int campo) const;
+    qint64 inteiro(int campo) const;          // 'S', 'I', '+'
+    double real(int campo) const;             // 'N', '$'
+    QByteArrayView alfa(int campo) const;     // 'A': Windows-1252 bytes up to the first NUL
+    QByteArrayView blob(int campo) const;     // 'M', 'F', 'B': the value's bytes where they lie
+    // A blob read: its pages of the mapped blob file are let go (the file
+    // stays in the system's cache), so that a table of large attachments
+    // never sits in memory whole.
+    void soltar(int campo) const;
+    QVariant valor(int campo) const;          // any field, as LerTabelaParadox reads it
+
+private:
+    const QList<CampoParadox> &campos_;
+    const uchar *registro_;
+    const int *posicoes_, *bytes_;
+    const QList<BlobParadox> &blobs_;         // by field (blob fields only)
+};
+using ReceptorRegistroParadox = std::function<bool(const RegistroParadox &registro, QString *erro)>;
+
 // Files of one table, as bytes (an empty .px / .mb is not written).
 struct ArquivosParadox {
     QByteArray db, px, mb;
@@ -134,11 +173,15 @@ private:
 // kMaximoRegistrosParadox and a blob value larger than kMaiorMemorandoParadox
 // (naming the column).
 bool LerTabelaParadox(const QString &arquivoDb, TabelaParadox *tabela, QString *erro,
-                      const ReceptorLinhaParadox *receptor = nullptr);
+                      const ReceptorLinhaParadox *receptor = nullptr,
+                      const ReceptorRegistroParadox *receptorRegistro = nullptr);
 // The same, handing each record to `receptor` instead of keeping it: memory
 // holds the file and one record. `cabecalho` gets the fields, no rows.
 bool LerTabelaParadoxPorLinha(const QString &arquivoDb, TabelaParadox *cabecalho,
                               const ReceptorLinhaParadox &receptor, QString *erro);
+// The same, record by record as the file holds them (no QVariant per value).
+bool LerTabelaParadoxPorRegistro(const QString &arquivoDb, TabelaParadox *cabecalho,
+                                 const ReceptorRegistroParadox &receptor, QString *erro);
 // The header only (fields and record count), reading the first bytes.
 bool LerCabecalhoParadox(const QString &arquivoDb, TabelaParadox *cabecalho, QString *erro);
 

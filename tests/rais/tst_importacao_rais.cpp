@@ -161,6 +161,12 @@ void TstImportacaoRais::dadosExistentesSoSubstituidosQuandoPedido()
     // A refused file while replacing keeps the previous data.
     r = ImportarDeclaracaoRais(b_->db(), id, juntar({cabecalho(v), estabelecimento(v), vinculo(v), totais(1, 9)}), true);
     QVERIFY(!r.ok);
+    QCOMPARE(r.mensagem, QString::fromUtf8(kMensagemRaisContagem2));
+    QCOMPARE(contar("DadosRAIS2", id), 5);
+    // Without asking to replace, what is wrong with the file is told first.
+    r = ImportarDeclaracaoRais(b_->db(), id, juntar({cabecalho(v), estabelecimento(v), vinculo(v), totais(1, 9)}), false);
+    QVERIFY(!r.jaTinhaDados);
+    QCOMPARE(r.mensagem, QString::fromUtf8(kMensagemRaisContagem2));
     QCOMPARE(contar("DadosRAIS2", id), 5);
 
     // A negative declaration is data too.

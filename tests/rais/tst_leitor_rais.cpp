@@ -13,6 +13,7 @@ using namespace arquivo_rais;
 
 Q_DECLARE_METATYPE(LayoutRais)
 Q_DECLARE_METATYPE(FalhaRais)
+Q_DECLARE_METATYPE(CodificacaoRais)
 
 namespace {
 
@@ -48,6 +49,8 @@ private slots:
     void afastamentos();
     void camposTolerantesDoEstabelecimento();
     void textoWindows1252();
+    void codificacoes_data();
+    void codificacoes();
     void outraOrganizacaoIgnoradaMasContada();
     void fimDeLinhaDeQualquerSistema();
     void janelaDeAnosNaoCongelada();
@@ -337,6 +340,50 @@ void TstLeitorRais::textoWindows1252()
     QCOMPARE(v2(l, "DataNascimento").toDate(), QDate(1980, 7, 15));
 }
 
+void TstLeitorRais::codificacoes_data()
+{
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<CodificacaoRais>("codificacao");
+    // The same file saved again by an editor: every line in UTF-8 (accented
+    // letters take two bytes), with or without the byte-order mark.
+    const Variante v{LayoutRais::Recente, 2020};
+    Linha b;
+    b.porBytes(1, vinculo(v)).porBytes(35, QByteArray("JO\xC3O D\x92\xC1VILA \x96 FILHO N\xBA 2").leftJustified(52, ' '));
+    Linha e;
+    e.porBytes(1, estabelecimento(v)).porBytes(24, QByteArray("CRECHE CORA\xC7\xC3O \x96 UNIDADE N\xBA 1").leftJustified(52, ' '));
+    const QList<QByteArray> linhas{cabecalho(v), e.bytes(), b.bytes(), totais(1, 1)};
+    QList<QByteArray> utf8;
+    for (const QByteArray &l : linhas)
+        utf8 << DeWin1252(l).toUtf8();
+    QTest::newRow("Windows-1252") << juntar(linhas) << CodificacaoRais::Windows1252;
+    QTest::newRow("UTF-8") << juntar(utf8) << CodificacaoRais::Utf8;
+    QTest::newRow("UTF-8 com BOM") << QByteArray("\xEF\xBB\xBF") + juntar(utf8) << CodificacaoRais::Utf8Bom;
+    QTest::newRow("UTF-8 com BOM, CR") << QByteArray("\xEF\xBB\xBF") + juntar(utf8, "\r") << CodificacaoRais::Utf8Bom;
+}
+
+void TstLeitorRais::codificacoes()
+{
+    QFETCH(QByteArray, arquivo);
+    QFETCH(CodificacaoRais, codificacao);
+    const LeituraRais l = ler(arquivo, 2020);
+    QVERIFY2(l.ok(), qPrintable(l.mensagem));
+    QCOMPARE(l.codificacao, codificacao);
+    QCOMPARE(v2(l, "NomeEmpregado").toString(), QStringLiteral("JOÃO D’ÁVILA – FILHO Nº 2"));
+    QCOMPARE(v1(l, "RazaoSocial").toString(), QStringLiteral("CRECHE CORAÇÃO – UNIDADE Nº 1"));
+    QCOMPARE(v1(l, "AnoBase").toString(), QStringLiteral("2020"));
+    // one character is one place, whatever its bytes: the fields after the names stay in place
+    QCOMPARE(v2(l, "DataNascimento").toDate(), QDate(1980, 7, 15));
+    QCOMPARE(l.vinculosLidos, 1);
+
+    // A refusal of a file that is not in Windows-1252 names its encoding;
+    // the mark never reaches the header's CNPJ.
+    const LeituraRais outroAno = ler(arquivo, 2021);
+    QCOMPARE(outroAno.falha, FalhaRais::Ano);
+    QVERIFY2(outroAno.mensagem.startsWith(MensagemAnoRais(QStringLiteral("2020"))), qPrintable(outroAno.mensagem));
+    QCOMPARE(outroAno.mensagem.contains(NomeCodificacaoRais(codificacao) + QStringLiteral(";")),
+             codificacao != CodificacaoRais::Windows1252);
+}
+
 void TstLeitorRais::outraOrganizacaoIgnoradaMasContada()
 {
     const Variante v{LayoutRais::Recente, 2021};
@@ -365,13 +412,13 @@ void TstLeitorRais::outraOrganizacaoIgnoradaMasContada()
     QVERIFY(ler(juntar(linhas), 2021, kCnpjDigitos).ok());
 
     // Progress ends at the whole file.
-    int lidas = -1, total = -1;
-    QVERIFY(LerDeclaracaoRais(juntar(linhas), ContextoRais{kCnpj, 2021}, [&](int a, int b) {
+    qint64 lidas = -1, total = -1;
+    QVERIFY(LerDeclaracaoRais(juntar(linhas), ContextoRais{kCnpj, 2021}, [&](qint64 a, qint64 b) {
                 lidas = a;
                 total = b;
             }).ok());
-    QCOMPARE(lidas, 9);
-    QCOMPARE(total, 9);
+    QCOMPARE(total, qint64(juntar(linhas).size()));
+    QCOMPARE(lidas, total);
 
     // The totals count every record, the other organisation's too.
     QList<QByteArray> errado = linhas;
@@ -487,6 +534,9 @@ void TstLeitorRais::recusas_data()
                                     << "Arquivo da RAIS inválido: linha 4, campo \"Remuneração de maio\" (posição 199, 9 "
                                        "caracteres): a linha termina antes deste campo."
                                     << 4;
+    QTest::newRow("vínculo na segunda linha")
+        << juntar({cab, vin, est, totais(1, 1)}) << 2021 << FalhaRais::SemEstabelecimento
+        << "Arquivo da RAIS inválido: linha 2: vínculo sem o registro do seu estabelecimento antes dele." << 2;
     QTest::newRow("vínculo antes do estabelecimento")
         << juntar({cab, estabelecimento(v, {}, kOutroCnpj), vin, est}) << 2021 << FalhaRais::SemEstabelecimento
         << "Arquivo da RAIS inválido: linha 3: vínculo sem o registro do seu estabelecimento antes dele." << 3;

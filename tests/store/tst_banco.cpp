@@ -33,6 +33,7 @@ private slots:
     void criacaoComBrasoesEnviados();
     void conexaoSomenteLeitura();
     void armazenamentoConvertidoUmaVez();
+    void indicesCriadosNaVersaoAnterior();
 };
 
 void TstBanco::colacao()
@@ -388,7 +389,7 @@ void TstBanco::armazenamentoConvertidoUmaVez()
 {
     BancoTeste b;
     VERIFICAR_BANCO(b);
-    QCOMPARE(b.valor("PRAGMA user_version").toInt(), 1);
+    QCOMPARE(b.valor("PRAGMA user_version").toInt(), 2);
     // A database of an earlier version: rich text and memos as bytes, an
     // attachment as text.
     QVERIFY(b.exec("PRAGMA user_version = 0"));
@@ -404,11 +405,37 @@ void TstBanco::armazenamentoConvertidoUmaVez()
     QCOMPARE(b.valor("SELECT typeof(CNPJ_PDF) FROM DadosCadastrais").toString(), QStringLiteral("blob"));
     QCOMPARE(b.valor("SELECT typeof(MISSAO) || '|' || MISSAO FROM DadosCadastrais").toString(), QStringLiteral("text|Missão"));
     QCOMPARE(b.contar("FROM DadosOutros WHERE Ressalvas LIKE '%Observação%'"), 1);
-    QCOMPARE(b.valor("PRAGMA user_version").toInt(), 1);
+    QCOMPARE(b.valor("PRAGMA user_version").toInt(), 2);
     // Once: a later run leaves the database alone.
     QVERIFY(Executar(b.db(), "UPDATE DadosOutros SET Ressalvas = x'7B7D'"));
     QVERIFY(AjustarArmazenamento(b.db(), &erro));
     QCOMPARE(b.valor("SELECT typeof(Ressalvas) FROM DadosOutros").toString(), QStringLiteral("blob"));
+}
+
+void TstBanco::indicesCriadosNaVersaoAnterior()
+{
+    // A database of the previous version, whose reference tables had no
+    // index on their joined columns, gets them once when it is opened.
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    const QString existe = QStringLiteral("FROM sqlite_master WHERE type = 'index' AND name = 'ix_CBO_cbo'");
+    QCOMPARE(b.contar(existe), 1);
+    QVERIFY(b.exec("DROP INDEX ix_CBO_cbo"));
+    QVERIFY(b.exec("DROP INDEX ix_PlanoRecursosHumanos_questao"));
+    QVERIFY(b.exec("PRAGMA user_version = 1"));
+    QString erro;
+    QVERIFY2(AjustarArmazenamento(b.db(), &erro), qPrintable(erro));
+    QCOMPARE(b.contar(existe), 1);
+    QCOMPARE(b.contar("FROM sqlite_master WHERE type = 'index' AND name = 'ix_PlanoRecursosHumanos_questao'"), 1);
+    QCOMPARE(b.valor("PRAGMA user_version").toInt(), 2);
+    // The join of the RAIS section searches the occupations by index.
+    QSqlQuery q(b.db());
+    QVERIFY(q.exec("EXPLAIN QUERY PLAN SELECT t.NomeEmpregado, c.Nome FROM DadosRAIS2 t LEFT JOIN CBO c "
+                   "ON c.CBO = t.CBO WHERE t.IdPrestacao = 1 AND t.IdRAIS = 1"));
+    QStringList plano;
+    while (q.next())
+        plano << q.value(3).toString();
+    QVERIFY2(plano.join(u'|').contains(QStringLiteral("SEARCH c USING INDEX ix_CBO_cbo")), qPrintable(plano.join(u'|')));
 }
 
 QTEST_GUILESS_MAIN(TstBanco)

@@ -224,9 +224,10 @@ void TstArquivoDpc::gravadorPorPartes()
     QList<EntradaDpc> esperadas;
     for (int i = 0; i < 3; ++i)
         esperadas.append({QStringLiteral("P%1.DB").arg(i), {}});
-    QTemporaryDir saida;
+    QTemporaryDir saida, rascunho;
     const QString arquivo = saida.filePath(QStringLiteral("partes.dpc"));
     GravadorDpc g;
+    g.definirPastaRascunho(rascunho.path());
     QString erro;
     QVERIFY2(g.abrir(arquivo, kSenha, &erro), qPrintable(erro));
     QList<int> k;
@@ -242,9 +243,13 @@ void TstArquivoDpc::gravadorPorPartes()
             esperadas[e].dados += p;
             QVERIFY(g.acrescentar(k[e], std::move(p)));
         }
+    // The deflated blocks of the entries that must wait for the first one
+    // are put aside on disk, not held.
+    QTRY_VERIFY_WITH_TIMEOUT(!Arquivos(rascunho.path()).isEmpty(), 20000);
     QVERIFY(g.terminar(k[1]) && g.terminar(k[0]));
     QVERIFY2(g.concluir(&erro), qPrintable(erro));
     QVERIFY(!QFile::exists(arquivo + QStringLiteral(".parcial")));
+    QVERIFY(Arquivos(rascunho.path()).isEmpty());
 
     QStringList nomes;
     for (const EntradaDpc &e : std::as_const(esperadas))

@@ -2,6 +2,7 @@
 // layout other readers rely on, refused values, and damaged files.
 
 #include "tabelas_teste.h"
+#include "text/texto.h"
 #include "transfer/paradox.h"
 
 #include <QDir>
@@ -122,6 +123,34 @@ void TstParadox::idaEVoltaComChave()
                      qPrintable(QStringLiteral("linha %1 coluna %2: lido %3, esperado %4")
                                     .arg(r).arg(campos[c].nome, Descrever(t.linhas[r][c]), Descrever(esperado))));
         }
+
+    // Record by record from the file's bytes: every value as the row reader
+    // gives it, and the direct accessors agree with it.
+    int r = 0, diferentes = 0;
+    TabelaParadox cabecalho;
+    QVERIFY2(LerTabelaParadoxPorRegistro(dir.filePath(QStringLiteral("Amostra.DB")), &cabecalho,
+                                         [&](const RegistroParadox &reg, QString *) {
+                                             for (int c = 0; c < campos.size(); ++c) {
+                                                 const QVariant v = t.linhas[r][c];
+                                                 if (!MesmoValor(reg.valor(c), v) || reg.nulo(c) != v.isNull())
+                                                     ++diferentes;
+                                                 if (v.isNull() || !(reg.valor(c) == v))
+                                                     continue;
+                                                 const char k = reg.tipo(c);
+                                                 if ((k == 'I' || k == 'S' || k == '+') && reg.inteiro(c) != v.toLongLong())
+                                                     return false;
+                                                 if ((k == 'N' || k == '$') && reg.real(c) != v.toDouble())
+                                                     return false;
+                                                 if (k == 'A' && DeWin1252(reg.alfa(c).toByteArray()) != v.toString())
+                                                     return false;
+                                             }
+                                             ++r;
+                                             return true;
+                                         },
+                                         &erro),
+             qPrintable(erro));
+    QCOMPARE(r, int(t.linhas.size()));
+    QCOMPARE(diferentes, 0);
 }
 
 void TstParadox::idaEVoltaSemChave()

@@ -358,9 +358,8 @@ TCustomDemonstrativos::TCustomDemonstrativos(const MembroDemonstrativo &membro, 
         // The number of employees (account 21.01.01 of the report), under the question.
         empregados_ = new TabelaCache(u"ContasDemonstrativos"_s, {u"VALOR"_s}, this);
         DefConsulta q;
-        q.juncoes = u"LEFT JOIN (SELECT IdConta, MAX(NomeConta) AS NomeConta FROM PlanoDemonstrativos "
-                    "GROUP BY IdConta) p ON p.IdConta = t.IDCONTA"_s;
-        q.lidas = {{u"NomeConta"_s, u"p.NomeConta"_s}};
+        q.lidas = {{u"NomeConta"_s,
+                    u"(SELECT MAX(p.NomeConta) FROM PlanoDemonstrativos p WHERE p.IdConta = t.IDCONTA)"_s}};
         q.filtro = u"t.IDCONTA LIKE '21.01.01'"_s;
         empregados_->DefinirConsulta(q);
         linhaEmpregados_ = new FormularioCampos(

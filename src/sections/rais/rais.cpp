@@ -520,8 +520,8 @@ void TscfRAIS::LerArquivo(const QString &arquivo)
         MostrarAguardeTexto(QStringLiteral("Lendo o arquivo da RAIS"));
         AguardeMaximo(100);
         int ultimo = 0;
-        ImportacaoRais r = ImportarArquivoRais(::Dados().db(), id_, arquivo, substituir, [&](int feito, int total) {
-            const int pct = total > 0 ? int(qint64(feito) * 100 / total) : 0;
+        ImportacaoRais r = ImportarArquivoRais(::Dados().db(), id_, arquivo, substituir, [&](qint64 feito, qint64 total) {
+            const int pct = total > 0 ? int(feito * 100 / total) : 0;
             if (pct > ultimo) {
                 AguardeAvanca(pct - ultimo);
                 ultimo = pct;
