@@ -202,6 +202,25 @@ void verificarTodos(QList<Item> &itens)
     const int simultaneos = std::clamp(QThread::idealThreadCount(), 1, kMaximoSimultaneos);
     const QString programa = QCoreApplication::applicationFilePath();
     const QStringList base{QStringLiteral("--pasta"), Programa().PastaPrograma, QStringLiteral("verificar-item")};
+    // The workers read archives into throw-away folders of the shared work
+    // folder: this process holds its lock for all of them, so that no
+    // transfer or start-up of another copy empties it meanwhile.
+    // Reports of the working database need no work folder.
+    const auto ehArquivo = [](const Item &i) {
+        int id = 0;
+        return !LerInteiro(i.alvo, id);
+    };
+    std::unique_ptr<QLockFile> trava;
+    if (std::any_of(itens.cbegin(), itens.cend(), ehArquivo)) {
+        QString erroTrava;
+        trava = TravarPastaTemporaria(&erroTrava);
+        if (!trava)
+            for (Item &i : itens)
+                if (i.falha.isEmpty() && ehArquivo(i))
+                    i.falha = erroTrava;
+    }
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QString::fromLatin1(kVariavelTravaDoPai), QString::number(QCoreApplication::applicationPid()));
     QEventLoop laco;
     qsizetype proximo = 0;
     int ativos = 0;
@@ -211,6 +230,7 @@ void verificarTodos(QList<Item> &itens)
             if (!itens[n].falha.isEmpty())
                 continue;
             auto *p = new QProcess;
+            p->setProcessEnvironment(ambiente);
             ++ativos;
             auto terminar = [&, p, n](int codigo, const QByteArray &err) {
                 lerResultado(itens[n], codigo, p->readAllStandardOutput(), err);

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSysInfo>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -179,6 +180,16 @@ std::unique_ptr<QLockFile> TravarPastaTemporaria(QString *erro)
 {
     auto trava = travaTemporaria(Programa().PastaDados);
     if (trava->isLocked())
+        return trava;
+    // A worker started by a process that holds the lock for it (zelpa-cli
+    // verificar over several archives) works under its parent's lock: the
+    // parent waits for it, and its throw-away folders have names of their own.
+    qint64 dono = 0;
+    QString computador;
+    bool ok = false;
+    const qint64 pai = qEnvironmentVariableIntValue(kVariavelTravaDoPai, &ok);
+    if (ok && pai > 0 && trava->error() == QLockFile::LockFailedError && trava->getLockInfo(&dono, &computador, nullptr)
+        && dono == pai && computador == QSysInfo::machineHostName())
         return trava;
     if (erro)
         *erro = trava->error() == QLockFile::LockFailedError

@@ -67,6 +67,9 @@ QString PastaTemporaria();
 // the held lock, or null with the reason (another transfer under way, or no
 // lock file could be made).
 std::unique_ptr<QLockFile> TravarPastaTemporaria(QString *erro = nullptr);
+// Set by a process holding that lock for the workers it starts (their
+// parent's process id): a worker then proceeds under its parent's lock.
+inline constexpr char kVariavelTravaDoPai[] = "ZELPA_TRAVA_DO_PAI";
 
 // "2023.1.1.1" -> "2023 Compilação 1"
 QString ComporVersao(const QString &versaoArquivo);

@@ -123,8 +123,9 @@ void TstVerificarVarios::argumentos()
     QVERIFY2(s.err.contains(QStringLiteral("não existe")), qPrintable(s.err));
     const QString uso = cli({}).err;
     QVERIFY(!uso.contains(QStringLiteral("verificar-item")));   // the worker is not listed
-    // A usage wider than its column is still apart from its description.
-    QVERIFY2(uso.contains(QStringLiteral("[--planilha RESUMO.xlsx] verifica")), qPrintable(uso));
+    // A usage wider than its column is still apart from its description
+    // (which goes to the next line).
+    QVERIFY2(uso.contains(QStringLiteral("[--planilha RESUMO.xlsx]\n")), qPrintable(uso));
 }
 
 QTEST_GUILESS_MAIN(TstVerificarVarios)
