@@ -16,7 +16,7 @@
 //      2,800 pages)
 
 #include "apoio_bench.h"
-#include "impressao/impressao_dados.h"
+#include "print/dados/impressao_dados.h"
 #include "verify/verificacao.h"
 
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 #include "medida_bench.h"
 #include "app/campos.h"
 #include "app/colar.h"
-#include "sections/demonstrativos/demonstrativos.h"
+#include "sections/statements/demonstrativos.h"
 #include "store/demonstrativos.h"
 
 #include <QApplication>

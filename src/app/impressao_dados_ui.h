@@ -5,7 +5,7 @@
 // the chosen blocks and shows them in the print preview (or writes them to a
 // PDF file, named in the window's status bar).
 
-#include "impressao/impressao_dados.h"
+#include "print/dados/impressao_dados.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 // or the blocks named by their index codes; --blocos lists the codes.
 
 #include "cli/comandos.h"
-#include "impressao/impressao_dados.h"
+#include "print/dados/impressao_dados.h"
 #include "store/dados.h"
 #include "verify/verificacao.h"
 

@@ -8,7 +8,7 @@
 #include "app/principal.h"
 #include "app/secao.h"
 #include "rais/exemplo_rais.h"
-#include "sections/demonstrativos/demonstrativos.h"
+#include "sections/statements/demonstrativos.h"
 #include "sections/financial/secoes_financeiras.h"
 #include "sections/rais/secoes_rais.h"
 #include "sections/registration/gestao.h"

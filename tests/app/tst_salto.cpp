@@ -20,7 +20,7 @@
 #include "app/pendencias.h"
 #include "app/principal.h"
 #include "app/salto.h"
-#include "sections/demonstrativos/demonstrativos.h"
+#include "sections/statements/demonstrativos.h"
 #include "sections/financial/secoes_financeiras.h"
 #include "sections/rais/secoes_rais.h"
 #include "sections/registration/gestao.h"

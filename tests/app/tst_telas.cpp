@@ -13,7 +13,7 @@
 #include "app/principal.h"
 #include "app/procura.h"
 #include "app/verificacao_tela.h"
-#include "sections/demonstrativos/demonstrativos.h"
+#include "sections/statements/demonstrativos.h"
 #include "sections/financial/secoes_financeiras.h"
 #include "sections/rais/secoes_rais.h"
 #include "sections/registration/gestao.h"

@@ -5,7 +5,7 @@
 
 #include "apoio/banco_teste.h"
 #include "app/apoio_secao.h"
-#include "sections/demonstrativos/demonstrativos.h"
+#include "sections/statements/demonstrativos.h"
 #include "store/amostra.h"
 #include "store/composicao.h"
 #include "store/demonstrativos.h"
@@ -469,7 +469,7 @@ private Q_SLOTS:
         QString erro;
         id = CriarPrestacaoExemplo(b.db(), 2022, false, &erro);
         QVERIFY2(id > 0, qPrintable(erro));
-        const QString pasta = qEnvironmentVariable("ZELPA_TESTE_FONTE") + u"/sections/demonstrativos/imagens"_s;
+        const QString pasta = qEnvironmentVariable("ZELPA_TESTE_FONTE") + u"/sections/statements/imagens"_s;
         QDir().mkpath(pasta);
         RespostasModais modais;
         for (const char *c : {"TscfDemonstrativoAtivo", "TscfDemonstrativoResultado", "TscfDFC", "TscfTermoAdesao"}) {

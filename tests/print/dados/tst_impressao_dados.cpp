@@ -3,7 +3,7 @@
 // sample report read back with pdftotext.
 
 #include "apoio/banco_teste.h"
-#include "impressao/impressao_dados.h"
+#include "print/dados/impressao_dados.h"
 #include "print/pdf_teste.h"
 #include "store/amostra.h"
 #include "store/banco.h"

@@ -1,7 +1,7 @@
 // The blocks of the data print, in index order, and the code-to-text
 // mappings they print through.
 
-#include "impressao/impressao_dados.h"
+#include "print/dados/impressao_dados.h"
 
 #include "text/texto.h"
 

@@ -1,4 +1,4 @@
-#include "impressao/impressao_dados.h"
+#include "print/dados/impressao_dados.h"
 
 #include "print/rtf.h"
 #include "store/configuracao.h"

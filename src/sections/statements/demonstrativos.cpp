@@ -1,5 +1,5 @@
-#include "sections/demonstrativos/demonstrativos.h"
-#include "sections/demonstrativos/importacao_ecd_ui.h"
+#include "sections/statements/demonstrativos.h"
+#include "sections/statements/importacao_ecd_ui.h"
 
 #include "app/acessibilidade.h"
 #include "app/colar.h"

@@ -3,8 +3,8 @@
 // screen readers, and the size it needs.
 
 #include "app/principal.h"
-#include "sections/demonstrativos/demonstrativos.h"
-#include "sections/demonstrativos/importacao_ecd_ui.h"
+#include "sections/statements/demonstrativos.h"
+#include "sections/statements/importacao_ecd_ui.h"
 #include "store/prestacoes.h"
 
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "sections/demonstrativos/importacao_ecd_ui.h"
+#include "sections/statements/importacao_ecd_ui.h"
 
 #include "app/principal.h"
 #include "app/secao.h"
