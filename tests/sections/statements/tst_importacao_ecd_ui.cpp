@@ -48,23 +48,32 @@ int visiveis(QTableWidget *g)
     return n;
 }
 
+// A 2023 report of the organisation of the test ECD file, and that file (a
+// balanced year) written in `dir`.
+void prestacaoComArquivoEcd(BancoTeste &b, const QTemporaryDir &dir, int &id, QString &arquivo)
+{
+    QString erro;
+    id = CriarPrestacao(b.db(), 2023, &erro);
+    QVERIFY2(id >= 0, qPrintable(erro));
+    QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET CNPJ = '12.345.678/0001-95' WHERE IdPrestacao = %1").arg(id)));
+    arquivo = dir.filePath(QStringLiteral("ecd.txt"));
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(AnoEquilibradoEcd(9, true).Gerar());
+}
+
 } // namespace
 
 void TstImportacaoEcdUi::janelaDeMapeamento()
 {
     BancoTeste b;
     VERIFICAR_BANCO(b);
-    QString erro;
-    const int id = CriarPrestacao(b.db(), 2023, &erro);
-    QVERIFY2(id >= 0, qPrintable(erro));
-    QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET CNPJ = '12.345.678/0001-95' WHERE IdPrestacao = %1").arg(id)));
     QTemporaryDir dir;
-    const QString arquivo = dir.filePath(QStringLiteral("ecd.txt"));
-    {
-        QFile f(arquivo);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(AnoEquilibradoEcd(9, true).Gerar());
-    }
+    int id = -1;
+    QString arquivo;
+    prestacaoComArquivoEcd(b, dir, id, arquivo);
+    if (QTest::currentTestFailed())
+        return;
     PreparacaoEcd p = PrepararImportacaoEcd(b.db(), id, arquivo);
     QVERIFY2(p.ok(), qPrintable(p.mensagem));
     TdlgImportacaoEcd dlg(p, arquivo);
@@ -125,17 +134,12 @@ void TstImportacaoEcdUi::importacaoPelaJanelaPrincipal()
     RegistrarSecoesDemonstrativos();
     BancoTeste b;
     VERIFICAR_BANCO(b);
-    QString erro;
-    const int id = CriarPrestacao(b.db(), 2023, &erro);
-    QVERIFY2(id >= 0, qPrintable(erro));
-    QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET CNPJ = '12.345.678/0001-95' WHERE IdPrestacao = %1").arg(id)));
     QTemporaryDir dir;
-    const QString arquivo = dir.filePath(QStringLiteral("ecd.txt"));
-    {
-        QFile f(arquivo);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(AnoEquilibradoEcd(9, true).Gerar());
-    }
+    int id = -1;
+    QString arquivo;
+    prestacaoComArquivoEcd(b, dir, id, arquivo);
+    if (QTest::currentTestFailed())
+        return;
     TfMain janela;
     RegistrarImportacaoEcd(&janela);
     janela.show();
