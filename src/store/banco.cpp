@@ -509,6 +509,38 @@ QVariant ComandoEmMassa::valor(int coluna) const
 
 void ComandoEmMassa::reiniciar() { sqlite3_reset(comando); }
 
+BlobEmPartes::~BlobEmPartes() { sqlite3_blob_close(blob); }
+
+bool BlobEmPartes::abrir(QSqlDatabase db, const QString &tabela, const QString &coluna, qint64 linha, QString *erro)
+{
+    sqlite3_blob_close(blob);
+    blob = nullptr;
+    conexao = handleSqlite(db);
+    if (!conexao) {
+        if (erro)
+            *erro = QStringLiteral("O banco de dados não está aberto.");
+        return false;
+    }
+    const int r = sqlite3_blob_open(conexao, "main", tabela.toUtf8().constData(), coluna.toUtf8().constData(),
+                                    sqlite3_int64(linha), 0, &blob);
+    if (r != SQLITE_OK && erro)
+        *erro = MensagemSqlite(sqlite3_extended_errcode(conexao), QString::fromUtf8(sqlite3_errmsg(conexao)));
+    return r == SQLITE_OK;
+}
+
+qint64 BlobEmPartes::tamanho() const { return blob ? sqlite3_blob_bytes(blob) : 0; }
+
+bool BlobEmPartes::ler(qint64 deslocamento, char *destino, qint64 n, QString *erro)
+{
+    const int r = !blob ? SQLITE_MISUSE
+                 : deslocamento < 0 || n < 0 || deslocamento + n > tamanho()
+                     ? SQLITE_ERROR
+                     : sqlite3_blob_read(blob, destino, int(n), int(deslocamento));
+    if (r != SQLITE_OK && erro)
+        *erro = MensagemSqlite(r, conexao ? QString::fromUtf8(sqlite3_errmsg(conexao)) : QString());
+    return r == SQLITE_OK;
+}
+
 bool EmTransacao(QSqlDatabase db, const std::function<bool(QString *)> &acao, QString *erro)
 {
     // The write lock is taken at the start (waiting for another writer as

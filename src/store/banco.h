@@ -182,6 +182,26 @@ private:
     struct sqlite3_stmt *comando = nullptr;
 };
 
+// One blob of a row (by rowid) read in pieces with sqlite3_blob_read,
+// inside the connection's current transaction: a large value never passes
+// through memory whole, as it does when a statement's step loads its row.
+class BlobEmPartes
+{
+public:
+    BlobEmPartes() = default;
+    BlobEmPartes(const BlobEmPartes &) = delete;
+    BlobEmPartes &operator=(const BlobEmPartes &) = delete;
+    ~BlobEmPartes();
+
+    bool abrir(QSqlDatabase db, const QString &tabela, const QString &coluna, qint64 linha, QString *erro);
+    qint64 tamanho() const;
+    bool ler(qint64 deslocamento, char *destino, qint64 n, QString *erro);
+
+private:
+    struct sqlite3 *conexao = nullptr;
+    struct sqlite3_blob *blob = nullptr;
+};
+
 bool EmTransacao(QSqlDatabase db, const std::function<bool(QString *)> &acao, QString *erro);
 
 // PNG emblem drawn for a state (a neutral shield with its abbreviation).

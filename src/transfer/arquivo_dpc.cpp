@@ -471,7 +471,8 @@ namespace {
 // is primed with the 32 KB before it, so the joined stream compresses as one.
 constexpr qsizetype kBloco = qsizetype(512) << 10;
 constexpr qsizetype kJanela = qsizetype(32) << 10;
-// Uncompressed bytes waiting for a core before the producer is held back.
+// Bytes of blocks held in memory (waiting for a core, then deflated and
+// waiting to be written or put aside) before the producer is held back.
 constexpr qint64 kMaximoNaFila = qint64(8) * kBloco;
 
 using registro_zip::Poe16;
@@ -594,7 +595,7 @@ struct GravadorDpc::Estado {
     std::condition_variable cvTrabalho, cvPronto, cvEspaco;
     std::deque<std::shared_ptr<BlocoDeflate>> fila;   // waiting for a core
     std::vector<std::unique_ptr<EntradaGravacao>> entradas;
-    qint64 naFila = 0;
+    qint64 naFila = 0;       // bytes of the blocks in memory (kMaximoNaFila)
     qint64 totalEntrada = 0;
     bool parar = false;
     bool todasAbertas = false;
@@ -638,7 +639,7 @@ struct GravadorDpc::Estado {
             // blocks join into one ordinary deflate stream.
             const bool ok = DeflatePedaco(b->dicionario, b->dados, b->ultimo, 9, &saida);
             lk.lock();
-            naFila -= b->dados.size();
+            naFila += saida.size() - b->dados.size();
             b->dados = QByteArray();
             b->dicionario = QByteArray();
             b->saida = std::move(saida);
@@ -683,6 +684,14 @@ struct GravadorDpc::Estado {
         }
     }
 
+    // A deflated block written or put aside: the producer may go on.
+    void liberar(BlocoDeflate &b)   // with m held
+    {
+        naFila -= b.saida.size();
+        b.saida = QByteArray();
+        cvEspaco.notify_all();
+    }
+
     // A deflated block waits at the front of an entry not yet written.
     bool haParaGuardar(size_t k) const   // with m held
     {
@@ -714,8 +723,9 @@ struct GravadorDpc::Estado {
                 }
                 ok = ok && GravarTudo(e.fdRascunho, b->saida.constData(), b->saida.size());
                 e.guardados += b->saida.size();
-                b.reset();
                 lk.lock();
+                liberar(*b);
+                b.reset();
                 if (!ok) {
                     falhar(QStringLiteral("Não foi possível gravar os dados temporários em %1.")
                                .arg(QDir::toNativeSeparators(pastaRascunho)));
@@ -790,8 +800,9 @@ struct GravadorDpc::Estado {
             }
             lk.unlock();
             ok = gravarDados(b->saida);
-            b.reset();
             lk.lock();
+            liberar(*b);
+            b.reset();
         }
         if (ok && posicao > qint64(0xFFFF0000u)) {
             falhar(QStringLiteral("Os dados são grandes demais para um arquivo compactado."));

@@ -296,14 +296,6 @@ struct FimTransferencia {
     }
 };
 
-QString colunasSql(const Tabela &t)
-{
-    QStringList nomes;
-    for (const Coluna &c : t.colunas)
-        nomes << QLatin1Char('"') + c.nome + QLatin1Char('"');
-    return nomes.join(QStringLiteral(", "));
-}
-
 QSet<QString> contasDoPlano(QSqlDatabase db, int anoPlano)
 {
     QSet<QString> contas;
@@ -490,6 +482,33 @@ bool gravarCampo(const Tabela &t, const Coluna &c, const ComandoEmMassa &q, int 
     return paraParadox(t, c, q.valor(k), linha, &v, erro) && m.valor(k, v, erro);
 }
 
+// Attachments and binary values at least this large are not read with their
+// row (SQLite would load the whole value at each step) but from the row in
+// pieces, straight into the archive's blob file.
+constexpr qint64 kAnexoEmPartes = qint64(64) << 10;
+
+// The columns a backup reads of a table: every column, except that an
+// attachment or binary value of kAnexoEmPartes or more comes as NULL; for
+// each of those columns (`emPartes`) its length follows the table's
+// columns (NULL when the value is read with the row), then the rowid.
+QString colunasGravacao(const Tabela &t, const QList<int> &emPartes)
+{
+    QStringList nomes, extras;
+    for (int i = 0; i < t.colunas.size(); ++i) {
+        const QString c = QLatin1Char('"') + t.colunas[i].nome + QLatin1Char('"');
+        if (!emPartes.contains(i)) {
+            nomes << c;
+            continue;
+        }
+        const QString grande = QStringLiteral("typeof(%1) = 'blob' AND length(%1) >= %2").arg(c).arg(kAnexoEmPartes);
+        nomes << QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2 END").arg(grande, c);
+        extras << QStringLiteral("CASE WHEN %1 THEN length(%2) END").arg(grande, c);
+    }
+    if (!extras.isEmpty())
+        extras << QStringLiteral("rowid");
+    return (nomes + extras).join(QStringLiteral(", "));
+}
+
 // The table's files of one report, built record by record as SQLite gives
 // the rows and handed to the archive as they fill.
 struct Gravacao {
@@ -557,15 +576,25 @@ struct Gravacao {
             kMb = arquivo.novaEntrada(t.nome + QStringLiteral(".MB"));
         const int kPx = t.chavePrimariaNaCopia ? arquivo.novaEntrada(t.nome + QStringLiteral(".PX")) : -1;
 
+        QList<bool> nunca;
+        QList<int> emPartes;
+        for (int i = 0; i < t.colunas.size(); ++i) {
+            const Coluna &c = t.colunas[i];
+            nunca << nuncaCopiada(t, c);
+            if (!nunca.last() && (c.tipo == TipoColuna::Anexo || c.tipo == TipoColuna::Binario))
+                emPartes << i;
+        }
         ComandoEmMassa q;
         if (registros > 0) {
-            if (!q.preparar(db, consulta(t, colunasSql(t), true), erro))
+            if (!q.preparar(db, consulta(t, colunasGravacao(t, emPartes), true), erro))
                 return false;
             q.ligar(0, id);
         }
-        QList<bool> nunca;
-        for (const Coluna &c : t.colunas)
-            nunca << nuncaCopiada(t, c);
+        const int colunaRowid = int(t.colunas.size() + emPartes.size());
+        BlobEmPartes blob;
+        const MontadorParadox::LeitorBlob lerBlob = [&](qint64 deslocamento, char *destino, qint64 n, QString *e) {
+            return blob.ler(deslocamento, destino, n, e);
+        };
         qint64 linha = 0;
         QString falhaLeitura;
         while (registros > 0 && q.proximaLinha(&falhaLeitura)) {
@@ -585,6 +614,11 @@ struct Gravacao {
                 } else if (nunca[i]) {
                     // The catalogue's key and an employee's other links stay as stored.
                     if ((catalogo || rais2) && !m.valor(i, q.valor(i), erro))
+                        return false;
+                } else if (const int x = int(t.colunas.size() + emPartes.indexOf(i));
+                           x >= t.colunas.size() && q.tipo(x) != ComandoEmMassa::Tipo::Nulo) {
+                    if (!blob.abrir(db, t.nome, c.nome, q.inteiro(colunaRowid), erro)
+                        || !m.blob(i, blob.tamanho(), lerBlob, erro))
                         return false;
                 } else if (!gravarCampo(t, c, q, i, m, int(linha), erro)) {
                     return false;

@@ -189,6 +189,11 @@ struct CampoEscrita {
     int posicao;   // offset in the record
 };
 
+// Pieces handed out by the streaming builder: about this size.
+constexpr qsizetype kPedacoSaida = qsizetype(512) << 10;
+
+using LeitorBlob = MontadorParadox::LeitorBlob;
+
 class EscritorMb
 {
 public:
@@ -210,33 +215,48 @@ public:
         m_dados[0x10] = 0x10;           // sub-allocation chunk
         Le16(m_dados, 0x11, 64);        // entries per sub-allocated block
         Le16(m_dados, 0x13, kLimiarSubalocacao);
+        m_maiorRetido = m_dados.size();
     }
 
-    // Stores a blob longer than its leader; returns the record pointer.
-    // Offsets are of the whole file; m_dados holds it from m_base on.
-    quint32 Guardar(const char *valor, qint64 n)
+    // With `porPartes`: where a large blob goes straight to, piece by piece,
+    // after everything before it.
+    void DefinirSaida(const std::function<void(QByteArray &&pedaco)> *saida) { m_saida = saida; }
+
+    // Stores a blob longer than its leader, read through `ler`; *ponteiro
+    // gets the record pointer. Offsets are of the whole file; m_dados holds
+    // it from m_base on.
+    bool Guardar(qint64 n, const LeitorBlob &ler, quint32 *ponteiro, QString *erro)
     {
         if (n > kLimiarSubalocacao) {
             const qint64 inicio = m_base + m_dados.size();
             const qint64 blocos = (n + 9 + kBlocoMb - 1) / kBlocoMb;
+            char cabecalho[9] = {2};
+            for (int i = 0; i < 2; ++i)
+                cabecalho[1 + i] = char((quint32(blocos) >> (8 * i)) & 0xFF);
+            for (int i = 0; i < 4; ++i)
+                cabecalho[3 + i] = char((quint32(n) >> (8 * i)) & 0xFF);
+            cabecalho[7] = 1;
+            *ponteiro = quint32(inicio) | 0xFF;
+            if (m_porPartes && m_saida)
+                return GuardarEmPedacos(inicio, blocos * kBlocoMb, cabecalho, n, ler, erro);
             const qint64 rel = inicio - m_base;
             // Exactly what it takes: a large attachment is not held in a
             // buffer grown to twice its size.
             m_dados.reserve(rel + blocos * kBlocoMb);
             m_dados.resize(rel + blocos * kBlocoMb, '\0');
-            m_dados[rel] = 2;
-            Le16(m_dados, rel + 1, quint32(blocos));
-            Le32(m_dados, rel + 3, quint32(n));
-            Le16(m_dados, rel + 7, 1);
-            std::memcpy(m_dados.data() + rel + 9, valor, size_t(n));
+            Anotar(m_dados.size());
+            std::memcpy(m_dados.data() + rel, cabecalho, sizeof cabecalho);
+            if (!ler(0, m_dados.data() + rel + 9, n, erro))
+                return false;
             if (m_porPartes)
                 m_blocoSub = -1;
-            return quint32(inicio) | 0xFF;
+            return true;
         }
         const int pedacos = int((n + 15) / 16);
         if (m_blocoSub < 0 || m_entradasUsadas >= 64 || m_proximoPedaco + pedacos > kBlocoMb / 16) {
             m_blocoSub = m_base + m_dados.size();
             m_dados.resize(m_dados.size() + kBlocoMb, '\0');
+            Anotar(m_dados.size());
             m_dados[m_blocoSub - m_base] = 3;
             Le16(m_dados, m_blocoSub - m_base + 1, 1);
             m_entradasUsadas = 0;
@@ -245,14 +265,16 @@ public:
         const qint64 sub = m_blocoSub - m_base;
         const int indice = 63 - m_entradasUsadas;   // entries are used from the end
         const qint64 entrada = sub + 12 + qint64(indice) * 5;
+        if (!ler(0, m_dados.data() + sub + qint64(m_proximoPedaco) * 16, n, erro))
+            return false;
         m_dados[entrada] = char(m_proximoPedaco);
         m_dados[entrada + 1] = char(pedacos);
         Le16(m_dados, entrada + 2, 1);
         m_dados[entrada + 4] = char(n % 16 == 0 ? 16 : n % 16);
-        std::memcpy(m_dados.data() + sub + qint64(m_proximoPedaco) * 16, valor, size_t(n));
         m_proximoPedaco += pedacos;
         ++m_entradasUsadas;
-        return quint32(m_blocoSub) | quint32(indice);
+        *ponteiro = quint32(m_blocoSub) | quint32(indice);
+        return true;
     }
 
     const QByteArray &Dados() const { return m_dados; }
@@ -274,14 +296,48 @@ public:
     }
 
     qint64 Pendente() const { return m_dados.size(); }
+    qint64 MaiorRetido() const { return m_maiorRetido; }
 
 private:
+    void Anotar(qint64 retido) { m_maiorRetido = std::max(m_maiorRetido, retido); }
+
+    // A large blob handed out as it is read: what comes before it is final
+    // (the blob closes the block of small ones), then the blob's blocks
+    // (`total` bytes: its 9-byte header, its `n` bytes, zeros to the end of
+    // its last block) in pieces of kPedacoSaida.
+    bool GuardarEmPedacos(qint64 inicio, qint64 total, const char (&cabecalho)[9], qint64 n, const LeitorBlob &ler,
+                          QString *erro)
+    {
+        if (!m_dados.isEmpty())
+            (*m_saida)(std::exchange(m_dados, QByteArray()));
+        m_base = inicio + total;
+        m_blocoSub = -1;
+        for (qint64 feito = 0; feito < total;) {
+            const qint64 parte = std::min<qint64>(kPedacoSaida, total - feito);
+            QByteArray pedaco(parte, Qt::Uninitialized);
+            Anotar(parte);
+            qint64 p = 0;
+            for (; p < parte && feito + p < 9; ++p)
+                pedaco[p] = cabecalho[feito + p];
+            // The value's bytes in this piece, then zeros.
+            const qint64 valor = std::clamp<qint64>(9 + n - (feito + p), 0, parte - p);
+            if (valor > 0 && !ler(feito + p - 9, pedaco.data() + p, valor, erro))
+                return false;
+            std::memset(pedaco.data() + p + valor, 0, size_t(parte - p - valor));
+            (*m_saida)(std::move(pedaco));
+            feito += parte;
+        }
+        return true;
+    }
+
     QByteArray m_dados;
     qint64 m_base = 0;
     qint64 m_blocoSub = -1;
     int m_entradasUsadas = 0;
     int m_proximoPedaco = kPrimeiroPedacoSub;
     bool m_porPartes = false;
+    const std::function<void(QByteArray &&pedaco)> *m_saida = nullptr;
+    qint64 m_maiorRetido = 0;
 };
 
 QString ErroValor(const QString &tabela, const QString &coluna, const QString &texto)
@@ -375,7 +431,7 @@ bool CodificarTexto(const QString &tabela, const CampoEscrita &c, const char *b,
     return true;
 }
 
-bool CodificarBlob(const QString &tabela, const CampoEscrita &c, const char *b, qsizetype n, uchar *p,
+bool CodificarBlob(const QString &tabela, const CampoEscrita &c, qint64 n, const LeitorBlob &ler, uchar *p,
                    EscritorMb *mb, QString *erro)
 {
     if (n == 0)
@@ -386,11 +442,13 @@ bool CodificarBlob(const QString &tabela, const CampoEscrita &c, const char *b, 
         return false;
     }
     const int lider = c.lider;
-    std::memcpy(p, b, size_t(std::min<qsizetype>(lider, n)));
+    if (!ler(0, reinterpret_cast<char *>(p), std::min<qint64>(lider, n), erro))
+        return false;
     quint32 ponteiro = 0;
     quint32 modificacao = 0;
     if (n > lider) {
-        ponteiro = mb->Guardar(b, n);
+        if (!mb->Guardar(n, ler, &ponteiro, erro))
+            return false;
         modificacao = 1;
     }
     uchar *q = p + lider;
@@ -401,6 +459,17 @@ bool CodificarBlob(const QString &tabela, const CampoEscrita &c, const char *b, 
     q[8] = uchar(modificacao & 0xFF);
     q[9] = uchar(modificacao >> 8);
     return true;
+}
+
+// The same for bytes in memory.
+bool CodificarBlob(const QString &tabela, const CampoEscrita &c, const char *b, qsizetype n, uchar *p,
+                   EscritorMb *mb, QString *erro)
+{
+    const LeitorBlob copiar = [b](qint64 deslocamento, char *destino, qint64 k, QString *) {
+        std::memcpy(destino, b + deslocamento, size_t(k));
+        return true;
+    };
+    return CodificarBlob(tabela, c, n, copiar, p, mb, erro);
 }
 
 // Encodes one value into the record; blobs longer than their leader go to mb.
@@ -737,9 +806,6 @@ QByteArray MontarCabecalhoDb(const QString &tabela, const QList<CampoEscrita> &c
     return db;
 }
 
-// Pieces handed out by the streaming builder: about this size.
-constexpr qsizetype kPedacoSaida = qsizetype(512) << 10;
-
 } // namespace
 
 struct MontadorParadox::Estado {
@@ -753,6 +819,7 @@ struct MontadorParadox::Estado {
     qint64 maiorAutoDeclarado = 0, maiorAuto = 0;
     int tamanhoBloco = 0, porBloco = 0, blocos = 0, blocoAtual = 0, noBloco = 0;
     QByteArray saidaDb;        // bytes of the .DB not yet handed out
+    qint64 maiorRetidoDb = 0;  // the most saidaDb held
     qsizetype inicioBloco = 0; // the current block's offset in saidaDb
     QByteArray registro;
     QByteArray chaveAnterior;
@@ -807,6 +874,7 @@ bool MontadorParadox::iniciar(const QString &tabela, const QList<CampoParadox> &
     d->registro = QByteArray(d->tamanhoRegistro, '\0');
     d->db = std::move(db);
     d->saidaMb = std::move(mb);
+    d->mb.DefinirSaida(&d->saidaMb);
     d->saidaDb = MontarCabecalhoDb(tabela, d->cs, comChavePrimaria, d->tamanhoRegistro, codigo, registros,
                                    d->blocos, maiorAutoIncremento);
     return true;
@@ -856,6 +924,19 @@ bool MontadorParadox::bytes(int campo, const char *dados, qsizetype n, QString *
     return valor(campo, QVariant(QByteArray(dados, n)), erro);
 }
 
+bool MontadorParadox::blob(int campo, qint64 n, const LeitorBlob &ler, QString *erro)
+{
+    const CampoEscrita &c = d->cs[campo];
+    std::memset(d->campo(campo), 0, size_t(c.tamanho));
+    if (c.letra != 'M' && c.letra != 'F' && c.letra != 'B') {
+        Definir(erro, ErroValor(d->tabela, c.nome, QStringLiteral("a coluna não guarda memorandos nem bytes.")));
+        return false;
+    }
+    return CodificarBlob(d->tabela, c, n, ler, d->campo(campo), &d->mb, erro);
+}
+
+qint64 MontadorParadox::maiorRetido() const { return d ? std::max(d->maiorRetidoDb, d->mb.MaiorRetido()) : 0; }
+
 bool MontadorParadox::fecharRegistro(QString *erro)
 {
     Estado &e = *d;
@@ -893,6 +974,7 @@ bool MontadorParadox::fecharRegistro(QString *erro)
         if (e.chave)
             e.primeirasChaves.append(e.registro.left(n));
     }
+    e.maiorRetidoDb = std::max<qint64>(e.maiorRetidoDb, e.saidaDb.size());
     std::memcpy(e.saidaDb.data() + e.inicioBloco + 6 + qsizetype(e.noBloco) * e.tamanhoRegistro,
                 e.registro.constData(), size_t(e.tamanhoRegistro));
     ++e.escritos;

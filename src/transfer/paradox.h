@@ -125,8 +125,9 @@ bool MontarTabelaParadox(const QString &tabela, const QList<CampoParadox> &campo
 
 // Builds a table's files as its records come, in key order, handing the
 // finished pieces of the .DB and .MB out as they fill (about 512 KB each):
-// memory holds one data block, the record being built and the blob file's
-// last unfinished block. The number of records is given first (the header
+// memory holds one data block, the record being built, the blob file's
+// last unfinished block and one piece of a large blob (which goes out as it
+// is copied, however large it is). The number of records is given first (the header
 // carries it) and checked at the end. Values follow the rules of
 // MontarTabelaParadox; a key that is NULL or not above the record before it
 // fails, naming the record.
@@ -156,10 +157,20 @@ public:
     bool data(int campo, const QDate &d, QString *erro);
     // Text of an 'A' field (Windows-1252 bytes) or the bytes of a blob field.
     bool bytes(int campo, const char *dados, qsizetype n, QString *erro);
+    // Reads `n` bytes of a value, from `deslocamento`, into `destino`; false
+    // (with a message) when it cannot.
+    using LeitorBlob = std::function<bool(qint64 deslocamento, char *destino, qint64 n, QString *erro)>;
+    // A blob field of `n` bytes read through `ler` as the blob file takes
+    // it: a large value goes out in pieces, never whole in memory.
+    bool blob(int campo, qint64 n, const LeitorBlob &ler, QString *erro);
     bool fecharRegistro(QString *erro);
 
     // The last pieces; `px` receives the primary index (empty without a key).
     bool concluir(QByteArray *px, QString *erro);
+
+    // The most bytes of the files held at once so far (the .DB and .MB
+    // parts not yet handed out, and a piece of a large blob being built).
+    qint64 maiorRetido() const;
 
 private:
     struct Estado;
