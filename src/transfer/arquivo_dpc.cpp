@@ -638,6 +638,9 @@ struct GravadorDpc::Estado {
             // Each block is primed with the 32 KB before it and sync-flushed, so the
             // blocks join into one ordinary deflate stream.
             const bool ok = DeflatePedaco(b->dicionario, b->dados, b->ultimo, 9, &saida);
+            // Room for the worst case was taken; a block that compressed well
+            // keeps only what it holds while it waits.
+            saida.squeeze();
             lk.lock();
             naFila += saida.size() - b->dados.size();
             b->dados = QByteArray();

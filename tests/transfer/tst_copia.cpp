@@ -249,6 +249,13 @@ void TstCopia::backupERestauracaoCompletos()
     while (pdf.size() < 3 * 1024 * 1024)
         pdf += QByteArray::number(pdf.size() * 2654435761u, 36);
     QVERIFY(Executar(b->db(), "UPDATE DadosCadastrais SET CNPJ_PDF = :p WHERE IdPrestacao = :id", {{"p", pdf}, {"id", id}}));
+    // Beside it, attachments on either side of the size read from the row
+    // in pieces (64 KB), and one just past a piece of the blob file (512 KB).
+    const QList<std::pair<const char *, int>> anexos = {
+        {"LeiPdf", 64 * 1024 - 1}, {"DecretoPDF", 64 * 1024}, {"AutorizacaoPDF", 512 * 1024 + 5}};
+    for (const auto &[coluna, tamanho] : anexos)
+        QVERIFY(Executar(b->db(), QStringLiteral("UPDATE DadosCadastrais SET %1 = :p WHERE IdPrestacao = :id").arg(coluna),
+                         {{"p", pdf.right(tamanho)}, {"id", id}}));
     // Two declarations, 300 employees on the second.
     qint64 d1 = 0, d2 = 0;
     QVERIFY(InserirLinha(b->db(), Esquema::Obter(u"DadosRAIS1"), {{"IdPrestacao", id}, {"CNPJ", "11222333000181"}}, &d1, &erro));

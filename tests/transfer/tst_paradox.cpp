@@ -5,6 +5,7 @@
 #include "text/texto.h"
 #include "transfer/paradox.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -59,6 +60,36 @@ QList<QVariantList> LinhasDanos()
     return linhas;
 }
 
+// A table of many attachments of about 100 KB, and two rows holding
+// several large values each (a registration row with every document).
+QList<CampoParadox> CamposAnexos()
+{
+    return {{QStringLiteral("Id"), '+', 0}, {QStringLiteral("Obs"), 'M', 0}, {QStringLiteral("Pdf"), 'F', 0},
+            {QStringLiteral("Doc"), 'B', 0}};
+}
+
+QList<QVariantList> LinhasAnexos()
+{
+    QList<QVariantList> linhas;
+    for (int i = 1; i <= 40; ++i) {
+        const bool grande = i == 10 || i == 30;
+        linhas << QVariantList{i, grande ? QVariant(QString(3000, QLatin1Char('o'))) : QVariant(QStringLiteral("obs %1").arg(i)),
+                               PdfFalso(grande ? 3 * 1024 * 1024 + 7 : 100000 + i, quint32(i)),
+                               grande ? QVariant(PdfFalso(1024 * 1024 + 3, quint32(100 + i))) : QVariant()};
+    }
+    return linhas;
+}
+
+QByteArray Resumo(const ArquivosParadox &a)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QByteArray *b : {&a.db, &a.mb, &a.px}) {
+        h.addData(QByteArray::number(b->size()));
+        h.addData(*b);
+    }
+    return h.result().toHex().left(16);
+}
+
 } // namespace
 
 class TstParadox : public QObject
@@ -78,6 +109,9 @@ private slots:
     void leituraDanificada();
     void arquivoInexistente();
     void montadorPorPartes();
+    void bytesDosArquivosFixos_data();
+    void bytesDosArquivosFixos();
+    void montadorRetemPoucoComAnexosGrandes();
     void montadorRecusa_data();
     void montadorRecusa();
     void leituraLimitadaEPorLinha();
@@ -605,6 +639,87 @@ void TstParadox::montadorPorPartes()
             QVERIFY2(MesmoValor(t.linhas[r][c], esperado),
                      qPrintable(QStringLiteral("linha %1 coluna %2: lido %3").arg(r).arg(c).arg(Descrever(t.linhas[r][c]))));
         }
+}
+
+// The files as other programs read them: their bytes are fixed (a digest
+// taken when the layout was settled), whatever way the writer builds them.
+void TstParadox::bytesDosArquivosFixos_data()
+{
+    QTest::addColumn<QList<CampoParadox>>("campos");
+    QTest::addColumn<QList<QVariantList>>("linhas");
+    QTest::addColumn<QByteArray>("resumo");
+    QTest::newRow("amostra") << CamposAmostra() << LinhasAmostra() << QByteArray("e61104cde29343ad");
+    QTest::newRow("anexos") << CamposAnexos() << LinhasAnexos() << QByteArray("53eb60b469208278");
+}
+
+void TstParadox::bytesDosArquivosFixos()
+{
+    QFETCH(QList<CampoParadox>, campos);
+    QFETCH(QList<QVariantList>, linhas);
+    QFETCH(QByteArray, resumo);
+    ArquivosParadox a;
+    QString erro;
+    QVERIFY2(MontarTabelaParadox(QStringLiteral("Fixa"), campos, linhas, true, &a, &erro), qPrintable(erro));
+    QCOMPARE(Resumo(a), resumo);
+}
+
+// Large values read in pieces go out in pieces: the builder never holds a
+// whole attachment (nor a whole row of them), and the files are the same
+// bytes as when every value is given whole.
+void TstParadox::montadorRetemPoucoComAnexosGrandes()
+{
+    const QList<CampoParadox> campos = CamposAnexos();
+    const QList<QVariantList> linhas = LinhasAnexos();
+    ArquivosParadox inteiros;
+    QString erro;
+    QVERIFY2(MontarTabelaParadox(QStringLiteral("Fixa"), campos, linhas, true, &inteiros, &erro), qPrintable(erro));
+
+    MontadorParadox m;
+    ArquivosParadox partes;
+    qint64 maiorPedido = 0;
+    QVERIFY2(m.iniciar(QStringLiteral("Fixa"), campos, true, linhas.size(), linhas.size(),
+                       [&](QByteArray &&p) { partes.db += p; }, [&](QByteArray &&p) { partes.mb += p; }, &erro),
+             qPrintable(erro));
+    for (const QVariantList &l : linhas) {
+        m.novoRegistro();
+        for (int c = 0; c < l.size(); ++c) {
+            if ((campos[c].tipo != 'F' && campos[c].tipo != 'B') || l[c].isNull()) {
+                QVERIFY2(m.valor(c, l[c], &erro), qPrintable(erro));
+                continue;
+            }
+            const QByteArray v = l[c].toByteArray();
+            const auto ler = [&](qint64 de, char *destino, qint64 n, QString *) {
+                maiorPedido = std::max(maiorPedido, n);
+                if (de < 0 || n < 0 || de + n > v.size())
+                    return false;
+                std::memcpy(destino, v.constData() + de, size_t(n));
+                return true;
+            };
+            QVERIFY2(m.blob(c, v.size(), ler, &erro), qPrintable(erro));
+        }
+        QVERIFY2(m.fecharRegistro(&erro), qPrintable(erro));
+    }
+    QVERIFY2(m.concluir(&partes.px, &erro), qPrintable(erro));
+    QCOMPARE(Resumo(partes), Resumo(inteiros));
+    QVERIFY(partes.mb == inteiros.mb);
+
+    // One piece of the blob file (512 KB) and one of the data file, with a
+    // few blocks of slack; a whole row here is 11 MB.
+    constexpr qint64 kLimite = qint64(600) << 10;
+    QVERIFY2(maiorPedido <= kLimite, qPrintable(QString::number(maiorPedido)));
+    QVERIFY2(m.maiorRetido() <= kLimite, qPrintable(QString::number(m.maiorRetido())));
+
+    // A value that cannot be read stops the table with the reader's reason.
+    MontadorParadox falho;
+    QVERIFY(falho.iniciar(QStringLiteral("Fixa"), campos, true, 1, 1, [](QByteArray &&) {}, [](QByteArray &&) {}, &erro));
+    falho.novoRegistro();
+    QVERIFY(!falho.blob(2, 2 * 1024 * 1024, [](qint64 de, char *, qint64, QString *e) {
+        if (de < 1024 * 1024)
+            return true;
+        *e = QStringLiteral("leitura interrompida");
+        return false;
+    }, &erro));
+    QCOMPARE(erro, QStringLiteral("leitura interrompida"));
 }
 
 // What the record-by-record builder refuses on top of the value rules:
