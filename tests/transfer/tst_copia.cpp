@@ -448,6 +448,9 @@ void TstCopia::backupRecusaValorQueNaoCabe_data()
     QTest::newRow("ômega em rich text") << "DadosOutros" << "Ressalvas" << QVariant("{\\rtf1 Ω}") << "o caractere \"Ω\"";
     QTest::newRow("texto mais largo") << "DadosCadastrais" << "Sigla" << QVariant(QString(300, 'x'))
                                       << "tem 300 caracteres";
+    QTest::newRow("anexo acima do limite") << "DadosCadastrais" << "LeiPdf"
+                                           << QVariant(QByteArray(kMaiorMemorandoParadox + 1, 'p'))
+                                           << "excede o limite";
 }
 
 void TstCopia::backupRecusaValorQueNaoCabe()
