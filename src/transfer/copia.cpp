@@ -1066,10 +1066,12 @@ struct Leitura {
         if (chave)
             *chave = ins.q.ultimaChave();
         if constexpr (std::is_same_v<Linha, RegistroParadox>) {
-            // One attachment at a time, in pieces, its pages let go once written.
+            // One attachment at a time, in pieces, each piece's pages let go
+            // once written.
             const qint64 linhaInserida = ins.q.ultimaChave();
             for (const Insercao::BlobPendente &b : std::as_const(ins.blobs)) {
-                if (!ins.q.gravarBlobEmPartes(t.nome, b.coluna->nome, linhaInserida, b.bytes, &motivo)) {
+                if (!ins.q.gravarBlobEmPartes(t.nome, b.coluna->nome, linhaInserida, b.bytes, &motivo,
+                                              [&](QByteArrayView parte) { linha.soltar(b.campo, parte); })) {
                     if (erro)
                         *erro = QStringLiteral("Não foi possível copiar uma linha da tabela %1: %2").arg(t.nome, motivo);
                     ins.blobs.clear();

@@ -1122,6 +1122,19 @@ void SoltarPaginas(QByteArrayView b)
         ::madvise(reinterpret_cast<void *>(de), size_t(ate - de), MADV_DONTNEED);
 }
 
+// A block of a mapped data file whose records have all been handed on: its
+// pages are let go, from the page where it starts (a block before it, read
+// first, shares that page) to the last page it fills whole. A page touched
+// again is read back from the file.
+void SoltarBloco(const uchar *bloco, qsizetype n)
+{
+    const auto pagina = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr de = quintptr(bloco) & ~(pagina - 1);
+    const quintptr ate = (quintptr(bloco) + quintptr(n)) & ~(pagina - 1);
+    if (ate > de)
+        ::madvise(reinterpret_cast<void *>(de), size_t(ate - de), MADV_DONTNEED);
+}
+
 // A blob's value: memo text from Windows-1252, other blobs as bytes.
 QVariant ValorDoBlob(char tipo, const BlobParadox &b)
 {
@@ -1355,6 +1368,10 @@ private:
             }
             lidos += quantos;
             bloco = proximo;
+            // Nothing points into a block once its records are read: a large
+            // table read from start to end never sits in memory whole.
+            if (m_dbMapeado)
+                SoltarBloco(b, m_tamanhoBloco);
         }
         if (lidos != m_registros)
             return Falha(QStringLiteral("o cabeçalho indica %1 registros e os blocos têm %2.")
@@ -1453,6 +1470,7 @@ private:
 
 public:
     bool m_mbMapeado = false;   // m_mb is a mapping of the file (ArquivoLido)
+    bool m_dbMapeado = false;   // m_db too
 
 private:
     const QByteArray &m_db;
@@ -1592,6 +1610,15 @@ void RegistroParadox::soltar(int campo) const
         SoltarPaginas(blobs_.at(campo).bytes);
 }
 
+void RegistroParadox::soltar(int campo, QByteArrayView parte) const
+{
+    if (!EhBlob(tipo(campo)) || !blobs_.at(campo).liberavel)
+        return;
+    const QByteArrayView b = blobs_.at(campo).bytes;
+    if (parte.data() >= b.data() && parte.data() + parte.size() <= b.data() + b.size())
+        SoltarPaginas(parte);
+}
+
 QVariant RegistroParadox::valor(int campo) const
 {
     if (EhBlob(tipo(campo)))
@@ -1623,6 +1650,7 @@ bool LerTabelaParadox(const QString &arquivoDb, TabelaParadox *tabela, QString *
         return false;
     Leitor leitor(db.Dados(), temMb ? &mb.Dados() : nullptr);
     leitor.m_mbMapeado = temMb && mb.Mapeado();
+    leitor.m_dbMapeado = db.Mapeado();
     if (!leitor.Ler(tabela, erro, receptor, receptorRegistro)) {
         if (erro)
             *erro += QStringLiteral(" (%1)").arg(info.fileName());
