@@ -1122,17 +1122,21 @@ void SoltarPaginas(QByteArrayView b)
         ::madvise(reinterpret_cast<void *>(de), size_t(ate - de), MADV_DONTNEED);
 }
 
-// A block of a mapped data file whose records have all been handed on: its
-// pages are let go, from the page where it starts (a block before it, read
-// first, shares that page) to the last page it fills whole. A page touched
-// again is read back from the file.
-void SoltarBloco(const uchar *bloco, qsizetype n)
+// Blocks of a mapped data file whose records have all been handed on are
+// let go together, once about this much has been read (one call and one
+// new mapping of the pages ahead per megabyte, not per block).
+constexpr qsizetype kSoltarJuntos = qsizetype(1) << 20;
+
+// The pages of [de, ate) of a mapping: from the page where `de` lies (a
+// block read before shares it) to the last page `ate` fills whole. A page
+// touched again is read back from the file.
+void SoltarLidos(const uchar *de, const uchar *ate)
 {
     const auto pagina = quintptr(::sysconf(_SC_PAGESIZE));
-    const quintptr de = quintptr(bloco) & ~(pagina - 1);
-    const quintptr ate = (quintptr(bloco) + quintptr(n)) & ~(pagina - 1);
-    if (ate > de)
-        ::madvise(reinterpret_cast<void *>(de), size_t(ate - de), MADV_DONTNEED);
+    const quintptr inicio = quintptr(de) & ~(pagina - 1);
+    const quintptr fim = quintptr(ate) & ~(pagina - 1);
+    if (fim > inicio)
+        ::madvise(reinterpret_cast<void *>(inicio), size_t(fim - inicio), MADV_DONTNEED);
 }
 
 // A blob's value: memo text from Windows-1252, other blobs as bytes.
@@ -1319,6 +1323,9 @@ private:
         QList<bool> visitado(m_blocosArquivo + 1, false);
         int bloco = m_primeiroBloco;
         qint64 lidos = 0;
+        // Blocks read since the pages were last let go: from the lowest to the
+        // end of the highest (blocks usually follow each other in the file).
+        const uchar *lidoDe = nullptr, *lidoAte = nullptr;
         while (bloco != 0) {
             if (bloco < 1 || bloco > m_blocosArquivo)
                 return Falha(QStringLiteral("referência a bloco inexistente (%1).").arg(bloco));
@@ -1370,8 +1377,14 @@ private:
             bloco = proximo;
             // Nothing points into a block once its records are read: a large
             // table read from start to end never sits in memory whole.
-            if (m_dbMapeado)
-                SoltarBloco(b, m_tamanhoBloco);
+            if (m_dbMapeado) {
+                lidoDe = lidoDe ? std::min(lidoDe, b) : b;
+                lidoAte = std::max(lidoAte ? lidoAte : b, b + m_tamanhoBloco);
+                if (lidoAte - lidoDe >= kSoltarJuntos) {
+                    SoltarLidos(lidoDe, lidoAte);
+                    lidoDe = lidoAte = nullptr;
+                }
+            }
         }
         if (lidos != m_registros)
             return Falha(QStringLiteral("o cabeçalho indica %1 registros e os blocos têm %2.")
