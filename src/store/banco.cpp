@@ -28,6 +28,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
 
@@ -430,9 +431,36 @@ void ComandoEmMassa::ligarUtf8(int posicao, QByteArrayView texto)
 
 qint64 ComandoEmMassa::ultimaChave() const { return sqlite3_last_insert_rowid(conexao); }
 
-void ComandoEmMassa::ligarBlobVazio(int posicao, qint64 tamanho)
+namespace {
+
+// Zero bytes that cost no memory: a read-only anonymous mapping that is never
+// written, so every page read from it is the system's shared zero page.
+// Reserved once (address space only); null when it cannot be had.
+constexpr qint64 kZerosMapeados = qint64(256) << 20;
+
+const char *ZerosMapeados()
 {
-    sqlite3_bind_zeroblob64(comando, posicao + 1, sqlite3_uint64(tamanho));
+    static const char *const zeros = [] {
+        void *p = ::mmap(nullptr, size_t(kZerosMapeados), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                         -1, 0);
+        return p == MAP_FAILED ? nullptr : static_cast<const char *>(p);
+    }();
+    return zeros;
+}
+
+} // namespace
+
+void ComandoEmMassa::ligarBlobVazio(int posicao, qint64 tamanho, bool noFimDaLinha)
+{
+    // SQLite keeps a zero blob unallocated only when nothing but empty values
+    // follows it in the row; anywhere else it allocates and clears a copy
+    // before copying it into the row it builds (so a row with several large
+    // blobs held each of them twice). Bound in place from the zero mapping,
+    // only the row itself is built.
+    if (const char *zeros = ZerosMapeados(); !noFimDaLinha && zeros && tamanho <= kZerosMapeados)
+        sqlite3_bind_blob64(comando, posicao + 1, zeros, sqlite3_uint64(tamanho), SQLITE_STATIC);
+    else
+        sqlite3_bind_zeroblob64(comando, posicao + 1, sqlite3_uint64(tamanho));
 }
 
 bool ComandoEmMassa::gravarBlobEmPartes(const QString &tabela, const QString &coluna, qint64 linha,

@@ -150,8 +150,11 @@ public:
     void ligarReal(int posicao, double valor);
     void ligarUtf8(int posicao, QByteArrayView texto);
     // A blob of `tamanho` zero bytes, filled after the insert by
-    // gravarBlobEmPartes: a large value is never held whole.
-    void ligarBlobVazio(int posicao, qint64 tamanho);
+    // gravarBlobEmPartes: a large value is never held whole. `noFimDaLinha`:
+    // only values taking no bytes (NULL, 0 or 1, other such blobs) follow it
+    // in the row as stored, so SQLite builds nothing for it; otherwise the
+    // row SQLite builds holds its zeros (never a second copy).
+    void ligarBlobVazio(int posicao, qint64 tamanho, bool noFimDaLinha = false);
     bool executar(QString *erro);                     // runs, then ready for the next row
     qint64 ultimaChave() const;
     // Writes `dados` into the blob of row `linha` (rowid) of a column, in

@@ -871,14 +871,44 @@ struct Leitura {
         QList<int> previsao;      // for -2: the archive field of the forecast (-1: none)
         QStringList fixos;        // for -1: name in the fixed values
         ComandoEmMassa q;
+        // Where each bound column lies in the row as SQLite stores it, and
+        // the stored columns with a default value (by stored position).
+        QList<int> posicaoNaLinha;
+        QList<bool> temPadrao;
+        // Per bound column, for the row being inserted: whether its value
+        // takes no bytes in the stored row (NULL, 0 or 1, a large blob).
+        QList<bool> semBytes;
         // Large blobs of the row being inserted: bound empty, written after
         // the insert from where they lie in the archive's file.
         struct BlobPendente {
             const Coluna *coluna;
             int campo;
             QByteArrayView bytes;
+            int posicao;   // bind position
         };
         QList<BlobPendente> blobs;
+
+        // Binds the row's large blobs empty. One that only empty values
+        // follow in the stored row stays a zero blob SQLite never allocates;
+        // the others are built into the row (see ligarBlobVazio).
+        void ligarBlobs()
+        {
+            if (blobs.isEmpty())
+                return;
+            QList<bool> depoisVazio(temPadrao.size() + 1, true);   // by stored position: all after it are empty
+            QList<bool> vazio(temPadrao.size());
+            for (int p = 0; p < temPadrao.size(); ++p)
+                vazio[p] = !temPadrao[p];
+            for (int k = 0; k < posicaoNaLinha.size(); ++k)
+                if (posicaoNaLinha[k] >= 0)
+                    vazio[posicaoNaLinha[k]] = semBytes[k];
+            for (int p = int(vazio.size()) - 1; p >= 0; --p)
+                depoisVazio[p] = depoisVazio[p + 1] && vazio[p];
+            for (const BlobPendente &b : std::as_const(blobs)) {
+                const int p = posicaoNaLinha[b.posicao];
+                q.ligarBlobVazio(b.posicao, b.bytes.size(), p >= 0 && depoisVazio[p + 1]);
+            }
+        }
     };
 
     bool preparar(Insercao &ins, const Tabela &t, const TabelaParadox &arq, const QStringList &fixos,
@@ -936,6 +966,23 @@ struct Leitura {
         const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                                 .arg(t.nome, nomes.join(u','), QStringList(nomes.size(), QStringLiteral("?")).join(u','));
         QString motivo;
+        ComandoEmMassa colunas;   // the stored order of the table's columns
+        if (!colunas.preparar(db, QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?1)"), &motivo)) {
+            if (erro)
+                *erro = QStringLiteral("Não foi possível copiar a tabela %1: %2").arg(t.nome, motivo);
+            return false;
+        }
+        colunas.ligar(0, t.nome);
+        ins.posicaoNaLinha = QList<int>(ins.colunas.size(), -1);
+        while (colunas.proximaLinha(&motivo)) {
+            const int p = int(ins.temPadrao.size());
+            ins.temPadrao << (colunas.tipo(1) != ComandoEmMassa::Tipo::Nulo);
+            const QByteArrayView nome = colunas.bytes(0);
+            for (int k = 0; k < ins.colunas.size(); ++k)
+                if (mesmoNome(ins.colunas[k]->nome, QString::fromUtf8(nome.data(), nome.size())))
+                    ins.posicaoNaLinha[k] = p;
+        }
+        ins.semBytes = QList<bool>(ins.colunas.size(), false);
         if (!ins.q.preparar(db, sql, &motivo)) {
             if (erro)
                 *erro = QStringLiteral("Não foi possível copiar a tabela %1: %2").arg(t.nome, motivo);
@@ -944,10 +991,17 @@ struct Leitura {
         return true;
     }
 
+    // A value through QVariant at bind position k.
+    static void ligarValor(Insercao &ins, int k, const QVariant &v)
+    {
+        ins.semBytes[k] = v.isNull();
+        ins.q.ligar(k, v);
+    }
+
     // Archive field `i` of a row as read into values: through atribuir.
     void ligar(Insercao &ins, int k, const Coluna &c, const QVariantList &linha, int i, int numero)
     {
-        ins.q.ligar(k, i < linha.size() ? atribuir(*ins.t, c, linha[i], numero) : QVariant());
+        ligarValor(ins, k, i < linha.size() ? atribuir(*ins.t, c, linha[i], numero) : QVariant());
     }
 
     // Archive field `i` of a record: the usual values (whole numbers, reals,
@@ -956,9 +1010,11 @@ struct Leitura {
     void ligar(Insercao &ins, int k, const Coluna &c, const RegistroParadox &r, int i, int numero)
     {
         if (r.nulo(i)) {
+            ins.semBytes[k] = true;
             ins.q.ligarNulo(k);
             return;
         }
+        ins.semBytes[k] = false;
         const char tipo = r.tipo(i);
         switch (c.tipo) {
         case TipoColuna::AutoInc:
@@ -967,6 +1023,7 @@ struct Leitura {
             if (tipo == 'S' || tipo == 'I' || tipo == '+') {
                 const qint64 n = r.inteiro(i);
                 if (n <= c.maiorInteiro() && n >= -c.maiorInteiro()) {
+                    ins.semBytes[k] = n == 0 || n == 1;   // stored by its type alone
                     ins.q.ligarInteiro(k, n);
                     return;
                 }
@@ -987,8 +1044,9 @@ struct Leitura {
             if (tipo == 'B' || tipo == 'F' || tipo == 'M') {
                 const QByteArrayView b = r.blob(i);
                 if (b.size() >= kBlobEmPartes) {
-                    ins.q.ligarBlobVazio(k, b.size());
-                    ins.blobs.append({&c, i, b});
+                    // bound once the whole row is known (Insercao::ligarBlobs)
+                    ins.semBytes[k] = true;
+                    ins.blobs.append({&c, i, b, k});
                     return;
                 }
             }
@@ -1007,7 +1065,7 @@ struct Leitura {
         default:
             break;
         }
-        ins.q.ligar(k, atribuir(*ins.t, c, r.valor(i), numero));
+        ligarValor(ins, k, atribuir(*ins.t, c, r.valor(i), numero));
     }
 
     // Inserts one archive row (record `numero`, from 1) through a prepared insert.
@@ -1027,11 +1085,12 @@ struct Leitura {
                 if (j >= 0)
                     ligar(ins, k, c, linha, j, numero);
                 else
-                    ins.q.ligarNulo(k);
+                    ligarValor(ins, k, QVariant());
             } else {
-                ins.q.ligar(k, ValorParaGravar(c, fixos.value(ins.fixos[k])));
+                ligarValor(ins, k, ValorParaGravar(c, fixos.value(ins.fixos[k])));
             }
         }
+        ins.ligarBlobs();
         QString motivo;
         if (!ins.q.executar(&motivo)) {
             if (erro)
@@ -1041,10 +1100,12 @@ struct Leitura {
         if (chave)
             *chave = ins.q.ultimaChave();
         if constexpr (std::is_same_v<Linha, RegistroParadox>) {
-            // One attachment at a time, in pieces, its pages let go once written.
+            // One attachment at a time, in pieces, each piece's pages let go
+            // once written.
             const qint64 linhaInserida = ins.q.ultimaChave();
             for (const Insercao::BlobPendente &b : std::as_const(ins.blobs)) {
-                if (!ins.q.gravarBlobEmPartes(t.nome, b.coluna->nome, linhaInserida, b.bytes, &motivo)) {
+                if (!ins.q.gravarBlobEmPartes(t.nome, b.coluna->nome, linhaInserida, b.bytes, &motivo,
+                                              [&](QByteArrayView parte) { linha.soltar(b.campo, parte); })) {
                     if (erro)
                         *erro = QStringLiteral("Não foi possível copiar uma linha da tabela %1: %2").arg(t.nome, motivo);
                     ins.blobs.clear();

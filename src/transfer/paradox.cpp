@@ -1204,6 +1204,23 @@ void SoltarPaginas(QByteArrayView b)
         ::madvise(reinterpret_cast<void *>(de), size_t(ate - de), MADV_DONTNEED);
 }
 
+// Blocks of a mapped data file whose records have all been handed on are
+// let go together, once about this much has been read (one call and one
+// new mapping of the pages ahead per megabyte, not per block).
+constexpr qsizetype kSoltarJuntos = qsizetype(1) << 20;
+
+// The pages of [de, ate) of a mapping: from the page where `de` lies (a
+// block read before shares it) to the last page `ate` fills whole. A page
+// touched again is read back from the file.
+void SoltarLidos(const uchar *de, const uchar *ate)
+{
+    const auto pagina = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr inicio = quintptr(de) & ~(pagina - 1);
+    const quintptr fim = quintptr(ate) & ~(pagina - 1);
+    if (fim > inicio)
+        ::madvise(reinterpret_cast<void *>(inicio), size_t(fim - inicio), MADV_DONTNEED);
+}
+
 // A blob's value: memo text from Windows-1252, other blobs as bytes.
 QVariant ValorDoBlob(char tipo, const BlobParadox &b)
 {
@@ -1388,6 +1405,9 @@ private:
         QList<bool> visitado(m_blocosArquivo + 1, false);
         int bloco = m_primeiroBloco;
         qint64 lidos = 0;
+        // Blocks read since the pages were last let go: from the lowest to the
+        // end of the highest (blocks usually follow each other in the file).
+        const uchar *lidoDe = nullptr, *lidoAte = nullptr;
         while (bloco != 0) {
             if (bloco < 1 || bloco > m_blocosArquivo)
                 return Falha(QStringLiteral("referência a bloco inexistente (%1).").arg(bloco));
@@ -1437,6 +1457,16 @@ private:
             }
             lidos += quantos;
             bloco = proximo;
+            // Nothing points into a block once its records are read: a large
+            // table read from start to end never sits in memory whole.
+            if (m_dbMapeado) {
+                lidoDe = lidoDe ? std::min(lidoDe, b) : b;
+                lidoAte = std::max(lidoAte ? lidoAte : b, b + m_tamanhoBloco);
+                if (lidoAte - lidoDe >= kSoltarJuntos) {
+                    SoltarLidos(lidoDe, lidoAte);
+                    lidoDe = lidoAte = nullptr;
+                }
+            }
         }
         if (lidos != m_registros)
             return Falha(QStringLiteral("o cabeçalho indica %1 registros e os blocos têm %2.")
@@ -1535,6 +1565,7 @@ private:
 
 public:
     bool m_mbMapeado = false;   // m_mb is a mapping of the file (ArquivoLido)
+    bool m_dbMapeado = false;   // m_db too
 
 private:
     const QByteArray &m_db;
@@ -1674,6 +1705,15 @@ void RegistroParadox::soltar(int campo) const
         SoltarPaginas(blobs_.at(campo).bytes);
 }
 
+void RegistroParadox::soltar(int campo, QByteArrayView parte) const
+{
+    if (!EhBlob(tipo(campo)) || !blobs_.at(campo).liberavel)
+        return;
+    const QByteArrayView b = blobs_.at(campo).bytes;
+    if (parte.data() >= b.data() && parte.data() + parte.size() <= b.data() + b.size())
+        SoltarPaginas(parte);
+}
+
 QVariant RegistroParadox::valor(int campo) const
 {
     if (EhBlob(tipo(campo)))
@@ -1705,6 +1745,7 @@ bool LerTabelaParadox(const QString &arquivoDb, TabelaParadox *tabela, QString *
         return false;
     Leitor leitor(db.Dados(), temMb ? &mb.Dados() : nullptr);
     leitor.m_mbMapeado = temMb && mb.Mapeado();
+    leitor.m_dbMapeado = db.Mapeado();
     if (!leitor.Ler(tabela, erro, receptor, receptorRegistro)) {
         if (erro)
             *erro += QStringLiteral(" (%1)").arg(info.fileName());

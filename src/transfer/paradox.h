@@ -89,6 +89,8 @@ public:
     // stays in the system's cache), so that a table of large attachments
     // never sits in memory whole.
     void soltar(int campo) const;
+    // The same for a part of the blob already read (`parte` lies within it).
+    void soltar(int campo, QByteArrayView parte) const;
     QVariant valor(int campo) const;          // any field, as LerTabelaParadox reads it
 
 private:

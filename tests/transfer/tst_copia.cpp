@@ -23,6 +23,8 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 
+#include <sqlite3.h>
+
 namespace {
 
 const QString kSenha = QStringLiteral("71.605.284/2317-92");
@@ -161,6 +163,8 @@ class TstCopia : public QObject
 private slots:
     void init();
     void backupERestauracaoCompletos();
+    void anexosGrandesIdaEVolta_data();
+    void anexosGrandesIdaEVolta();
     void idaEVoltaComValoresLimite();
     void nomeEAssinatura();
     void cnpjIncompletoSoNaEntrega();
@@ -304,6 +308,75 @@ void TstCopia::backupERestauracaoCompletos()
         QVERIFY(p.waitForFinished(60000));
         QVERIFY2(p.exitCode() == 0, p.readAll().constData());
     }
+}
+
+void TstCopia::anexosGrandesIdaEVolta_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QStringList>("anexos");
+    QTest::addColumn<QString>("depois");         // the columns stored after the attachments
+    QTest::addColumn<int>("montados");   // the first attachments, which SQLite builds into the row
+    const QStringList balanco{"ParecerAEpdf", "ParecerOCIpdf", "ParecerOSpdf", "AutenticacaoPDF", "BalancoPDF",
+                              "DrePDF", "ReciboPDF", "LivroAberturaPDF", "LivroEncerraPDF"};
+    const QStringList cadastro{"CNPJ_PDF", "LeiPdf", "DecretoPDF", "AutorizacaoPDF", "EscrituraPDF",
+                               "CebasAssSocpdf", "CebasEducPdf", "CebasSaudePdf"};
+    QTest::newRow("entre outros valores") << "DadosBalanco" << balanco << "AnoNotasExpl = 2022, AdotaSped = 2" << 7;
+    QTest::newRow("no fim da linha") << "DadosBalanco" << QStringList{"LivroAberturaPDF", "LivroEncerraPDF"}
+                                     << "AnoNotasExpl = 2022" << 0;
+    QTest::newRow("seguidos de 1 e nulos") << "DadosCadastrais" << cadastro
+                                           << "Caracteristica = 1, CaracteristicaOutro = NULL, TemEsocial = NULL" << 0;
+    QTest::newRow("seguidos de um texto") << "DadosCadastrais" << cadastro << "Caracteristica = 7, TemEsocial = 'S'"
+                                          << 8;
+}
+
+// Many attachments in one row, of sizes around and above the piece written
+// at a time, come back byte for byte; SQLite never holds more than the row
+// it builds (each attachment was held twice), nothing when only empty
+// values follow them.
+void TstCopia::anexosGrandesIdaEVolta()
+{
+    QFETCH(QString, tabela);
+    QFETCH(QStringList, anexos);
+    QFETCH(QString, depois);
+    QFETCH(int, montados);
+    QString erro;
+    const int id = CriarPrestacao(b->db(), 2021, &erro);
+    QVERIFY(id > 0);
+    QVERIFY(b->exec(QStringLiteral("UPDATE DadosCadastrais SET CNPJ = '11.222.333/0001-81' WHERE IdPrestacao = %1").arg(id)));
+    QList<QByteArray> pdfs;
+    qint64 soma = 0, montada = 0;
+    for (int i = 0; i < anexos.size(); ++i) {
+        QByteArray pdf = "%PDF-1.4\n";
+        const qsizetype tamanho = (qsizetype(4 + 3 * (8 - i)) << 16) + 17 * (8 - i);   // the ninth: one piece
+        while (pdf.size() < tamanho)
+            pdf += QByteArray::number((pdf.size() + i) * 2654435761u, 36);
+        pdf.truncate(tamanho);
+        pdfs << pdf;
+        soma += pdf.size();
+        montada += i < montados ? pdf.size() : 0;
+        QVERIFY(Executar(b->db(), QStringLiteral("UPDATE %1 SET %2 = :p WHERE IdPrestacao = :id").arg(tabela, anexos[i]),
+                         {{"p", pdf}, {"id", id}}, &erro));
+    }
+    QVERIFY(b->exec(QStringLiteral("UPDATE %1 SET %2 WHERE IdPrestacao = %3").arg(tabela, depois).arg(id)));
+    const QString arquivo = backup(id);
+    QVERIFY(!arquivo.isEmpty());
+
+    const bool medida = sqlite3_memory_used() > 0;
+    const sqlite3_int64 antes = sqlite3_memory_used();
+    sqlite3_memory_highwater(1);
+    const int novo = LerArquivo(ModoRestauracao, arquivo, &erro);
+    const double acrescimo = double(sqlite3_memory_highwater(0) - antes) / (1 << 20);
+    QVERIFY2(novo > id, qPrintable(erro));
+    for (int i = 0; i < anexos.size(); ++i)
+        QVERIFY2(b->valor(QStringLiteral("SELECT %1 FROM %2 WHERE IdPrestacao = %3").arg(anexos[i], tabela).arg(novo))
+                         .toByteArray() == pdfs[i],
+                 qPrintable(anexos[i]));
+    QCOMPARE(guardado(*b, Esquema::Obter(tabela), novo), guardado(*b, Esquema::Obter(tabela), id));
+    if (!medida)
+        QSKIP("SQLite sem contagem de memória");
+    const double mb = double(soma) / (1 << 20), limite = double(montada) / (1 << 20) * 1.3 + 2.0;
+    QVERIFY2(acrescimo < limite, qPrintable(QStringLiteral("SQLite chegou a %1 MB a mais com %2 MB de anexos (limite %3 MB)")
+                                                .arg(acrescimo, 0, 'f', 1).arg(mb, 0, 'f', 1).arg(limite, 0, 'f', 1)));
 }
 
 void TstCopia::idaEVoltaComValoresLimite()

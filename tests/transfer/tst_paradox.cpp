@@ -8,9 +8,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace teste;
@@ -88,6 +90,26 @@ QByteArray Resumo(const ArquivosParadox &a)
         h.addData(*b);
     }
     return h.result().toHex().left(16);
+// Resident kilobytes of this process's mappings of `arquivo`; -1 where the
+// system does not tell.
+qint64 ResidenteDoArquivo(const QString &arquivo)
+{
+    QFile f(QStringLiteral("/proc/self/smaps"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    const QByteArray caminho = QFile::encodeName(QFileInfo(arquivo).canonicalFilePath());
+    qint64 kb = 0;
+    bool dele = false;
+    for (const QByteArray &linha : f.readAll().split('\n')) {
+        // "inicio-fim perm ... caminho" opens each mapping; "Campo: valor" lines follow
+        const qsizetype espaco = linha.indexOf(' ');
+        const QByteArray faixa = linha.left(espaco);
+        if (espaco > 0 && !faixa.endsWith(':') && faixa.contains('-'))
+            dele = linha.endsWith(' ' + caminho);
+        else if (dele && linha.startsWith("Rss:"))
+            kb += linha.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    return kb;
 }
 
 } // namespace
@@ -115,6 +137,7 @@ private slots:
     void montadorRecusa_data();
     void montadorRecusa();
     void leituraLimitadaEPorLinha();
+    void tabelaGrandeLidaSemFicarNaMemoria();
 };
 
 void TstParadox::idaEVoltaComChave()
@@ -582,6 +605,36 @@ void TstParadox::leituraLimitadaEPorLinha()
     QVERIFY(!EscreverTabelaParadox(dir.path(), QStringLiteral("Grande"), {{QStringLiteral("Pdf"), 'F', 0}},
                                    {{QByteArray(kMaiorMemorandoParadox + 1, 'p')}}, false, &erro));
     QVERIFY2(erro.contains(QStringLiteral("coluna Pdf")), qPrintable(erro));
+}
+
+// A table read from start to end lets each block go once its records are
+// handed on: the mapped file never sits in memory whole.
+void TstParadox::tabelaGrandeLidaSemFicarNaMemoria()
+{
+    QTemporaryDir dir;
+    QString erro;
+    QList<QVariantList> linhas;
+    for (int i = 1; i <= 40000; ++i)
+        linhas << QVariantList{i, QStringLiteral("texto %1 ").arg(i).repeated(12), QVariant()};
+    QVERIFY(EscreverTabelaParadox(dir.path(), QStringLiteral("Grande"), CamposDanos(), linhas, true, &erro));
+    const QString arquivo = dir.filePath(QStringLiteral("Grande.DB"));
+    QVERIFY(QFileInfo(arquivo).size() > (qint64(8) << 20));
+    TabelaParadox cabecalho;
+    int lidas = 0;
+    qint64 maiorResidente = 0;
+    QVERIFY2(LerTabelaParadoxPorRegistro(arquivo, &cabecalho, [&](const RegistroParadox &r, QString *) {
+                 if (r.inteiro(0) != linhas[lidas][0].toInt()
+                     || DeWin1252(r.alfa(1).toByteArray()) != linhas[lidas][1].toString())
+                     return false;
+                 if (++lidas % 1000 == 0)
+                     maiorResidente = std::max(maiorResidente, ResidenteDoArquivo(arquivo));
+                 return true;
+             }, &erro), qPrintable(erro));
+    QCOMPARE(lidas, 40000);
+    if (maiorResidente < 0)
+        QSKIP("o sistema não informa a memória de cada arquivo mapeado");
+    // The system may map a file's pages a few at a time (up to 2 MB).
+    QVERIFY2(maiorResidente <= 3072, qPrintable(QStringLiteral("%1 KB do arquivo na memória").arg(maiorResidente)));
 }
 
 void TstParadox::arquivoInexistente()
