@@ -1,4 +1,5 @@
 #include "admin/gerador_consultas.h"
+#include "app/acessibilidade.h"
 
 #include "admin/excel.h"
 #include "app/progresso.h"
@@ -167,10 +168,13 @@ TfGeradorConsultas::TfGeradorConsultas(QWidget *parent) : QDialog(parent)
     lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lista->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     lista->verticalHeader()->hide();
+    lista->setAccessibleName(QStringLiteral("Consultas gravadas"));
     edNome = new QLineEdit;
     edNome->setMaxLength(50);
     edNome->setPlaceholderText(QStringLiteral("Descrição"));
+    edNome->setAccessibleName(QStringLiteral("Descrição da consulta"));
     edSql = new QPlainTextEdit;
+    edSql->setAccessibleName(QStringLiteral("Comando SQL da consulta"));
     auto *editor = new QWidget;
     auto *le = new QVBoxLayout(editor);
     le->setContentsMargins(0, 0, 0, 0);
@@ -184,6 +188,7 @@ TfGeradorConsultas::TfGeradorConsultas(QWidget *parent) : QDialog(parent)
     modelo = new ModeloResultado(this);
     grade = new QTableView;
     grade->setModel(modelo);
+    grade->setAccessibleName(QStringLiteral("Resultado da consulta"));
     grade->setContextMenuPolicy(Qt::CustomContextMenu);
     menuGrade = new QMenu(this);
     menuGrade->addAction(QStringLiteral("Procurar palavra"), this, [this] { ProcurarNaGrade(grade); });
@@ -229,6 +234,7 @@ TfGeradorConsultas::TfGeradorConsultas(QWidget *parent) : QDialog(parent)
             alterada_ = true;
     });
 
+    PrepararDialogo(this, btGravar);
     CarregarLista(0);
 }
 

@@ -156,6 +156,7 @@ TfPendencias::TfPendencias(QWidget *parent) : QWidget(parent, Qt::Window)
     filtro->setFilterKeyColumn(3);
     grade = new QTableView(this);
     grade->setObjectName(QStringLiteral("grdPendencias"));
+    grade->setAccessibleName(windowTitle());
     grade->setModel(filtro);
     grade->setFont(tahoma(11));
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
