@@ -80,8 +80,9 @@ public:
             return false;
         QWidget *janela = static_cast<QWidget *>(o)->window();
         // The main window has its shortcut; a manual is help already; a
-        // drop-down's list or a menu is part of the window under it.
-        if (janela == principal_ || qobject_cast<QMainWindow *>(janela)
+        // drop-down's list or a menu is part of the window under it; the
+        // wait window only shows work running.
+        if (janela == principal_ || qobject_cast<QMainWindow *>(janela) || janela == JanelaAguarde()
             || (janela->windowType() != Qt::Dialog && janela->windowType() != Qt::Window))
             return false;
         AbrirAjudaDaJanela(janela);
@@ -104,15 +105,19 @@ QMainWindow *AbrirAjudaDaJanela(QWidget *janela)
     QString titulo = janela->property(kPropriedadeAjuda).toString();
     if (titulo.isEmpty())
         titulo = tituloDaTelaMostrada();
-    // A window of the dialog: a modal dialog blocks every window but its own.
-    QMainWindow *manual = MostrarDocumentoPdf(janela, ArquivoManual(QStringLiteral("Preenchimento.pdf")),
+    // A window of a modal dialog, which blocks every window but its own;
+    // else one of the main window, as the menu opens it.
+    QWidget *dono = janela->isModal() || QApplication::activeModalWidget() == janela || !JanelaPrincipal()
+                        ? janela
+                        : JanelaPrincipal();
+    QMainWindow *manual = MostrarDocumentoPdf(dono, ArquivoManual(QStringLiteral("Preenchimento.pdf")),
                                               QStringLiteral("Manual de Preenchimento"));
     if (!manual)
         return nullptr;
     if (!titulo.isEmpty())
         IrParaTexto(manual, titulo);
     // When the dialog closes, the manual stays open, over the main window.
-    if (auto *d = qobject_cast<QDialog *>(janela); d && JanelaPrincipal()) {
+    if (auto *d = qobject_cast<QDialog *>(dono); d && JanelaPrincipal()) {
         QObject::connect(d, &QDialog::finished, manual, [manual] {
             const bool maximizada = manual->isMaximized();
             const QRect g = manual->geometry();
