@@ -22,6 +22,7 @@
 #include "rais/importacao_rais.h"
 #include "rais/operacoes_rais.h"
 #include "sections/statements/importacao_ecd_ui.h"
+#include "store/configuracao.h"
 #include "store/prestacoes.h"
 #include "app/apoio_secao.h"
 #include "app/dialogos_prestacao.h"
@@ -319,28 +320,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("janela");
         QTest::addColumn<QString>("gravar");     // empty: Enter presses no button
         QTest::addColumn<bool>("escFecha");      // false: a window that cannot be dismissed
-        QTest::newRow("colar") << u"colar"_s << u"Colar todos"_s << true;
-        QTest::newRow("colar, células recusadas") << u"colar recusadas"_s << u"Colar todos"_s << true;
-        QTest::newRow("colunas para colar") << u"campos"_s << u"Ok"_s << true;
-        QTest::newRow("impressão de dados") << u"dados"_s << u"Imprimir"_s << true;
-        QTest::newRow("sobre") << u"sobre"_s << u"Ok"_s << true;
-        QTest::newRow("tela inicial") << u"inicial"_s << u"Ok"_s << false;
-        QTest::newRow("tela inicial, estado escolhido") << u"inicial consulta"_s << u"Ok"_s << true;
-        QTest::newRow("carta de representação") << u"carta"_s << u"OK"_s << true;
-        QTest::newRow("aguarde") << u"aguarde"_s << QString() << false;
-        QTest::newRow("importação da ECD") << u"ecd"_s << u"Importar"_s << true;
-        QTest::newRow("perfis de instituições") << u"grupos"_s << u"Gravar perfil"_s << true;
-        QTest::newRow("gerador de consultas") << u"gerador"_s << u"Gravar"_s << true;
-        QTest::newRow("exportação para planilha") << u"excel"_s << u"Exportar"_s << true;
-        QTest::newRow("textos dos estados") << u"estados"_s << u"Gravar"_s << true;
+        QTest::addColumn<int>("ano");            // the sample open
+        QTest::newRow("colar") << u"colar"_s << u"Colar todos"_s << true << 2022;
+        QTest::newRow("colar, células recusadas") << u"colar recusadas"_s << u"Colar todos"_s << true << 2022;
+        QTest::newRow("colunas para colar") << u"campos"_s << u"Ok"_s << true << 2022;
+        QTest::newRow("impressão de dados") << u"dados"_s << u"Imprimir"_s << true << 2022;
+        QTest::newRow("impressão de dados, 2010") << u"dados"_s << u"Imprimir"_s << true << 2010;
+        QTest::newRow("sobre") << u"sobre"_s << u"Ok"_s << true << 2022;
+        QTest::newRow("tela inicial") << u"inicial"_s << u"Ok"_s << false << 2022;
+        QTest::newRow("tela inicial, estado escolhido") << u"inicial consulta"_s << u"Ok"_s << true << 2022;
+        QTest::newRow("carta de representação") << u"carta"_s << u"OK"_s << true << 2022;
+        QTest::newRow("carta de representação, 2010") << u"carta"_s << u"OK"_s << true << 2010;
+        QTest::newRow("aguarde") << u"aguarde"_s << QString() << false << 2022;
+        QTest::newRow("importação da ECD") << u"ecd"_s << u"Importar"_s << true << 2022;
+        QTest::newRow("abrir prestação, administrador") << u"abrir administrador"_s << u"OK"_s << true << 2022;
+        QTest::newRow("perfis de instituições") << u"grupos"_s << u"Gravar perfil"_s << true << 2022;
+        QTest::newRow("gerador de consultas") << u"gerador"_s << u"Gravar"_s << true << 2022;
+        QTest::newRow("exportação para planilha") << u"excel"_s << u"Exportar"_s << true << 2022;
+        QTest::newRow("textos dos estados") << u"estados"_s << u"Gravar"_s << true << 2022;
     }
     void janelas()
     {
         QFETCH(QString, janela);
         QFETCH(QString, gravar);
         QFETCH(bool, escFecha);
+        QFETCH(int, ano);
         RespostasModais modais;
-        QVERIFY(this->janela->AbrirPrestacao(ids.value(2022)));
+        QVERIFY(this->janela->AbrirPrestacao(ids.value(ano)));
         const QList<ColunaColar> colunas{{u"Nome"_s, u"Nome do Financiador"_s, TipoColado::Texto, 60, {}},
                                          {u"Data"_s, u"Data da Assinatura"_s, TipoColado::Data, 0, {}},
                                          {u"Valor"_s, u"Valor do Exercício"_s, TipoColado::Real, 0, {}}};
@@ -365,7 +371,7 @@ private Q_SLOTS:
             auto *c = new TfCartaRepresentacao(this->janela.get());
             dono.reset(c);
             QString erro;
-            QVERIFY2(c->Preparar(ids.value(2022), u"123456"_s, &erro), qPrintable(erro));
+            QVERIFY2(c->Preparar(ids.value(ano), u"123456"_s, &erro), qPrintable(erro));
         } else if (janela == u"aguarde") {
             MostrarAguardeTexto(u"Lendo o arquivo da RAIS"_s);
             AguardeDetalhe(u"Estabelecimento 12.345.678/0001-95"_s);
@@ -383,6 +389,13 @@ private Q_SLOTS:
             ecd = std::make_unique<PreparacaoEcd>(PrepararImportacaoEcd(banco->db(), id, arquivo));
             QVERIFY2(ecd->ok(), qPrintable(ecd->mensagem));
             dono = std::make_unique<TdlgImportacaoEcd>(*ecd, arquivo, this->janela.get());
+        } else if (janela == u"abrir administrador") {
+            // With the grid's own "Gravar" and "Cancelar" for editing the list.
+            Programa().ModoAdministrador = u"1"_s;
+            auto *a = new TdlgSelecionarPC(u"Abrir"_s, this->janela.get());
+            Programa().ModoAdministrador.clear();
+            dono.reset(a);
+            QVERIFY(a->Carregar());
         } else if (janela == u"grupos") {
             dono = std::make_unique<TfGrupos>(this->janela.get());
         } else if (janela == u"gerador") {
