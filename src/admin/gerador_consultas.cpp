@@ -1,5 +1,6 @@
 #include "admin/gerador_consultas.h"
 #include "app/acessibilidade.h"
+#include "app/layout_fluxo.h"
 
 #include "admin/excel.h"
 #include "app/progresso.h"
@@ -141,7 +142,10 @@ TfGeradorConsultas::TfGeradorConsultas(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Gerador de Consultas para Pesquisa"));
     resize(900, 600);
 
-    auto *barra = new QHBoxLayout;
+    // The buttons wrap to a second line on a narrow screen.
+    auto *painelBotoes = new QWidget;
+    auto *barra = new LayoutFluxo(painelBotoes, 6, 4);
+    barra->setContentsMargins(0, 0, 0, 0);
     auto botao = [&](const QString &t, const QString &dica = {}) {
         auto *b = new QPushButton(t);
         b->setToolTip(dica);
@@ -152,13 +156,11 @@ TfGeradorConsultas::TfGeradorConsultas(QWidget *parent) : QDialog(parent)
     btExcluir = botao(QStringLiteral("Excluir"), QStringLiteral("Excluir a consulta"));
     btGravar = botao(QStringLiteral("Gravar"), QStringLiteral("Gravar a consulta"));
     btCancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("Descartar as alterações da consulta"));
-    barra->addSpacing(12);
     btLimpar = botao(QStringLiteral("Limpar"));
     btExecutar = botao(QStringLiteral("Executar"));
     btParar = botao(QStringLiteral("Parar"), QStringLiteral("Interromper a consulta em execução"));
     btParar->setEnabled(false);
     btExportar = botao(QStringLiteral("Exportar"));
-    barra->addStretch();
     btFechar = botao(QStringLiteral("Fechar"));
 
     lista = new QTableWidget(0, 3);
@@ -206,7 +208,7 @@ TfGeradorConsultas::TfGeradorConsultas(QWidget *parent) : QDialog(parent)
     lbStatus = new QLabel;
 
     auto *l = new QVBoxLayout(this);
-    l->addLayout(barra);
+    l->addWidget(painelBotoes);
     l->addWidget(divisor, 1);
     l->addWidget(lbStatus);
 

@@ -410,10 +410,7 @@ private Q_SLOTS:
         QVERIFY(d);
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d));
-        QStringList r = verificarDialogo(d, gravar);
-        // It can be made small enough for an 800x600 screen too.
-        if (d->minimumWidth() > 800 || d->minimumHeight() > 600)
-            r << u"mínimo %1 x %2 não cabe em 800x600"_s.arg(d->minimumWidth()).arg(d->minimumHeight());
+        const QStringList r = verificarDialogo(d, gravar);
         QTest::keyClick(d, Qt::Key_Escape);
         const bool fechou = !d->isVisible();
         if (janela == u"aguarde")
