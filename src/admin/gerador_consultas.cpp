@@ -169,6 +169,9 @@ TfGeradorConsultas::TfGeradorConsultas(QWidget *parent) : QDialog(parent)
     lista->setSelectionMode(QAbstractItemView::SingleSelection);
     lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lista->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The dates as wide as they are: the description keeps the room.
+    lista->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    lista->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     lista->verticalHeader()->hide();
     lista->setAccessibleName(QStringLiteral("Consultas gravadas"));
     edNome = new QLineEdit;

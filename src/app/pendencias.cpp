@@ -67,7 +67,12 @@ QVariant ModeloPendencias::data(const QModelIndex &indice, int papel) const
 
 QVariant ModeloPendencias::headerData(int secao, Qt::Orientation orientacao, int papel) const
 {
-    if (orientacao != Qt::Horizontal || papel != Qt::DisplayRole)
+    if (orientacao != Qt::Horizontal)
+        return {};
+    // The last column shows no title; a screen reader names it.
+    if (papel == Qt::AccessibleTextRole && secao == 3)
+        return QStringLiteral("Problema");
+    if (papel != Qt::DisplayRole)
         return {};
     static const char *titulos[] = {"Local do erro", "Campo", "Mensagem", " "};
     return secao >= 0 && secao < 4 ? QString::fromUtf8(titulos[secao]) : QVariant();
