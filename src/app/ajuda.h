@@ -27,6 +27,7 @@ QMainWindow *AbrirManualNaSecao(QWidget *parent, const QString &tituloEntrada);
 void DefinirAjudaDaJanela(QWidget *janela, const QString &tituloNoManual);
 inline constexpr const char *kAjudaColar = "Colar de uma planilha";
 inline constexpr const char *kAjudaDemonstrativos = "Como preencher os demonstrativos";
+inline constexpr const char *kAjudaVerificacao = "Verificação";
 inline constexpr const char *kAjudaEcd = "E.1 Preencher os demonstrativos com o arquivo da ECD";
 
 // F1 in a window of the program other than the main window: the filling

@@ -1,5 +1,6 @@
 #include "app/pendencias.h"
 
+#include "app/ajuda.h"
 #include "app/carta_representacao.h"
 #include "app/indice_pendencias.h"
 #include "app/principal.h"
@@ -118,6 +119,7 @@ TfPendencias::TfPendencias(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("TfPendencias"));
     setWindowTitle(QStringLiteral("Pendências encontradas"));
+    DefinirAjudaDaJanela(this, QString::fromUtf8(kAjudaVerificacao));
     resize(676, 467);
 
     auto *barraTopo = new QWidget(this);

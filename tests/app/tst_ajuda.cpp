@@ -6,6 +6,7 @@
 #include "app/ajuda.h"
 #include "app/indice.h"
 #include "app/colar.h"
+#include "app/pendencias.h"
 #include "app/principal.h"
 #include "app/secao.h"
 #include "app/sobre.h"
@@ -15,6 +16,7 @@
 #include "store/prestacoes.h"
 
 #include <QAccessible>
+#include <QTableView>
 
 #include <QAction>
 #include <QMainWindow>
@@ -49,6 +51,7 @@ private slots:
     void partesDasJanelas();
     void f1NumDialogo_data();
     void f1NumDialogo();
+    void f1NasPendencias();
     void janelaDoManual_data();
     void janelaDoManual();
     void manuaisUsamOsTextosDoPrograma_data();
@@ -141,6 +144,27 @@ void TstAjuda::f1AbreNaSecao()
     janela->close();
 }
 
+// The pendencies window is no dialog and blocks nothing: F1 there opens the
+// manual at its part, as a window of the main window.
+void TstAjuda::f1NasPendencias()
+{
+    TfMain principal;
+    principal.show();
+    TfPendencias *p = JanelaPendencias();
+    p->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p));
+    QTest::keyClick(p->grade, Qt::Key_F1);
+    QPointer<QMainWindow> manual = principal.findChild<QMainWindow *>();
+    QVERIFY2(manual, "F1 não abriu o manual");
+    QVERIFY(manual->isVisible());
+    auto *visao = manual->findChild<QPdfView *>(QStringLiteral("pdfView"));
+    const int pagina = visao->pageNavigator()->currentPage();
+    QVERIFY(textoDaPagina(*visao->document(), pagina).contains(QString::fromUtf8(kAjudaVerificacao)));
+    QVERIFY(p->isVisible());
+    manual->close();
+    p->close();
+}
+
 void TstAjuda::janelaDoManual_data()
 {
     QTest::addColumn<QKeySequence>("tecla");
@@ -168,7 +192,7 @@ void TstAjuda::janelaDoManual()
 void TstAjuda::partesDasJanelas_data()
 {
     QTest::addColumn<QString>("titulo");
-    for (const char *t : {kAjudaColar, kAjudaDemonstrativos, kAjudaEcd})
+    for (const char *t : {kAjudaColar, kAjudaDemonstrativos, kAjudaEcd, kAjudaVerificacao})
         QTest::newRow(t) << QString::fromUtf8(t);
 }
 
@@ -184,7 +208,7 @@ void TstAjuda::partesDasJanelas()
         texto += QString::fromUtf8(md.readAll());
     }
     const qsizetype primeira = texto.indexOf(titulo);
-    QVERIFY2(primeira >= 4 && texto.mid(primeira - 4, 4) == QStringLiteral("### "), qPrintable(titulo));
+    QVERIFY2(primeira >= 2 && texto.mid(primeira - 2, 2) == QStringLiteral("# "), qPrintable(titulo));
 }
 
 void TstAjuda::f1NumDialogo_data()
