@@ -1,4 +1,5 @@
 #include "admin/estados.h"
+#include "app/acessibilidade.h"
 
 #include "app/principal.h"
 #include "print/rtf.h"
@@ -74,6 +75,7 @@ TfEstados::TfEstados(QWidget *parent) : QDialog(parent)
     auto botao = [&](const QString &t, const QString &dica) {
         auto *b = new QPushButton(t);
         b->setToolTip(dica);
+        b->setAccessibleName(dica.section(QLatin1Char(' '), 0, 0));
         nav->addWidget(b);
         return b;
     };
@@ -114,6 +116,7 @@ TfEstados::TfEstados(QWidget *parent) : QDialog(parent)
     for (QTextEdit *e : {edApresentacao, edManualEstado, edAnoBase})
         connect(e, &QTextEdit::textChanged, this, &TfEstados::Alterou);
 
+    PrepararDialogo(this, btGravar);
     const int i = cbEstado->findData(Programa().SiglaEstado);
     Mover(i < 0 ? 0 : i);
 }

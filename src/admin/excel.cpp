@@ -1,4 +1,5 @@
 #include "admin/excel.h"
+#include "app/acessibilidade.h"
 
 #include "admin/core/planilha.h"
 #include "app/progresso.h"
@@ -26,6 +27,8 @@ TfExcel::TfExcel(const QString &titulo, QWidget *parent) : QDialog(parent)
     edPasta = new QLineEdit(QDir::fromNativeSeparators(Programa().UltimoDir));
     btPasta = new QPushButton(QStringLiteral("..."));
     btPasta->setFixedWidth(32);
+    btPasta->setToolTip(QStringLiteral("Escolher a pasta"));
+    btPasta->setAccessibleName(btPasta->toolTip());
     edArquivo = new QLineEdit(NomeArquivoPlanilha(titulo, QDate::currentDate()));
     ckExibir = new QCheckBox(QStringLiteral("Exibir a Planilha após o cálculo"));
     ckExibir->setChecked(true);
@@ -55,6 +58,7 @@ TfExcel::TfExcel(const QString &titulo, QWidget *parent) : QDialog(parent)
     });
     connect(btExportar, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    PrepararDialogo(this, btExportar);
 }
 
 bool TfExcel::Exportar(const ResultadoConsulta &resultado, QString *saida)

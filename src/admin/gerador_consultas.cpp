@@ -1,4 +1,6 @@
 #include "admin/gerador_consultas.h"
+#include "app/acessibilidade.h"
+#include "app/layout_fluxo.h"
 
 #include "admin/excel.h"
 #include "app/progresso.h"
@@ -140,7 +142,10 @@ TfGeradorConsultas::TfGeradorConsultas(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Gerador de Consultas para Pesquisa"));
     resize(900, 600);
 
-    auto *barra = new QHBoxLayout;
+    // The buttons wrap to a second line on a narrow screen.
+    auto *painelBotoes = new QWidget;
+    auto *barra = new LayoutFluxo(painelBotoes, 6, 4);
+    barra->setContentsMargins(0, 0, 0, 0);
     auto botao = [&](const QString &t, const QString &dica = {}) {
         auto *b = new QPushButton(t);
         b->setToolTip(dica);
@@ -151,13 +156,11 @@ TfGeradorConsultas::TfGeradorConsultas(QWidget *parent) : QDialog(parent)
     btExcluir = botao(QStringLiteral("Excluir"), QStringLiteral("Excluir a consulta"));
     btGravar = botao(QStringLiteral("Gravar"), QStringLiteral("Gravar a consulta"));
     btCancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("Descartar as alterações da consulta"));
-    barra->addSpacing(12);
     btLimpar = botao(QStringLiteral("Limpar"));
     btExecutar = botao(QStringLiteral("Executar"));
     btParar = botao(QStringLiteral("Parar"), QStringLiteral("Interromper a consulta em execução"));
     btParar->setEnabled(false);
     btExportar = botao(QStringLiteral("Exportar"));
-    barra->addStretch();
     btFechar = botao(QStringLiteral("Fechar"));
 
     lista = new QTableWidget(0, 3);
@@ -166,11 +169,17 @@ TfGeradorConsultas::TfGeradorConsultas(QWidget *parent) : QDialog(parent)
     lista->setSelectionMode(QAbstractItemView::SingleSelection);
     lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lista->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The dates as wide as they are: the description keeps the room.
+    lista->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    lista->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     lista->verticalHeader()->hide();
+    lista->setAccessibleName(QStringLiteral("Consultas gravadas"));
     edNome = new QLineEdit;
     edNome->setMaxLength(50);
     edNome->setPlaceholderText(QStringLiteral("Descrição"));
+    edNome->setAccessibleName(QStringLiteral("Descrição da consulta"));
     edSql = new QPlainTextEdit;
+    edSql->setAccessibleName(QStringLiteral("Comando SQL da consulta"));
     auto *editor = new QWidget;
     auto *le = new QVBoxLayout(editor);
     le->setContentsMargins(0, 0, 0, 0);
@@ -184,6 +193,7 @@ TfGeradorConsultas::TfGeradorConsultas(QWidget *parent) : QDialog(parent)
     modelo = new ModeloResultado(this);
     grade = new QTableView;
     grade->setModel(modelo);
+    grade->setAccessibleName(QStringLiteral("Resultado da consulta"));
     grade->setContextMenuPolicy(Qt::CustomContextMenu);
     menuGrade = new QMenu(this);
     menuGrade->addAction(QStringLiteral("Procurar palavra"), this, [this] { ProcurarNaGrade(grade); });
@@ -201,7 +211,7 @@ TfGeradorConsultas::TfGeradorConsultas(QWidget *parent) : QDialog(parent)
     lbStatus = new QLabel;
 
     auto *l = new QVBoxLayout(this);
-    l->addLayout(barra);
+    l->addWidget(painelBotoes);
     l->addWidget(divisor, 1);
     l->addWidget(lbStatus);
 
@@ -229,6 +239,7 @@ TfGeradorConsultas::TfGeradorConsultas(QWidget *parent) : QDialog(parent)
             alterada_ = true;
     });
 
+    PrepararDialogo(this, btGravar);
     CarregarLista(0);
 }
 

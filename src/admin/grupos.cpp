@@ -1,10 +1,13 @@
 #include "admin/grupos.h"
 
+#include "app/acessibilidade.h"
+
 #include "app/procura.h"
 #include "app/utilitarios_ui.h"
 #include "store/dados.h"
 #include "text/texto.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -98,6 +101,7 @@ TfGrupos::TfGrupos(QWidget *parent) : QDialog(parent)
     gradePerfis = novaGrade({QStringLiteral("Código"), QStringLiteral("Descricao")});
     gradeItens = novaGrade({QStringLiteral("Seqüência"), QStringLiteral("Conta"), QStringLiteral("idConta"),
                             QStringLiteral("IdItem")});
+    gradePerfis->setAccessibleName(QStringLiteral("Perfis"));
     auto *pGrupos = new QWidget;
     auto *lg = new QHBoxLayout(pGrupos);
     lg->addWidget(gradePerfis, 1);
@@ -125,6 +129,7 @@ TfGrupos::TfGrupos(QWidget *parent) : QDialog(parent)
     auto *meio = new QVBoxLayout;
     meio->addStretch();
     for (QPushButton *b : {btAdicionar, btRemover, btAnterior, btProximo}) {
+        b->setAccessibleName(b->toolTip());   // the arrow says nothing read aloud
         b->setFixedWidth(36);
         meio->addWidget(b);
     }
@@ -223,6 +228,20 @@ TfGrupos::TfGrupos(QWidget *parent) : QDialog(parent)
     connect(btGravarConta, &QPushButton::clicked, this, &TfGrupos::GravarConta);
     connect(btExcluirConta, &QPushButton::clicked, this, &TfGrupos::ExcluirConta);
     connect(btAtualizar, &QPushButton::clicked, this, [this] { CarregarPlano(contaAtual_); });
+
+    // Enter saves what is being typed: the account in its fields, else the profile.
+    PrepararDialogo(this, btGravarPerfil);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *agora) {
+        if (!agora || agora->window() != this)
+            return;
+        const bool conta = agora == edIdConta || agora == edSequencia || agora == edIdContaIgual
+                           || agora == edNomeConta || edNivel->isAncestorOf(agora) || agora == edNivel;
+        const bool perfil = agora == edCodigo || agora == edDescricao;
+        if (conta)
+            btGravarConta->setDefault(true);
+        else if (perfil)
+            btGravarPerfil->setDefault(true);
+    });
 
     QString erro;
     if (!PrepararTabelasPerfis(Dados().db(), &erro))

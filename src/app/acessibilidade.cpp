@@ -164,9 +164,10 @@ void widgetsDoLayout(QLayout *l, QList<QWidget *> &saida)
     }
 }
 
-// The caption shown just before `w` in its parent's layout: a label, or the
-// title of the group it sits in; searched upwards.
-QString legendaAcima(QWidget *w, QWidget *raiz)
+// The caption shown just before `w` in its parent's layout: a label (given
+// back in *rotulo when it is right before `w` itself), the title of the tab
+// page or of the group it sits in; searched upwards.
+QString legendaAcima(QWidget *w, QWidget *raiz, QLabel **rotulo = nullptr)
 {
     for (QWidget *filho = w; filho && filho != raiz; filho = filho->parentWidget()) {
         QWidget *pai = filho->parentWidget();
@@ -180,12 +181,19 @@ QString legendaAcima(QWidget *w, QWidget *raiz)
                 auto *lb = qobject_cast<QLabel *>(ordem[i]);
                 if (!lb)
                     break;
-                if (!LegendaComoNome(lb->text()).isEmpty() && !lb->text().contains(QLatin1Char('<')))
+                if (!LegendaComoNome(lb->text()).isEmpty() && !lb->text().contains(QLatin1Char('<'))) {
+                    if (rotulo && filho == w && i == ordem.indexOf(filho) - 1)
+                        *rotulo = lb;
                     return LegendaComoNome(lb->text());
+                }
             }
         }
         if (auto *g = qobject_cast<QGroupBox *>(pai); g && !LegendaComoNome(g->title()).isEmpty())
             return LegendaComoNome(g->title());
+        // A page of tabs: the tab's title.
+        if (auto *abas = qobject_cast<QTabWidget *>(pai ? pai->parentWidget() : nullptr);
+            abas && qobject_cast<QStackedWidget *>(pai) && abas->indexOf(filho) >= 0)
+            return LegendaComoNome(abas->tabText(abas->indexOf(filho)));
     }
     return {};
 }
@@ -243,7 +251,11 @@ void NomearSemNome(QWidget *raiz)
             if (LegendaComoNome(b->text()).isEmpty() && !b->toolTip().isEmpty())
                 b->setAccessibleName(LegendaComoNome(b->toolTip()));
         } else if ((qobject_cast<QAbstractItemView *>(w) || ehTexto(w)) && recebeTab(w) && !dentroDeComposto(w)) {
-            QString nome = legendaAcima(w, raiz);
+            QLabel *rotulo = nullptr;
+            QString nome = legendaAcima(w, raiz, &rotulo);
+            // The label right before a field is its caption: tied as its buddy.
+            if (rotulo && !rotulo->buddy())
+                rotulo->setBuddy(w);
             if (nome.isEmpty())
                 nome = LegendaComoNome(raiz->accessibleName().isEmpty() ? raiz->windowTitle() : raiz->accessibleName());
             if (!nome.isEmpty())

@@ -10,7 +10,11 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -49,7 +53,84 @@ void abrirSuporte(QWidget *janela)
     }
 }
 
+constexpr const char *kPropriedadeAjuda = "zelpaAjuda";
+
+QString tituloDaTelaMostrada()
+{
+    TfMain *principal = JanelaPrincipal();
+    return principal && principal->PrestacaoAberta() >= 0 ? TituloNoManual(Tela().TelaAtual) : QString();
+}
+
+// F1 in the program's other windows. A modal dialog blocks the main
+// window, and with it the main window's shortcut.
+class AjudaNasJanelas : public QObject
+{
+public:
+    explicit AjudaNasJanelas(TfMain *principal) : QObject(principal), principal_(principal)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+            return false;
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() != Qt::Key_F1 || k->modifiers() != Qt::NoModifier)
+            return false;
+        QWidget *janela = static_cast<QWidget *>(o)->window();
+        // The main window has its shortcut; a manual is help already; a
+        // drop-down's list or a menu is part of the window under it; the
+        // wait window only shows work running.
+        if (janela == principal_ || qobject_cast<QMainWindow *>(janela) || janela == JanelaAguarde()
+            || (janela->windowType() != Qt::Dialog && janela->windowType() != Qt::Window))
+            return false;
+        AbrirAjudaDaJanela(janela);
+        return true;
+    }
+
+private:
+    TfMain *principal_;
+};
+
 } // namespace
+
+void DefinirAjudaDaJanela(QWidget *janela, const QString &tituloNoManual)
+{
+    janela->setProperty(kPropriedadeAjuda, tituloNoManual);
+}
+
+QMainWindow *AbrirAjudaDaJanela(QWidget *janela)
+{
+    QString titulo = janela->property(kPropriedadeAjuda).toString();
+    if (titulo.isEmpty())
+        titulo = tituloDaTelaMostrada();
+    // A window of a modal dialog, which blocks every window but its own;
+    // else one of the main window, as the menu opens it.
+    QWidget *dono = janela->isModal() || QApplication::activeModalWidget() == janela || !JanelaPrincipal()
+                        ? janela
+                        : JanelaPrincipal();
+    QMainWindow *manual = MostrarDocumentoPdf(dono, ArquivoManual(QStringLiteral("Preenchimento.pdf")),
+                                              QStringLiteral("Manual de Preenchimento"));
+    if (!manual)
+        return nullptr;
+    if (!titulo.isEmpty())
+        IrParaTexto(manual, titulo);
+    // When the dialog closes, the manual stays open, over the main window.
+    if (auto *d = qobject_cast<QDialog *>(dono); d && JanelaPrincipal()) {
+        QObject::connect(d, &QDialog::finished, manual, [manual] {
+            const bool maximizada = manual->isMaximized();
+            const QRect g = manual->geometry();
+            manual->setParent(JanelaPrincipal(), manual->windowFlags());
+            manual->setGeometry(g);
+            if (maximizada)
+                manual->showMaximized();
+            else
+                manual->show();
+        });
+    }
+    return manual;
+}
 
 QString EnderecoSuporte()
 {
@@ -93,6 +174,7 @@ void RegistrarAjuda(TfMain *janela)
     QObject::connect(tela, &QAction::triggered, janela, [janela] {
         AbrirManualNaSecao(janela, janela->PrestacaoAberta() >= 0 ? Tela().TelaAtual : QString());
     });
+    new AjudaNasJanelas(janela);
 
     QAction *entrega = novaAcao(janela, "ActManualEntrega", "Manual de entrega da prestação de contas",
                                 "Abrir o manual de entrega da prestação de contas");

@@ -2,6 +2,7 @@
 
 #include "app/carta_representacao.h"
 
+#include "app/acessibilidade.h"
 #include "app/utilitarios_ui.h"
 #include "print/rtf.h"
 #include "store/dados.h"
@@ -39,11 +40,13 @@ TfCartaRepresentacao::TfCartaRepresentacao(QWidget *parent) : QDialog(parent)
     edCarta_ = new QTextEdit;
     edCarta_->setObjectName(QStringLiteral("dbCarta"));
     edCarta_->setReadOnly(true);
+    edCarta_->setAccessibleName(windowTitle());
     auto *tituloRessalvas = new QLabel(QStringLiteral("Ressalvas e Observações à Carta de Representação"));
     tituloRessalvas->setFont(negrito);
     edRessalvas_ = new QTextEdit;
     edRessalvas_->setObjectName(QStringLiteral("dbRessalvas"));
     edRessalvas_->setAcceptRichText(true);
+    NomearEditor(edRessalvas_, tituloRessalvas, tituloRessalvas->text());
 
     auto *botoes = new QDialogButtonBox(QDialogButtonBox::Ok);
     botoes->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btOk"));
@@ -56,6 +59,7 @@ TfCartaRepresentacao::TfCartaRepresentacao(QWidget *parent) : QDialog(parent)
     layout->addWidget(tituloRessalvas);
     layout->addWidget(edRessalvas_, 1);
     layout->addWidget(botoes);
+    PrepararDialogo(this, botoes->button(QDialogButtonBox::Ok));
 
     mostrar_ = [this](TRelatorio &r, const QString &titulo) { Visualizar(this, r, titulo); };
 }

@@ -1,5 +1,7 @@
 #include "app/colar.h"
 
+#include "app/acessibilidade.h"
+#include "app/ajuda.h"
 #include "app/progresso.h"
 #include "app/utilitarios_ui.h"
 #include "store/banco.h"
@@ -102,6 +104,7 @@ TfCampos::TfCampos(const QList<ColunaColar> &colunas, const QList<int> &escolhid
     auto *l = new QVBoxLayout(this);
     lista_ = new QTableWidget(int(colunas.size()), 3, this);
     lista_->setObjectName(QStringLiteral("grdCampos"));
+    lista_->setAccessibleName(QStringLiteral("Colunas do texto copiado"));
     lista_->setHorizontalHeaderLabels({QStringLiteral("Sel"), QStringLiteral("Ord"), QStringLiteral("Nome")});
     lista_->verticalHeader()->hide();
     for (int i = 0; i < colunas.size(); ++i) {
@@ -121,10 +124,13 @@ TfCampos::TfCampos(const QList<ColunaColar> &colunas, const QList<int> &escolhid
     l->addWidget(lista_);
     auto *bt = new QDialogButtonBox(this);
     bt->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btCancelar"));
-    bt->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("btOk"));
+    QPushButton *ok = bt->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btOk"));
     connect(bt, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(bt, &QDialogButtonBox::rejected, this, &QDialog::reject);
     l->addWidget(bt);
+    PrepararDialogo(this, ok);
+    DefinirAjudaDaJanela(this, QString::fromUtf8(kAjudaColar));
 }
 
 QList<int> TfCampos::Escolhidas() const
@@ -301,7 +307,6 @@ TfColar::TfColar(const QList<ColunaColar> &colunas, QWidget *parent) : QDialog(p
     connect(btCancelar, &QPushButton::clicked, this, &QDialog::reject);
     btColar_ = new QPushButton(QStringLiteral("Colar todos"), this);
     btColar_->setObjectName(QStringLiteral("btColarTodos"));
-    btColar_->setDefault(true);
     connect(btColar_, &QPushButton::clicked, this, &QDialog::accept);
     // The button says what it pastes: the selected rows, or all.
     connect(grade_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -313,6 +318,8 @@ TfColar::TfColar(const QList<ColunaColar> &colunas, QWidget *parent) : QDialog(p
     botoes->addWidget(btColar_);
     l->addLayout(botoes);
     resize(720, 460);
+    PrepararDialogo(this, btColar_);
+    DefinirAjudaDaJanela(this, QString::fromUtf8(kAjudaColar));
 }
 
 void TfColar::DefinirEscolhidas(const QList<int> &escolhidas)

@@ -1,5 +1,6 @@
 #include "app/impressao_dados_ui.h"
 
+#include "app/acessibilidade.h"
 #include "app/carta_representacao.h"
 #include "app/principal.h"
 #include "app/utilitarios_ui.h"
@@ -44,6 +45,8 @@ TrDados::TrDados(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Impressão de dados para conferência de digitação"));
     resize(560, 600);
     arvore_ = new QTreeWidget(this);
+    arvore_->setObjectName(QStringLiteral("arvDados"));
+    arvore_->setAccessibleName(QStringLiteral("Partes da prestação de contas a imprimir"));
     arvore_->setHeaderHidden(true);
     arvore_->setExpandsOnDoubleClick(false);
     btImprimir_ = new QPushButton(QStringLiteral("Imprimir"), this);
@@ -64,6 +67,7 @@ TrDados::TrDados(QWidget *parent) : QDialog(parent)
     connect(btImprimir_, &QPushButton::clicked, this, &TrDados::Imprimir);
     connect(btPdf_, &QPushButton::clicked, this, &TrDados::GravarPdf);
     connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
+    PrepararDialogo(this, btImprimir_);
     // A double-click on a node's text ticks it too; a click on its box and
     // Space are caught by the filter.
     connect(arvore_, &QTreeWidget::itemDoubleClicked, this,

@@ -1,5 +1,6 @@
 #include "app/pendencias.h"
 
+#include "app/ajuda.h"
 #include "app/carta_representacao.h"
 #include "app/indice_pendencias.h"
 #include "app/principal.h"
@@ -67,7 +68,12 @@ QVariant ModeloPendencias::data(const QModelIndex &indice, int papel) const
 
 QVariant ModeloPendencias::headerData(int secao, Qt::Orientation orientacao, int papel) const
 {
-    if (orientacao != Qt::Horizontal || papel != Qt::DisplayRole)
+    if (orientacao != Qt::Horizontal)
+        return {};
+    // The last column shows no title; a screen reader names it.
+    if (papel == Qt::AccessibleTextRole && secao == 3)
+        return QStringLiteral("Problema");
+    if (papel != Qt::DisplayRole)
         return {};
     static const char *titulos[] = {"Local do erro", "Campo", "Mensagem", " "};
     return secao >= 0 && secao < 4 ? QString::fromUtf8(titulos[secao]) : QVariant();
@@ -113,6 +119,7 @@ TfPendencias::TfPendencias(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("TfPendencias"));
     setWindowTitle(QStringLiteral("Pendências encontradas"));
+    DefinirAjudaDaJanela(this, QString::fromUtf8(kAjudaVerificacao));
     resize(676, 467);
 
     auto *barraTopo = new QWidget(this);
@@ -156,6 +163,7 @@ TfPendencias::TfPendencias(QWidget *parent) : QWidget(parent, Qt::Window)
     filtro->setFilterKeyColumn(3);
     grade = new QTableView(this);
     grade->setObjectName(QStringLiteral("grdPendencias"));
+    grade->setAccessibleName(windowTitle());
     grade->setModel(filtro);
     grade->setFont(tahoma(11));
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,5 +1,6 @@
 #include "app/sobre.h"
 
+#include "app/acessibilidade.h"
 #include "app/splash.h"
 #include "app/utilitarios_ui.h"
 #include "store/configuracao.h"
@@ -41,4 +42,5 @@ TfSobre::TfSobre(QWidget *parent)
     ok->setObjectName(QStringLiteral("btOk"));
     connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
     v->addWidget(botoes);
+    PrepararDialogo(this, ok);
 }

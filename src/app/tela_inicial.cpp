@@ -1,5 +1,6 @@
 #include "app/tela_inicial.h"
 
+#include "app/acessibilidade.h"
 #include "app/utilitarios_ui.h"
 
 #include "store/configuracao.h"
@@ -71,7 +72,8 @@ TfTelaInicial::TfTelaInicial(const QString &estado, bool somenteLeitura, QWidget
     v->addWidget(lbPrompt);
 
     auto *linha = new QHBoxLayout;
-    linha->addWidget(new QLabel(QStringLiteral("Sigla da UF:")));
+    auto *lbSigla = new QLabel(QStringLiteral("Sigla da UF:"));
+    linha->addWidget(lbSigla);
     cbEstado = new QComboBox;
     cbEstado->setObjectName(QStringLiteral("cbEstado"));
     cbEstado->setEditable(true);
@@ -89,6 +91,8 @@ TfTelaInicial::TfTelaInicial(const QString &estado, bool somenteLeitura, QWidget
     linha->addWidget(btOk);
     v->addLayout(linha);
     connect(btOk, &QPushButton::clicked, this, &TfTelaInicial::Ok);
+    NomearEditor(cbEstado, lbSigla, lbSigla->text());
+    PrepararDialogo(this, btOk);
 
     if (somenteLeitura_) {
         cbEstado->setEnabled(false);

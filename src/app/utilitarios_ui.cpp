@@ -189,6 +189,9 @@ public:
         baixo->addStretch();
         parar = new QPushButton(QStringLiteral("Parar"));
         parar->setObjectName(QStringLiteral("btParar"));
+        // Only a deliberate click (or Space on it) stops: an Enter typed
+        // for the window underneath must not.
+        parar->setAutoDefault(false);
         baixo->addWidget(parar);
         v->addLayout(baixo);
         connect(parar, &QPushButton::clicked, this, [this] { pararPedido = true; });

@@ -43,6 +43,8 @@ QMainWindow *MostrarDocumentoPdf(QWidget *parent, const QString &arquivo, const 
     if (paginas)
         *paginas = n;
     janela->setWindowTitle(titulo);
+    if (janela->centralWidget())
+        janela->centralWidget()->setAccessibleName(titulo);   // the pages, read aloud by their document's title
     // Most of the screen even where the window system ignores maximizing.
     QScreen *tela = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
     if (tela) {

@@ -7,9 +7,12 @@
 #include "apoio/banco_teste.h"
 #include "app/modais.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -117,6 +120,37 @@ private slots:
         QCOMPARE(janela.gradePerfis->item(micro, 0)->text(), QStringLiteral("Outro"));
         QCOMPARE(janela.edCodigo->text(), QStringLiteral("Outro"));
         QCOMPARE(b.contar(QStringLiteral("FROM Grupos WHERE IdGrupo = 'Micro'")), 1);
+    }
+
+    // Enter saves what is being typed: the account in the account's fields,
+    // the profile in the profile's.
+    void enterGravaOQueSeDigita()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        QVERIFY(b.exec(QStringLiteral("INSERT INTO Grupos (IdGrupo, Descricao) VALUES ('Pequeno', 'Pequeno porte')")));
+        TfGrupos janela;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        janela.cbAno->setCurrentIndex(janela.cbAno->findData(2017));
+        janela.gradePerfis->setCurrentCell(0, 0);
+        janela.paginas->setCurrentIndex(1);
+        janela.gradePlano->setCurrentCell(2, 0);
+        const QString conta = janela.edIdConta->text();
+        janela.activateWindow();
+        janela.edNomeConta->setFocus();
+        QApplication::processEvents();
+        janela.edNomeConta->setText(QStringLiteral("Conta pelo Enter"));
+        QTest::keyClick(janela.edNomeConta, Qt::Key_Return);
+        QTRY_COMPARE(b.contar(QStringLiteral("FROM PlanoDemonstrativos WHERE Ano = 2017 AND IdConta = '%1' "
+                                             "AND NomeConta = 'Conta pelo Enter'").arg(conta)), 1);
+        janela.paginas->setCurrentIndex(0);
+        janela.edDescricao->setFocus();
+        QApplication::processEvents();
+        janela.edDescricao->setText(QStringLiteral("Perfil pelo Enter"));
+        QTest::keyClick(janela.edDescricao, Qt::Key_Return);
+        QTRY_COMPARE(b.contar(QStringLiteral("FROM Grupos WHERE IdGrupo = 'Pequeno' AND Descricao = 'Perfil pelo Enter'")), 1);
+        QVERIFY(janela.isVisible());
     }
 };
 

@@ -5,10 +5,18 @@
 #include "apoio/banco_teste.h"
 #include "app/ajuda.h"
 #include "app/indice.h"
+#include "app/colar.h"
+#include "app/pendencias.h"
 #include "app/principal.h"
+#include "app/secao.h"
+#include "app/sobre.h"
 #include "app/visualizador_pdf.h"
 #include "print/carta.h"
 #include "store/configuracao.h"
+#include "store/prestacoes.h"
+
+#include <QAccessible>
+#include <QTableView>
 
 #include <QAction>
 #include <QMainWindow>
@@ -39,6 +47,11 @@ private slots:
     void cadaEntradaTemSuaAncora();
     void f1AbreNaSecao_data();
     void f1AbreNaSecao();
+    void partesDasJanelas_data();
+    void partesDasJanelas();
+    void f1NumDialogo_data();
+    void f1NumDialogo();
+    void f1NasPendencias();
     void janelaDoManual_data();
     void janelaDoManual();
     void manuaisUsamOsTextosDoPrograma_data();
@@ -131,6 +144,27 @@ void TstAjuda::f1AbreNaSecao()
     janela->close();
 }
 
+// The pendencies window is no dialog and blocks nothing: F1 there opens the
+// manual at its part, as a window of the main window.
+void TstAjuda::f1NasPendencias()
+{
+    TfMain principal;
+    principal.show();
+    TfPendencias *p = JanelaPendencias();
+    p->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p));
+    QTest::keyClick(p->grade, Qt::Key_F1);
+    QPointer<QMainWindow> manual = principal.findChild<QMainWindow *>();
+    QVERIFY2(manual, "F1 não abriu o manual");
+    QVERIFY(manual->isVisible());
+    auto *visao = manual->findChild<QPdfView *>(QStringLiteral("pdfView"));
+    const int pagina = visao->pageNavigator()->currentPage();
+    QVERIFY(textoDaPagina(*visao->document(), pagina).contains(QString::fromUtf8(kAjudaVerificacao)));
+    QVERIFY(p->isVisible());
+    manual->close();
+    p->close();
+}
+
 void TstAjuda::janelaDoManual_data()
 {
     QTest::addColumn<QKeySequence>("tecla");
@@ -149,8 +183,110 @@ void TstAjuda::janelaDoManual()
     QVERIFY2(janela->width() >= area.width() * 8 / 10 && janela->height() >= area.height() * 8 / 10,
              qPrintable(QStringLiteral("%1x%2 em %3x%4").arg(janela->width()).arg(janela->height())
                             .arg(area.width()).arg(area.height())));
+    auto *visao = janela->findChild<QPdfView *>(QStringLiteral("pdfView"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(visao)->text(QAccessible::Name), janela->windowTitle());
     QTest::keySequence(janela.data(), tecla);
     QTRY_VERIFY(!janela || !janela->isVisible());
+}
+
+void TstAjuda::partesDasJanelas_data()
+{
+    QTest::addColumn<QString>("titulo");
+    for (const char *t : {kAjudaColar, kAjudaDemonstrativos, kAjudaEcd, kAjudaVerificacao})
+        QTest::newRow(t) << QString::fromUtf8(t);
+}
+
+// The headings the dialogs open the manual at are in it, the first time as
+// the heading itself (the text may name them further on).
+void TstAjuda::partesDasJanelas()
+{
+    QFETCH(QString, titulo);
+    QString texto;
+    for (const char *m : {"preenchimento.md", "ecd.md"}) {
+        QFile md(qEnvironmentVariable("ZELPA_TESTE_FONTE") + QStringLiteral("/../docs/manual/") + QString::fromLatin1(m));
+        QVERIFY(md.open(QIODevice::ReadOnly));
+        texto += QString::fromUtf8(md.readAll());
+    }
+    const qsizetype primeira = texto.indexOf(titulo);
+    QVERIFY2(primeira >= 2 && texto.mid(primeira - 2, 2) == QStringLiteral("# "), qPrintable(titulo));
+}
+
+void TstAjuda::f1NumDialogo_data()
+{
+    QTest::addColumn<QString>("dialogo");
+    QTest::addColumn<QString>("tela");       // the section shown in the main window
+    QTest::addColumn<QString>("titulo");     // where the manual opens (empty: its first page)
+    QTest::newRow("janela com sua parte do manual") << "colar" << "Ativo" << QString::fromUtf8(kAjudaColar);
+    QTest::newRow("janela sem parte: a tela mostrada") << "sobre" << "Ativo" << "3.1.1. Ativo";
+    QTest::newRow("nenhuma prestação aberta") << "sobre" << "" << "";
+}
+
+// F1 in a modal dialog opens the filling manual, usable beside the dialog
+// (a window of it), while the dialog stays open with what it holds; when
+// the dialog closes, the manual stays open.
+void TstAjuda::f1NumDialogo()
+{
+    QFETCH(QString, dialogo);
+    QFETCH(QString, tela);
+    QFETCH(QString, titulo);
+    TfMain principal;
+    principal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&principal));
+    if (!tela.isEmpty()) {
+        QString erro;
+        const int id = CriarPrestacao(banco_->db(), 2022, &erro);
+        QVERIFY2(id >= 0, qPrintable(erro));
+        QVERIFY(principal.AbrirPrestacao(id));
+        Tela().TelaAtual = tela;
+    }
+    std::unique_ptr<QDialog> d;
+    TfColar *colar = nullptr;
+    if (dialogo == QLatin1String("colar")) {
+        colar = new TfColar({{QStringLiteral("Nome"), QStringLiteral("Nome"), TipoColado::Texto, 60, {}},
+                             {QStringLiteral("Valor"), QStringLiteral("Valor"), TipoColado::Real, 0, {}}},
+                            &principal);
+        d.reset(colar);
+        colar->Ler(QStringLiteral("Prefeitura\t1.234,56\nEstado\t10,00\n"));
+    } else {
+        d = std::make_unique<TfSobre>(&principal);
+    }
+    QPointer<QMainWindow> manual;
+    bool abertoNoDialogo = false, dialogoAberto = false;
+    int pagina = -1;
+    qsizetype linhas = -1;
+    QTimer::singleShot(0, d.get(), [&] {
+        QWidget *foco = QApplication::focusWidget() && QApplication::focusWidget()->window() == d.get()
+                            ? QApplication::focusWidget()
+                            : d.get();
+        QTest::keyClick(foco, Qt::Key_F1);
+        manual = d->findChild<QMainWindow *>();
+        abertoNoDialogo = manual && manual->isVisible() && manual->isWindow();
+        if (manual)
+            pagina = manual->findChild<QPdfView *>(QStringLiteral("pdfView"))->pageNavigator()->currentPage();
+        dialogoAberto = d->isVisible() && QApplication::activeModalWidget() == d.get();
+        if (colar)
+            linhas = colar->QuantidadeLinhas();
+        QTest::keyClick(d.get(), Qt::Key_Escape);
+    });
+    d->exec();
+    QVERIFY2(abertoNoDialogo, "F1 não abriu o manual como janela do diálogo");
+    QVERIFY2(dialogoAberto, "o diálogo fechou");
+    if (colar)
+        QCOMPARE(linhas, qsizetype(2));
+    QVERIFY(manual);
+    auto *visao = manual->findChild<QPdfView *>(QStringLiteral("pdfView"));
+    if (titulo.isEmpty()) {
+        QCOMPARE(pagina, 0);
+    } else {
+        QVERIFY(pagina > 0);
+        QVERIFY2(textoDaPagina(*visao->document(), pagina).contains(titulo), qPrintable(titulo));
+        QVERIFY(!textoDaPagina(*visao->document(), pagina - 1).contains(titulo));
+    }
+    // The dialog closed: the manual is still open, over the main window.
+    QVERIFY(manual->isVisible());
+    QCOMPARE(manual->parentWidget(), &principal);
+    manual->close();
+    Tela().TelaAtual.clear();
 }
 
 void TstAjuda::manuaisUsamOsTextosDoPrograma_data()

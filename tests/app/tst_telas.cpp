@@ -6,6 +6,24 @@
 
 #include "apoio/banco_teste.h"
 #include "app/acessibilidade.h"
+#include "admin/estados.h"
+#include "admin/excel.h"
+#include "admin/gerador_consultas.h"
+#include "admin/grupos.h"
+#include "app/carta_representacao.h"
+#include "app/colar.h"
+#include "app/entrega_ui.h"
+#include "app/impressao_dados_ui.h"
+#include "app/pendencias.h"
+#include "app/sobre.h"
+#include "app/tela_inicial.h"
+#include "app/utilitarios_ui.h"
+#include "ecd/escritor_ecd_teste.h"
+#include "rais/importacao_rais.h"
+#include "rais/operacoes_rais.h"
+#include "sections/statements/importacao_ecd_ui.h"
+#include "store/configuracao.h"
+#include "store/prestacoes.h"
 #include "app/apoio_secao.h"
 #include "app/dialogos_prestacao.h"
 #include "app/indice.h"
@@ -21,6 +39,8 @@
 #include "store/amostra.h"
 
 #include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QPushButton>
@@ -75,14 +95,15 @@ class TstTelas : public QObject
         if (d->minimumHeight() > 768)
             r << u"altura mínima %1"_s.arg(d->minimumHeight());
         r += achados(d);
-        if (!gravar.isEmpty()) {
-            QPushButton *padrao = nullptr;
-            for (QPushButton *b : d->findChildren<QPushButton *>())
-                if (b->isDefault())
-                    padrao = b;
-            if (!padrao || padrao->text().remove(u'&') != gravar)
-                r << u"Enter não aciona \"%1\""_s.arg(gravar);
-        }
+        // An empty `gravar`: a window whose Enter presses no button.
+        QPushButton *padrao = nullptr;
+        for (QPushButton *b : d->findChildren<QPushButton *>())
+            if (b->isDefault())
+                padrao = b;
+        if (!gravar.isEmpty() && (!padrao || padrao->text().remove(u'&') != gravar))
+            r << u"Enter não aciona \"%1\""_s.arg(gravar);
+        else if (gravar.isEmpty() && padrao)
+            r << u"Enter aciona \"%1\""_s.arg(padrao->text());
         return r;
     }
 
@@ -290,6 +311,197 @@ private Q_SLOTS:
         QVERIFY2(r.isEmpty(), qPrintable(r.join(u'\n')));
         QTest::keyClick(d.get(), Qt::Key_Escape);
         QVERIFY(!d->isVisible());
+    }
+
+    // Every other window of the program, opened on the samples: names, fit,
+    // Tab order and Enter as verificarDialogo checks them, then Esc.
+    void janelas_data()
+    {
+        QTest::addColumn<QString>("janela");
+        QTest::addColumn<QString>("gravar");     // empty: Enter presses no button
+        QTest::addColumn<bool>("escFecha");      // false: a window that cannot be dismissed
+        QTest::addColumn<int>("ano");            // the sample open
+        QTest::newRow("colar") << u"colar"_s << u"Colar todos"_s << true << 2022;
+        QTest::newRow("colar, células recusadas") << u"colar recusadas"_s << u"Colar todos"_s << true << 2022;
+        QTest::newRow("colunas para colar") << u"campos"_s << u"Ok"_s << true << 2022;
+        QTest::newRow("impressão de dados") << u"dados"_s << u"Imprimir"_s << true << 2022;
+        QTest::newRow("impressão de dados, 2010") << u"dados"_s << u"Imprimir"_s << true << 2010;
+        QTest::newRow("sobre") << u"sobre"_s << u"Ok"_s << true << 2022;
+        QTest::newRow("tela inicial") << u"inicial"_s << u"Ok"_s << false << 2022;
+        QTest::newRow("tela inicial, estado escolhido") << u"inicial consulta"_s << u"Ok"_s << true << 2022;
+        QTest::newRow("carta de representação") << u"carta"_s << u"OK"_s << true << 2022;
+        QTest::newRow("carta de representação, 2010") << u"carta"_s << u"OK"_s << true << 2010;
+        QTest::newRow("aguarde") << u"aguarde"_s << QString() << false << 2022;
+        QTest::newRow("importação da ECD") << u"ecd"_s << u"Importar"_s << true << 2022;
+        QTest::newRow("abrir prestação, administrador") << u"abrir administrador"_s << u"OK"_s << true << 2022;
+        QTest::newRow("perfis de instituições") << u"grupos"_s << u"Gravar perfil"_s << true << 2022;
+        QTest::newRow("gerador de consultas") << u"gerador"_s << u"Gravar"_s << true << 2022;
+        QTest::newRow("exportação para planilha") << u"excel"_s << u"Exportar"_s << true << 2022;
+        QTest::newRow("textos dos estados") << u"estados"_s << u"Gravar"_s << true << 2022;
+    }
+    void janelas()
+    {
+        QFETCH(QString, janela);
+        QFETCH(QString, gravar);
+        QFETCH(bool, escFecha);
+        QFETCH(int, ano);
+        RespostasModais modais;
+        QVERIFY(this->janela->AbrirPrestacao(ids.value(ano)));
+        const QList<ColunaColar> colunas{{u"Nome"_s, u"Nome do Financiador"_s, TipoColado::Texto, 60, {}},
+                                         {u"Data"_s, u"Data da Assinatura"_s, TipoColado::Data, 0, {}},
+                                         {u"Valor"_s, u"Valor do Exercício"_s, TipoColado::Real, 0, {}}};
+        QTemporaryDir pasta;
+        std::unique_ptr<PreparacaoEcd> ecd;
+        QDialog *d = nullptr;
+        std::unique_ptr<QDialog> dono;
+        if (janela.startsWith(u"colar")) {
+            auto *c = new TfColar(colunas, this->janela.get());
+            dono.reset(c);
+            c->Ler(janela == u"colar" ? u"Prefeitura\t31/01/2022\t1.234,56\nEstado\t28/02/2022\t10,00\n"_s
+                                      : u"Prefeitura\t31/01/22\t1.5\nEstado\t28/02/2022\t1.500\n"_s);
+        } else if (janela == u"campos") {
+            dono = std::make_unique<TfCampos>(colunas, QList<int>{0, 2}, this->janela.get());
+        } else if (janela == u"dados") {
+            dono = std::make_unique<TrDados>(this->janela.get());
+        } else if (janela == u"sobre") {
+            dono = std::make_unique<TfSobre>(this->janela.get());
+        } else if (janela.startsWith(u"inicial")) {
+            dono = std::make_unique<TfTelaInicial>(u"RJ"_s, janela != u"inicial", this->janela.get());
+        } else if (janela == u"carta") {
+            auto *c = new TfCartaRepresentacao(this->janela.get());
+            dono.reset(c);
+            QString erro;
+            QVERIFY2(c->Preparar(ids.value(ano), u"123456"_s, &erro), qPrintable(erro));
+        } else if (janela == u"aguarde") {
+            MostrarAguardeTexto(u"Lendo o arquivo da RAIS"_s);
+            AguardeDetalhe(u"Estabelecimento 12.345.678/0001-95"_s);
+            d = qobject_cast<QDialog *>(JanelaAguarde());
+        } else if (janela == u"ecd") {
+            QString erro;
+            const int id = CriarPrestacao(banco->db(), 2023, &erro);
+            QVERIFY2(id >= 0, qPrintable(erro));
+            QVERIFY(banco->exec(u"UPDATE DadosCadastrais SET CNPJ = '12.345.678/0001-95' WHERE IdPrestacao = %1"_s.arg(id)));
+            const QString arquivo = pasta.filePath(u"ecd.txt"_s);
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(AnoEquilibradoEcd(9, true).Gerar());
+            f.close();
+            ecd = std::make_unique<PreparacaoEcd>(PrepararImportacaoEcd(banco->db(), id, arquivo));
+            QVERIFY2(ecd->ok(), qPrintable(ecd->mensagem));
+            dono = std::make_unique<TdlgImportacaoEcd>(*ecd, arquivo, this->janela.get());
+        } else if (janela == u"abrir administrador") {
+            // With the grid's own "Gravar" and "Cancelar" for editing the list.
+            Programa().ModoAdministrador = u"1"_s;
+            auto *a = new TdlgSelecionarPC(u"Abrir"_s, this->janela.get());
+            Programa().ModoAdministrador.clear();
+            dono.reset(a);
+            QVERIFY(a->Carregar());
+        } else if (janela == u"grupos") {
+            dono = std::make_unique<TfGrupos>(this->janela.get());
+        } else if (janela == u"gerador") {
+            dono = std::make_unique<TfGeradorConsultas>(this->janela.get());
+        } else if (janela == u"excel") {
+            dono = std::make_unique<TfExcel>(u"Consulta"_s, this->janela.get());
+        } else if (janela == u"estados") {
+            dono = std::make_unique<TfEstados>(this->janela.get());
+        }
+        if (dono)
+            d = dono.get();
+        QVERIFY(d);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        const QStringList r = verificarDialogo(d, gravar);
+        QTest::keyClick(d, Qt::Key_Escape);
+        const bool fechou = !d->isVisible();
+        if (janela == u"aguarde")
+            FecharAguarde();
+        QVERIFY2(r.isEmpty(), qPrintable(r.join(u'\n')));
+        QCOMPARE(fechou, escFecha);
+    }
+
+    // Windows a step opens and waits on: checked as they open, closed with
+    // Esc, and the step goes on as cancelled.
+    void modais_data()
+    {
+        QTest::addColumn<QString>("passo");
+        QTest::addColumn<QString>("gravar");
+        QTest::newRow("natureza jurídica") << u"natureza"_s << u"escolher"_s;
+        QTest::newRow("calculadora") << u"calculadora"_s << u"OK"_s;
+        QTest::newRow("confirmação") << u"confirmar"_s << u"Não"_s;
+        QTest::newRow("RAIS: substituir") << QString::fromUtf8(kPerguntaSubstituirRais) << u"Não"_s;
+        QTest::newRow("RAIS: negativa") << QString::fromUtf8(kPerguntaRaisNegativa) << u"Não"_s;
+        QTest::newRow("RAIS: excluir") << QString::fromUtf8(kPerguntaExcluirRais) << u"Não"_s;
+        QTest::newRow("reimpressão da carta") << u"entregas"_s << u"OK"_s;
+    }
+    void modais()
+    {
+        QFETCH(QString, passo);
+        QFETCH(QString, gravar);
+        QStringList r;
+        bool aberta = false;
+        // The window the step opens, taken as it shows.
+        QTimer vigia;
+        vigia.setInterval(5);
+        connect(&vigia, &QTimer::timeout, this, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible())
+                return;
+            vigia.stop();
+            aberta = true;
+            auto *d = qobject_cast<QDialog *>(w);
+            if (!d) {
+                r << u"%1 não é um diálogo"_s.arg(nomeDe(w));
+                w->close();
+                return;
+            }
+            r += verificarDialogo(d, gravar);
+            QTest::keyClick(d, Qt::Key_Escape);
+            if (d->isVisible()) {
+                r << u"Esc não fecha"_s;
+                d->reject();
+            }
+        });
+        vigia.start();
+        if (passo == u"natureza") {
+            QVERIFY(abrirEntrada(2022, u"Identificação"_s));
+            SecaoAtual()->findChild<QWidget *>(u"edCodigoNaturezaJuridica"_s)
+                ->findChild<QAbstractButton *>(u"btEscolher"_s)->click();
+        } else if (passo == u"calculadora") {
+            QVERIFY(abrirEntrada(2022, u"Ativo"_s));
+            auto *s = qobject_cast<TCustomDemonstrativos *>(SecaoAtual());
+            QVERIFY(s);
+            s->Grade()->setCurrentIndex(s->Grade()->model()->index(3, ModeloDemonstrativo::Valor));
+            s->Calculadora();
+        } else if (passo == u"entregas") {
+            EscolhasEntregaPadrao(janela.get()).escolherEntrega(
+                {u"pc12345678000195-2022-123456.dpc, gravado em 10/03/2023 14:02 (retificadora)"_s,
+                 u"pc12345678000195-2022-654321.dpc, gravado em 11/03/2023 09:15"_s});
+        } else {
+            Confirmar(passo == u"confirmar" ? u"Esta operação irá EXCLUIR TODAS as contas dos demonstrativos "
+                                              u"financeiros e recriá-las, deseja continuar?"_s
+                                            : passo);
+        }
+        QVERIFY2(aberta, "a janela não abriu");
+        QVERIFY2(r.isEmpty(), qPrintable(r.join(u'\n')));
+    }
+
+    // The pendencies window, which is no dialog: after a verification of
+    // the 2010 sample.
+    void pendencias()
+    {
+        RespostasModais modais;
+        QVERIFY(janela->AbrirPrestacao(ids.value(2010)));
+        TfPendencias *p = JanelaPendencias();
+        QString erro;
+        p->Verificar(ids.value(2010), &erro);
+        p->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p));
+        QApplication::processEvents();   // laid out again for the counts shown
+        QStringList r = achados(p);
+        if (p->height() > 768 || p->width() > 1024)
+            r << u"%1 x %2 não cabe em 1024x768"_s.arg(p->width()).arg(p->height());
+        QVERIFY2(r.isEmpty(), qPrintable(r.join(u'\n')));
+        p->close();
     }
 };
 

@@ -21,6 +21,8 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QTableView>
+#include <QTreeView>
 #include <QTextEdit>
 
 namespace verificacao_tela {
@@ -31,6 +33,16 @@ inline QString nomeDe(const QWidget *w)
     if (n.isEmpty() && w->parentWidget())
         n = w->parentWidget()->objectName() + QStringLiteral("/") + QString::fromLatin1(w->metaObject()->className());
     return QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), n);
+}
+
+// The column titles of a list (a table's vertical header is no title row).
+inline QHeaderView *titulosDasColunas(QWidget *w)
+{
+    if (auto *t = qobject_cast<QTableView *>(w))
+        return t->horizontalHeader();
+    if (auto *t = qobject_cast<QTreeView *>(w))
+        return t->header();
+    return nullptr;
 }
 
 // Parts of a composite widget that are not fields of their own.
@@ -66,9 +78,11 @@ inline QStringList SemNome(QWidget *raiz)
         if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
             r << nomeDe(w) + QStringLiteral(": sem nome");
         if (auto *v = qobject_cast<QAbstractItemView *>(w); v && v->model()) {
-            if (auto *h = w->findChild<QHeaderView *>(); h && h->orientation() == Qt::Horizontal && !h->isHidden())
+            if (auto *h = titulosDasColunas(w); h && !h->isHidden())
                 for (int c = 0; c < v->model()->columnCount(); ++c)
-                    if (!h->isSectionHidden(c) && v->model()->headerData(c, Qt::Horizontal).toString().trimmed().isEmpty())
+                    if (!h->isSectionHidden(c)
+                        && v->model()->headerData(c, Qt::Horizontal).toString().trimmed().isEmpty()
+                        && v->model()->headerData(c, Qt::Horizontal, Qt::AccessibleTextRole).toString().trimmed().isEmpty())
                         r << nomeDe(w) + QStringLiteral(": coluna %1 sem título").arg(c);
         }
     }
@@ -143,7 +157,7 @@ inline QStringList Cortes(QWidget *raiz)
                 r << nomeDe(v) + QStringLiteral(": rola para o lado (%1 de %2)")
                                      .arg(sa->horizontalScrollBar()->maximum() + sa->viewport()->width())
                                      .arg(sa->viewport()->width());
-            auto *h = v->findChild<QHeaderView *>();
+            auto *h = titulosDasColunas(v);
             if (!h || h->orientation() != Qt::Horizontal || h->isHidden() || !v->model())
                 continue;
             const int margem = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);

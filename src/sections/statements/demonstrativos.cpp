@@ -2,6 +2,7 @@
 #include "sections/statements/importacao_ecd_ui.h"
 
 #include "app/acessibilidade.h"
+#include "app/ajuda.h"
 #include "app/colar.h"
 #include "app/declaracao.h"
 #include "app/visualizador_pdf.h"
@@ -839,6 +840,7 @@ void TCustomDemonstrativos::Calculadora()
     QDialog d(this);
     d.setObjectName(u"dlgCalculadora"_s);
     d.setWindowTitle(u"Calculadora"_s);
+    DefinirAjudaDaJanela(&d, QString::fromUtf8(kAjudaDemonstrativos));
     auto *l = new QVBoxLayout(&d);
     auto *ed = new QLineEdit(contas_[i.row()].Nulo ? QString() : textoValor(contas_[i.row()].Valor, false), &d);
     ed->setObjectName(u"edExpressao"_s);

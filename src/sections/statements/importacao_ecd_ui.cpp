@@ -1,5 +1,7 @@
 #include "sections/statements/importacao_ecd_ui.h"
 
+#include "app/acessibilidade.h"
+#include "app/ajuda.h"
 #include "app/principal.h"
 #include "app/secao.h"
 #include "app/transferencias.h"
@@ -140,6 +142,8 @@ TdlgImportacaoEcd::TdlgImportacaoEcd(PreparacaoEcd &preparacao, const QString &a
     });
 
     resize(900, 560);
+    PrepararDialogo(this, btImportar);
+    DefinirAjudaDaJanela(this, QString::fromUtf8(kAjudaEcd));
     atualizarResumo();
     if (grade->rowCount() > 0)
         grade->setCurrentCell(0, ContaEcdCol);
