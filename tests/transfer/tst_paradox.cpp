@@ -90,6 +90,8 @@ QByteArray Resumo(const ArquivosParadox &a)
         h.addData(*b);
     }
     return h.result().toHex().left(16);
+}
+
 // Resident kilobytes of this process's mappings of `arquivo`; -1 where the
 // system does not tell.
 qint64 ResidenteDoArquivo(const QString &arquivo)
