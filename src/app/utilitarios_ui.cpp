@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QPixmap>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -18,6 +20,16 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+
+QIcon IconePadrao(const QStyle *estilo, int icone)
+{
+    static QHash<QPair<const QStyle *, int>, QIcon> lidos;
+    const auto chave = qMakePair(estilo, icone);
+    auto it = lidos.find(chave);
+    if (it == lidos.end())
+        it = lidos.insert(chave, estilo->standardIcon(QStyle::StandardPixmap(icone)));
+    return it.value();
+}
 
 namespace {
 
