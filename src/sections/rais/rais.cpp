@@ -76,7 +76,7 @@ QList<ColunaGrade> colunasVinculos()
 {
     QList<ColunaGrade> c = {
         larga(coluna("NomeEmpregado", "Nome"), 34),
-        larga(coluna("CPF", "CPF"), 13),
+        larga(coluna("CPF", "CPF"), 15),
         coluna("DataNascimento", "Nasc", TipoCampo::Data),
         coluna("CBO", "CBO"),
         larga(coluna("Cargo", "Cargo"), 30),
@@ -303,11 +303,12 @@ TscfRAIS::TscfRAIS(QWidget *parent) : TCustomZelpaChildForm(parent)
     lr->addWidget(gradeEstab_, 1);
 
     pilhaVinculos_ = new QStackedWidget(paginaRais_);
-    gradeVinc_ = new GradeEditavel(gradeSoLeitura(colunasVinculos()), vinculos_, pilhaVinculos_);
-    gradeVinc_->setObjectName(QStringLiteral("gradeVinculos"));
     // A bond of the declaration has more fields than any screen holds: this
-    // list alone scrolls sideways.
-    gradeVinc_->Grade()->setProperty("rolagemLateral", true);
+    // list alone scrolls sideways, its columns as wide as their contents ask.
+    DefGrade defVinculos = gradeSoLeitura(colunasVinculos());
+    defVinculos.rolagemLateral = true;
+    gradeVinc_ = new GradeEditavel(defVinculos, vinculos_, pilhaVinculos_);
+    gradeVinc_->setObjectName(QStringLiteral("gradeVinculos"));
     resumo_ = new ModeloResumoRais(this);
     gradeResumo_ = new QTableView(pilhaVinculos_);
     gradeResumo_->setObjectName(QStringLiteral("gradeResumo"));
