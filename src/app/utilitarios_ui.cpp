@@ -23,11 +23,16 @@
 
 QIcon IconePadrao(const QStyle *estilo, int icone)
 {
-    static QHash<QPair<const QStyle *, int>, QIcon> lidos;
-    const auto chave = qMakePair(estilo, icone);
-    auto it = lidos.find(chave);
-    if (it == lidos.end())
-        it = lidos.insert(chave, estilo->standardIcon(QStyle::StandardPixmap(icone)));
+    static QHash<const QStyle *, QHash<int, QIcon>> lidos;
+    auto porEstilo = lidos.find(estilo);
+    if (porEstilo == lidos.end()) {
+        porEstilo = lidos.insert(estilo, {});
+        // The icons go with their style (the application's goes at its end).
+        QObject::connect(estilo, &QObject::destroyed, [estilo] { lidos.remove(estilo); });
+    }
+    auto it = porEstilo->find(icone);
+    if (it == porEstilo->end())
+        it = porEstilo->insert(icone, estilo->standardIcon(QStyle::StandardPixmap(icone)));
     return it.value();
 }
 
