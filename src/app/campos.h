@@ -96,8 +96,10 @@ public:
     // in their order; a row's values are read, together with the other rows
     // of its page of `linhas`, the first time anything asks for them (a grid
     // asks only for the rows it paints). Editing, deleting and writing work
-    // as when every row is read. Needs a table with a row key; takes effect
-    // at the next Abrir. 0: every row read on opening (the default).
+    // as when every row is read; what needs every row (a totals footer, a
+    // sorted view, a search to the end) reads them all, a page at a time.
+    // Needs a table with a row key; takes effect at the next Abrir. 0: every
+    // row read on opening (the default).
     void DefinirLeituraPorPagina(int linhas) { porPagina_ = linhas; }
     // Rows whose values were read from the database since the last Abrir.
     int LinhasLidas() const { return linhasLidas_; }
