@@ -11,6 +11,8 @@
 //   on CBO), showing it — p95 against opening an empty panel (goal: under
 //   50 ms; exits 2 above it), and the median against one prepared query
 //   reading the same bonds joined with their occupations into a list of rows;
+//   the processor time of both openings too (the wall time of a shared
+//   machine includes waiting for a core);
 // - scrolling: painting the bond grid page by page to its end — against a
 //   QTableWidget of the same size holding the same texts, scrolled the same way.
 // Medians of the runs; ratio = ours / baseline.
@@ -104,11 +106,14 @@ int main(int argc, char **argv)
     Prestacao().PrestacaoAtual = id;
     Prestacao().AnoPrestacao = 2021;
 
-    std::vector<double> abrir, abrirBase, painel, rolar, rolarBase;
+    std::vector<double> abrir, abrirBase, painel, rolar, rolarBase, abrirCpu, painelCpu;
     int vinculos = 0;
     AbrirPainel(1100, 720);
     for (int i = 0; i < execucoes; ++i) {
-        painel.push_back(AbrirPainel(1100, 720));
+        double cpuPainel = 0;
+        painel.push_back(AbrirPainel(1100, 720, &cpuPainel));
+        painelCpu.push_back(cpuPainel);
+        const double cpu = ProcessadorMs();
         QElapsedTimer t;
         t.start();
         auto *s = new TscfRAIS;
@@ -117,6 +122,7 @@ int main(int argc, char **argv)
         s->show();
         QCoreApplication::processEvents();
         abrir.push_back(t.nsecsElapsed() / 1e6);
+        abrirCpu.push_back(ProcessadorMs() - cpu);
         vinculos = s->GradeVinculos()->Modelo()->rowCount();
         const qint64 idRais = s->Estabelecimentos()->Valor(0, QStringLiteral("IdRais")).toLongLong();
         abrirBase.push_back(AbrirBase(idRais));
@@ -145,6 +151,9 @@ int main(int argc, char **argv)
     std::printf("abrir a seção: p95 %.1f ms; painel vazio p95 %.1f ms; razão %.1f%s\n", a95, p95, a95 / p95,
                 a95 >= 50.0 ? "  (acima de 50 ms)" : "");
     std::printf("abrir a seção: mediana %.1f ms; leitura direta: %.1f ms; razão %.2f\n", a, ab, a / ab);
+    std::printf("abrir a seção, tempo de processador: p95 %.1f ms, mediana %.1f ms; painel vazio p95 %.1f ms; "
+                "razão %.1f\n",
+                P95(abrirCpu), Mediana(abrirCpu), P95(painelCpu), P95(abrirCpu) / P95(painelCpu));
     std::printf("rolar a grade até o fim: %.1f ms; base: %.1f ms; razão %.2f\n", r, rb, r / rb);
     Dados().FecharBanco();
     return P95(abrir) < 50.0 ? 0 : 2;

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 inline double Percentil(std::vector<double> v, double p)
@@ -22,9 +23,20 @@ inline double P95(const std::vector<double> &v)
     return Percentil(v, 0.95);
 }
 
-// Milliseconds from creating the panel to its first paint.
-inline double AbrirPainel(int largura = 1000, int altura = 700)
+// Processor time of this thread so far, in milliseconds: on a shared
+// machine it tells the work done apart from the time spent waiting for a core.
+inline double ProcessadorMs()
 {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Milliseconds from creating the panel to its first paint (and, in
+// *processador, the processor time it took).
+inline double AbrirPainel(int largura = 1000, int altura = 700, double *processador = nullptr)
+{
+    const double cpu = ProcessadorMs();
     QElapsedTimer t;
     t.start();
     auto *w = new QWidget;
@@ -34,6 +46,8 @@ inline double AbrirPainel(int largura = 1000, int altura = 700)
     w->show();
     QCoreApplication::processEvents();
     const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (processador)
+        *processador = ProcessadorMs() - cpu;
     delete w;
     return ms;
 }

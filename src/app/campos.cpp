@@ -8,6 +8,7 @@
 #include "print/rtf.h"
 #include "store/banco.h"
 #include "store/dados.h"
+#include "store/erros_banco.h"
 #include "text/texto.h"
 
 #include <QAbstractItemView>
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -150,33 +152,42 @@ QVariant TabelaCache::normalizar(const QString &coluna, const QVariant &v) const
     return ValorLido(*c, ValorParaGravar(*c, v));
 }
 
+QString TabelaCache::selecao(const QStringList &colunas, bool juncoes) const
+{
+    QString sql = QStringLiteral("SELECT %1 FROM \"%2\" t %3 WHERE t.\"%4\" = :IdPrestacao")
+                      .arg(colunas.join(u", "), tabela_->nome, juncoes ? consulta_.juncoes : QString(),
+                           NomeColuna(QStringLiteral("IdPrestacao")));
+    if (!consulta_.filtro.isEmpty())
+        sql += QStringLiteral(" AND (%1)").arg(consulta_.filtro);
+    return sql;
+}
+
 bool TabelaCache::Abrir(QSqlDatabase db, int idPrestacao, QString *erro)
 {
     Fechar();
     db_ = db;
     idPrestacao_ = idPrestacao;
+    QVariantMap parametros = consulta_.parametros;
+    parametros.insert(QStringLiteral("IdPrestacao"), idPrestacao);
+    if (porPagina_ > 0 && tabela_ && !tabela_->chave.isEmpty())
+        return abrirChaves(parametros, erro);
     QString sql;
     if (!tabela_) {
         sql = sqlLeitura_;
+        if (!sql.contains(QStringLiteral(":IdPrestacao"), Qt::CaseInsensitive))
+            parametros.remove(QStringLiteral("IdPrestacao"));
     } else {
         QStringList sel;
         for (const QString &c : std::as_const(colunas_))
             sel << QStringLiteral("t.\"%1\"").arg(c);
         for (const ColunaLida &c : std::as_const(consulta_.lidas))
             sel << QStringLiteral("%1 AS \"%2\"").arg(c.expressao, c.nome);
-        sql = QStringLiteral("SELECT %1 FROM \"%2\" t %3 WHERE t.\"%4\" = :IdPrestacao")
-                  .arg(sel.join(u", "), tabela_->nome, consulta_.juncoes,
-                       NomeColuna(QStringLiteral("IdPrestacao")));
-        if (!consulta_.filtro.isEmpty())
-            sql += QStringLiteral(" AND (%1)").arg(consulta_.filtro);
+        sql = selecao(sel);
         if (!consulta_.ordem.isEmpty())
             sql += QStringLiteral(" ORDER BY ") + consulta_.ordem;
         else if (!tabela_->chave.isEmpty())
             sql += QStringLiteral(" ORDER BY t.\"%1\"").arg(tabela_->chave);
     }
-    QVariantMap parametros = consulta_.parametros;
-    if (sql.contains(QStringLiteral(":IdPrestacao"), Qt::CaseInsensitive))
-        parametros.insert(QStringLiteral("IdPrestacao"), idPrestacao);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     QString e;
@@ -186,27 +197,10 @@ bool TabelaCache::Abrir(QSqlDatabase db, int idPrestacao, QString *erro)
         Q_EMIT recarregada();
         return false;
     }
-    // Names and normalisation resolved once per column, not once per value.
     auto leitura = std::make_unique<LeituraPendente>();
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) {
-        QString nome = tabela_ ? NomeColuna(rec.fieldName(i)) : rec.fieldName(i);
-        if (!tabela_ && !lidas_.contains(nome))
-            lidas_ << nome;
-        leitura->nomes << nome;
-        leitura->defs << (tabela_ && nomeLido(nome).isEmpty() ? tabela_->coluna(nome) : nullptr);
-    }
+    leitura->forma = formaDe(q.record());
     if (!tabela_)
         colunas_ = lidas_;
-    // Columns in key order, so each row's map is built by appending at its end.
-    const QStringList &nomes = leitura->nomes;
-    for (int i = 0; i < nomes.size(); ++i)
-        if (!nomes[i].isEmpty())
-            leitura->ordem << i;
-    std::sort(leitura->ordem.begin(), leitura->ordem.end(), [&nomes](int a, int b) { return nomes[a] < nomes[b]; });
-    leitura->ordem.erase(std::unique(leitura->ordem.begin(), leitura->ordem.end(),
-                                     [&nomes](int a, int b) { return nomes[a] == nomes[b]; }),
-                         leitura->ordem.end());
     leitura->q = std::move(q);
     leitura_ = std::move(leitura);
     lerLinhas(porParte_ > 0 ? porParte_ : -1, false);
@@ -219,29 +213,168 @@ bool TabelaCache::Abrir(QSqlDatabase db, int idPrestacao, QString *erro)
     return true;
 }
 
+TabelaCache::FormaLeitura TabelaCache::formaDe(const QSqlRecord &rec)
+{
+    FormaLeitura f;
+    for (int i = 0; i < rec.count(); ++i) {
+        QString nome = tabela_ ? NomeColuna(rec.fieldName(i)) : rec.fieldName(i);
+        if (!tabela_ && !lidas_.contains(nome))
+            lidas_ << nome;
+        f.nomes << nome;
+        f.defs << (tabela_ && nomeLido(nome).isEmpty() ? tabela_->coluna(nome) : nullptr);
+    }
+    const QStringList &nomes = f.nomes;
+    for (int i = 0; i < nomes.size(); ++i)
+        if (!nomes[i].isEmpty())
+            f.ordem << i;
+    std::sort(f.ordem.begin(), f.ordem.end(), [&nomes](int a, int b) { return nomes[a] < nomes[b]; });
+    f.ordem.erase(std::unique(f.ordem.begin(), f.ordem.end(), [&nomes](int a, int b) { return nomes[a] == nomes[b]; }),
+                  f.ordem.end());
+    return f;
+}
+
+TabelaCache::Linha TabelaCache::lerLinha(const QSqlQuery &q, const FormaLeitura &forma)
+{
+    Linha l;
+    for (const int i : std::as_const(forma.ordem)) {
+        const QVariant v = q.value(i);
+        const Coluna *def = forma.defs[i];
+        // Stored values are already in their stored form: only dates need reading.
+        l.original.insert(l.original.cend(), forma.nomes[i],
+                          def && (def->tipo == TipoColuna::Data || def->tipo == TipoColuna::DataHora)
+                              ? ValorLido(*def, v)
+                              : v);
+    }
+    l.atual = l.original;
+    ++linhasLidas_;
+    return l;
+}
+
 QList<TabelaCache::Linha> TabelaCache::lerParte(int maximo)
 {
     QList<Linha> novas;
     if (!leitura_)
         return novas;
-    const QStringList &nomes = leitura_->nomes;
-    const QList<const Coluna *> &defs = leitura_->defs;
-    while ((maximo < 0 || novas.size() < maximo) && leitura_->q.next()) {
-        Linha l;
-        for (const int i : std::as_const(leitura_->ordem)) {
-            const QVariant v = leitura_->q.value(i);
-            // Stored values are already in their stored form: only dates need reading.
-            l.original.insert(l.original.cend(), nomes[i],
-                              defs[i] && (defs[i]->tipo == TipoColuna::Data || defs[i]->tipo == TipoColuna::DataHora)
-                                  ? ValorLido(*defs[i], v)
-                                  : v);
-        }
-        l.atual = l.original;
-        novas.append(std::move(l));
-    }
+    while ((maximo < 0 || novas.size() < maximo) && leitura_->q.next())
+        novas.append(lerLinha(leitura_->q, leitura_->forma));
     if (maximo < 0 || novas.size() < maximo)
         leitura_.reset();       // every row read: the statement is done
     return novas;
+}
+
+namespace {
+// Only the parameters a statement names are bound to it.
+void ligarNomeados(QSqlQuery &q, const QString &sql, const QVariantMap &parametros)
+{
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        if (sql.contains(QRegularExpression(QStringLiteral(":%1\\b").arg(QRegularExpression::escape(it.key())))))
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+}
+} // namespace
+
+bool TabelaCache::abrirChaves(const QVariantMap &parametros, QString *erro)
+{
+    // The keys in the rows' order (the key last, so equal rows keep one order).
+    const QString chave = QStringLiteral("t.\"%1\"").arg(tabela_->chave);
+    QString sql = selecao({chave}, !consulta_.juncoesSoLidas) + QStringLiteral(" ORDER BY ");
+    if (!consulta_.ordem.isEmpty())
+        sql += consulta_.ordem + QStringLiteral(", ");
+    sql += chave;
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    QString e;
+    if (!q.prepare(sql)) {
+        e = MensagemErroBanco(q.lastError(), sql);
+    } else {
+        ligarNomeados(q, sql, parametros);
+        if (!q.exec())
+            e = MensagemErroBanco(q.lastError(), sql);
+    }
+    if (!e.isEmpty()) {
+        if (erro)
+            *erro = e;
+        Q_EMIT recarregada();
+        return false;
+    }
+    while (q.next()) {
+        Linha l;
+        l.lida = false;
+        l.original.insert(tabela_->chave, q.value(0));
+        l.atual = l.original;
+        linhas_.append(std::move(l));
+    }
+    // A page is searched by its keys alone; the joins stay for the joined
+    // columns, with their own parameters.
+    pagina_ = std::make_unique<LeituraPorPagina>();
+    QStringList sel;
+    for (const QString &c : std::as_const(colunas_))
+        sel << QStringLiteral("t.\"%1\"").arg(c);
+    for (const ColunaLida &c : std::as_const(consulta_.lidas))
+        sel << QStringLiteral("%1 AS \"%2\"").arg(c.expressao, c.nome);
+    QStringList marcas;
+    for (int k = 0; k < porPagina_; ++k)
+        marcas << QStringLiteral(":k%1").arg(k);
+    const QString sqlPagina = QStringLiteral("SELECT %1 FROM \"%2\" t %3 WHERE %4 IN (%5)")
+                                  .arg(sel.join(u", "), tabela_->nome, consulta_.juncoes, chave, marcas.join(u", "));
+    pagina_->q = QSqlQuery(db_);
+    pagina_->q.setForwardOnly(true);
+    if (!pagina_->q.prepare(sqlPagina)) {
+        if (erro)
+            *erro = MensagemErroBanco(pagina_->q.lastError(), sqlPagina);
+        Fechar();
+        Q_EMIT recarregada();
+        return false;
+    }
+    ligarNomeados(pagina_->q, sqlPagina, parametros);
+    aberta_ = true;
+    atual_ = linhas_.isEmpty() ? -1 : 0;
+    Q_EMIT recarregada();
+    Q_EMIT alteracoesMudaram();
+    return true;
+}
+
+const TabelaCache::Linha &TabelaCache::linhaLida(int linha) const
+{
+    // Reading a page changes what the cache holds, never what it shows.
+    if (!linhas_[linha].lida)
+        const_cast<TabelaCache *>(this)->lerPagina(linha);
+    return linhas_[linha];
+}
+
+void TabelaCache::lerPagina(int linha)
+{
+    const int inicio = linha / porPagina_ * porPagina_;
+    const int fim = std::min(int(linhas_.size()), inicio + porPagina_);
+    QHash<QString, int> porChave;
+    int k = 0;
+    for (int i = inicio; i < fim; ++i) {
+        Linha &l = linhas_[i];
+        if (l.lida)
+            continue;
+        l.lida = true;          // read once, even when the statement fails
+        const QVariant chave = l.original.value(tabela_->chave);
+        porChave.insert(chave.toString(), i);
+        pagina_->q.bindValue(QStringLiteral(":k%1").arg(k++), chave);
+    }
+    for (; k < porPagina_; ++k)
+        pagina_->q.bindValue(QStringLiteral(":k%1").arg(k), QVariant());
+    if (!pagina_->q.exec()) {
+        qWarning("TabelaCache: %s", qPrintable(pagina_->q.lastError().text()));
+        return;
+    }
+    if (!pagina_->formaLida) {
+        pagina_->forma = formaDe(pagina_->q.record());
+        pagina_->formaLida = true;
+    }
+    while (pagina_->q.next()) {
+        Linha lida = lerLinha(pagina_->q, pagina_->forma);
+        const int i = porChave.value(lida.original.value(tabela_->chave).toString(), -1);
+        if (i < 0)
+            continue;
+        linhas_[i].original = std::move(lida.original);
+        linhas_[i].atual = linhas_[i].original;
+    }
+    pagina_->q.finish();
 }
 
 void TabelaCache::lerLinhas(int maximo, bool avisar)
@@ -285,6 +418,8 @@ void TabelaCache::TerminarLeitura()
 void TabelaCache::Fechar()
 {
     leitura_.reset();
+    pagina_.reset();
+    linhasLidas_ = 0;
     linhas_.clear();
     excluidas_.clear();
     atual_ = -1;
@@ -303,19 +438,23 @@ QVariant TabelaCache::Valor(int linha, const QString &coluna) const
 {
     if (linha < 0 || linha >= linhas_.size())
         return {};
-    // The catalogue's own spelling finds the value at once.
-    const QVariantMap &atual = linhas_[linha].atual;
+    // The catalogue's own spelling finds the value at once; a row not read
+    // yet knows its key without being read.
+    if (const Linha &l = linhas_[linha]; !l.lida)
+        if (const auto it = l.atual.constFind(coluna); it != l.atual.cend())
+            return it.value();
+    const QVariantMap &atual = linhaLida(linha).atual;
     if (const auto it = atual.constFind(coluna); it != atual.cend())
         return it.value();
     const QString nome = NomeColuna(coluna);
-    return linhas_[linha].atual.value(nome.isEmpty() ? coluna : nome);
+    return atual.value(nome.isEmpty() ? coluna : nome);
 }
 
 QVariant TabelaCache::ValorOriginal(int linha, const QString &coluna) const
 {
     if (linha < 0 || linha >= linhas_.size())
         return {};
-    return linhas_[linha].original.value(NomeColuna(coluna));
+    return linhaLida(linha).original.value(NomeColuna(coluna));
 }
 
 bool TabelaCache::DefinirValor(const QString &coluna, const QVariant &valor, OrigemValor origem)
@@ -331,6 +470,7 @@ bool TabelaCache::DefinirValor(int linha, const QString &coluna, const QVariant 
     const QString nome = NomeColuna(coluna);
     if (nome.isEmpty() || !tabela_ || !colunas_.contains(nome))
         return false;
+    linhaLida(linha);
     Linha &l = linhas_[linha];
     const QVariant v = normalizar(nome, valor);
     const bool antes = HaAlteracoes();

@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -60,6 +61,10 @@ struct DefConsulta {
     QString filtro;               // "t.IDCONTA LIKE :Prefixo"; empty: every row of the report
     QString ordem;                // "p.Sequencia"; empty: the row key
     QVariantMap parametros;       // values of the named parameters besides :IdPrestacao
+    // Reading by page: the joins only bring read columns (each a LEFT JOIN
+    // finding at most one row, named by neither the filter nor the order),
+    // so the keys are read without them.
+    bool juncoesSoLidas = false;
 };
 
 class TabelaCache : public QObject
@@ -87,6 +92,17 @@ public:
     void DefinirLeituraEmPartes(int linhas) { porParte_ = linhas; }
     bool LendoEmPartes() const { return leitura_ != nullptr; }
     void TerminarLeitura();
+    // Long lists that are mostly looked at: Abrir reads only the row keys,
+    // in their order; a row's values are read, together with the other rows
+    // of its page of `linhas`, the first time anything asks for them (a grid
+    // asks only for the rows it paints). Editing, deleting and writing work
+    // as when every row is read; what needs every row (a totals footer, a
+    // sorted view, a search to the end) reads them all, a page at a time.
+    // Needs a table with a row key; takes effect at the next Abrir. 0: every
+    // row read on opening (the default).
+    void DefinirLeituraPorPagina(int linhas) { porPagina_ = linhas; }
+    // Rows whose values were read from the database since the last Abrir.
+    int LinhasLidas() const { return linhasLidas_; }
 
     bool SomenteLeitura() const { return tabela_ == nullptr; }
     const Tabela &Definicao() const { return *tabela_; }
@@ -162,6 +178,7 @@ private:
     struct Linha {
         QVariantMap original;
         QVariantMap atual;
+        bool lida = true;        // false: only the key is known yet (reading by page)
         bool nova = false;       // not in the database yet
         bool tocada = false;     // the user changed something in it
         qint64 chaveEscrita = 0; // key given by the insert of the write in progress
@@ -171,17 +188,38 @@ private:
     void confirmarLinha(Linha &l) const;     // a written row becomes its stored state
     QVariant normalizar(const QString &coluna, const QVariant &v) const;
     QString nomeLido(const QString &coluna) const;
-    struct LeituraPendente {
-        QSqlQuery q;
+    // The columns of a statement's result, names and normalisation resolved
+    // once per column, not once per value.
+    struct FormaLeitura {
         QStringList nomes;
         QList<const Coluna *> defs;
-        QList<int> ordem;
+        QList<int> ordem;        // in name order, so each row's map is built by appending
+    };
+    FormaLeitura formaDe(const QSqlRecord &registro);
+    Linha lerLinha(const QSqlQuery &q, const FormaLeitura &forma);
+    // SELECT ... WHERE, without ORDER BY
+    QString selecao(const QStringList &colunas, bool juncoes = true) const;
+    struct LeituraPendente {
+        QSqlQuery q;
+        FormaLeitura forma;
     };
     QList<Linha> lerParte(int maximo);            // -1: every remaining row
     void lerLinhas(int maximo, bool avisar);
     void continuarLeitura();
     std::unique_ptr<LeituraPendente> leitura_;
     int porParte_ = 0;
+    // Reading by page: the prepared statement of one page.
+    struct LeituraPorPagina {
+        QSqlQuery q;
+        FormaLeitura forma;
+        bool formaLida = false;
+    };
+    bool abrirChaves(const QVariantMap &parametros, QString *erro);
+    const Linha &linhaLida(int linha) const;
+    void lerPagina(int linha);
+    std::unique_ptr<LeituraPorPagina> pagina_;
+    int porPagina_ = 0;
+    int linhasLidas_ = 0;
 
     const Tabela *tabela_ = nullptr;     // nullptr: read-only set over `sqlLeitura_`
     QString sqlLeitura_;

@@ -420,7 +420,10 @@ GradeEditavel::GradeEditavel(const DefGrade &def, TabelaCache *tabela, QWidget *
     }
     // The columns share the grid's width: they narrow (down to their
     // titles) rather than scroll sideways.
-    grade_->viewport()->installEventFilter(this);
+    if (def.rolagemLateral)
+        grade_->setProperty("rolagemLateral", true);
+    else
+        grade_->viewport()->installEventFilter(this);
     grade_->setMinimumHeight(grade_->verticalHeader()->defaultSectionSize() * 6);
     l->addWidget(grade_, 1);
 

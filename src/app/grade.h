@@ -91,6 +91,9 @@ struct DefGrade {
     QString tituloTotal = QStringLiteral("Total");
     bool faixas = true;           // alternate row colours
     bool ordenavel = false;       // clicking a title sorts the view (the stored order stays)
+    // More columns than any screen holds: they keep their widths and the
+    // grid scrolls sideways, instead of narrowing down to their titles.
+    bool rolagemLateral = false;
     bool edicaoNaCelula = true;   // false: the grid only shows, a detail panel edits
     bool novo = true, excluir = true, excluirTudo = true, colar = true;
     bool gravarAoMudarLinha = true;   // list sections: a row is written when the user leaves it

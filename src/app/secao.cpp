@@ -28,7 +28,7 @@ QToolButton *botaoCabecalho(QWidget *pai, const QString &nome, const QString &di
     b->setObjectName(nome);
     b->setToolTip(dica);
     b->setAccessibleName(dica);
-    b->setIcon(pai->style()->standardIcon(icone));
+    b->setIcon(IconePadrao(pai->style(), icone));
     b->setAutoRaise(true);
     b->setFixedSize(22, 22);
     b->setIconSize(QSize(16, 16));

@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QPixmap>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -18,6 +20,21 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+
+QIcon IconePadrao(const QStyle *estilo, int icone)
+{
+    static QHash<const QStyle *, QHash<int, QIcon>> lidos;
+    auto porEstilo = lidos.find(estilo);
+    if (porEstilo == lidos.end()) {
+        porEstilo = lidos.insert(estilo, {});
+        // The icons go with their style (the application's goes at its end).
+        QObject::connect(estilo, &QObject::destroyed, [estilo] { lidos.remove(estilo); });
+    }
+    auto it = porEstilo->find(icone);
+    if (it == porEstilo->end())
+        it = porEstilo->insert(icone, estilo->standardIcon(QStyle::StandardPixmap(icone)));
+    return it.value();
+}
 
 namespace {
 

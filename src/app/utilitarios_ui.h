@@ -7,7 +7,9 @@
 class QByteArray;
 class QDialog;
 class QFont;
+class QIcon;
 class QPixmap;
+class QStyle;
 class QWidget;
 
 inline constexpr const char *kTituloAplicacao = "Zelpa - Prestação de Contas";
@@ -15,6 +17,10 @@ inline constexpr const char *kTituloAplicacao = "Zelpa - Prestação de Contas";
 // The title font of the start-up windows (initial screen, splash, main
 // window): one font, so that it is loaded once.
 QFont FonteTitulo(const QFont &base);
+
+// A style's standard icon, read from its files once per style and icon
+// (every section's header shows some).
+QIcon IconePadrao(const QStyle *estilo, int icone);
 
 // A stored picture. PNG, the format the program writes, is decoded without
 // probing the image plugins; other formats are recognised by their contents.

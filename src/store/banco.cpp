@@ -984,8 +984,9 @@ bool AtualizarLinha(QSqlDatabase db, const Tabela &tabela, const QVariant &chave
 
 namespace {
 
-// 1: one storage per column kind; 2: the indexes of the joins (IndicesSqlite).
-constexpr int kVersaoArmazenamento = 2;
+// 1: one storage per column kind; 2: the indexes of the joins (IndicesSqlite);
+// 3: the index of the RAIS bonds in their grid's order.
+constexpr int kVersaoArmazenamento = 3;
 
 QString textoDeBytes(const Coluna &c, const QByteArray &b)
 {

@@ -34,6 +34,8 @@ struct DefIndice {
 };
 const DefIndice kIndices[] = {
     {"ix_DadosRAIS2_rais", "DadosRAIS2", "IdRAIS"},
+    // The bonds of an establishment in the RAIS grid's order, keys only.
+    {"ix_DadosRAIS2_rais_nome", "DadosRAIS2", "IdRAIS, IdPrestacao, NomeEmpregado"},
     {"ix_Municipios_uf", "Municipios", "IdUF"},
     {"ix_Correcao_tabela", "Correcao", "TABELA, DATA"},
     {"ix_Cnae_exercicio", "Cnae", "Exercicio, CoCnae"},

@@ -10,6 +10,7 @@
 #include "app/utilitarios_ui.h"
 #include "app/declaracao.h"
 #include "app/grade.h"
+#include "app/procura.h"
 #include "store/prestacoes.h"
 #include "text/texto.h"
 
@@ -325,6 +326,76 @@ private Q_SLOTS:
             QCOMPARE(grade.Modelo()->TotalCentavos(0), 1500);
             QCOMPARE(grade.Modelo()->index(4, 0).data().toString(), QStringLiteral("5,00"));
         }
+    }
+
+    // Reading by page gives the rows of a reading at once, in the same order,
+    // reading only the pages asked for; the search, edits, deletions and
+    // sorting reach the rows beyond the first page.
+    void leituraPorPagina_data()
+    {
+        QTest::addColumn<int>("porPagina");
+        QTest::newRow("de uma vez") << 0;
+        QTest::newRow("por página") << 3;
+    }
+    void leituraPorPagina()
+    {
+        QFETCH(int, porPagina);
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b);
+        for (int i = 1; i <= 10; ++i)
+            QVERIFY(b.exec(QStringLiteral("INSERT INTO OUTRASDOTACAO (IdPrestacao, VALOR, DATA) VALUES (%1, %2, '2020-01-%3')")
+                               .arg(id)
+                               .arg(i)
+                               .arg(i, 2, 10, QLatin1Char('0'))));
+        const auto chaveDe = [&b](int valor) {
+            return b.valor(QStringLiteral("SELECT IDDOTACAO FROM OUTRASDOTACAO WHERE VALOR = %1").arg(valor)).toLongLong();
+        };
+        TabelaCache t(QStringLiteral("OUTRASDOTACAO"), {QStringLiteral("VALOR"), QStringLiteral("DATA")});
+        DefConsulta q;
+        q.ordem = QStringLiteral("t.VALOR DESC");       // not the key's order
+        t.DefinirConsulta(q);
+        t.DefinirLeituraPorPagina(porPagina);
+        QVERIFY(t.Abrir(b.db(), id));
+        QCOMPARE(t.Linhas(), 10);
+        const int lidasAoAbrir = porPagina ? 0 : 10;
+        QCOMPARE(t.LinhasLidas(), lidasAoAbrir);
+        QVERIFY(!t.HaAlteracoes());
+        // A row's key is known without reading it.
+        QCOMPARE(t.Valor(8, QStringLiteral("IDDOTACAO")).toLongLong(), chaveDe(2));
+        QCOMPARE(t.LinhasLidas(), lidasAoAbrir);
+        QCOMPARE(t.Valor(7, QStringLiteral("VALOR")).toDouble(), 3.0);
+        QCOMPARE(t.Valor(7, QStringLiteral("DATA")).toDate(), QDate(2020, 1, 3));
+        QCOMPARE(t.LinhasLidas(), porPagina ? 3 : 10);     // rows 6 to 8
+        QVERIFY(!t.HaAlteracoes());
+
+        DefGrade g;
+        ColunaGrade valor{QStringLiteral("VALOR"), QStringLiteral("Valor")};
+        valor.tipo = TipoCampo::Moeda;
+        g.colunas = {valor, {QStringLiteral("DATA"), QStringLiteral("Data"), {}, TipoCampo::Data}};
+        g.ordenavel = true;
+        g.gravarAoMudarLinha = false;
+        GradeEditavel grade(g, &t);
+        QCOMPARE(ProcurarLinha(grade.Modelo(), 1, -1, +1, QStringLiteral("02/01/2020"), false), 8);
+
+        // An edit and a deletion beyond the first page, written together.
+        QVERIFY(t.DefinirValor(9, QStringLiteral("VALOR"), 100.0));
+        t.Excluir(8);
+        QVERIFY(t.HaAlteracoes());
+        QString erro;
+        QVERIFY2(t.Gravar(&erro), qPrintable(erro));
+        QCOMPARE(b.contar(QStringLiteral("FROM OUTRASDOTACAO")), 9);
+        QCOMPARE(chaveDe(2), 0);
+        QCOMPARE(b.valor(QStringLiteral("SELECT SUM(VALOR) FROM OUTRASDOTACAO")).toDouble(), 55.0 - 1 - 2 + 100);
+        QCOMPARE(b.valor(QStringLiteral("SELECT DATA FROM OUTRASDOTACAO WHERE VALOR = 100")).toString(),
+                 QStringLiteral("2020-01-01"));
+
+        // Sorting reads what it needs and maps back to the stored rows.
+        grade.Grade()->sortByColumn(0, Qt::AscendingOrder);
+        QCOMPARE(grade.Grade()->model()->index(0, 0).data().toString(), QStringLiteral("3,00"));
+        QCOMPARE(grade.LinhaDaVista(0), 7);
+        QCOMPARE(grade.Grade()->model()->index(8, 0).data().toString(), QStringLiteral("100,00"));
+        QCOMPARE(grade.LinhaDaVista(8), 8);
     }
 
     // Sorting changes the view only: the current row and the edits follow the

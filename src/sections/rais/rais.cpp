@@ -76,7 +76,7 @@ QList<ColunaGrade> colunasVinculos()
 {
     QList<ColunaGrade> c = {
         larga(coluna("NomeEmpregado", "Nome"), 34),
-        larga(coluna("CPF", "CPF"), 13),
+        larga(coluna("CPF", "CPF"), 15),
         coluna("DataNascimento", "Nasc", TipoCampo::Data),
         coluna("CBO", "CBO"),
         larga(coluna("Cargo", "Cargo"), 30),
@@ -229,12 +229,12 @@ TscfRAIS::TscfRAIS(QWidget *parent) : TCustomZelpaChildForm(parent)
     btImprimir = new QToolButton(Panel1);
     btImprimir->setObjectName(QStringLiteral("btImprimir"));
     btImprimir->setToolTip(QStringLiteral("Imprime o relatório de vínculos da RAIS"));
-    btImprimir->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    btImprimir->setIcon(IconePadrao(style(), QStyle::SP_FileDialogDetailedView));
     btImprimir->setAutoRaise(true);
     btPdf = new QToolButton(Panel1);
     btPdf->setObjectName(QStringLiteral("btPdf"));
     btPdf->setToolTip(QStringLiteral("Grava o relatório de vínculos da RAIS em PDF"));
-    btPdf->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    btPdf->setIcon(IconePadrao(style(), QStyle::SP_DialogSaveButton));
     btPdf->setAutoRaise(true);
     cab->insertWidget(cab->indexOf(btObs), btImprimir);
     cab->insertWidget(cab->indexOf(btObs), btPdf);
@@ -273,7 +273,11 @@ TscfRAIS::TscfRAIS(QWidget *parent) : TCustomZelpaChildForm(parent)
     qv.filtro = QStringLiteral("t.IdRAIS = :IdRAIS");
     qv.ordem = QStringLiteral("t.NomeEmpregado");
     qv.parametros = {{QStringLiteral("IdRAIS"), -1}};
+    qv.juncoesSoLidas = true;
     vinculos_->DefinirConsulta(qv);
+    // An establishment may have thousands of bonds of ~70 fields: the grid
+    // reads those it shows, so opening costs the same for ten or ten thousand.
+    vinculos_->DefinirLeituraPorPagina(kVinculosPorPagina);
 
     paginas_ = new QTabWidget(Corpo());
     paginas_->setObjectName(QStringLiteral("paginas"));
@@ -299,11 +303,12 @@ TscfRAIS::TscfRAIS(QWidget *parent) : TCustomZelpaChildForm(parent)
     lr->addWidget(gradeEstab_, 1);
 
     pilhaVinculos_ = new QStackedWidget(paginaRais_);
-    gradeVinc_ = new GradeEditavel(gradeSoLeitura(colunasVinculos()), vinculos_, pilhaVinculos_);
-    gradeVinc_->setObjectName(QStringLiteral("gradeVinculos"));
     // A bond of the declaration has more fields than any screen holds: this
-    // list alone scrolls sideways.
-    gradeVinc_->Grade()->setProperty("rolagemLateral", true);
+    // list alone scrolls sideways, its columns as wide as their contents ask.
+    DefGrade defVinculos = gradeSoLeitura(colunasVinculos());
+    defVinculos.rolagemLateral = true;
+    gradeVinc_ = new GradeEditavel(defVinculos, vinculos_, pilhaVinculos_);
+    gradeVinc_->setObjectName(QStringLiteral("gradeVinculos"));
     resumo_ = new ModeloResumoRais(this);
     gradeResumo_ = new QTableView(pilhaVinculos_);
     gradeResumo_->setObjectName(QStringLiteral("gradeResumo"));

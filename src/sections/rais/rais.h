@@ -125,6 +125,8 @@ private:
     bool temEsocialGravado_ = false;
 };
 
+// Bonds read at a time as the bond grid shows them.
+inline constexpr int kVinculosPorPagina = 32;
 inline constexpr const char *kTituloRais = "RAIS - Relação Anual de Informações Sociais";
 inline constexpr const char *kPaginaRais = "Informações da Rais";
 inline constexpr const char *kPaginaEsocial = "Declaração de desobrigação da entrega da RAIS (eSocial)";

@@ -6,6 +6,8 @@
 #include "apoio/banco_teste.h"
 #include "app/apoio_secao.h"
 #include "app/grade.h"
+#include "app/procura.h"
+#include "app/salto.h"
 #include "rais/escritor_rais.h"
 #include "rais/exemplo_rais.h"
 #include "rais/importacao_rais.h"
@@ -15,6 +17,7 @@
 #include "store/amostra.h"
 #include "store/dados.h"
 #include "store/prestacoes.h"
+#include "verify/locais.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -66,6 +69,24 @@ QByteArray arquivoRais(int ano, int vinculosMatriz = 3)
                     {QStringLiteral("RazaoSocial"), QStringLiteral("FILIAL")}};
     filial.vinculos << vinculo(QStringLiteral("ZÉ"), QStringLiteral("39053344705"), 1500);
     d.estabelecimentos = {matriz, filial};
+    return EscreverDeclaracaoRais(d);
+}
+
+// A file whose head office has `vinculos` bonds of distinct names
+// ("EMPREGADO 0000" ...), each paid 1000 + its number.
+QByteArray arquivoRaisNumerado(int vinculos)
+{
+    DeclaracaoRaisEscrita d;
+    d.ano = 2021;
+    d.layout = LayoutRaisDoAno(2021);
+    d.cnpj = kCnpjDigitos;
+    DeclaracaoRaisEscrita::Estabelecimento matriz;
+    matriz.dados = {{QStringLiteral("CNPJ"), kCnpjDigitos}, {QStringLiteral("RazaoSocial"), QStringLiteral("MATRIZ")}};
+    // Written out of name order: the grid orders them.
+    for (int i = vinculos - 1; i >= 0; --i)
+        matriz.vinculos << vinculo(QStringLiteral("EMPREGADO %1").arg(i, 4, 10, QLatin1Char('0')),
+                                   QStringLiteral("11144477735"), 1000 + i);
+    d.estabelecimentos = {matriz};
     return EscreverDeclaracaoRais(d);
 }
 
@@ -451,6 +472,41 @@ private Q_SLOTS:
         s->AlternarResumo();
         QVERIFY(!s->ResumoVisivel());
         QCOMPARE(m->rowCount(), 0);
+    }
+
+    // Opening reads only the bonds the grid shows; a bond far down is still
+    // shown, found, jumped to and summed like the first ones.
+    void muitosVinculosLidosAosPoucos()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b, 2021);
+        const int total = 1000;
+        QVERIFY(ImportarArquivoRais(b.db(), id, gravar(arquivoRaisNumerado(total)), false).ok);
+        RespostasModais modais;
+        auto s = abrir();
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+        QCoreApplication::processEvents();
+        auto *m = s->GradeVinculos()->Modelo();
+        QCOMPARE(m->rowCount(), total);
+        QVERIFY2(s->Vinculos()->LinhasLidas() <= 2 * kVinculosPorPagina,
+                 qPrintable(QString::number(s->Vinculos()->LinhasLidas())));
+        QCOMPARE(m->Texto(0, 0), QStringLiteral("EMPREGADO 0000"));
+        QCOMPARE(m->Texto(900, 0), QStringLiteral("EMPREGADO 0900"));
+        QCOMPARE(m->Texto(900, 10), QStringLiteral("1.900,00"));
+        QCOMPARE(ProcurarLinha(m, 0, -1, +1, QStringLiteral("empregado 0777"), false), 777);
+        // The jump to a bond's field chooses its row.
+        QCOMPARE(AlvoDoSalto(s.get(), {QString(), QStringLiteral("SalContratual"), 850}), s->GradeVinculos()->Grade());
+        QCOMPARE(s->Vinculos()->LinhaAtual(), 850);
+        QCOMPARE(s->Vinculos()->Valor(QStringLiteral("NomeEmpregado")).toString(), QStringLiteral("EMPREGADO 0850"));
+        QCOMPARE(s->GradeVinculos()->Grade()->currentIndex().row(), 850);
+        // The summary counts every bond.
+        s->AlternarResumo();
+        QCOMPARE(s->Resumo()->rowCount(), total);
+        QCOMPARE(s->Resumo()->index(0, 0).data().toString(), QStringLiteral("EMPREGADO 0999"));
+        s->AlternarResumo();
+        QVERIFY(modais.avisos.isEmpty());
     }
 
     void pdfDaLista()
