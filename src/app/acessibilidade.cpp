@@ -367,7 +367,40 @@ private:
     int largura_;
 };
 
+// Gives the index of a splitter what the work area leaves, within bounds,
+// until the user moves the handle.
+class LarguraIndice : public QObject
+{
+public:
+    LarguraIndice(QSplitter *divisor, int minimo, int maximo, int area)
+        : QObject(divisor), d_(divisor), minimo_(minimo), maximo_(maximo), area_(area)
+    {
+        divisor->installEventFilter(this);
+        connect(divisor, &QSplitter::splitterMoved, this, [this] { movido_ = true; });
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == d_ && e->type() == QEvent::Resize && !movido_ && d_->count() == 2) {
+            const int total = d_->width() - d_->handleWidth();
+            const int indice = std::clamp(total - area_, minimo_, maximo_);
+            d_->setSizes({indice, std::max(0, total - indice)});
+        }
+        return false;
+    }
+
+private:
+    QSplitter *d_;
+    int minimo_, maximo_, area_;
+    bool movido_ = false;
+};
+
 } // namespace
+
+void DividirConformeLargura(QSplitter *divisor, int minimo, int maximo, int area)
+{
+    new LarguraIndice(divisor, minimo, maximo, area);
+}
 
 QSize TDelegadoQuebra::sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const
 {

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
@@ -34,6 +35,33 @@ QToolButton *botaoCabecalho(QWidget *pai, const QString &nome, const QString &di
     b->setIconSize(QSize(16, 16));
     return b;
 }
+
+// The scrolled body of a section. Its fields wrap to the width, so the
+// height it needs depends on the width it gets: the scroll area asks the
+// minimum height for the width it has (not for the narrowest squeeze, which
+// left an empty band to scroll under the fields, 800 pixels in Dotação
+// Inicial).
+class CorpoSecao : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    QSize minimumSizeHint() const override
+    {
+        QSize m = QWidget::minimumSizeHint();
+        if (layout() && layout()->hasHeightForWidth() && width() >= m.width())
+            m.setHeight(layout()->totalMinimumHeightForWidth(width()));
+        return m;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QWidget::resizeEvent(e);
+        if (e->oldSize().width() != width())
+            updateGeometry();
+    }
+};
 
 } // namespace
 
@@ -94,7 +122,7 @@ TCustomZelpaChildForm::TCustomZelpaChildForm(QWidget *parent) : QWidget(parent)
     rolagem->setFrameShape(QFrame::NoFrame);
     // Forms wrap their fields to the width: they scroll only vertically.
     rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    corpo_ = new QWidget(rolagem);
+    corpo_ = new CorpoSecao(rolagem);
     corpo_->setObjectName(QStringLiteral("corpo"));
     auto *lc = new QVBoxLayout(corpo_);
     lc->setContentsMargins(8, 8, 8, 8);

@@ -186,6 +186,7 @@ private Q_SLOTS:
         // scrolling the section: the memos above it take what is left.
         auto *rolagem = SecaoAtual()->findChild<QScrollArea *>(u"rolagemCorpo"_s);
         QVERIFY(rolagem);
+        r += FaixaVazia(rolagem);
         for (QTableView *g : SecaoAtual()->findChildren<QTableView *>(u"grade"_s)) {
             if (!g->isVisibleTo(SecaoAtual()) || g->window() != janela.get())
                 continue;

@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -206,6 +207,19 @@ inline QStringList Cortes(QWidget *raiz)
         }
     }
     return r;
+}
+
+// A scrolled body is no taller than what its fields need at its width (or
+// the visible area): no empty band to scroll to under the fields.
+inline QStringList FaixaVazia(QScrollArea *rolagem)
+{
+    QWidget *corpo = rolagem->widget();
+    if (!corpo || !corpo->layout() || !corpo->layout()->hasHeightForWidth())
+        return {};
+    const int precisa = std::max(corpo->layout()->totalHeightForWidth(corpo->width()), rolagem->viewport()->height());
+    if (corpo->height() > precisa + 2)
+        return {nomeDe(corpo) + QStringLiteral(": faixa vazia de %1 px para rolar").arg(corpo->height() - precisa)};
+    return {};
 }
 
 // The stops of Tab from the first field under `raiz`, once round.

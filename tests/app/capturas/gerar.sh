@@ -43,8 +43,8 @@ for tamanho in 1024x768 800x600; do
 done
 # Sheets: NAME at 1024x768 beside NAME at 800x600, the name above.
 folha() {   # NAME DESTINATION SCALE
-  convert "$saida/telas/$1_1024x768.png" "$saida/telas/$1_800x600.png" -background white -gravity north \
-    -splice 16x0 +append -chop 16x0 \
+  convert \( "$saida/telas/$1_1024x768.png" -background white -gravity east -splice 16x0 \) \
+    "$saida/telas/$1_800x600.png" -gravity north +append \
     \( -background '#d8d8d8' -fill black -font DejaVu-Sans -pointsize 18 label:" $1 — 1024x768 | 800x600 " \) \
     +swap -gravity west -append -resize "$3" "$2"
 }
