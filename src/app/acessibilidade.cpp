@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QStyledItemDelegate>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTreeView>
 
@@ -396,6 +397,21 @@ private:
 };
 
 } // namespace
+
+void QuebrarRotulosLongos(QWidget *raiz)
+{
+    for (QLabel *l : raiz->findChildren<QLabel *>()) {
+        if (l->wordWrap() || l->window() != raiz->window() || !l->pixmap().isNull())
+            continue;
+        const QString texto = Qt::mightBeRichText(l->text()) ? QTextDocumentFragment::fromHtml(l->text()).toPlainText()
+                                                             : l->text();
+        for (const QString &linha : texto.split(QLatin1Char('\n')))
+            if (linha.trimmed().size() > 60) {
+                l->setWordWrap(true);
+                break;
+            }
+    }
+}
 
 void DividirConformeLargura(QSplitter *divisor, int minimo, int maximo, int area)
 {

@@ -46,6 +46,11 @@ void PrepararDialogo(QDialog *dialogo, QPushButton *gravar = nullptr);
 // cut or scrolling sideways.
 void QuebrarTextoDaArvore(QTreeView *arvore);
 
+// Captions longer than a short line (explanations, questions, notes above a
+// list) wrap to the width they get instead of widening the form past a small
+// screen.
+void QuebrarRotulosLongos(QWidget *raiz);
+
 // A splitter of an index (first) beside the work area (second) on a window
 // that may be small: the work area keeps `area` pixels while the index can
 // stay between `minimo` and `maximo` wide (on an 800-pixel screen the index

@@ -656,7 +656,9 @@ QWidget *FormularioCampos::Aba(const QString &titulo)
                                                                                           : raiz->count();
         raiz->insertWidget(pos, abas_, 1);
     }
-    auto *pagina = new QWidget(abas_);
+    // As tall as its fields need at the page's width (the tab widget reserves
+    // its pages' minimum height).
+    auto *pagina = new PainelFluxo(abas_);
     pagina->setObjectName(QStringLiteral("aba%1").arg(abas_->count()));
     auto *l = new QVBoxLayout(pagina);
     l->setContentsMargins(4, 6, 4, 4);

@@ -2,6 +2,7 @@
 
 #include "app/acessibilidade.h"
 #include "app/campos.h"
+#include "app/layout_fluxo.h"
 #include "app/observacoes.h"
 #include "app/utilitarios_ui.h"
 #include "store/banco.h"
@@ -15,7 +16,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
@@ -35,33 +35,6 @@ QToolButton *botaoCabecalho(QWidget *pai, const QString &nome, const QString &di
     b->setIconSize(QSize(16, 16));
     return b;
 }
-
-// The scrolled body of a section. Its fields wrap to the width, so the
-// height it needs depends on the width it gets: the scroll area asks the
-// minimum height for the width it has (not for the narrowest squeeze, which
-// left an empty band to scroll under the fields, 800 pixels in Dotação
-// Inicial).
-class CorpoSecao : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-    QSize minimumSizeHint() const override
-    {
-        QSize m = QWidget::minimumSizeHint();
-        if (layout() && layout()->hasHeightForWidth() && width() >= m.width())
-            m.setHeight(layout()->totalMinimumHeightForWidth(width()));
-        return m;
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *e) override
-    {
-        QWidget::resizeEvent(e);
-        if (e->oldSize().width() != width())
-            updateGeometry();
-    }
-};
 
 } // namespace
 
@@ -122,7 +95,8 @@ TCustomZelpaChildForm::TCustomZelpaChildForm(QWidget *parent) : QWidget(parent)
     rolagem->setFrameShape(QFrame::NoFrame);
     // Forms wrap their fields to the width: they scroll only vertically.
     rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    corpo_ = new CorpoSecao(rolagem);
+    // Scrolls only as far as its fields need at the width they have.
+    corpo_ = new PainelFluxo(rolagem);
     corpo_->setObjectName(QStringLiteral("corpo"));
     auto *lc = new QVBoxLayout(corpo_);
     lc->setContentsMargins(8, 8, 8, 8);
@@ -138,6 +112,7 @@ void TCustomZelpaChildForm::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     setAccessibleName(Titulo());
+    QuebrarRotulosLongos(corpo_);
     NomearSemNome(this);
     OrdenarTabulacao(this);
 }
