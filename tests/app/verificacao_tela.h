@@ -157,6 +157,11 @@ inline QStringList Cortes(QWidget *raiz)
             if (largura > cabe + 1)
                 r << nomeDe(lb) + QStringLiteral(": rótulo \"%1\" cortado (%2 > %3)").arg(lb->text()).arg(largura).arg(cabe);
         } else if (auto *gb = qobject_cast<QGroupBox *>(w)) {
+            bool vazio = true;
+            for (const QWidget *f : gb->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                vazio = vazio && !f->isVisibleTo(gb);
+            if (vazio)
+                r << nomeDe(gb) + QStringLiteral(": moldura vazia");
             if (gb->title().trimmed().isEmpty())
                 continue;
             QStyleOptionGroupBox o;
