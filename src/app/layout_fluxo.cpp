@@ -27,7 +27,9 @@ void LayoutFluxo::Adicionar(QWidget *w, bool quebra, bool largo)
 
 void LayoutFluxo::addItem(QLayoutItem *item)
 {
-    itens_.append({item, false, false});
+    // What a section adds to a declared group after its fields (addWidget):
+    // a line of its own, the group's whole width.
+    itens_.append({item, true, true});
 }
 
 int LayoutFluxo::count() const

@@ -14,6 +14,7 @@ public:
     ~LayoutFluxo() override;
 
     // `quebra`: starts a new line; `largo`: takes the whole width of its line.
+    // addWidget() adds a widget on a whole line of its own.
     void Adicionar(QWidget *w, bool quebra, bool largo);
 
     void addItem(QLayoutItem *item) override;
