@@ -456,6 +456,8 @@ void QuebrarTextoDaArvore(QTreeView *arvore)
     arvore->setTextElideMode(Qt::ElideNone);
     arvore->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     arvore->setUniformRowHeights(false);
+    // Rows of several heights: scrolling by item leaves the last one cut.
+    arvore->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     arvore->setItemDelegate(new TDelegadoQuebra(arvore));
     new RelayoutArvore(arvore);
 }

@@ -182,6 +182,7 @@ private Q_SLOTS:
         QVERIFY(abrirEntrada(ano, titulo));
         capturar(janela.get(), u"%1 %2"_s.arg(ano).arg(titulo));
         QStringList r = achados(SecaoAtual());
+        r += AtualForaDaVista(janela->tvIndice);
         // A list under fields shows at least its minimum height without
         // scrolling the section: the memos above it take what is left.
         auto *rolagem = SecaoAtual()->findChild<QScrollArea *>(u"rolagemCorpo"_s);

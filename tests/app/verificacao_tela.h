@@ -227,6 +227,16 @@ inline QStringList FaixaVazia(QScrollArea *rolagem)
     return {};
 }
 
+// The current entry of a list or tree is wholly in sight.
+inline QStringList AtualForaDaVista(QAbstractItemView *v)
+{
+    const QRect r = v->visualRect(v->currentIndex());
+    if (v->currentIndex().isValid() && !v->viewport()->rect().adjusted(0, -1, 0, 1).contains(r))
+        return {nomeDe(v) + QStringLiteral(": entrada atual fora da vista (%1 a %2 de %3)")
+                                .arg(r.top()).arg(r.bottom()).arg(v->viewport()->height())};
+    return {};
+}
+
 // The stops of Tab from the first field under `raiz`, once round.
 inline QList<QWidget *> CadeiaTab(QWidget *raiz)
 {
