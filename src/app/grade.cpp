@@ -616,6 +616,11 @@ void GradeEditavel::ajustarColunas()
     // When the columns do not fit, the widest give up their width first,
     // down to a common cap (never below their titles): a wide text column
     // no longer shrinks to its title while narrower ones keep room to spare.
+    const auto ehTexto = [this](int c) {
+        const TipoCampo t = def_.colunas.value(c).tipo;
+        return t == TipoCampo::Texto || t == TipoCampo::Memo || t == TipoCampo::ComboTexto || t == TipoCampo::Lookup
+               || t == TipoCampo::Combo;
+    };
     const auto largura = [this](int c, int teto) { return std::max(minimas_[c], std::min(larguras_[c], teto)); };
     const auto soma = [&](int teto) {
         int t = 0;
@@ -638,9 +643,24 @@ void GradeEditavel::ajustarColunas()
         }
         teto = baixo;
     }
+    // Room to spare goes to the text columns (names, descriptions), not to
+    // the last column whatever it holds.
+    QList<int> larguras(larguras_.size(), 0);
+    int sobra = disponivel, pesos = 0;
+    for (int c = 0; c < larguras_.size(); ++c)
+        if (!grade_->isColumnHidden(c)) {
+            larguras[c] = largura(c, teto);
+            sobra -= larguras[c];
+            if (ehTexto(c))
+                pesos += larguras[c];
+        }
+    for (int c = 0; c < larguras_.size() && sobra > 0 && pesos > 0; ++c)
+        if (!grade_->isColumnHidden(c) && ehTexto(c)) {
+            larguras[c] += int(qint64(sobra) * larguras[c] / pesos);
+        }
     for (int c = 0; c < larguras_.size(); ++c)
         if (!grade_->isColumnHidden(c))
-            grade_->setColumnWidth(c, largura(c, teto));
+            grade_->setColumnWidth(c, larguras[c]);
 }
 
 void GradeEditavel::AdicionarBotao(QPushButton *botao)
