@@ -317,6 +317,9 @@ private:
             // Fields that wrap: the height their width needs, not the height
             // they would take squeezed to the narrowest width.
             alvo.setWidth(std::min(std::max(l->sizeHint().width(), d_->width()), maximo.width()));
+            // Too tall for a small screen: wider, the fields share lines.
+            while (l->totalHeightForWidth(alvo.width()) > maximo.height() && alvo.width() < maximo.width())
+                alvo.setWidth(std::min(alvo.width() + 40, maximo.width()));
             alvo.setHeight(std::min(l->totalHeightForWidth(alvo.width()), maximo.height()));
             d_->setMinimumSize(alvo);
         }
