@@ -613,6 +613,13 @@ void GradeEditavel::ajustarColunas()
     const int disponivel = grade_->viewport()->width();
     if (disponivel <= 0)
         return;
+    // A list that scrolls sideways by design (a RAIS bond has ~50 fields)
+    // keeps its columns as wide as their contents.
+    if (grade_->property("rolagemLateral").toBool()) {
+        for (int c = 0; c < larguras_.size(); ++c)
+            grade_->setColumnWidth(c, larguras_[c]);
+        return;
+    }
     // When the columns do not fit, the widest give up their width first,
     // down to a common cap (never below their titles): a wide text column
     // no longer shrinks to its title while narrower ones keep room to spare.
