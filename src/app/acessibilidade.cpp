@@ -432,11 +432,17 @@ QSize TDelegadoQuebra::sizeHint(const QStyleOptionViewItem &o, const QModelIndex
     int nivel = arvore->rootIsDecorated() ? 1 : 0;
     for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
         ++nivel;
-    const int icone = op.icon.isNull() ? 0 : op.decorationSize.width() + 6;
+    // The text's room as the style lays the row out (after the branch
+    // indentation and the icon, inside the text margins): a narrower guess
+    // gave rows an empty line.
     const int reserva = ReservaDireita(i);
-    const int largura = std::max(40, arvore->viewport()->width() - arvore->indentation() * nivel - icone - 10 - reserva);
+    const int x = arvore->indentation() * nivel;
+    op.rect = QRect(x, 0, std::max(40, arvore->viewport()->width() - x - reserva), base.height());
+    const QStyle *estilo = arvore->style();
+    const int margem = estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, arvore) + 1;
+    const int largura = std::max(40, estilo->subElementRect(QStyle::SE_ItemViewItemText, &op, arvore).width() - 2 * margem);
     const QRect r = op.fontMetrics.boundingRect(QRect(0, 0, largura, 0), Qt::TextWordWrap, op.text);
-    return {std::min(base.width(), largura + icone + reserva), std::max(base.height(), r.height() + 4)};
+    return {std::min(base.width(), op.rect.width() + reserva), std::max(base.height(), r.height() + 4)};
 }
 
 void TDelegadoQuebra::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
