@@ -11,8 +11,8 @@
 #                                the fit checks (made for 1024x768) fail for
 #                                some sections, and that list is the point
 #   REDUZIDAS_DIR                if given, the sheets again, four screens a
-#                                page at half size (what is kept beside this
-#                                script as evidence)
+#                                page at half size in JPEG (what is kept
+#                                beside this script as evidence)
 # The screens are laid out offscreen on a screen of each size (Qt's offscreen
 # platform reads the screen from a JSON file). Needs ImageMagick's convert.
 # Ends with 1 when the test fails at 1024x768.
@@ -57,15 +57,15 @@ ls "$saida/telas" | sed -n 's/_1024x768\.png$//p' | while read -r nome; do
 done
 if [ -n "$reduzidas" ]; then
   mkdir -p "$reduzidas"
-  rm -f "$reduzidas"/folha_*.png
+  rm -f "$reduzidas"/folha_*.jpg
   ls "$saida/folhas" | awk '{ printf "%s%s", $0, (NR % 4 ? " " : "\n") } END { if (NR % 4) print "" }' >"$tmp/grupos"
   n=0
   while read -r grupo; do
     n=$((n + 1))
     # shellcheck disable=SC2086  # the file names hold no spaces
-    (cd "$saida/folhas" && convert $grupo -background white -splice 0x12 -append -resize 50% -colors 64 \
-      "PNG8:$tmp/f.png")
-    mv "$tmp/f.png" "$reduzidas/$(printf 'folha_%02d.png' $n)"
+    (cd "$saida/folhas" && convert $grupo -background white -splice 0x12 -append -resize 50% -quality 60 \
+      "$tmp/f.jpg")
+    mv "$tmp/f.jpg" "$reduzidas/$(printf 'folha_%02d.jpg' $n)"
   done <"$tmp/grupos"
 fi
 exit $falhou
