@@ -12,7 +12,8 @@
 #                                some sections, and that list is the point
 #   REDUZIDAS_DIR                if given, the sheets again, four screens a
 #                                page at half size in JPEG (what is kept
-#                                beside this script as evidence)
+#                                beside this script as evidence), with the
+#                                800x600 findings
 # The screens are laid out offscreen on a screen of each size (Qt's offscreen
 # platform reads the screen from a JSON file). Needs ImageMagick's convert.
 # Ends with 1 when the test fails at 1024x768.
@@ -67,5 +68,6 @@ if [ -n "$reduzidas" ]; then
       "$tmp/f.jpg")
     mv "$tmp/f.jpg" "$reduzidas/$(printf 'folha_%02d.jpg' $n)"
   done <"$tmp/grupos"
+  cp "$saida/achados_800x600.txt" "$reduzidas/"
 fi
 exit $falhou
