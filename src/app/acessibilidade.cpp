@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QStyledItemDelegate>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTreeView>
 
@@ -328,6 +329,9 @@ private:
             // Fields that wrap: the height their width needs, not the height
             // they would take squeezed to the narrowest width.
             alvo.setWidth(std::min(std::max(l->sizeHint().width(), d_->width()), maximo.width()));
+            // Too tall for a small screen: wider, the fields share lines.
+            while (l->totalHeightForWidth(alvo.width()) > maximo.height() && alvo.width() < maximo.width())
+                alvo.setWidth(std::min(alvo.width() + 40, maximo.width()));
             alvo.setHeight(std::min(l->totalHeightForWidth(alvo.width()), maximo.height()));
             d_->setMinimumSize(alvo);
         }
@@ -379,7 +383,55 @@ private:
     int largura_;
 };
 
+// Gives the index of a splitter what the work area leaves, within bounds,
+// until the user moves the handle.
+class LarguraIndice : public QObject
+{
+public:
+    LarguraIndice(QSplitter *divisor, int minimo, int maximo, int area)
+        : QObject(divisor), d_(divisor), minimo_(minimo), maximo_(maximo), area_(area)
+    {
+        divisor->installEventFilter(this);
+        connect(divisor, &QSplitter::splitterMoved, this, [this] { movido_ = true; });
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == d_ && e->type() == QEvent::Resize && !movido_ && d_->count() == 2) {
+            const int total = d_->width() - d_->handleWidth();
+            const int indice = std::clamp(total - area_, minimo_, maximo_);
+            d_->setSizes({indice, std::max(0, total - indice)});
+        }
+        return false;
+    }
+
+private:
+    QSplitter *d_;
+    int minimo_, maximo_, area_;
+    bool movido_ = false;
+};
+
 } // namespace
+
+void QuebrarRotulosLongos(QWidget *raiz)
+{
+    for (QLabel *l : raiz->findChildren<QLabel *>()) {
+        if (l->wordWrap() || l->window() != raiz->window() || !l->pixmap().isNull())
+            continue;
+        const QString texto = Qt::mightBeRichText(l->text()) ? QTextDocumentFragment::fromHtml(l->text()).toPlainText()
+                                                             : l->text();
+        for (const QString &linha : texto.split(QLatin1Char('\n')))
+            if (linha.trimmed().size() > 60) {
+                l->setWordWrap(true);
+                break;
+            }
+    }
+}
+
+void DividirConformeLargura(QSplitter *divisor, int minimo, int maximo, int area)
+{
+    new LarguraIndice(divisor, minimo, maximo, area);
+}
 
 QSize TDelegadoQuebra::sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const
 {
@@ -392,11 +444,17 @@ QSize TDelegadoQuebra::sizeHint(const QStyleOptionViewItem &o, const QModelIndex
     int nivel = arvore->rootIsDecorated() ? 1 : 0;
     for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
         ++nivel;
-    const int icone = op.icon.isNull() ? 0 : op.decorationSize.width() + 6;
+    // The text's room as the style lays the row out (after the branch
+    // indentation and the icon, inside the text margins): a narrower guess
+    // gave rows an empty line.
     const int reserva = ReservaDireita(i);
-    const int largura = std::max(40, arvore->viewport()->width() - arvore->indentation() * nivel - icone - 10 - reserva);
+    const int x = arvore->indentation() * nivel;
+    op.rect = QRect(x, 0, std::max(40, arvore->viewport()->width() - x - reserva), base.height());
+    const QStyle *estilo = arvore->style();
+    const int margem = estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, arvore) + 1;
+    const int largura = std::max(40, estilo->subElementRect(QStyle::SE_ItemViewItemText, &op, arvore).width() - 2 * margem);
     const QRect r = op.fontMetrics.boundingRect(QRect(0, 0, largura, 0), Qt::TextWordWrap, op.text);
-    return {std::min(base.width(), largura + icone + reserva), std::max(base.height(), r.height() + 4)};
+    return {std::min(base.width(), op.rect.width() + reserva), std::max(base.height(), r.height() + 4)};
 }
 
 void TDelegadoQuebra::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
@@ -419,6 +477,8 @@ void QuebrarTextoDaArvore(QTreeView *arvore)
     arvore->setTextElideMode(Qt::ElideNone);
     arvore->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     arvore->setUniformRowHeights(false);
+    // Rows of several heights: scrolling by item leaves the last one cut.
+    arvore->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     arvore->setItemDelegate(new TDelegadoQuebra(arvore));
     new RelayoutArvore(arvore);
 }

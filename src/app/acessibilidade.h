@@ -11,6 +11,7 @@
 class QDialog;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QTreeView;
 class QWidget;
 
@@ -44,6 +45,18 @@ void PrepararDialogo(QDialog *dialogo, QPushButton *gravar = nullptr);
 // A tree whose long entries wrap to its width (rows grow) instead of being
 // cut or scrolling sideways.
 void QuebrarTextoDaArvore(QTreeView *arvore);
+
+// Captions longer than a short line (explanations, questions, notes above a
+// list) wrap to the width they get instead of widening the form past a small
+// screen.
+void QuebrarRotulosLongos(QWidget *raiz);
+
+// A splitter of an index (first) beside the work area (second) on a window
+// that may be small: the work area keeps `area` pixels while the index can
+// stay between `minimo` and `maximo` wide (on an 800-pixel screen the index
+// gives up its room first). Once the user drags the handle, the user's
+// widths stay.
+void DividirConformeLargura(QSplitter *divisor, int minimo, int maximo, int area);
 
 // The delegate that wraps a tree's entries. A delegate that draws something
 // after the text (the index's counts) derives from it and keeps room for it

@@ -716,15 +716,17 @@ FormularioCampos::FormularioCampos(const QList<DefGrupo> &grupos, TabelaCache *t
     for (const DefGrupo &g : grupos) {
         // A frame's title is one line: a long one wraps as the frame's first line instead.
         const bool tituloLongo = g.titulo.trimmed().size() > 60;
-        QWidget *caixaGrupo = g.titulo.isEmpty() ? new QWidget(this)
-                                                 : new QGroupBox(tituloLongo ? QString() : g.titulo, this);
+        // A title over no fields is a prompt: a line of text, not an empty frame.
+        const bool soTitulo = g.campos.isEmpty() && !g.titulo.trimmed().isEmpty();
+        QWidget *caixaGrupo = g.titulo.isEmpty() || soTitulo ? new QWidget(this)
+                                                             : new QGroupBox(tituloLongo ? QString() : g.titulo, this);
         caixaGrupo->setObjectName(g.nome.isEmpty() ? QStringLiteral("grupo%1").arg(grupos_.size()) : g.nome);
         if (!g.nome.isEmpty())
             grupos_.insert(g.nome.toLower(), caixaGrupo);
         auto *fluxo = new LayoutFluxo(caixaGrupo);
-        if (!g.titulo.isEmpty())
+        if (!g.titulo.isEmpty() && !soTitulo)
             fluxo->setContentsMargins(8, 4, 8, 6);
-        if (tituloLongo) {
+        if (tituloLongo || soTitulo) {
             auto *titulo = new QLabel(g.titulo.trimmed(), caixaGrupo);
             titulo->setObjectName(QStringLiteral("lbTitulo") + caixaGrupo->objectName());
             titulo->setWordWrap(true);
@@ -796,7 +798,9 @@ QWidget *FormularioCampos::Aba(const QString &titulo)
                                                                                           : raiz->count();
         raiz->insertWidget(pos, abas_, 1);
     }
-    auto *pagina = new QWidget(abas_);
+    // As tall as its fields need at the page's width (the tab widget reserves
+    // its pages' minimum height).
+    auto *pagina = new PainelFluxo(abas_);
     pagina->setObjectName(QStringLiteral("aba%1").arg(abas_->count()));
     auto *l = new QVBoxLayout(pagina);
     l->setContentsMargins(4, 6, 4, 4);

@@ -166,6 +166,9 @@ QVariant ModeloGrade::data(const QModelIndex &i, int papel) const
     switch (papel) {
     case Qt::DisplayRole:
         return Texto(i.row(), i.column());
+    case Qt::ToolTipRole:
+        // A text cut short in a narrowed column is read whole by pointing at it.
+        return ehNumero(c.tipo) || c.tipo == TipoCampo::Marcador ? QVariant() : QVariant(Texto(i.row(), i.column()));
     case Qt::EditRole:
         return Valor(i.row(), i.column());
     case Qt::CheckStateRole:
@@ -613,21 +616,61 @@ void GradeEditavel::ajustarColunas()
     const int disponivel = grade_->viewport()->width();
     if (disponivel <= 0)
         return;
-    int total = 0, folga = 0;
+    // A list that scrolls sideways by design (a RAIS bond has ~50 fields)
+    // keeps its columns as wide as their contents.
+    if (grade_->property("rolagemLateral").toBool()) {
+        for (int c = 0; c < larguras_.size(); ++c)
+            grade_->setColumnWidth(c, larguras_[c]);
+        return;
+    }
+    // When the columns do not fit, the widest give up their width first,
+    // down to a common cap (never below their titles): a wide text column
+    // no longer shrinks to its title while narrower ones keep room to spare.
+    const auto ehTexto = [this](int c) {
+        const TipoCampo t = def_.colunas.value(c).tipo;
+        return t == TipoCampo::Texto || t == TipoCampo::Memo || t == TipoCampo::ComboTexto || t == TipoCampo::Lookup
+               || t == TipoCampo::Combo;
+    };
+    const auto largura = [this](int c, int teto) { return std::max(minimas_[c], std::min(larguras_[c], teto)); };
+    const auto soma = [&](int teto) {
+        int t = 0;
+        for (int c = 0; c < larguras_.size(); ++c)
+            if (!grade_->isColumnHidden(c))
+                t += largura(c, teto);
+        return t;
+    };
+    int teto = 0;
+    for (int w : std::as_const(larguras_))
+        teto = std::max(teto, w);
+    if (soma(teto) > disponivel) {
+        int baixo = 0, alto = teto;   // soma(baixo) fits or is the least there is
+        while (baixo < alto) {
+            const int meio = (baixo + alto + 1) / 2;
+            if (soma(meio) <= disponivel)
+                baixo = meio;
+            else
+                alto = meio - 1;
+        }
+        teto = baixo;
+    }
+    // Room to spare goes to the text columns (names, descriptions), not to
+    // the last column whatever it holds.
+    QList<int> larguras(larguras_.size(), 0);
+    int sobra = disponivel, pesos = 0;
     for (int c = 0; c < larguras_.size(); ++c)
         if (!grade_->isColumnHidden(c)) {
-            total += larguras_[c];
-            folga += larguras_[c] - minimas_[c];
+            larguras[c] = largura(c, teto);
+            sobra -= larguras[c];
+            if (ehTexto(c))
+                pesos += larguras[c];
         }
-    const int excesso = std::max(0, total - disponivel);
-    for (int c = 0; c < larguras_.size(); ++c) {
-        if (grade_->isColumnHidden(c))
-            continue;
-        int w = larguras_[c];
-        if (excesso > 0 && folga > 0)
-            w -= int((qint64(std::min(excesso, folga)) * (larguras_[c] - minimas_[c]) + folga - 1) / folga);
-        grade_->setColumnWidth(c, w);
-    }
+    for (int c = 0; c < larguras_.size() && sobra > 0 && pesos > 0; ++c)
+        if (!grade_->isColumnHidden(c) && ehTexto(c)) {
+            larguras[c] += int(qint64(sobra) * larguras[c] / pesos);
+        }
+    for (int c = 0; c < larguras_.size(); ++c)
+        if (!grade_->isColumnHidden(c))
+            grade_->setColumnWidth(c, larguras[c]);
 }
 
 void GradeEditavel::AdicionarBotao(QPushButton *botao)

@@ -1,5 +1,6 @@
 #include "app/layout_fluxo.h"
 
+#include <QResizeEvent>
 #include <QWidget>
 #include <QWidgetItem>
 
@@ -26,7 +27,9 @@ void LayoutFluxo::Adicionar(QWidget *w, bool quebra, bool largo)
 
 void LayoutFluxo::addItem(QLayoutItem *item)
 {
-    itens_.append({item, false, false});
+    // What a section adds to a declared group after its fields (addWidget):
+    // a line of its own, the group's whole width.
+    itens_.append({item, true, true});
 }
 
 int LayoutFluxo::count() const
@@ -124,4 +127,20 @@ int LayoutFluxo::dispor(const QRect &r, bool soMedir) const
     if (!linhaVazia)
         y += alturaLinha;
     return y - r.y() + m.bottom();
+}
+
+QSize PainelFluxo::minimumSizeHint() const
+{
+    QSize m = QWidget::minimumSizeHint();
+    if (layout() && layout()->hasHeightForWidth() && width() >= m.width())
+        m.setHeight(layout()->totalMinimumHeightForWidth(width()));
+    return m;
+}
+
+void PainelFluxo::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    // The minimum height follows the width.
+    if (e->oldSize().width() != width())
+        updateGeometry();
 }

@@ -5,6 +5,7 @@
 
 #include <QLayout>
 #include <QList>
+#include <QWidget>
 
 class LayoutFluxo : public QLayout
 {
@@ -13,6 +14,7 @@ public:
     ~LayoutFluxo() override;
 
     // `quebra`: starts a new line; `largo`: takes the whole width of its line.
+    // addWidget() adds a widget on a whole line of its own.
     void Adicionar(QWidget *w, bool quebra, bool largo);
 
     void addItem(QLayoutItem *item) override;
@@ -41,4 +43,18 @@ private:
     // same widths many times while a form is shown, and each measure lays
     // out every wrapped caption again.
     mutable QList<QPair<int, int>> alturas_;
+};
+
+// A widget holding wrapping layouts whose minimum height is what they need at
+// the width it has. A plain widget reports the height of its narrowest
+// squeeze, which a scroll area or a tab page then reserves as an empty band
+// under the fields.
+class PainelFluxo : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
 };

@@ -537,6 +537,9 @@ void TfMain::CriarAreaTrabalho()
     divisor->setStretchFactor(0, 0);
     divisor->setStretchFactor(1, 1);
     divisor->setSizes({300, 700});
+    // The sections are laid out for about 700 pixels: on a smaller window the
+    // index narrows (down to 200) before they do.
+    DividirConformeLargura(divisor, 200, 300, 700);
     h->addWidget(divisor);
 
     connect(tvIndice, &QTreeWidget::currentItemChanged, this, &TfMain::AoMudarItem);

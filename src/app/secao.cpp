@@ -2,6 +2,7 @@
 
 #include "app/acessibilidade.h"
 #include "app/campos.h"
+#include "app/layout_fluxo.h"
 #include "app/observacoes.h"
 #include "app/utilitarios_ui.h"
 #include "store/banco.h"
@@ -94,7 +95,8 @@ TCustomZelpaChildForm::TCustomZelpaChildForm(QWidget *parent) : QWidget(parent)
     rolagem->setFrameShape(QFrame::NoFrame);
     // Forms wrap their fields to the width: they scroll only vertically.
     rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    corpo_ = new QWidget(rolagem);
+    // Scrolls only as far as its fields need at the width they have.
+    corpo_ = new PainelFluxo(rolagem);
     corpo_->setObjectName(QStringLiteral("corpo"));
     auto *lc = new QVBoxLayout(corpo_);
     lc->setContentsMargins(8, 8, 8, 8);
@@ -110,6 +112,7 @@ void TCustomZelpaChildForm::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     setAccessibleName(Titulo());
+    QuebrarRotulosLongos(corpo_);
     NomearSemNome(this);
     OrdenarTabulacao(this);
 }

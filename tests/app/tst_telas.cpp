@@ -1,5 +1,6 @@
 // Every section of the index and every window they open, for the 2010 and
-// 2022 samples, in a main window of 1024x768: names for the screen reader,
+// 2022 samples, in a main window of 1024x768 (ZELPA_TELA for another size,
+// ZELPA_CAPTURAS for pictures: tests/app/verificacao_tela.h): names for the screen reader,
 // whole captions and items with nothing past the right edge, Tab in reading
 // order (tests/app/verificacao_tela.h); dialogs fit the screen, Enter saves
 // and Esc cancels.
@@ -89,10 +90,12 @@ class TstTelas : public QObject
     // Enter presses.
     QStringList verificarDialogo(QDialog *d, const QString &gravar)
     {
+        capturar(d, d->windowTitle());
         QStringList r;
-        if (d->height() > 768 || d->width() > 1024)
-            r << u"%1 x %2 não cabe em 1024x768"_s.arg(d->width()).arg(d->height());
-        if (d->minimumHeight() > 768)
+        const QSize tela = TamanhoTela();
+        if (d->height() > tela.height() || d->width() > tela.width())
+            r << u"%1 x %2 não cabe em %3x%4"_s.arg(d->width()).arg(d->height()).arg(tela.width()).arg(tela.height());
+        if (d->minimumHeight() > tela.height())
             r << u"altura mínima %1"_s.arg(d->minimumHeight());
         r += achados(d);
         // An empty `gravar`: a window whose Enter presses no button.
@@ -124,7 +127,7 @@ private Q_SLOTS:
             ids.insert(ano, id);
         }
         janela = std::make_unique<TfMain>();
-        janela->resize(1024, 768);
+        janela->resize(TamanhoTela());
         janela->show();
         QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
     }
@@ -198,11 +201,14 @@ private Q_SLOTS:
         QFETCH(QString, titulo);
         RespostasModais modais;
         QVERIFY(abrirEntrada(ano, titulo));
+        capturar(janela.get(), u"%1 %2"_s.arg(ano).arg(titulo));
         QStringList r = achados(SecaoAtual());
+        r += AtualForaDaVista(janela->tvIndice);
         // A list under fields shows at least its minimum height without
         // scrolling the section: the memos above it take what is left.
         auto *rolagem = SecaoAtual()->findChild<QScrollArea *>(u"rolagemCorpo"_s);
         QVERIFY(rolagem);
+        r += FaixaVazia(rolagem);
         for (QTableView *g : SecaoAtual()->findChildren<QTableView *>(u"grade"_s)) {
             if (!g->isVisibleTo(SecaoAtual()) || g->window() != janela.get())
                 continue;
@@ -251,12 +257,12 @@ private Q_SLOTS:
         QVERIFY(d.Preparado());
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QStringList r = verificarDialogo(&d, u"Gravar"_s);
         // Sized to its fields: no empty band, nothing cut at the bottom.
         const int precisa = d.layout()->totalHeightForWidth(d.width());
         QVERIFY2(d.height() >= precisa && d.height() <= precisa + 40,
                  qPrintable(u"%1 x %2, precisa de %3 (tela %4)"_s.arg(d.width()).arg(d.height()).arg(precisa).arg(
                      d.screen()->availableGeometry().height())));
-        const QStringList r = verificarDialogo(&d, u"Gravar"_s);
         QVERIFY2(r.isEmpty(), qPrintable(r.join(u'\n')));
         QTest::keyClick(&d, Qt::Key_Escape);
         QVERIFY(!d.isVisible());

@@ -5,15 +5,23 @@
 // titles are shown whole, nothing runs past the right edge, no list scrolls
 // sideways; Tab goes through the fields in reading order. Each finding is
 // one line naming the widget.
+//
+// ZELPA_TELA=LxA (e.g. 800x600) lays the screens out at that size instead of
+// 1024x768; ZELPA_CAPTURAS=FOLDER keeps a picture of each window checked
+// (tests/app/capturas/gerar.sh takes both sizes).
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
+#include <QDir>
+#include <QPixmap>
+#include <QSet>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -26,6 +34,43 @@
 #include <QTextEdit>
 
 namespace verificacao_tela {
+
+// The screen size the windows are laid out for: ZELPA_TELA ("800x600"),
+// else 1024x768.
+inline QSize TamanhoTela()
+{
+    const QStringList partes = qEnvironmentVariable("ZELPA_TELA").split(QLatin1Char('x'));
+    if (partes.size() == 2 && partes[0].toInt() > 0 && partes[1].toInt() > 0)
+        return QSize(partes[0].toInt(), partes[1].toInt());
+    return QSize(1024, 768);
+}
+
+// A picture of the window holding `janela`, when ZELPA_CAPTURAS names a
+// folder: FOLDER/<name in ASCII>_<W>x<H>.png (W x H the size above). A name
+// taken twice in one run gets a number, so no picture replaces another.
+inline void capturar(QWidget *janela, const QString &nome)
+{
+    const QString pasta = qEnvironmentVariable("ZELPA_CAPTURAS");
+    if (pasta.isEmpty() || !janela)
+        return;
+    QString ascii;
+    for (const QChar c : nome.normalized(QString::NormalizationForm_KD))
+        if (c.unicode() < 128)
+            ascii += c.isLetterOrNumber() ? c : QLatin1Char('_');
+    ascii = ascii.split(QLatin1Char('_'), Qt::SkipEmptyParts).join(QLatin1Char('_')).left(90);
+    if (ascii.isEmpty())
+        ascii = QString::fromLatin1(janela->window()->metaObject()->className());
+    static QSet<QString> usados;
+    QString base = ascii;
+    for (int n = 2; usados.contains(base); ++n)
+        base = ascii + QStringLiteral("_%1").arg(n);
+    usados.insert(base);
+    QWidget *topo = janela->window();
+    QCoreApplication::processEvents();
+    const QSize t = TamanhoTela();
+    QDir().mkpath(pasta);
+    topo->grab().save(QDir(pasta).filePath(QStringLiteral("%1_%2x%3.png").arg(base).arg(t.width()).arg(t.height())));
+}
 
 inline QString nomeDe(const QWidget *w)
 {
@@ -126,6 +171,11 @@ inline QStringList Cortes(QWidget *raiz)
             if (largura > cabe + 1)
                 r << nomeDe(lb) + QStringLiteral(": rótulo \"%1\" cortado (%2 > %3)").arg(lb->text()).arg(largura).arg(cabe);
         } else if (auto *gb = qobject_cast<QGroupBox *>(w)) {
+            bool vazio = true;
+            for (const QWidget *f : gb->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                vazio = vazio && !f->isVisibleTo(gb);
+            if (vazio)
+                r << nomeDe(gb) + QStringLiteral(": moldura vazia");
             if (gb->title().trimmed().isEmpty())
                 continue;
             QStyleOptionGroupBox o;
@@ -176,6 +226,29 @@ inline QStringList Cortes(QWidget *raiz)
         }
     }
     return r;
+}
+
+// A scrolled body is no taller than what its fields need at its width (or
+// the visible area): no empty band to scroll to under the fields.
+inline QStringList FaixaVazia(QScrollArea *rolagem)
+{
+    QWidget *corpo = rolagem->widget();
+    if (!corpo || !corpo->layout() || !corpo->layout()->hasHeightForWidth())
+        return {};
+    const int precisa = std::max(corpo->layout()->totalHeightForWidth(corpo->width()), rolagem->viewport()->height());
+    if (corpo->height() > precisa + 2)
+        return {nomeDe(corpo) + QStringLiteral(": faixa vazia de %1 px para rolar").arg(corpo->height() - precisa)};
+    return {};
+}
+
+// The current entry of a list or tree is wholly in sight.
+inline QStringList AtualForaDaVista(QAbstractItemView *v)
+{
+    const QRect r = v->visualRect(v->currentIndex());
+    if (v->currentIndex().isValid() && !v->viewport()->rect().adjusted(0, -1, 0, 1).contains(r))
+        return {nomeDe(v) + QStringLiteral(": entrada atual fora da vista (%1 a %2 de %3)")
+                                .arg(r.top()).arg(r.bottom()).arg(v->viewport()->height())};
+    return {};
 }
 
 // The stops of Tab from the first field under `raiz`, once round.

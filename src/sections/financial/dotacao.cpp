@@ -1,5 +1,6 @@
 #include "sections/financial/dotacao.h"
 
+#include "app/layout_fluxo.h"
 #include "store/dados.h"
 #include "text/texto.h"
 
@@ -56,24 +57,34 @@ TscfDotacao::TscfDotacao(QWidget *parent)
     auto *linha = new QWidget(g);
     auto *v = new QVBoxLayout(linha);
     v->setContentsMargins(0, 0, 0, 0);
-    auto *h = new QHBoxLayout;
+    // Currency, index and button wrap on a narrow screen (the index names are long).
+    auto *faixa = new QWidget(linha);
+    auto *h = new LayoutFluxo(faixa, 16, 4);
     auto *h2 = new QHBoxLayout;
-    v->addLayout(h);
+    v->addWidget(faixa);
     v->addLayout(h2);
-    lbMoeda = new QLabel(QStringLiteral("R$"), linha);
+    const auto par = [faixa, h](QWidget *a, QWidget *b) {
+        auto *w = new QWidget(faixa);
+        auto *l = new QHBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        a->setParent(w);
+        b->setParent(w);
+        l->addWidget(a);
+        l->addWidget(b);
+        h->Adicionar(w, false, false);
+    };
+    lbMoeda = new QLabel(QStringLiteral("R$"));
     lbMoeda->setObjectName(QStringLiteral("lbMoeda"));
-    h->addWidget(new QLabel(QStringLiteral("Moeda da data de referência:"), linha));
-    h->addWidget(lbMoeda);
-    h->addSpacing(16);
-    h->addWidget(new QLabel(QStringLiteral("Índice:"), linha));
-    cbIndice = new QComboBox(linha);
+    par(new QLabel(QStringLiteral("Moeda da data de referência:")), lbMoeda);
+    auto *lbIndice = new QLabel(QStringLiteral("Índice:"));
+    cbIndice = new QComboBox;
     cbIndice->setObjectName(QStringLiteral("cbIndice"));
-    h->addWidget(cbIndice);
-    btCalcula = new QPushButton(QStringLiteral("Calcula"), linha);
+    lbIndice->setBuddy(cbIndice);
+    par(lbIndice, cbIndice);
+    btCalcula = new QPushButton(QStringLiteral("Calcula"), faixa);
     btCalcula->setObjectName(QStringLiteral("btCalcula"));
     btCalcula->setToolTip(QStringLiteral("Calcula o valor atualizado da dotação inicial"));
-    h->addWidget(btCalcula);
-    h->addStretch(1);
+    h->Adicionar(btCalcula, false, false);
     lbResultado = new QLabel(QStringLiteral("R$"), linha);
     lbResultado->setObjectName(QStringLiteral("lbResultado"));
     lbResultado->setStyleSheet(QStringLiteral("font-weight: bold;"));

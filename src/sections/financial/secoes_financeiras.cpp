@@ -48,8 +48,6 @@ void adicionarTextos(FormularioCampos *f, const QString &grupo, const QStringLis
         return;
     // One label on a line of its own, the guidance lines under each other.
     auto *lb = new QLabel(linhas.join(u'\n'), g);
-    lb->setMinimumWidth(560);
-    lb->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     g->layout()->addWidget(lb);
 }
 

@@ -397,6 +397,8 @@ TFEscolheCNAE::TFEscolheCNAE(QWidget *parent) : QDialog(parent)
     tvCnae->setObjectName(QStringLiteral("tvCnae"));
     tvCnae->setHeaderHidden(true);
     tvCnae->setStyleSheet(QStringLiteral("QTreeWidget::item:selected { background: grey; color: white; }"));
+    // Long activity names wrap instead of ending in "...".
+    QuebrarTextoDaArvore(tvCnae);
     l->addWidget(tvCnae, 1);
     btEscolher = new QPushButton(QStringLiteral("escolher"), this);
     btEscolher->setObjectName(QStringLiteral("btEscolher"));

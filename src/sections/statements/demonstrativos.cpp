@@ -224,6 +224,9 @@ QVariant ModeloDemonstrativo::data(const QModelIndex &i, int papel) const
     }
     if (papel == Qt::TextAlignmentRole && i.column() >= Valor)
         return int(Qt::AlignRight | Qt::AlignVCenter);
+    // A name cut short on a narrow screen is read whole by pointing at it.
+    if (papel == Qt::ToolTipRole && i.column() == Nome)
+        return NomeExibido(c).trimmed();
     // Row looks by kind: level-1 totals on a grey band in bold white, level-2
     // on a silver band in bold, level-3 bold without a band; headings plain
     // (a grey band in bold white in the four-level statements); accounts and
