@@ -109,6 +109,11 @@ int main(int argc, char **argv)
     std::vector<double> abrir, abrirBase, painel, rolar, rolarBase, abrirCpu, painelCpu;
     int vinculos = 0;
     AbrirPainel(1100, 720);
+    // Each measurement has its own phase: the direct query's 5,000 maps and
+    // the plain table's items are freed in bulk, and glibc merges such freed
+    // blocks at the next large request, which would land on whichever
+    // opening came after them.
+    qint64 idRais = 0;
     for (int i = 0; i < execucoes; ++i) {
         double cpuPainel = 0;
         painel.push_back(AbrirPainel(1100, 720, &cpuPainel));
@@ -124,12 +129,17 @@ int main(int argc, char **argv)
         abrir.push_back(t.nsecsElapsed() / 1e6);
         abrirCpu.push_back(ProcessadorMs() - cpu);
         vinculos = s->GradeVinculos()->Modelo()->rowCount();
-        const qint64 idRais = s->Estabelecimentos()->Valor(0, QStringLiteral("IdRais")).toLongLong();
+        idRais = s->Estabelecimentos()->Valor(0, QStringLiteral("IdRais")).toLongLong();
+        delete s;
+    }
+    for (int i = 0; i < execucoes; ++i)
         abrirBase.push_back(AbrirBase(idRais));
-        if (i >= 3) {
-            delete s;
-            continue;
-        }
+    for (int i = 0; i < std::min(execucoes, 3); ++i) {
+        auto *s = new TscfRAIS;
+        s->resize(1100, 720);
+        s->AbrirDados(id);
+        s->show();
+        QCoreApplication::processEvents();
         rolar.push_back(Rolar(s->GradeVinculos()->Grade()));
 
         // The same texts in a plain table, scrolled the same way.
