@@ -243,9 +243,6 @@ TfGrupos::TfGrupos(QWidget *parent) : QDialog(parent)
             btGravarPerfil->setDefault(true);
     });
 
-    QString erro;
-    if (!PrepararTabelasPerfis(Dados().db(), &erro))
-        Avisar(erro);
     carregando_ = true;
     for (int ano : AnosDoPlano(Dados().db()))
         cbAno->addItem(QString::number(ano), ano);

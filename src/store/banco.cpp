@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -89,7 +90,10 @@ int autorizarLeitura(void *, int acao, const char *a1, const char *a2, const cha
     case SQLITE_PRAGMA:
         // The checks only read (their argument is how many faults to list);
         // the opening check of the working database runs one of them.
-        return a1 && (sqlite3_stricmp(a1, "quick_check") == 0 || sqlite3_stricmp(a1, "integrity_check") == 0)
+        // Reading the storage version (no argument) tells a database written
+        // by a later version before anything is written into it.
+        return a1 && (sqlite3_stricmp(a1, "quick_check") == 0 || sqlite3_stricmp(a1, "integrity_check") == 0
+                      || (sqlite3_stricmp(a1, "user_version") == 0 && !a2))
                    ? SQLITE_OK
                    : SQLITE_DENY;
     default:
@@ -984,10 +988,6 @@ bool AtualizarLinha(QSqlDatabase db, const Tabela &tabela, const QVariant &chave
 
 namespace {
 
-// 1: one storage per column kind; 2: the indexes of the joins (IndicesSqlite);
-// 3: the index of the RAIS bonds in their grid's order.
-constexpr int kVersaoArmazenamento = 3;
-
 QString textoDeBytes(const Coluna &c, const QByteArray &b)
 {
     if (c.tipo == TipoColuna::Memo) {
@@ -1001,59 +1001,131 @@ QString textoDeBytes(const Coluna &c, const QByteArray &b)
 
 } // namespace
 
-bool AjustarArmazenamento(QSqlDatabase db, QString *erro)
+int VersaoArmazenamento(QSqlDatabase db)
 {
     QSqlQuery v(db);
-    const int versao = v.exec(QStringLiteral("PRAGMA user_version")) && v.next() ? v.value(0).toInt() : 0;
-    if (versao >= kVersaoArmazenamento)
-        return true;
-    v.finish();
-    return EmTransacao(db, [&](QString *e) {
-        for (const QString &sql : Esquema::IndicesSqlite())
-            if (!Executar(db, sql, {}, e))
+    return v.exec(QStringLiteral("PRAGMA user_version")) && v.next() ? v.value(0).toInt() : 0;
+}
+
+QString MensagemVersaoMaisNova(const QString &arquivo)
+{
+    return QStringLiteral("O banco de dados %1 foi gravado por uma versão mais nova do Zelpa e não foi aberto, "
+                          "para que nada do que ele guarda se perca. Instale a versão mais nova do programa "
+                          "para usá-lo.")
+        .arg(QDir::toNativeSeparators(arquivo));
+}
+
+namespace {
+
+// Creates the declared tables the database lacks and adds the declared
+// columns its tables lack (NULL in every row already there).
+bool completarTabelas(QSqlDatabase db, QString *erro)
+{
+    QSet<QString> existentes;
+    {
+        QSqlQuery q(db);
+        if (!Executar(q, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"), {}, erro))
+            return false;
+        while (q.next())
+            existentes.insert(q.value(0).toString().toUpper());
+    }
+    for (const Tabela &t : Esquema::Tabelas()) {
+        if (!existentes.contains(t.nome.toUpper())) {
+            if (!Executar(db, Esquema::CreateTableSqlite(t), {}, erro))
                 return false;
-        if (versao >= 1)
-            return Executar(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersaoArmazenamento), {}, e);
-        for (const Tabela &t : Esquema::Tabelas()) {
-            for (const Coluna &c : t.colunas) {
-                const QString col = QLatin1Char('"') + c.nome + QLatin1Char('"');
-                if (c.ehBytes()) {
-                    if (!Executar(db, QStringLiteral("UPDATE \"%1\" SET %2 = CAST(%2 AS BLOB) WHERE typeof(%2) = 'text'")
-                                          .arg(t.nome, col), {}, e))
-                        return false;
-                    continue;
-                }
-                if (c.tipo != TipoColuna::Memo && c.tipo != TipoColuna::MemoFormatado)
-                    continue;
-                QList<QPair<qint64, QByteArray>> blobs;
-                {
-                    QSqlQuery q(db);
-                    q.setForwardOnly(true);
-                    if (!Executar(q, QStringLiteral("SELECT rowid, %1 FROM \"%2\" WHERE typeof(%1) = 'blob'")
-                                         .arg(col, t.nome), {}, e))
-                        return false;
-                    while (q.next())
-                        blobs.append({q.value(0).toLongLong(), q.value(1).toByteArray()});
-                }
-                QSqlQuery u(db);
-                if (!blobs.isEmpty()
-                    && !u.prepare(QStringLiteral("UPDATE \"%1\" SET %2 = ? WHERE rowid = ?").arg(t.nome, col))) {
+            continue;
+        }
+        QSet<QString> colunas;
+        QSqlQuery q(db);
+        if (!Executar(q, QStringLiteral("PRAGMA table_info(\"%1\")").arg(t.nome), {}, erro))
+            return false;
+        while (q.next())
+            colunas.insert(q.value(1).toString().toUpper());
+        q.finish();
+        for (const Coluna &c : t.colunas) {
+            if (colunas.contains(c.nome.toUpper()))
+                continue;
+            if (c.nome.compare(t.chave, Qt::CaseInsensitive) == 0) {
+                if (erro)
+                    *erro = QStringLiteral("A tabela %1 do banco de dados não tem a coluna-chave %2 e não pode ser "
+                                           "completada. Restaure uma cópia de segurança do banco de dados.")
+                                .arg(t.nome, c.nome);
+                return false;
+            }
+            if (!Executar(db, Esquema::AddColumnSqlite(t, c), {}, erro))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Version 1: memos and formatted memos as text, attachments and pictures as
+// bytes, whatever an earlier version stored.
+bool converterArmazenamento(QSqlDatabase db, QString *e)
+{
+    for (const Tabela &t : Esquema::Tabelas()) {
+        for (const Coluna &c : t.colunas) {
+            const QString col = QLatin1Char('"') + c.nome + QLatin1Char('"');
+            if (c.ehBytes()) {
+                if (!Executar(db, QStringLiteral("UPDATE \"%1\" SET %2 = CAST(%2 AS BLOB) WHERE typeof(%2) = 'text'")
+                                      .arg(t.nome, col), {}, e))
+                    return false;
+                continue;
+            }
+            if (c.tipo != TipoColuna::Memo && c.tipo != TipoColuna::MemoFormatado)
+                continue;
+            QList<QPair<qint64, QByteArray>> blobs;
+            {
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                if (!Executar(q, QStringLiteral("SELECT rowid, %1 FROM \"%2\" WHERE typeof(%1) = 'blob'")
+                                     .arg(col, t.nome), {}, e))
+                    return false;
+                while (q.next())
+                    blobs.append({q.value(0).toLongLong(), q.value(1).toByteArray()});
+            }
+            QSqlQuery u(db);
+            if (!blobs.isEmpty()
+                && !u.prepare(QStringLiteral("UPDATE \"%1\" SET %2 = ? WHERE rowid = ?").arg(t.nome, col))) {
+                if (e)
+                    *e = u.lastError().text();
+                return false;
+            }
+            for (const auto &[rowid, bytes] : std::as_const(blobs)) {
+                const QString s = textoDeBytes(c, bytes);
+                u.addBindValue(s.isEmpty() ? QVariant() : QVariant(s));
+                u.addBindValue(rowid);
+                if (!u.exec()) {
                     if (e)
                         *e = u.lastError().text();
                     return false;
                 }
-                for (const auto &[rowid, bytes] : std::as_const(blobs)) {
-                    const QString s = textoDeBytes(c, bytes);
-                    u.addBindValue(s.isEmpty() ? QVariant() : QVariant(s));
-                    u.addBindValue(rowid);
-                    if (!u.exec()) {
-                        if (e)
-                            *e = u.lastError().text();
-                        return false;
-                    }
-                }
             }
         }
+    }
+    return true;
+}
+
+} // namespace
+
+bool AjustarArmazenamento(QSqlDatabase db, QString *erro)
+{
+    const int versao = VersaoArmazenamento(db);
+    if (versao > kVersaoArmazenamento) {
+        if (erro)
+            *erro = MensagemVersaoMaisNova(db.databaseName());
+        return false;
+    }
+    if (versao == kVersaoArmazenamento)
+        return true;
+    // All steps or none: a failure leaves the database as the earlier
+    // version wrote it, to be completed at the next opening.
+    return EmTransacao(db, [&](QString *e) {
+        if (!completarTabelas(db, e) || (versao < 1 && !converterArmazenamento(db, e)))
+            return false;
+        for (const QString &sql : Esquema::IndicesSqlite())
+            if (!Executar(db, sql, {}, e))
+                return false;
         return Executar(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersaoArmazenamento), {}, e);
     }, erro);
 }
@@ -1241,7 +1313,7 @@ bool CarregarDadosReferencia(QSqlDatabase db, const QString &pastaRef, QString *
     }
     return EmTransacao(db, [&](QString *e) {
         for (const Tabela &t : Esquema::Tabelas()) {
-            if (t.ehDaPrestacao())
+            if (t.tipo != TipoTabela::Referencia)
                 continue;
             const QString arquivo = QDir(pastaRef).filePath(t.nome + QStringLiteral(".csv"));
             if (!QFileInfo::exists(arquivo))

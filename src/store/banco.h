@@ -105,11 +105,18 @@ QVariant ValorLido(const Coluna &coluna, const QVariant &valor);
 // A formatted memo's value (text as stored, or bytes) as RTF bytes.
 QByteArray RtfDeValor(const QVariant &valor);
 
-// Brings a working database written by earlier versions to one storage per
-// column kind: memos and formatted memos as text, attachments and pictures
-// as bytes; and creates the indexes it lacks (Esquema::IndicesSqlite). Runs
-// once per database and version (its user_version records it).
+// Brings a working database written by an earlier version to the current
+// storage version (kVersaoArmazenamento), in one transaction that keeps
+// every row: creates the declared tables and adds the declared columns it
+// lacks, stores each column kind one way (memos and formatted memos as text,
+// attachments and pictures as bytes) and creates the indexes it lacks. Runs
+// once per database and version (its user_version records it). A database
+// of a later version is refused (MensagemVersaoMaisNova) and left as it is.
 bool AjustarArmazenamento(QSqlDatabase db, QString *erro);
+// The storage version a database records (0 when none).
+int VersaoArmazenamento(QSqlDatabase db);
+// Why a database of a later storage version is not opened.
+QString MensagemVersaoMaisNova(const QString &arquivo);
 
 // Runs a statement with named parameters; a failure fills *erro with the
 // database's message and the statement.

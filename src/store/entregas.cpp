@@ -12,17 +12,6 @@
 
 namespace {
 
-const QString kCriar = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS Entregas (IdEntrega INTEGER PRIMARY KEY AUTOINCREMENT, IdPrestacao INTEGER NOT NULL, "
-    "Codigo VARCHAR(6) NOT NULL, DataHora DATETIME NOT NULL, Arquivo TEXT NOT NULL, Retificadora INTEGER NOT NULL, "
-    "Confirmada INTEGER NOT NULL, Carta TEXT)");
-
-bool temTabela(QSqlDatabase db)
-{
-    return !LerLinhas(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Entregas'"))
-                .isEmpty();
-}
-
 EntregaRegistrada deLinha(const QSqlRecord &r)
 {
     EntregaRegistrada e;
@@ -41,8 +30,6 @@ EntregaRegistrada deLinha(const QSqlRecord &r)
 
 bool RegistrarEntrega(QSqlDatabase db, EntregaRegistrada &e, QString *erro)
 {
-    if (!Executar(db, kCriar, {}, erro))
-        return false;
     QSqlQuery q(db);
     if (!Executar(q,
                   QStringLiteral("INSERT INTO Entregas (IdPrestacao, Codigo, DataHora, Arquivo, Retificadora, "
@@ -85,24 +72,22 @@ QList<EntregaRegistrada> EntregasDaPrestacao(QSqlDatabase db, int idPrestacao, Q
 {
     QList<EntregaRegistrada> lista;
     const QVariantMap id{{QStringLiteral("id"), idPrestacao}};
-    if (temTabela(db)) {
-        const auto linhas = LerLinhas(db, QStringLiteral("SELECT * FROM Entregas WHERE IdPrestacao = :id "
-                                                         "ORDER BY DataHora DESC, IdEntrega DESC"),
-                                      id, erro);
-        for (const QSqlRecord &r : linhas) {
-            EntregaRegistrada e = deLinha(r);
-            if (!e.Confirmada) {
-                // Left by a delivery that stopped: its archive either got
-                // its name (the rename was the last step before this) or not.
-                if (!QFileInfo::exists(e.Arquivo)) {
-                    DescartarEntrega(db, e.IdEntrega);
-                    continue;
-                }
-                ConfirmarEntrega(db, e, nullptr);   // a read-only database keeps it unconfirmed
-                e.Confirmada = true;
+    const auto linhas = LerLinhas(db, QStringLiteral("SELECT * FROM Entregas WHERE IdPrestacao = :id "
+                                                     "ORDER BY DataHora DESC, IdEntrega DESC"),
+                                  id, erro);
+    for (const QSqlRecord &r : linhas) {
+        EntregaRegistrada e = deLinha(r);
+        if (!e.Confirmada) {
+            // Left by a delivery that stopped: its archive either got
+            // its name (the rename was the last step before this) or not.
+            if (!QFileInfo::exists(e.Arquivo)) {
+                DescartarEntrega(db, e.IdEntrega);
+                continue;
             }
-            lista.append(e);
+            ConfirmarEntrega(db, e, nullptr);   // a read-only database keeps it unconfirmed
+            e.Confirmada = true;
         }
+        lista.append(e);
     }
     const auto assinatura = LerLinhas(db, QStringLiteral("SELECT ASSINATURA, RETIFICADORA FROM Prestacoes "
                                                          "WHERE IdPrestacao = :id"),
@@ -123,8 +108,6 @@ QList<EntregaRegistrada> EntregasDaPrestacao(QSqlDatabase db, int idPrestacao, Q
 
 void ResolverEntregasPendentes(QSqlDatabase db)
 {
-    if (!temTabela(db))
-        return;
     for (const QSqlRecord &r : LerLinhas(db, QStringLiteral("SELECT DISTINCT IdPrestacao FROM Entregas "
                                                             "WHERE Confirmada = 0")))
         EntregasDaPrestacao(db, r.value(0).toInt());
@@ -140,8 +123,6 @@ std::optional<EntregaRegistrada> EntregaPorCodigo(QSqlDatabase db, int idPrestac
 
 bool ExcluirEntregas(QSqlDatabase db, int idPrestacao, QString *erro)
 {
-    if (!temTabela(db))
-        return true;
     return Executar(db, QStringLiteral("DELETE FROM Entregas WHERE IdPrestacao = :id"),
                     {{QStringLiteral("id"), idPrestacao}}, erro);
 }

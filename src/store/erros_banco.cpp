@@ -1,5 +1,6 @@
 #include "store/erros_banco.h"
 
+#include "store/banco.h"
 #include "store/configuracao.h"
 #include "text/mensagens.h"
 
@@ -216,6 +217,13 @@ bool ConferirBancoAberto(const QString &conexao, const QString &arquivo, QString
         if (erro)
             *erro = QStringLiteral("O arquivo %1 é um banco de dados, mas não do Zelpa (faltam as tabelas do "
                                    "programa). ").arg(nomeArquivo(arquivo)) + kRestaurar;
+        return false;
+    }
+    // Written by a later version: what it holds may not be known here, so
+    // nothing is written into it.
+    if (VersaoArmazenamento(db) > kVersaoArmazenamento) {
+        if (erro)
+            *erro = MensagemVersaoMaisNova(nomeArquivo(arquivo));
         return false;
     }
     return !paginas || ConferirPaginasBanco(conexao, arquivo, erro);

@@ -2,19 +2,33 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
+
+// The storage version that added a table or a column declared after the
+// first layout, written last in its entry: {"Ano", TipoColuna::Inteiro, 0,
+// Desde{4}}. An entry without one is of the first layout (version 0).
+struct Desde {
+    int versao = 0;
+};
 
 struct DefColuna {
     const char *nome;
     TipoColuna tipo;
     int largura;
     bool fixa = false;
+    int versao = 0;
+
+    constexpr DefColuna(const char *n, TipoColuna t, int l, bool f = false) : nome(n), tipo(t), largura(l), fixa(f) {}
+    constexpr DefColuna(const char *n, TipoColuna t, int l, Desde d) : nome(n), tipo(t), largura(l), versao(d.versao) {}
 };
 
 struct DefTabela {
     const char *nome;
     TipoTabela tipo;
     std::initializer_list<DefColuna> colunas;
+    Desde desde = {};
 };
 
 // clang-format off
@@ -31,18 +45,24 @@ struct DefIndice {
     const char *nome;
     const char *tabela;
     const char *colunas;
+    int versao;
+    bool unico = false;
 };
 const DefIndice kIndices[] = {
-    {"ix_DadosRAIS2_rais", "DadosRAIS2", "IdRAIS"},
+    {"ix_DadosRAIS2_rais", "DadosRAIS2", "IdRAIS", 0},
     // The bonds of an establishment in the RAIS grid's order, keys only.
-    {"ix_DadosRAIS2_rais_nome", "DadosRAIS2", "IdRAIS, IdPrestacao, NomeEmpregado"},
-    {"ix_Municipios_uf", "Municipios", "IdUF"},
-    {"ix_Correcao_tabela", "Correcao", "TABELA, DATA"},
-    {"ix_Cnae_exercicio", "Cnae", "Exercicio, CoCnae"},
-    {"ix_CBO_cbo", "CBO", "CBO"},
-    {"ix_PlanoDemonstrativos_conta", "PlanoDemonstrativos", "IdConta"},
-    {"ix_PlanoRecursosHumanos_questao", "PlanoRecursosHumanos", "IdQuestao"},
+    {"ix_DadosRAIS2_rais_nome", "DadosRAIS2", "IdRAIS, IdPrestacao, NomeEmpregado", 3},
+    {"ix_Municipios_uf", "Municipios", "IdUF", 0},
+    {"ix_Correcao_tabela", "Correcao", "TABELA, DATA", 0},
+    {"ix_Cnae_exercicio", "Cnae", "Exercicio, CoCnae", 0},
+    {"ix_CBO_cbo", "CBO", "CBO", 2},
+    {"ix_PlanoDemonstrativos_conta", "PlanoDemonstrativos", "IdConta", 2},
+    {"ix_PlanoRecursosHumanos_questao", "PlanoRecursosHumanos", "IdQuestao", 2},
+    // One remembered destination per account of an organisation's chart and plan year.
+    {"ix_MapaContasEcd_conta", "MapaContasEcd", "CNPJ, AnoPlano, ContaEcd", 4, true},
 };
+// The report key's index of every report table came with the first layout.
+constexpr int kVersaoIndicePrestacao = 0;
 
 // Reference tables whose key is their first column.
 const char *const kChavesReferencia[] = {"UF", "Municipios", "Tabela", "Correcao",
@@ -58,9 +78,14 @@ QList<Tabela> montar()
         Tabela t;
         t.nome = QString::fromUtf8(d.nome);
         t.tipo = d.tipo;
+        t.versao = d.desde.versao;
         for (const DefColuna &c : d.colunas)
-            t.colunas.append(Coluna{QString::fromUtf8(c.nome), c.tipo, c.largura, c.fixa});
-        if (t.ehDaPrestacao()) {
+            t.colunas.append(Coluna{QString::fromUtf8(c.nome), c.tipo, c.largura, c.fixa, c.versao});
+        if (t.tipo == TipoTabela::Programa) {
+            // Kept by the program alone: keyed by an increasing number, if any.
+            if (t.colunas.first().tipo == TipoColuna::AutoInc)
+                t.chave = t.colunas.first().nome;
+        } else if (t.ehDaPrestacao()) {
             t.chave = t.colunas.first().nome;
             const bool dotacao = t.nome.compare(u"OUTRASDOTACAO", Qt::CaseInsensitive) == 0;
             t.transferida = !dotacao && !semCopia.contains(t.nome, Qt::CaseInsensitive);
@@ -174,10 +199,12 @@ const QStringList &OrdemExclusao()
     return ordem;
 }
 
-QString CreateTableSqlite(const Tabela &t)
+QString CreateTableSqlite(const Tabela &t, int versao)
 {
     QStringList defs;
     for (const Coluna &c : t.colunas) {
+        if (c.versao > versao)
+            continue;
         QString d = QLatin1Char('"') + c.nome + QStringLiteral("\" ") + tipoSqlite(c);
         if (c.nome.compare(t.chave, Qt::CaseInsensitive) == 0) {
             if (c.tipo == TipoColuna::AutoInc)
@@ -192,21 +219,37 @@ QString CreateTableSqlite(const Tabela &t)
     return QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(t.nome, defs.join(QStringLiteral(", ")));
 }
 
+QString AddColumnSqlite(const Tabela &t, const Coluna &c)
+{
+    return QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN \"%2\" %3").arg(t.nome, c.nome, tipoSqlite(c));
+}
+
+const QList<Indice> &Indices()
+{
+    static const QList<Indice> indices = [] {
+        QList<Indice> lista;
+        // Every report table is read by report key.
+        for (const Tabela &t : Tabelas()) {
+            if (!t.ehDaPrestacao() || t.tipo == TipoTabela::Catalogo)
+                continue;
+            if (const Coluna *c = t.coluna(u"IdPrestacao"))
+                lista.append({QStringLiteral("ix_%1_prestacao").arg(t.nome), t.nome,
+                              QLatin1Char('"') + c->nome + QLatin1Char('"'), false,
+                              std::max({kVersaoIndicePrestacao, t.versao, c->versao})});
+        }
+        for (const DefIndice &i : kIndices)
+            lista.append({QLatin1String(i.nome), QLatin1String(i.tabela), QLatin1String(i.colunas), i.unico, i.versao});
+        return lista;
+    }();
+    return indices;
+}
+
 QStringList IndicesSqlite()
 {
     QStringList script;
-    // Every report table is read by report key.
-    for (const Tabela &t : Tabelas()) {
-        if (!t.ehDaPrestacao() || t.tipo == TipoTabela::Catalogo)
-            continue;
-        const Coluna *c = t.coluna(u"IdPrestacao");
-        if (c)
-            script.append(QStringLiteral("CREATE INDEX IF NOT EXISTS \"ix_%1_prestacao\" ON \"%1\" (\"%2\")")
-                              .arg(t.nome, c->nome));
-    }
-    for (const DefIndice &i : kIndices)
-        script.append(QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1\" ON \"%2\" (%3)")
-                          .arg(QLatin1String(i.nome), QLatin1String(i.tabela), QLatin1String(i.colunas)));
+    for (const Indice &i : Indices())
+        script.append(QStringLiteral("CREATE %1INDEX IF NOT EXISTS \"%2\" ON \"%3\" (%4)")
+                          .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), i.nome, i.tabela, i.colunas));
     return script;
 }
 

@@ -1,11 +1,25 @@
 #pragma once
 // The database layout, declared once. Everything that creates, deletes,
-// copies or archives tables derives from this catalogue.
+// copies or archives tables derives from this catalogue, and opening a
+// database written by an earlier version adds what the catalogue declares
+// since (AjustarArmazenamento).
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+
+// Storage versions of the working database (its PRAGMA user_version), each
+// a step that opening an older database takes once:
+//   0 the first layout;
+//   1 one storage per column kind (memos as text, attachments as bytes);
+//   2 the indexes of the joins (IndicesSqlite);
+//   3 the index of the RAIS bonds in their grid's order;
+//   4 every declared table and column is in the file: the program's own
+//     tables and the plan year of the profile items, until then created
+//     when first used, are created on opening.
+// A database of a later version is refused, never opened.
+inline constexpr int kVersaoArmazenamento = 4;
 
 enum class TipoColuna : quint8 {
     AutoInc,        // 32-bit key assigned on insert, increasing, never reused
@@ -26,7 +40,8 @@ enum class TipoTabela : quint8 {
     LinhaUnica,  // exactly one row per report
     Lista,       // zero or more rows per report
     GradePlano,  // one row per item of a reference plan
-    Referencia,  // shipped with the program
+    Referencia,  // shipped with the program (or kept by its administration windows); never in archives
+    Programa,    // the program's own records of its work (deliveries, remembered ECD mapping); never in archives
 };
 
 struct Coluna {
@@ -34,6 +49,7 @@ struct Coluna {
     TipoColuna tipo = TipoColuna::Inteiro;
     int largura = 0;
     bool larguraFixa = false;   // "character(n)" in the archive table script
+    int versao = 0;             // storage version that added it (kVersaoArmazenamento)
 
     // How the working database stores the column: text (UTF-8) or bytes.
     bool ehTexto() const
@@ -55,15 +71,17 @@ struct Tabela {
     bool excluidaComPrestacao = false;
     bool naCopia = false;           // created in the archive's copy database
     bool chavePrimariaNaCopia = false;
+    int versao = 0;                 // storage version that added it (kVersaoArmazenamento)
 
-    bool ehDaPrestacao() const { return tipo != TipoTabela::Referencia; }
+    bool ehDaPrestacao() const { return tipo != TipoTabela::Referencia && tipo != TipoTabela::Programa; }
     int indice(QStringView coluna) const;              // case-insensitive, -1 when absent
     const Coluna *coluna(QStringView coluna) const;    // nullptr when absent
 };
 
 namespace Esquema {
 
-// Every table, report tables first (in declaration order), then reference tables.
+// Every table, report tables first (in declaration order), then reference
+// tables and the program's own.
 const QList<Tabela> &Tabelas();
 const Tabela *Procurar(QStringView nome);             // case-insensitive
 const Tabela &Obter(QStringView nome);                // asserts it exists
@@ -76,9 +94,21 @@ const QStringList &OrdemExclusao();
 
 // SQLite statements that create the working database (tables and indexes).
 QStringList ScriptCriacaoSqlite();
-// The indexes alone ("CREATE INDEX IF NOT EXISTS"): also run on a database
-// of an earlier version when it is opened.
+// Indexes besides the row keys: the report key of every report table and
+// the columns that sections, views and imports join or search on.
+struct Indice {
+    QString nome, tabela, colunas;   // colunas: as written in the statement
+    bool unico = false;
+    int versao = 0;                  // storage version that added it
+};
+const QList<Indice> &Indices();
+// Their statements ("CREATE INDEX IF NOT EXISTS"): also run on a database of
+// an earlier version when it is opened.
 QStringList IndicesSqlite();
-QString CreateTableSqlite(const Tabela &t);
+// The table as a database of storage version `versao` has it: the columns
+// declared up to that version.
+QString CreateTableSqlite(const Tabela &t, int versao = kVersaoArmazenamento);
+// A column added to a table that lacks it ("ALTER TABLE ... ADD COLUMN").
+QString AddColumnSqlite(const Tabela &t, const Coluna &c);
 
 } // namespace Esquema

@@ -389,7 +389,7 @@ void TstBanco::armazenamentoConvertidoUmaVez()
 {
     BancoTeste b;
     VERIFICAR_BANCO(b);
-    QCOMPARE(b.valor("PRAGMA user_version").toInt(), 3);
+    QCOMPARE(b.valor("PRAGMA user_version").toInt(), kVersaoArmazenamento);
     // A database of an earlier version: rich text and memos as bytes, an
     // attachment as text.
     QVERIFY(b.exec("PRAGMA user_version = 0"));
@@ -405,7 +405,7 @@ void TstBanco::armazenamentoConvertidoUmaVez()
     QCOMPARE(b.valor("SELECT typeof(CNPJ_PDF) FROM DadosCadastrais").toString(), QStringLiteral("blob"));
     QCOMPARE(b.valor("SELECT typeof(MISSAO) || '|' || MISSAO FROM DadosCadastrais").toString(), QStringLiteral("text|Missão"));
     QCOMPARE(b.contar("FROM DadosOutros WHERE Ressalvas LIKE '%Observação%'"), 1);
-    QCOMPARE(b.valor("PRAGMA user_version").toInt(), 3);
+    QCOMPARE(b.valor("PRAGMA user_version").toInt(), kVersaoArmazenamento);
     // Once: a later run leaves the database alone.
     QVERIFY(Executar(b.db(), "UPDATE DadosOutros SET Ressalvas = x'7B7D'"));
     QVERIFY(AjustarArmazenamento(b.db(), &erro));
@@ -433,7 +433,7 @@ void TstBanco::indicesCriadosNaVersaoAnterior()
     QVERIFY(b.exec("PRAGMA user_version = 2"));
     QVERIFY2(AjustarArmazenamento(b.db(), &erro), qPrintable(erro));
     QCOMPARE(b.contar("FROM sqlite_master WHERE type = 'index' AND name = 'ix_DadosRAIS2_rais_nome'"), 1);
-    QCOMPARE(b.valor("PRAGMA user_version").toInt(), 3);
+    QCOMPARE(b.valor("PRAGMA user_version").toInt(), kVersaoArmazenamento);
     // The join of the RAIS section searches the occupations by index.
     QSqlQuery q(b.db());
     QVERIFY(q.exec("EXPLAIN QUERY PLAN SELECT t.NomeEmpregado, c.Nome FROM DadosRAIS2 t LEFT JOIN CBO c "

@@ -91,17 +91,6 @@ QVariantMap valoresConta(const ContaPlano &c)
 
 } // namespace
 
-bool PrepararTabelasPerfis(QSqlDatabase db, QString *erro)
-{
-    const auto colunas = LerLinhas(db, QStringLiteral("PRAGMA table_info(GruposItens)"), {}, erro);
-    for (const QSqlRecord &r : colunas)
-        if (r.value(QStringLiteral("name")).toString().compare(u"Ano", Qt::CaseInsensitive) == 0)
-            return true;
-    if (colunas.isEmpty())
-        return false;
-    return Executar(db, QStringLiteral("ALTER TABLE GruposItens ADD COLUMN \"Ano\" INTEGER"), {}, erro);
-}
-
 QList<Perfil> ListarPerfis(QSqlDatabase db, QString *erro)
 {
     QList<Perfil> lista;

@@ -34,11 +34,6 @@ struct ItemPerfil {
     QString Sequencia;
 };
 
-// Older working databases kept profile items by code alone: gives them the
-// plan year column (items already there keep an empty year and are listed
-// under every plan year that has their code).
-bool PrepararTabelasPerfis(QSqlDatabase db, QString *erro);
-
 QList<Perfil> ListarPerfis(QSqlDatabase db, QString *erro = nullptr);
 QList<int> AnosDoPlano(QSqlDatabase db);
 // The plan of one plan year, in its order, each account marked when the

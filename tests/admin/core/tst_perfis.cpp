@@ -140,8 +140,9 @@ private slots:
         QCOMPARE(b.contar(QStringLiteral("FROM GruposItens WHERE Ano = 2016")), 1);
     }
 
-    // A database whose profile items predate the plan year gets the column,
-    // and its items show under every plan year that has their code.
+    // A database whose profile items predate the plan year gets the column
+    // when it is opened, and its items show under every plan year that has
+    // their code.
     void itensSemAnoDeBancoAntigo()
     {
         BancoTeste b;
@@ -152,9 +153,11 @@ private slots:
         const QString a = conta(b, 2017, 0);
         QVERIFY(b.exec(QStringLiteral("INSERT INTO Grupos (IdGrupo) VALUES ('P')")));
         QVERIFY(b.exec(QStringLiteral("INSERT INTO GruposItens (IdGrupo, IdConta) VALUES ('P', '%1')").arg(a)));
+        // Opened again as a database of the version before the column.
+        QVERIFY(b.exec(QStringLiteral("PRAGMA user_version = 3")));
+        Dados().FecharBanco();
         QString erro;
-        QVERIFY2(PrepararTabelasPerfis(b.db(), &erro), qPrintable(erro));
-        QVERIFY2(PrepararTabelasPerfis(b.db(), &erro), qPrintable(erro));
+        QVERIFY2(Dados().AbrirBanco(&erro), qPrintable(erro));
         QCOMPARE(ContasDoPerfil(b.db(), QStringLiteral("P"), 2017).size(), 1);
         QCOMPARE(ContasDoPerfil(b.db(), QStringLiteral("P"), 2016).size(), 1);
         bool ad = true;
