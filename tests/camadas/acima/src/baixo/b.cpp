@@ -1,0 +1,2 @@
+#include "baixo/b.h"
+  #  include "alto/a.h"   // a deliberate upward include

@@ -1,0 +1,3 @@
+#include "alto/a.h"
+#include "baixo/b.h"
+#include "zip.h"
