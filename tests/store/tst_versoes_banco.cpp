@@ -7,6 +7,7 @@
 #include "store/banco.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "store/erros_banco.h"
 #include "store/schema.h"
 
 #include <QFile>
@@ -243,6 +244,13 @@ void TstVersoesBanco::bancoPosteriorRecusado()
     // Never written into: the file as it was, no log beside it.
     QCOMPARE(ler(arquivo), antes);
     QVERIFY(!QFile::exists(arquivo + QStringLiteral("-wal")) || ler(arquivo + QStringLiteral("-wal")).isEmpty());
+
+    // Refused by the check that runs while nothing can be written.
+    QVERIFY(!AbrirConexaoConferida(arquivo, QStringLiteral("tst_versao"), [&](QString *e) {
+        return ConferirBancoAberto(QStringLiteral("tst_versao"), arquivo, e, false);
+    }, &erro));
+    QVERIFY2(erro.contains(QStringLiteral("versão mais nova")), qPrintable(erro));
+    QCOMPARE(ler(arquivo), antes);
 
     // Nor by the storage step, should it be reached another way.
     QVERIFY2(AbrirConexao(arquivo, QStringLiteral("tst_versao"), false, &erro), qPrintable(erro));
