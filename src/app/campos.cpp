@@ -450,13 +450,6 @@ QVariant TabelaCache::Valor(int linha, const QString &coluna) const
     return atual.value(nome.isEmpty() ? coluna : nome);
 }
 
-QVariant TabelaCache::ValorOriginal(int linha, const QString &coluna) const
-{
-    if (linha < 0 || linha >= linhas_.size())
-        return {};
-    return linhaLida(linha).original.value(NomeColuna(coluna));
-}
-
 bool TabelaCache::DefinirValor(const QString &coluna, const QVariant &valor, OrigemValor origem)
 {
     return DefinirValor(atual_, coluna, valor, origem);

@@ -125,7 +125,6 @@ public:
 
     QVariant Valor(const QString &coluna) const { return Valor(atual_, coluna); }
     QVariant Valor(int linha, const QString &coluna) const;
-    QVariant ValorOriginal(int linha, const QString &coluna) const;
     // Sets a value of the current row (normalised as it would be stored).
     // Returns true when the value changed.
     bool DefinirValor(const QString &coluna, const QVariant &valor,

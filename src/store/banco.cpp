@@ -202,11 +202,6 @@ void DefinirLimiteEsperaBanco(int ms)
     gLimiteEspera = std::max(0, ms);
 }
 
-int LimiteEsperaBanco()
-{
-    return gLimiteEspera;
-}
-
 void DefinirAvisoEsperaBanco(std::function<void(int)> aviso)
 {
     gAvisoEspera = std::move(aviso);

@@ -35,7 +35,6 @@ void FecharConexao(const QString &conexao);
 // import, a transfer) holds it for a moment: a statement waits for it up to
 // this many milliseconds (5 000 unless changed) before it fails as "busy".
 void DefinirLimiteEsperaBanco(int ms);
-int LimiteEsperaBanco();
 // Called on the program's main thread while a statement waits (with the
 // time waited so far, in ms, from a quarter of a second on), so that the
 // program can show that it is waiting; empty: nothing shown.

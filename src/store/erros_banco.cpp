@@ -34,17 +34,6 @@ const QString kRestaurar = QStringLiteral(
 
 } // namespace
 
-bool ErroDoAmbiente(const QSqlError &e)
-{
-    switch (codigoSqlite(e)) {
-    case SQLITE_READONLY: case SQLITE_FULL: case SQLITE_CORRUPT: case SQLITE_NOTADB: case SQLITE_CANTOPEN:
-    case SQLITE_IOERR: case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_PERM: case SQLITE_NOMEM: case SQLITE_AUTH:
-        return true;
-    default:
-        return false;
-    }
-}
-
 Falha FalhaSqlite(int codigo)
 {
     switch (codigo & 0xFF) {

@@ -22,9 +22,6 @@ QString MensagemSqlite(int codigo, const QString &detalhe = {}, const QString &s
 QString MensagemComandoRecusado(int codigo, const QString &detalhe = {});
 // The fault family of an SQLite result code.
 Falha FalhaSqlite(int codigo);
-// True when the failure comes from the file or the disk rather than from
-// the statement.
-bool ErroDoAmbiente(const QSqlError &erro);
 
 // Checks the working database file before it is opened, without writing to
 // it: a 0-byte, truncated or foreign file, a file or folder the program

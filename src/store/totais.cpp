@@ -380,11 +380,6 @@ ResultadoTotais CalcularTotaisPrestacao(ContasDemonstrativos &contas, const Opco
 
 // --- the walks by name --------------------------------------------------------------
 
-void TotalizarBase(ContasDemonstrativos &contas, const QList<int> &linhas, bool calcularAnterior)
-{
-    Caminhar(contas, linhas, RegraDaRotina(RotinaTotal::Base), calcularAnterior);
-}
-
 void TotalizarBalancoReceitasDespesas(ContasDemonstrativos &contas)
 {
     for (const char *classe : {"TscfDemonstrativoAtivo", "TscfDemonstrativoPassivo", "TscfDemonstrativosReceitas",

@@ -179,9 +179,6 @@ ResultadoTotais Caminhar(ContasDemonstrativos &contas, const QList<int> &linhas,
                          bool calcularAnterior = true, const QString &corteParticipacao = QString());
 
 // --- the walks by name (kept for their callers) ---------------------------------------
-// Base rule over the given rows (positions in plan order), bottom-up.
-// `calcularAnterior` false leaves ValorAnterior of the totals alone.
-void TotalizarBase(ContasDemonstrativos &contas, const QList<int> &linhas, bool calcularAnterior = true);
 // The totals of the balance sheet, the revenues and the expenses (codes 01 to
 // 04), with their mirrors and shares.
 void TotalizarBalancoReceitasDespesas(ContasDemonstrativos &contas);

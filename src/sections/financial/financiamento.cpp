@@ -11,12 +11,6 @@
 
 namespace {
 
-TCustomFinanciamento::ColagemPlanilha &colagemPlanilha()
-{
-    static TCustomFinanciamento::ColagemPlanilha c;
-    return c;
-}
-
 ColunaGrade col(const QString &coluna, const QString &titulo, TipoCampo tipo = TipoCampo::Texto)
 {
     ColunaGrade c;
@@ -483,17 +477,8 @@ void TCustomFinanciamento::AbrirDados(int idPrestacao)
     TSecaoLista::AbrirDados(idPrestacao);
 }
 
-void TCustomFinanciamento::DefinirColagemPlanilha(ColagemPlanilha colagem)
-{
-    colagemPlanilha() = std::move(colagem);
-}
-
 void TCustomFinanciamento::ColarPlanilha()
 {
-    if (colagemPlanilha()) {
-        colagemPlanilha()(this);
-        return;
-    }
     grade_->Colar();
     AtualizarBotoes();
 }

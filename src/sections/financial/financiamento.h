@@ -46,14 +46,9 @@ public:
     const DefFinanciamento &Definicao() const { return def_; }
     void AbrirDados(int idPrestacao) override;
 
-    // Pastes spreadsheet rows into the list. The clipboard's tab-separated
-    // text is read by the grid; a section may route this through a window
-    // that previews the rows before they are added (ColagemPlanilha).
+    // Pastes spreadsheet rows into the list: the clipboard's tab-separated
+    // text is read by the grid (which checks every cell first).
     virtual void ColarPlanilha();
-    // Hook for a paste window: when set, "&Colar" calls it with the section
-    // instead of pasting the clipboard at once.
-    using ColagemPlanilha = std::function<void(TCustomFinanciamento *secao)>;
-    static void DefinirColagemPlanilha(ColagemPlanilha colagem);
 
     QString TextoTotal() const;   // "Total do montante: R$ 1.234,56"; empty without a total
 

@@ -76,18 +76,6 @@ private:
     bool terminado_ = false;
 };
 
-class TdlgEdicaoMembroEstrangeiro : public TdlgEdicaoMembro
-{
-    Q_OBJECT
-public:
-    TdlgEdicaoMembroEstrangeiro(int idPrestacao, int idPessoa, QWidget *parent = nullptr)
-        : TdlgEdicaoMembro(idPrestacao, idPessoa, true, parent) {}
-};
-
-// Replaceable way of showing the member window (tests drive it themselves).
-using MostrarDialogoMembro = std::function<void(TdlgEdicaoMembro *)>;
-void DefinirMostrarDialogoMembro(MostrarDialogoMembro f);
-
 class TscfMembrosOrgaos : public TCustomZelpaChildForm
 {
     Q_OBJECT
@@ -162,9 +150,8 @@ private:
 using ExecutarEscolhaCnae = std::function<QString(TFEscolheCNAE *)>;
 void DefinirExecutarEscolhaCnae(ExecutarEscolhaCnae f);
 
-// The legal natures offered for a base year ("999-9 - Nome", value the code),
-// and a replaceable run of their chooser (tests answer it from the list).
-QList<OpcaoCampo> OpcoesNatureza(int ano);
+// A replaceable run of the chooser of the legal natures offered for a base
+// year ("999-9 - Nome", value the code; tests answer it from the list).
 using EscolhaNatureza = std::function<QString(const QList<OpcaoCampo> &)>;
 void DefinirEscolhaNatureza(EscolhaNatureza f);
 

@@ -366,11 +366,6 @@ void DefinirEscolhaNatureza(EscolhaNatureza f)
     executarNatureza() = std::move(f);
 }
 
-QList<OpcaoCampo> OpcoesNatureza(int ano)
-{
-    return naturezasDoExercicio(ExercicioNatureza(ano));
-}
-
 TFEscolheCNAE::TFEscolheCNAE(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FEscolheCNAE"));

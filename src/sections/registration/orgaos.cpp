@@ -185,12 +185,6 @@ QStringList OrgaosDaPrestacao(QSqlDatabase db, int idPrestacao)
 
 namespace {
 
-MostrarDialogoMembro &mostrarMembro()
-{
-    static MostrarDialogoMembro f;
-    return f;
-}
-
 QDate dataDe(const QVariant &v)
 {
     return QDate::fromString(v.toString().left(10), Qt::ISODate);
@@ -249,11 +243,6 @@ const QStringList kColunasMembro = {
     QStringLiteral("Cep"), QStringLiteral("Fone"), QStringLiteral("Email")};
 
 } // namespace
-
-void DefinirMostrarDialogoMembro(MostrarDialogoMembro f)
-{
-    mostrarMembro() = std::move(f);
-}
 
 TdlgEdicaoMembro::TdlgEdicaoMembro(int idPrestacao, int idPessoa, bool estrangeiro, QWidget *parent)
     : QDialog(parent), estrangeiro_(estrangeiro)
@@ -437,12 +426,8 @@ void TscfMembrosOrgaos::AbrirDados(int idPrestacao)
 void TscfMembrosOrgaos::editar(int idPessoa, bool estrangeiro)
 {
     auto *d = new TdlgEdicaoMembro(id_, idPessoa, estrangeiro, this);
-    if (d->Preparado()) {
-        if (mostrarMembro())
-            mostrarMembro()(d);
-        else
-            d->exec();
-    }
+    if (d->Preparado())
+        d->exec();
     delete d;
     const int linha = lista_->LinhaAtual();
     lista_->Abrir(Dados().db(), id_);
