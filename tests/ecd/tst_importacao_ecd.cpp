@@ -8,6 +8,7 @@
 #include "verify/verificacao.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +35,10 @@ private slots:
     void sugestaoPeloNome();
     void mapaEmArquivo();
     void outraOrganizacaoNaoGravaNada();
+    void anteriorDoResultadoMantido();
+    void composicaoDoAtivoNaoCirculante();
+    void passivoConferido();
+    void livrosDoAnoEmArquivos();
 
 private:
     int novaPrestacao(int ano)
@@ -304,6 +309,106 @@ void TstImportacaoEcd::outraOrganizacaoNaoGravaNada()
     QVERIFY2(r.mensagem.contains(QStringLiteral("campo CNPJ do registro 0000")), qPrintable(r.mensagem));
     QCOMPARE(ContasComValorEcd(b_->db(), id), 0);
     QCOMPARE(mapasLembrados(), 0);
+}
+
+// The balances carry no previous year of revenues and expenses: what the
+// report holds there is kept, and the file's previous result is compared.
+void TstImportacaoEcd::anteriorDoResultadoMantido()
+{
+    const int id = novaPrestacao(2023);
+    b_->exec(QStringLiteral("UPDATE ContasDemonstrativos SET ValorAnterior = 2050945.90 WHERE IdPrestacao = %1 AND "
+                            "IdConta = '03.02.01.02'").arg(id));
+    EscritorEcdTeste e = AnoEquilibradoEcd(9, true);
+    e.resultadoAnterior = 205094590;
+    const ImportacaoEcd r = importar(id, gravar(e), MapaEquilibradoEcd(), true);
+    QVERIFY2(r.ok, qPrintable(r.mensagem));
+    QCOMPARE(valor(id, QStringLiteral("03.02.01.02"), "ValorAnterior"), 2050945.90);
+    QCOMPARE(valor(id, QStringLiteral("03."), "ValorAnterior"), 2050945.90);
+    QVERIFY2(r.mensagem.contains(QStringLiteral("Resultado do exercício anterior (J150): confere.")), qPrintable(r.mensagem));
+}
+
+// Statement 07 follows the non-current accounts, and the import leaves no
+// "Erro" that the report did not have before it.
+void TstImportacaoEcd::composicaoDoAtivoNaoCirculante()
+{
+    const int id = novaPrestacao(2023);
+    auto erros = [&] {
+        ListaPendencias lista;
+        QString erro;
+        ExecutarVerificacao(b_->db(), id, Dados().IdUFEstado, lista, &erro);
+        QSet<QString> e;
+        for (const Pendencia &p : lista.Itens())
+            if (p.Problema == QLatin1String("Erro"))
+                e.insert(p.Tipo + QStringLiteral(" - ") + p.Campo + QStringLiteral(" - ") + p.Mensagem);
+        return e;
+    };
+    const QSet<QString> antes = erros();
+    const ImportacaoEcd r = importar(id, gravar(AnoEquilibradoEcd(9, true)), MapaEquilibradoEcd());
+    QVERIFY2(r.ok, qPrintable(r.mensagem));
+    QVERIFY2(r.revisar.isEmpty(), qPrintable(r.revisar.join(u'\n')));
+    QCOMPARE(valor(id, QStringLiteral("07.03.04.01")), 3000.0);
+    QCOMPARE(valor(id, QStringLiteral("07.03.04.02")), 900.0);   // "(-) Depreciação acumulada" of the only item
+    QCOMPARE(valor(id, QStringLiteral("07.03.04.02"), "ValorAnterior"), 600.0);
+    QCOMPARE(valor(id, QStringLiteral("07.")), valor(id, QStringLiteral("01.01.99")));
+    QCOMPARE(valor(id, QStringLiteral("07.")), 2100.0);
+    const QSet<QString> depois = erros();
+    QVERIFY2((depois - antes).isEmpty(), qPrintable(QStringList((depois - antes).values()).join(u'\n')));
+
+    // Two items and a depreciation that names neither: 07 is named to review.
+    EscritorEcdTeste e = AnoEquilibradoEcd(9, true);
+    e.contas.append({QStringLiteral("1.13"), 1, true, QStringLiteral("Veículos")});
+    e.aberturas.append({QStringLiteral("1.13"), 100000});
+    e.aberturas.append({QStringLiteral("3.01"), -100000});
+    QHash<QString, QString> mapa = MapaEquilibradoEcd();
+    mapa.insert(QStringLiteral("1.13"), QStringLiteral("01.03.03.05"));
+    const ImportacaoEcd r2 = importar(id, gravar(e, QStringLiteral("dois.txt")), mapa, true);
+    QVERIFY2(r2.ok, qPrintable(r2.mensagem));
+    QVERIFY2(r2.mensagem.contains(QStringLiteral("Revise:\nComposição Analítica do Ativo Não Circulante (3.3.1): não foi "
+                                                 "preenchida, porque a depreciação acumulada da conta 1.11")),
+             qPrintable(r2.mensagem));
+}
+
+// Both sides of the balance sheet are compared.
+void TstImportacaoEcd::passivoConferido()
+{
+    const int id = novaPrestacao(2023);
+    for (int versao : {5, 9}) {
+        EscritorEcdTeste e = AnoEquilibradoEcd(versao, true);
+        e.totalPassivo = *e.totalPassivo + 150000;
+        const ImportacaoEcd r = importar(id, gravar(e), MapaEquilibradoEcd(), true);
+        QVERIFY2(r.ok, qPrintable(r.mensagem));
+        QVERIFY2(r.mensagem.contains(QStringLiteral("Total do ativo (J100): confere.")), qPrintable(r.mensagem));
+        QVERIFY2(r.mensagem.contains(QStringLiteral("Total do passivo e patrimônio líquido (J100): R$ 11.750,00 no "
+                                                    "arquivo e R$ 10.250,00 nos demonstrativos; diferença de R$ 1.500,00.")),
+                 qPrintable(r.mensagem));
+    }
+}
+
+// The two books of a year split by a change of accountant, given together.
+void TstImportacaoEcd::livrosDoAnoEmArquivos()
+{
+    const int id = novaPrestacao(2023);
+    EscritorEcdTeste a = AnoEquilibradoEcd(9, false), b = a;
+    a.mesFinal = 6;
+    a.totalAtivo.reset();
+    a.totalPassivo.reset();
+    a.resultado = a.resultadoDosMeses(1, 6);
+    b.mesInicial = 7;
+    b.resultado = b.resultadoDosMeses(7, 12);
+    const QString arqA = gravar(a, QStringLiteral("a.txt")), arqB = gravar(b, QStringLiteral("b.txt"));
+    ImportacaoEcd r = AplicarImportacaoEcd(b_->db(), id, PrepararImportacaoEcd(b_->db(), id, QStringList{arqA},
+                                                                               MapaEquilibradoEcd(), false), false);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.mensagem.contains(QStringLiteral("cobre só parte do ano-base 2023")), qPrintable(r.mensagem));
+    QCOMPARE(ContasComValorEcd(b_->db(), id), 0);
+    r = AplicarImportacaoEcd(b_->db(), id, PrepararImportacaoEcd(b_->db(), id, QStringList{arqB, arqA},
+                                                                 MapaEquilibradoEcd(), false), false);
+    QVERIFY2(r.ok, qPrintable(r.mensagem));
+    QCOMPARE(valor(id, QStringLiteral("01.")), 10250.0);
+    QCOMPARE(valor(id, QStringLiteral("01."), "ValorAnterior"), 8400.0);
+    QCOMPARE(valor(id, QStringLiteral("03.")), 5200.0);
+    QCOMPARE(valor(id, QStringLiteral("04.")), 3700.0);
+    QVERIFY2(r.mensagem.contains(QStringLiteral("Resultado do exercício (J150): confere.")), qPrintable(r.mensagem));
 }
 
 QTEST_GUILESS_MAIN(TstImportacaoEcd)
