@@ -5,6 +5,7 @@
 #include "store/demonstrativos.h"
 #include "text/texto.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -411,7 +412,12 @@ QString ConferenciaDoArquivoEcd(const PreparacaoEcd &p)
       << QStringLiteral("Leiaute %1; período de %2 a %3; %4 livro(s): %5.")
              .arg(l.versao.isEmpty() ? QStringLiteral("(sem I010)") : l.versao, data(l.inicio), data(l.fim))
              .arg(l.livros)
-             .arg(p.arquivos.join(QStringLiteral(", ")));
+             .arg([&] {
+                 QStringList nomes;
+                 for (const QString &a : p.arquivos)
+                     nomes << QFileInfo(a).fileName();
+                 return nomes.join(QStringLiteral(", "));
+             }());
     // Every period balanced (the reading refuses one that is not).
     qint64 debitos = 0;
     for (const PeriodoEcd &x : l.periodos)

@@ -176,17 +176,16 @@ public:
             if (linha.trimmed().isEmpty())
                 continue;
             const QByteArrayView reg = regDaLinha(linha);
+            if (fim == todo.size() && vistoAbertura && reg != "9999") {
+                // The last line is not the closing record: the file was cut short.
+                recusarArquivo(QStringLiteral("está incompleto: termina na linha %1 sem o registro 9999 (encerramento "
+                                              "do arquivo); use o arquivo inteiro, como foi transmitido").arg(numero));
+                return falha();
+            }
             if (reg.isEmpty() || linha.back() != '|') {
                 if ((reg == "J800" || reg == "J801") && linha.back() != '|') {
                     fimRtf = reg == "J800" ? QByteArrayView("J800FIM") : QByteArrayView("J801FIM");
                     continue;
-                }
-                if (pos >= todo.size() && vistoAbertura) {
-                    // The last line broken off: the file was cut short.
-                    recusarArquivo(QStringLiteral("está incompleto: termina no meio da linha %1, sem o registro 9999 "
-                                                  "(encerramento do arquivo); use o arquivo inteiro, como foi "
-                                                  "transmitido").arg(numero));
-                    return falha();
                 }
                 recusar(QString(), QStringLiteral("a linha não é um registro (deve começar e terminar com \"|\")"));
                 return falha();

@@ -3,6 +3,7 @@
 #include "store/banco.h"
 #include "store/dados.h"
 #include "store/schema.h"
+#include "text/mensagens.h"
 #include "text/texto.h"
 
 #include <QDate>
@@ -349,16 +350,16 @@ bool GravarMapaEcdCsv(const QString &arquivo, const QList<ItemMapaEcd> &itens, c
                      .join(u';')
                  + QStringLiteral("\r\n");
     }
+    // Whole or absent: written under a temporary name beside the target and
+    // renamed only when every byte reached the disk.
     QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly)) {
-        definir(erro, QStringLiteral("Não foi possível gravar %1: verifique se a pasta existe e permite gravação.")
-                          .arg(arquivo));
-        return false;
-    }
-    f.write("\xEF\xBB\xBF");
-    f.write(texto.toUtf8());
-    if (!f.commit()) {
-        definir(erro, QStringLiteral("Não foi possível gravar %1 (%2).").arg(arquivo, f.errorString()));
+    const QByteArray dados = QByteArray("\xEF\xBB\xBF") + texto.toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit()) {
+        const QString motivo = MotivoFalhaArquivo(f);
+        f.cancelWriting();
+        definir(erro, QStringLiteral("Não foi possível gravar o arquivo %1: %2. Verifique se o disco não está cheio e "
+                                     "se a pasta existe e pode ser gravada, e grave de novo; nenhum mapa foi gravado.")
+                          .arg(QFileInfo(arquivo).absoluteFilePath(), motivo));
         return false;
     }
     return true;
@@ -367,6 +368,16 @@ bool GravarMapaEcdCsv(const QString &arquivo, const QList<ItemMapaEcd> &itens, c
 bool LerMapaEcdCsv(const QString &arquivo, const DestinosEcd &destinos, QHash<QString, QString> &mapa, QString *erro)
 {
     mapa.clear();
+    // Bounded: a mapping has a line per account of a chart.
+    constexpr qint64 kMaiorMapa = 16 * 1024 * 1024;
+    const QFileInfo info(arquivo);
+    if (info.exists() && (!info.isFile() || info.size() > kMaiorMapa)) {
+        definir(erro, QStringLiteral("O mapa %1 não é um arquivo de mapa: %2. Gere-o com \"zelpa-cli ecd-mapa\". "
+                                     "Nada foi importado.")
+                          .arg(arquivo, info.isFile() ? QStringLiteral("tem mais de 16 MB")
+                                                      : QStringLiteral("não é um arquivo comum")));
+        return false;
+    }
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) {
         definir(erro, QStringLiteral("Não foi possível abrir o mapa %1. Verifique o nome e se ele pode ser lido.")

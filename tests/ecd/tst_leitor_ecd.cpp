@@ -264,7 +264,7 @@ void TstLeitorEcd::soLivroInteiro_data()
     QTest::addColumn<QString>("trecho");
     for (int v : {1, 5, 7, 9}) {
         QTest::addRow("sem 9999, leiaute %d", v) << "sem9999" << v << "está incompleto: termina na linha";
-        QTest::addRow("cortado no meio, leiaute %d", v) << "cortado" << v << "está incompleto: termina no meio da linha";
+        QTest::addRow("cortado no meio, leiaute %d", v) << "cortado" << v << "está incompleto: termina na linha";
         QTest::addRow("só CR, leiaute %d", v) << "cr" << v << "retorno de carro";
         QTest::addRow("desequilibrado, leiaute %d", v)
             << "debitos" << v << "o período de 01/12/2023 a 31/12/2023 (registro I150 da linha";
