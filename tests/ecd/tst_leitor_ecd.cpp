@@ -31,6 +31,7 @@ private slots:
     void livrosDoAnoCombinados_data();
     void livrosDoAnoCombinados();
     void arquivoQueNaoEComum();
+    void leituraParada();
 };
 
 void TstLeitorEcd::valores_data()
@@ -433,6 +434,28 @@ void TstLeitorEcd::arquivoQueNaoEComum()
         QVERIFY(!l.ok());
         QVERIFY2(l.mensagem.contains(QStringLiteral("não é um arquivo comum")), qPrintable(l.mensagem));
     }
+}
+
+// The window's "Parar": the reading asks now and then whether to go on.
+void TstLeitorEcd::leituraParada()
+{
+    EscritorEcdTeste e = AnoEquilibradoEcd(9, true);
+    for (int i = 0; i < 140000; ++i)
+        e.antesDoFim << QStringLiteral("|J900|TERMO|");
+    const QByteArray b = e.Gerar();
+    ContextoEcd ctx = kContexto;
+    QList<qint64> vistos;
+    ctx.progresso = [&](qint64 lidos, qint64 total) {
+        vistos << lidos;
+        return total == b.size() && vistos.size() < 2;
+    };
+    const LeituraEcd l = LerEcd(b, ctx);
+    QCOMPARE(vistos.size(), 2);
+    QVERIFY(vistos[0] < vistos[1]);
+    QVERIFY(!l.ok());
+    QVERIFY2(l.mensagem.contains(QStringLiteral("a leitura foi interrompida")), qPrintable(l.mensagem));
+    ctx.progresso = [](qint64, qint64) { return true; };
+    QVERIFY(LerEcd(b, ctx).ok());
 }
 
 QTEST_GUILESS_MAIN(TstLeitorEcd)
