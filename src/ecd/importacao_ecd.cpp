@@ -91,7 +91,12 @@ PreparacaoEcd PrepararImportacaoEcd(QSqlDatabase db, int idPrestacao, const QStr
         p.mensagem = QStringLiteral("Não foi possível ler o mapa de contas lembrado desta organização.\n") + erro;
         return p;
     }
-    p.itens = MontarMapaEcd(p.leitura, p.destinos, lembrado, mapaArquivo, sugerir);
+    const QHash<QString, QString> referencial = MapaReferencialLembradoEcd(db, p.destinos, &erro);
+    if (!erro.isEmpty()) {
+        p.mensagem = QStringLiteral("Não foi possível ler o mapa de contas lembrado por código referencial.\n") + erro;
+        return p;
+    }
+    p.itens = MontarMapaEcd(p.leitura, p.destinos, lembrado, mapaArquivo, sugerir, referencial);
     return p;
 }
 

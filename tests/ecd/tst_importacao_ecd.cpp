@@ -39,6 +39,8 @@ private slots:
     void composicaoDoAtivoNaoCirculante();
     void passivoConferido();
     void livrosDoAnoEmArquivos();
+    void mapaPorCodigoReferencial_data();
+    void mapaPorCodigoReferencial();
 
 private:
     int novaPrestacao(int ano)
@@ -409,6 +411,53 @@ void TstImportacaoEcd::livrosDoAnoEmArquivos()
     QCOMPARE(valor(id, QStringLiteral("03.")), 5200.0);
     QCOMPARE(valor(id, QStringLiteral("04.")), 3700.0);
     QVERIFY2(r.mensagem.contains(QStringLiteral("Resultado do exercício (J150): confere.")), qPrintable(r.mensagem));
+}
+
+// A mapping confirmed for a referential code is suggested to every
+// organisation before the name; the group of the code bounds the name.
+void TstImportacaoEcd::mapaPorCodigoReferencial_data()
+{
+    QTest::addColumn<int>("versao");
+    QTest::newRow("leiaute 5 (COD_ENT_REF no I051)") << 5;
+    QTest::newRow("leiaute 9 (COD_PLAN_REF no 0000)") << 9;
+}
+
+void TstImportacaoEcd::mapaPorCodigoReferencial()
+{
+    QFETCH(int, versao);
+    const int id = novaPrestacao(2023);
+    QVERIFY(importar(id, gravar(AnoEquilibradoEcd(versao, true)), MapaEquilibradoEcd()).ok);
+    QCOMPARE(b_->contar(QStringLiteral("FROM MapaReferencialEcd")), 15);   // 1.02 and 1.03 share one code
+
+    // Another organisation, another chart, the same referential codes.
+    const int outra = novaPrestacao(2023);
+    b_->exec(QStringLiteral("UPDATE DadosCadastrais SET CNPJ = '11.222.333/0001-81' WHERE IdPrestacao = %1").arg(outra));
+    EscritorEcdTeste e = AnoEquilibradoEcd(versao, true);
+    e.cnpj = QStringLiteral("11222333000181");
+    for (ContaTesteEcd &c : e.contas)
+        c.nome = QStringLiteral("Conta %1 do cliente").arg(c.codigo);
+    const PreparacaoEcd p = PrepararImportacaoEcd(b_->db(), outra, gravar(e, QStringLiteral("cliente.txt")), {}, true);
+    QVERIFY2(p.ok(), qPrintable(p.mensagem));
+    const QHash<QString, QString> mapa = MapaEquilibradoEcd();
+    for (const ItemMapaEcd &i : p.itens) {
+        QCOMPARE(i.origem, OrigemMapaEcd::Referencial);
+        QCOMPARE(i.idConta, mapa.value(i.conta.codigo));
+    }
+    // Without suggestions (the command line without --mapa) nothing is taken.
+    QCOMPARE(PrepararImportacaoEcd(b_->db(), outra, gravar(e, QStringLiteral("cliente.txt")), {}, false).semConta(),
+             16);
+
+    // The name never crosses the group of the referential code: a current
+    // asset named like a fixed asset stays among the current assets.
+    ContaEcd c;
+    c.codigo = QStringLiteral("1.50");
+    c.natureza = 1;
+    c.analitica = true;
+    c.nome = QStringLiteral("MÓVEIS E UTENSÍLIOS");
+    c.saldo = 100;
+    QCOMPARE(SugerirPorNomeEcd(c, p.destinos), QStringLiteral("01.03.03.04"));
+    c.referencial = QStringLiteral("2:1.01.03.01.01");
+    QVERIFY(!SugerirPorNomeEcd(c, p.destinos).startsWith(QStringLiteral("01.03")));
 }
 
 QTEST_GUILESS_MAIN(TstImportacaoEcd)
