@@ -11,12 +11,14 @@ namespace {
 
 int ecd(const QStringList &args)
 {
-    bool substituir = false;
+    bool substituir = false, conferir = false;
     QString mapa;
     QStringList resto;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--substituir"))
             substituir = true;
+        else if (args[i] == QLatin1String("--conferir"))
+            conferir = true;
         else if (args[i] == QLatin1String("--mapa") && i + 1 < args.size())
             mapa = QDir(args[++i]).absolutePath();
         else if (args[i].startsWith(QLatin1String("--")))
@@ -25,9 +27,20 @@ int ecd(const QStringList &args)
             resto << args[i];
     }
     int id = 0;
-    if (resto.size() != 2 || !LerInteiro(resto[0], id))
+    if (resto.size() < 2 || !LerInteiro(resto[0], id))
         return Uso();
-    const ImportacaoEcd r = ImportarArquivoEcd(Dados().db(), id, QDir(resto[1]).absolutePath(), mapa, substituir);
+    // Several files: the books of the year, combined.
+    QStringList arquivos;
+    for (qsizetype i = 1; i < resto.size(); ++i)
+        arquivos << QDir(resto[i]).absolutePath();
+    if (conferir) {
+        const PreparacaoEcd p = PrepararImportacaoEcdComMapa(Dados().db(), id, arquivos, mapa, false);
+        if (!p.ok())
+            return Falhar(p.mensagem);
+        Escrever(stdout, ConferenciaDoArquivoEcd(p));
+        return SaidaOk;
+    }
+    const ImportacaoEcd r = ImportarArquivoEcd(Dados().db(), id, arquivos, mapa, substituir);
     if (!r.ok)
         return Falhar(r.jaTinhaValores ? r.mensagem + QStringLiteral(" Use --substituir para trocá-los pelos do arquivo.")
                                        : r.mensagem);
@@ -54,10 +67,12 @@ int ecdMapa(const QStringList &args)
     return SaidaOk;
 }
 
-RegistroComando rEcd({QStringLiteral("ecd"), QStringLiteral("ecd ID ARQUIVO [--mapa MAPA.csv] [--substituir]"),
+RegistroComando rEcd({QStringLiteral("ecd"),
+                      QStringLiteral("ecd ID ARQUIVO [ARQUIVO...] [--mapa MAPA.csv] [--substituir] [--conferir]"),
                       QStringLiteral("preenche o Balanço, as Receitas e os Custos e Despesas com o arquivo da ECD "
-                                     "(--mapa: contas da ECD -> contas do programa; --substituir: troca os valores "
-                                     "que a prestação já tiver)"),
+                                     "(vários arquivos: os livros do ano, juntos; --mapa: contas da ECD -> contas do "
+                                     "programa; --substituir: troca os valores que a prestação já tiver; --conferir: "
+                                     "só confere o arquivo, sem gravar nada)"),
                       true, ecd, false});
 RegistroComando rEcdMapa({QStringLiteral("ecd-mapa"), QStringLiteral("ecd-mapa ID ARQUIVO SAIDA.csv"),
                           QStringLiteral("grava o mapa das contas da ECD com saldo (conta lembrada ou sugerida pelo "

@@ -3,6 +3,8 @@
 #include "text/texto.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -30,6 +32,7 @@ public:
             }
         return !campos_.isEmpty();
     }
+    void Limpar() { campos_.clear(); }
     int Quantos() const { return int(campos_.size()); }
     QByteArrayView campo(int n) const { return n >= 1 && n <= campos_.size() ? campos_[n - 1] : QByteArrayView(); }
     QByteArrayView reg() const { return campo(1); }
@@ -56,6 +59,25 @@ QString textoCampo(QByteArrayView t)
     return QString::fromLatin1(t.first(std::min<qsizetype>(t.size(), 40)));
 }
 
+QString dataTexto(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The first field of a line, without splitting the rest.
+QByteArrayView regDaLinha(QByteArrayView linha)
+{
+    if (linha.size() < 2 || linha.front() != '|')
+        return {};
+    const qsizetype fim = linha.indexOf('|', 1);
+    return fim < 0 ? QByteArrayView() : linha.sliced(1, fim - 1);
+}
+
+bool somar(qint64 &total, qint64 v)
+{
+    return !__builtin_add_overflow(total, v, &total);
+}
+
 // Per account and cost centre: what the year's I155 records said.
 struct Movimento {
     qint64 inicial = 0;       // of the first I155 of the base year
@@ -63,22 +85,41 @@ struct Movimento {
     qint64 debitos = 0;
     qint64 creditos = 0;
     bool visto = false;
-    QByteArrayView ccus;
+    int conta = 0;
+};
+
+struct ChaveCentro {
+    int conta;
+    std::string_view ccus;
+    bool operator==(const ChaveCentro &) const = default;
+};
+struct HashCentro {
+    size_t operator()(const ChaveCentro &c) const
+    {
+        return std::hash<std::string_view>()(c.ccus) * 31u + size_t(c.conta);
+    }
 };
 
 struct PorConta {
-    std::vector<Movimento> centros;
     qint64 encerramento = 0;        // closing entries of the year, debit positive
     qint64 antesEncerramento = 0;   // I355
 };
 
 // The file's own statements of one J005 block.
 struct BlocoJ {
-    QDate fim;
+    QDate inicio, fim;
     std::optional<qint64> totalAtivo;
     int nivelAtivo = 1 << 30;
-    std::optional<qint64> resultado;
+    std::optional<qint64> totalPassivo;
+    int nivelPassivo = 1 << 30;
+    // J150 lines of the lowest level seen: the result is the single line of
+    // level 1; several lines of that level leave the last one (by NU_ORDEM
+    // when the layout has it).
+    int nivelResultado = 1 << 30;
+    int linhasNoNivel = 0;
     qint64 ordemResultado = -1;
+    std::optional<qint64> resultado;
+    std::optional<qint64> resultadoAnterior;
 };
 
 class Leitor
@@ -91,90 +132,167 @@ public:
         QByteArrayView todo = dados_;
         if (todo.startsWith("\xEF\xBB\xBF"))
             todo = todo.sliced(3);
-        // The text ends at the closing record; the signature after it is bytes.
-        const qsizetype fimTexto = [&] {
-            const qsizetype i = todo.indexOf("|9999|");
-            if (i < 0)
-                return todo.size();
-            const qsizetype nl = todo.indexOf('\n', i);
-            return nl < 0 ? todo.size() : nl + 1;
-        }();
-        texto_ = todo.first(fimTexto);
-        indice_.reserve(size_t(texto_.size() / 400 + 16));
-        l_.utf8 = texto_.isValidUtf8();
+        // The encoding is judged on the text before the closing record: the
+        // signature after it is bytes.
+        const qsizetype fim9999 = todo.indexOf("\n|9999|");
+        l_.utf8 = (fim9999 < 0 ? todo : todo.first(fim9999)).isValidUtf8();
 
         qsizetype pos = 0;
         int numero = 0;
-        bool vistoAbertura = false;
-        while (pos < texto_.size()) {
-            qsizetype fim = texto_.indexOf('\n', pos);
+        bool vistoAbertura = false, vistoFim = false;
+        QByteArrayView fimRtf;   // inside a J800/J801 text: the marker that ends it
+        while (pos < todo.size()) {
+            qsizetype fim = todo.indexOf('\n', pos);
             if (fim < 0)
-                fim = texto_.size();
-            QByteArrayView linha = texto_.sliced(pos, fim - pos);
+                fim = todo.size();
+            QByteArrayView linha = todo.sliced(pos, fim - pos);
             pos = fim + 1;
             ++numero;
             linha_ = numero;
+            r_.Limpar();
+            if (ctx_.progresso && (numero & 0xFFFF) == 0 && !ctx_.progresso(pos, todo.size())) {
+                recusarArquivo(QStringLiteral("não foi lido até o fim: a leitura foi interrompida"));
+                return falha();
+            }
             if (linha.endsWith('\r'))
                 linha.chop(1);
-            if (linha.trimmed().isEmpty())
-                continue;
-            // Only the records read are split: the journal's many lines are
-            // told apart by their first characters.
-            if (linha.startsWith("|I250|")) {
-                if (encerramento_ && !lancamento(linha))
-                    return falha();
+            if (!fimRtf.isEmpty()) {
+                // The text of a J800/J801 spans lines up to its end marker.
+                if (linha.endsWith(fimRtf) || linha.endsWith(QByteArray(fimRtf.data(), fimRtf.size()) + '|'))
+                    fimRtf = {};
                 continue;
             }
-            if (!r_.Separar(linha)) {
+            if (linha.size() > kLinhaMaximaEcd) {
+                recusar(QString(), QStringLiteral("a linha tem mais de %1 caracteres; não é um registro da ECD")
+                                       .arg(kLinhaMaximaEcd));
+                return falha();
+            }
+            if (linha.contains('\r')) {
+                recusar(QString(), QStringLiteral("a linha contém um retorno de carro (CR) no meio: as linhas do "
+                                                  "arquivo terminam só com CR, e não com CR+LF ou LF como a ECD "
+                                                  "transmitida; use o arquivo transmitido, sem convertê-lo"));
+                return falha();
+            }
+            if (linha.trimmed().isEmpty())
+                continue;
+            const QByteArrayView reg = regDaLinha(linha);
+            if (fim == todo.size() && vistoAbertura && reg != "9999") {
+                // The last line is not the closing record: the file was cut short.
+                recusarArquivo(QStringLiteral("está incompleto: termina na linha %1 sem o registro 9999 (encerramento "
+                                              "do arquivo); use o arquivo inteiro, como foi transmitido").arg(numero));
+                return falha();
+            }
+            if (reg.isEmpty() || linha.back() != '|') {
+                if ((reg == "J800" || reg == "J801") && linha.back() != '|') {
+                    fimRtf = reg == "J800" ? QByteArrayView("J800FIM") : QByteArrayView("J801FIM");
+                    continue;
+                }
                 recusar(QString(), QStringLiteral("a linha não é um registro (deve começar e terminar com \"|\")"));
                 return falha();
             }
-            const QByteArrayView reg = r_.reg();
             if (!vistoAbertura) {
                 if (reg != "0000") {
+                    r_.Separar(linha);
                     recusar(QStringLiteral("REG"), QStringLiteral("o arquivo não começa pelo registro 0000; não é "
                                                                  "um arquivo da ECD"));
                     return falha();
                 }
                 vistoAbertura = true;
-                if (!abertura())
+                if (!r_.Separar(linha) || !abertura())
                     return falha();
                 continue;
             }
-            bool ok = true;
-            if (reg == "I010")
-                ok = versao();
-            else if (reg == "I050")
-                ok = conta();
-            else if (reg == "I150")
-                ok = periodo();
-            else if (reg == "I155")
-                ok = saldo();
-            else if (reg == "I200")
-                ok = cabecalhoLancamento();
-            else if (reg == "I350")
-                ok = apuracao();
-            else if (reg == "I355")
-                ok = saldoResultado();
-            else if (reg == "J005")
-                ok = demonstracoes();
-            else if (reg == "J100")
-                ok = balanco();
-            else if (reg == "J150")
-                ok = resultadoJ();
-            else if (reg == "9999")
+            if (reg == "9999") {
+                vistoFim = true;
                 break;
-            if (!ok)
+            }
+            // Only the records read are split: the journal's many lines are
+            // told apart by their first field.
+            if (reg == "I250") {
+                if (encerramento_ && !lancamento(linha))
+                    return falha();
+                continue;
+            }
+            using Leitura = bool (Leitor::*)();
+            Leitura ler = nullptr;
+            if (reg == "I010")
+                ler = &Leitor::livro;
+            else if (reg == "I050")
+                ler = &Leitor::conta;
+            else if (reg == "I051")
+                ler = &Leitor::referencial;
+            else if (reg == "I150")
+                ler = &Leitor::periodo;
+            else if (reg == "I155")
+                ler = &Leitor::saldo;
+            else if (reg == "I157")
+                ler = &Leitor::transferencia;
+            else if (reg == "I200")
+                ler = &Leitor::cabecalhoLancamento;
+            else if (reg == "I350")
+                ler = &Leitor::apuracao;
+            else if (reg == "I355")
+                ler = &Leitor::saldoResultado;
+            else if (reg == "J005")
+                ler = &Leitor::demonstracoes;
+            else if (reg == "J100")
+                ler = &Leitor::balanco;
+            else if (reg == "J150")
+                ler = &Leitor::resultadoJ;
+            if (!ler)
+                continue;
+            r_.Separar(linha);
+            if (!(this->*ler)())
                 return falha();
         }
         l_.linhas = numero;
+        r_.Limpar();
         if (!vistoAbertura) {
             linha_ = 0;
-            recusar(QString(), QStringLiteral("o arquivo está vazio"));
+            recusarArquivo(QStringLiteral("está vazio"));
             return falha();
+        }
+        if (!vistoFim) {
+            linha_ = 0;
+            recusarArquivo(QStringLiteral("está incompleto: termina na linha %1 sem o registro 9999 (encerramento "
+                                          "do arquivo); use o arquivo inteiro, como foi transmitido").arg(numero));
+            return falha();
+        }
+        if (!fecharPeriodo())
+            return falha();
+        linha_ = 0;
+        if (l_.contas.isEmpty()) {
+            recusarArquivo(QStringLiteral("não é um livro inteiro: não tem o plano de contas (registro I050)"));
+            return falha();
+        }
+        if (l_.periodos.isEmpty() || !vistoSaldo_) {
+            recusarArquivo(QStringLiteral("não é um livro inteiro: não tem os saldos periódicos (registros I150 e "
+                                          "I155)"));
+            return falha();
+        }
+        if (!ctx_.parteDoAno) {
+            const QString m = CoberturaDoAno(l_, ctx_.anoBase);
+            if (!m.isEmpty()) {
+                recusarArquivo(m);
+                return falha();
+            }
         }
         fechar();
         return std::move(l_);
+    }
+
+    // Empty when the book's period covers the base year.
+    static QString CoberturaDoAno(const LeituraEcd &l, int ano, bool varios = false)
+    {
+        const QDate ini(ano, 1, 1), fim(ano, 12, 31);
+        if ((l.inicio <= ini || l.abertura) && (l.fim >= fim || l.situacaoEspecial))
+            return {};
+        return QStringLiteral("%1 só parte do ano-base %2: o período da escrituração é de %3 a %4. Importe junto "
+                              "os livros do ano inteiro (vários arquivos da mesma organização, sem intervalo nem "
+                              "sobreposição)")
+            .arg(varios ? QStringLiteral("cobrem") : QStringLiteral("cobre"))
+            .arg(ano)
+            .arg(dataTexto(l.inicio), dataTexto(l.fim));
     }
 
 private:
@@ -191,11 +309,19 @@ private:
     {
         l_.linhaFalha = linha_;
         l_.campoFalha = campo;
-        QString onde = linha_ > 0 ? QStringLiteral("Linha %1 do arquivo ECD").arg(linha_)
-                                  : QStringLiteral("O arquivo ECD");
+        QString onde = QStringLiteral("Linha %1 do arquivo ECD").arg(linha_);
         if (!campo.isEmpty() && !r_.reg().isEmpty())
             onde += QStringLiteral(", campo %1 do registro %2").arg(campo, textoCampo(r_.reg()));
+        else if (!r_.reg().isEmpty())
+            onde += QStringLiteral(", registro %1").arg(textoCampo(r_.reg()));
         l_.mensagem = onde + QStringLiteral(": ") + motivo + QStringLiteral(". Nada foi importado.");
+    }
+
+    void recusarArquivo(const QString &motivo)
+    {
+        l_.linhaFalha = 0;
+        l_.campoFalha.clear();
+        l_.mensagem = QStringLiteral("O arquivo ECD ") + motivo + QStringLiteral(". Nada foi importado.");
     }
 
     // The record must have at least `n` fields; the first missing one is named.
@@ -212,7 +338,13 @@ private:
 
     bool valor(int n, const char *nome, qint64 &centavos)
     {
-        if (LerValorEcd(r_.campo(n), centavos))
+        const QByteArrayView t = r_.campo(n).trimmed();
+        if (!t.isEmpty() && (t.front() == '-' || t.front() == '+')) {
+            recusar(QString::fromLatin1(nome), QStringLiteral("\"%1\" tem sinal; na ECD os valores não têm sinal (o "
+                                                             "lado é o do indicador D ou C)").arg(textoCampo(t)));
+            return false;
+        }
+        if (LerValorEcd(t, centavos))
             return true;
         recusar(QString::fromLatin1(nome), QStringLiteral("\"%1\" não é um valor").arg(textoCampo(r_.campo(n))));
         return false;
@@ -234,6 +366,15 @@ private:
             return true;
         recusar(QString::fromLatin1(nomeInd), QStringLiteral("o indicador deve ser D ou C, não \"%1\"")
                                                   .arg(textoCampo(ind)));
+        return false;
+    }
+
+    bool acumular(qint64 &total, qint64 v)
+    {
+        if (somar(total, v))
+            return true;
+        recusar(QString(), QStringLiteral("a soma dos valores passa do maior valor que o programa guarda em "
+                                          "centavos; confira os valores do arquivo"));
         return false;
     }
 
@@ -278,18 +419,33 @@ private:
             recusar(l_.inicio > fim ? QStringLiteral("DT_INI") : QStringLiteral("DT_FIN"),
                     QStringLiteral("o período da escrituração (%1 a %2) não abrange o ano-base %3 da prestação de "
                                    "contas; escolha a ECD desse ano")
-                        .arg(l_.inicio.toString(QStringLiteral("dd/MM/yyyy")),
-                             l_.fim.toString(QStringLiteral("dd/MM/yyyy")))
+                        .arg(dataTexto(l_.inicio), dataTexto(l_.fim))
                         .arg(ctx_.anoBase));
             return false;
         }
+        // IND_SIT_ESP: 1 split, 2 merger, 3 incorporation, 4 closing down.
+        const QByteArrayView esp = r_.campo(11).trimmed();
+        l_.situacaoEspecial = esp == "1" || esp == "2" || esp == "3" || esp == "4";
+        l_.abertura = r_.campo(12).trimmed() == "1";
+        if (r_.Quantos() >= 23)
+            l_.planoReferencial = QString::fromLatin1(r_.campo(23)).trimmed();
         return true;
     }
 
-    bool versao()
+    bool livro()
     {
         if (!exigir(3, {"IND_ESC", "COD_VER_LC"}))
             return false;
+        const QByteArrayView ind = r_.campo(2).trimmed();
+        l_.livro = QString::fromLatin1(ind);
+        if (ind == "A" || ind == "Z") {
+            recusar(QStringLiteral("IND_ESC"),
+                    QStringLiteral("o arquivo é um livro auxiliar (%1), que não traz o balanço da organização; "
+                                   "importe a ECD do livro principal (Diário Geral, G, ou Diário com escrituração "
+                                   "resumida, R)")
+                        .arg(ind == "A" ? QStringLiteral("Diário Auxiliar, A") : QStringLiteral("Razão Auxiliar, Z")));
+            return false;
+        }
         l_.versao = QString::fromLatin1(r_.campo(3)).trimmed();
         versaoPrincipal_ = int(std::strtol(l_.versao.toLatin1().constData(), nullptr, 10));
         return true;
@@ -323,21 +479,81 @@ private:
         c.nome = texto(r_.campo(8));
         c.linha = linha_;
         const QByteArrayView chave = r_.campo(6).trimmed();
-        if (indice_.emplace(std::string_view(chave.data(), size_t(chave.size())), int(l_.contas.size())).second) {
-            l_.contas.append(std::move(c));
-            porConta_.emplace_back();
+        const auto [it, nova] = indice_.emplace(std::string_view(chave.data(), size_t(chave.size())),
+                                                int(l_.contas.size()));
+        if (!nova) {
+            recusar(QStringLiteral("COD_CTA"), QStringLiteral("a conta \"%1\" já foi definida na linha %2 (registro "
+                                                             "I050); o plano de contas não pode repetir um código")
+                                                   .arg(c.codigo).arg(l_.contas[it->second].linha));
+            return false;
         }
+        l_.contas.append(std::move(c));
+        porConta_.emplace_back();
+        ultimaConta_ = int(l_.contas.size()) - 1;
+        return true;
+    }
+
+    // The referential code of the account just defined: layouts up to 7
+    // write COD_ENT_REF|COD_CCUS|COD_CTA_REF, later ones COD_CCUS|COD_CTA_REF
+    // (the plan is 0000's COD_PLAN_REF).
+    bool referencial()
+    {
+        if (ultimaConta_ < 0 || r_.Quantos() < 3)
+            return true;
+        ContaEcd &c = l_.contas[ultimaConta_];
+        if (!c.referencial.isEmpty())
+            return true;
+        const bool antigo = r_.Quantos() >= 4;
+        const QString codigo = QString::fromLatin1(r_.campo(antigo ? 4 : 3)).trimmed();
+        QString plano = antigo ? QString::fromLatin1(r_.campo(2)).trimmed() : l_.planoReferencial;
+        if (antigo && l_.planoReferencial.isEmpty())
+            l_.planoReferencial = plano;
+        if (!codigo.isEmpty())
+            c.referencial = plano + u':' + codigo;
         return true;
     }
 
     bool periodo()
     {
+        if (!fecharPeriodo())
+            return false;
         QDate ini, fim;
         if (!exigir(3, {"DT_INI", "DT_FIN"}) || !data(2, "DT_INI", ini) || !data(3, "DT_FIN", fim))
             return false;
         periodoDoAno_ = fim.year() == ctx_.anoBase && ini.year() == ctx_.anoBase;
-        vistoPeriodo_ = true;
+        l_.periodos.append(PeriodoEcd{ini, fim, linha_});
+        somaFinal_ = 0;
+        somaInicial_ = 0;
         return true;
+    }
+
+    // A period's I155 records: debits equal credits, the opening and the
+    // closing balances sum to zero.
+    bool fecharPeriodo()
+    {
+        if (l_.periodos.isEmpty())
+            return true;
+        const PeriodoEcd &p = l_.periodos.last();
+        const QString nome = QStringLiteral("o período de %1 a %2 (registro I150 da linha %3)")
+                                 .arg(dataTexto(p.inicio), dataTexto(p.fim)).arg(p.linha);
+        QString motivo;
+        if (p.debitos != p.creditos)
+            motivo = QStringLiteral("%1 não fecha: os débitos somam R$ %2 e os créditos R$ %3, diferença de R$ %4")
+                         .arg(nome, TextoCentavos(p.debitos), TextoCentavos(p.creditos),
+                              TextoCentavos(p.debitos > p.creditos ? p.debitos - p.creditos : p.creditos - p.debitos));
+        else if (somaFinal_ != 0)
+            motivo = QStringLiteral("%1 não fecha: os saldos finais (registros I155) somam R$ %2 %3, e não zero")
+                         .arg(nome, TextoCentavos(somaFinal_ < 0 ? -somaFinal_ : somaFinal_),
+                              somaFinal_ < 0 ? QStringLiteral("a crédito") : QStringLiteral("a débito"));
+        else if (somaInicial_ != 0)
+            motivo = QStringLiteral("%1 não fecha: os saldos iniciais (registros I155) somam R$ %2 %3, e não zero")
+                         .arg(nome, TextoCentavos(somaInicial_ < 0 ? -somaInicial_ : somaInicial_),
+                              somaInicial_ < 0 ? QStringLiteral("a crédito") : QStringLiteral("a débito"));
+        if (motivo.isEmpty())
+            return true;
+        recusarArquivo(QStringLiteral("não é um livro equilibrado: ") + motivo);
+        l_.linhaFalha = p.linha;
+        return false;
     }
 
     // The account's position in the chart, or -1 with the refusal.
@@ -356,7 +572,7 @@ private:
         if (!exigir(9, {"COD_CTA", "COD_CCUS", "VL_SLD_INI", "IND_DC_INI", "VL_DEB", "VL_CRED", "VL_SLD_FIN",
                         "IND_DC_FIN"}))
             return false;
-        if (!vistoPeriodo_) {
+        if (l_.periodos.isEmpty()) {
             recusar(QStringLiteral("REG"), QStringLiteral("saldo (I155) antes de qualquer período (I150)"));
             return false;
         }
@@ -365,24 +581,44 @@ private:
         if (conta < 0 || !valorDC(4, "VL_SLD_INI", 5, "IND_DC_INI", ini) || !valor(6, "VL_DEB", deb)
             || !valor(7, "VL_CRED", cred) || !valorDC(8, "VL_SLD_FIN", 9, "IND_DC_FIN", fin))
             return false;
+        if (ini + deb - cred != fin) {
+            recusar(QStringLiteral("VL_SLD_FIN"),
+                    QStringLiteral("o saldo final da conta \"%1\" (R$ %2) não é o saldo inicial mais os débitos "
+                                   "menos os créditos (R$ %3)")
+                        .arg(textoCampo(r_.campo(2)), TextoCentavos(fin), TextoCentavos(ini + deb - cred)));
+            return false;
+        }
+        vistoSaldo_ = true;
+        PeriodoEcd &p = l_.periodos.last();
+        if (!acumular(p.debitos, deb) || !acumular(p.creditos, cred) || !acumular(somaFinal_, fin)
+            || !acumular(somaInicial_, ini))
+            return false;
         if (!periodoDoAno_)
             return true;
-        // Per cost centre (nearly always none, or a few).
-        std::vector<Movimento> &centros = porConta_[size_t(conta)].centros;
+        // Per cost centre, found by a hash: many centres stay linear.
         const QByteArrayView ccus = r_.campo(3).trimmed();
-        auto it = std::find_if(centros.begin(), centros.end(), [&](const Movimento &x) { return x.ccus == ccus; });
-        if (it == centros.end()) {
-            centros.push_back(Movimento{});
-            it = centros.end() - 1;
-            it->ccus = ccus;
-        }
-        Movimento &m = *it;
+        const auto [it, novo] = centros_.emplace(ChaveCentro{conta, std::string_view(ccus.data(), size_t(ccus.size()))},
+                                                 movimentos_.size());
+        if (novo)
+            movimentos_.push_back(Movimento{.conta = conta});
+        ultimoSaldo_ = conta;
+        Movimento &m = movimentos_[it->second];
         if (!m.visto)
             m.inicial = ini;
         m.visto = true;
         m.final = fin;
-        m.debitos += deb;
-        m.creditos += cred;
+        return acumular(m.debitos, deb) && acumular(m.creditos, cred);
+    }
+
+    // I157: the balance of an account of the previous chart carried into the
+    // account of the last I155.
+    bool transferencia()
+    {
+        if (!exigir(2, {"COD_CTA"}))
+            return false;
+        const QString antiga = QString::fromLatin1(r_.campo(2)).trimmed();
+        if (!antiga.isEmpty() && ultimoSaldo_ >= 0)
+            l_.transferencias.insert(antiga, l_.contas[ultimoSaldo_].codigo);
         return true;
     }
 
@@ -401,7 +637,7 @@ private:
     // movement of the account.
     bool lancamento(QByteArrayView linha)
     {
-        if (!r_.Separar(linha)) {
+        if (linha.size() > kLinhaMaximaEcd || !r_.Separar(linha)) {
             recusar(QString(), QStringLiteral("a linha não é um registro (deve começar e terminar com \"|\")"));
             return false;
         }
@@ -411,8 +647,7 @@ private:
         const int conta = contaConhecida(2);
         if (conta < 0 || !valorDC(4, "VL_DC", 5, "IND_DC", v))
             return false;
-        porConta_[size_t(conta)].encerramento += v;
-        return true;
+        return acumular(porConta_[size_t(conta)].encerramento, v);
     }
 
     bool apuracao()
@@ -434,9 +669,7 @@ private:
         const int conta = contaConhecida(2);
         if (conta < 0 || !valorDC(4, "VL_CTA", 5, "IND_DC", v))
             return false;
-        if (apuracaoDoAno_)
-            porConta_[size_t(conta)].antesEncerramento += v;
-        return true;
+        return !apuracaoDoAno_ || acumular(porConta_[size_t(conta)].antesEncerramento, v);
     }
 
     bool demonstracoes()
@@ -447,7 +680,7 @@ private:
         blocoAtual_ = -1;
         // Consolidated statements (ID_DEM 2) are not the organisation's own.
         if (fim.year() == ctx_.anoBase && r_.campo(4) != "2") {
-            blocos_.append(BlocoJ{fim});
+            blocos_.append(BlocoJ{ini, fim});
             blocoAtual_ = int(blocos_.size()) - 1;
         }
         return true;
@@ -459,6 +692,7 @@ private:
         return int(std::strtol(QByteArray(t.data(), t.size()).constData(), nullptr, 10));
     }
 
+    // The group indicator: "A"/"P" from layout 7 on, "1"/"2" before.
     bool balanco()
     {
         const bool novo = versaoPrincipal_ >= 7 || (versaoPrincipal_ == 0 && r_.Quantos() >= 11);
@@ -469,59 +703,102 @@ private:
         qint64 v = 0;
         if (novo ? !valorDC(10, "VL_CTA_FIN", 11, "IND_DC_CTA_FIN", v) : !valorDC(6, "VL_CTA", 7, "IND_DC_BAL", v))
             return false;
-        if (blocoAtual_ < 0 || r_.campo(novo ? 6 : 4) != "A")
+        const QByteArrayView grupo = r_.campo(novo ? 6 : 4).trimmed();
+        const bool ativo = grupo == "A" || grupo == "1";
+        const bool passivo = grupo == "P" || grupo == "2";
+        if (!ativo && !passivo) {
+            recusar(QStringLiteral("IND_GRP_BAL"), QStringLiteral("o indicador deve ser A ou P (1 ou 2 nos leiautes "
+                                                                 "até o 6), não \"%1\"").arg(textoCampo(grupo)));
+            return false;
+        }
+        if (blocoAtual_ < 0)
             return true;
         BlocoJ &b = blocos_[blocoAtual_];
         const int n = nivel(novo ? 4 : 3);
-        if (n < b.nivelAtivo) {
+        if (ativo && n < b.nivelAtivo) {
             b.nivelAtivo = n;
             b.totalAtivo = v;
+        } else if (passivo && n < b.nivelPassivo) {
+            b.nivelPassivo = n;
+            b.totalPassivo = -v;   // credit positive
         }
         return true;
     }
 
-    // The last line of the income statement is the result of the period.
+    // A line of the income statement: the result of the period is its line
+    // of level 1.
     bool resultadoJ()
     {
         const int versao = versaoPrincipal_ > 0 ? versaoPrincipal_ : r_.Quantos() >= 12 ? 8 : r_.Quantos() == 10 ? 7 : 1;
         qint64 v = 0;
+        std::optional<qint64> anterior;
         qint64 ordem = -1;
+        int n = 0;
         if (versao >= 8) {
             if (!exigir(11, {"NU_ORDEM", "COD_AGL", "IND_COD_AGL", "NIVEL_AGL", "COD_AGL_SUP", "DESCR_COD_AGL",
                              "VL_CTA_INI_", "IND_DC_CTA_INI", "VL_CTA_FIN", "IND_DC_CTA_FIN"})
                 || !valorDC(10, "VL_CTA_FIN", 11, "IND_DC_CTA_FIN", v))
                 return false;
+            qint64 a = 0;
+            if (!valorDC(8, "VL_CTA_INI_", 9, "IND_DC_CTA_INI", a))
+                return false;
+            anterior = a;
             bool ok = false;
             ordem = QByteArray(r_.campo(2).data(), r_.campo(2).size()).toLongLong(&ok);
             if (!ok)
                 ordem = -1;
+            n = nivel(5);
         } else if (versao == 7) {
             if (!exigir(8, {"COD_AGL", "IND_COD_AGL", "NIVEL_AGL", "COD_AGL_SUP", "DESCR_COD_AGL", "VL_CTA",
                             "IND_DC_CTA"})
                 || !valorDC(7, "VL_CTA", 8, "IND_DC_CTA", v))
                 return false;
+            n = nivel(4);
         } else {
-            if (!exigir(6, {"COD_AGL", "NIVEL_AGL", "DESCR_COD_AGL", "VL_CTA", "IND_VL"}) || !valor(5, "VL_CTA", v))
+            if (!exigir(6, {"COD_AGL", "NIVEL_AGL", "DESCR_COD_AGL", "VL_CTA", "IND_VL"}) || !valorAntigo(5, 6, v))
                 return false;
-            // Debit positive as in the later layouts: expenses and negative
-            // subtotals (D, N) are debits, revenues and positive ones (R, P) credits.
-            const QByteArrayView ind = r_.campo(6);
-            if (ind == "R" || ind == "P")
-                v = -v;
-            else if (ind != "D" && ind != "N") {
-                recusar(QStringLiteral("IND_VL"), QStringLiteral("o indicador deve ser D, R, P ou N, não \"%1\"")
-                                                      .arg(textoCampo(ind)));
-                return false;
+            if (r_.Quantos() >= 8 && !r_.campo(7).trimmed().isEmpty()) {
+                qint64 a = 0;
+                if (!valorAntigo(7, 8, a))
+                    return false;
+                anterior = a;
             }
+            n = nivel(3);
         }
         if (blocoAtual_ < 0)
             return true;
         BlocoJ &b = blocos_[blocoAtual_];
         ++contagemJ150_;
+        if (n > b.nivelResultado)
+            return true;
+        if (n < b.nivelResultado) {
+            b.nivelResultado = n;
+            b.linhasNoNivel = 0;
+            b.ordemResultado = -1;
+        }
+        ++b.linhasNoNivel;
         const qint64 chave = ordem >= 0 ? ordem : contagemJ150_;
         if (chave >= b.ordemResultado) {
             b.ordemResultado = chave;
             b.resultado = -v;   // profit positive
+            b.resultadoAnterior = anterior ? std::optional<qint64>(-*anterior) : std::nullopt;
+        }
+        return true;
+    }
+
+    // Layouts up to 6: expenses and negative subtotals (D, N) are debits,
+    // revenues and positive ones (R, P) credits.
+    bool valorAntigo(int n, int nInd, qint64 &v)
+    {
+        if (!valor(n, n == 5 ? "VL_CTA" : "VL_CTA_ULT_DRE", v))
+            return false;
+        const QByteArrayView ind = r_.campo(nInd);
+        if (ind == "R" || ind == "P")
+            v = -v;
+        else if (ind != "D" && ind != "N") {
+            recusar(QString::fromLatin1(n == 5 ? "IND_VL" : "IND_VL_ULT_DRE"),
+                    QStringLiteral("o indicador deve ser D, R, P ou N, não \"%1\"").arg(textoCampo(ind)));
+            return false;
         }
         return true;
     }
@@ -529,50 +806,93 @@ private:
     void fechar()
     {
         // Balances per account from its cost centres.
+        std::vector<Movimento> soma(size_t(l_.contas.size()));
+        for (const Movimento &x : movimentos_) {
+            Movimento &m = soma[size_t(x.conta)];
+            m.inicial += x.inicial;
+            m.final += x.final;
+            m.debitos += x.debitos;
+            m.creditos += x.creditos;
+        }
         for (qsizetype n = 0; n < l_.contas.size(); ++n) {
             ContaEcd &c = l_.contas[n];
             const PorConta &p = porConta_[size_t(n)];
-            Movimento m;
-            for (const Movimento &x : p.centros) {
-                m.inicial += x.inicial;
-                m.final += x.final;
-                m.debitos += x.debitos;
-                m.creditos += x.creditos;
-            }
+            const Movimento &m = soma[size_t(n)];
             if (c.balanco()) {
                 c.saldo = m.final;
                 c.saldoInicial = m.inicial;
             } else if (c.resultado()) {
-                c.saldo = l_.comI355 ? p.antesEncerramento : m.debitos - m.creditos - p.encerramento;
+                // What the account carried into the file (a book that starts
+                // in the middle of the year) is not the year's movement.
+                c.saldo = l_.comI355 ? p.antesEncerramento - m.inicial : m.debitos - m.creditos - p.encerramento;
             }
         }
-        // The statements of the latest date of the base year.
-        const BlocoJ *escolhido = nullptr;
+        escolherDemonstracoes();
+    }
+
+    // The balance sheet of the latest block of the base year; the result of
+    // a block of the whole period, or the sum of blocks that together cover
+    // it (quarterly statements).
+    void escolherDemonstracoes()
+    {
+        const BlocoJ *ultimo = nullptr;
         for (const BlocoJ &b : blocos_)
-            if (!escolhido || b.fim > escolhido->fim)
-                escolhido = &b;
-        if (escolhido) {
-            l_.totalAtivo = escolhido->totalAtivo;
-            l_.resultado = escolhido->resultado;
+            if (!ultimo || b.fim > ultimo->fim)
+                ultimo = &b;
+        if (!ultimo)
+            return;
+        l_.totalAtivo = ultimo->totalAtivo;
+        l_.totalPassivo = ultimo->totalPassivo;
+        QList<const BlocoJ *> comResultado;
+        for (const BlocoJ &b : blocos_)
+            if (b.resultado) {
+                if (b.inicio <= l_.inicio && b.fim >= l_.fim) {
+                    l_.resultado = b.resultado;
+                    l_.resultadoAnterior = b.resultadoAnterior;
+                    return;
+                }
+                comResultado.append(&b);
+            }
+        if (comResultado.isEmpty())
+            return;
+        std::sort(comResultado.begin(), comResultado.end(),
+                  [](const BlocoJ *a, const BlocoJ *b) { return a->inicio < b->inicio; });
+        QDate esperado = l_.inicio;
+        qint64 soma = 0;
+        for (const BlocoJ *b : comResultado) {
+            if (b->inicio != esperado)
+                break;
+            soma += *b->resultado;
+            esperado = b->fim.addDays(1);
         }
+        if (esperado == l_.fim.addDays(1)) {
+            l_.resultado = soma;
+            return;
+        }
+        l_.semResultado = QStringLiteral("as demonstrações do resultado do arquivo (J150) não cobrem o período "
+                                         "inteiro da escrituração");
     }
 
     QByteArrayView dados_;
     ContextoEcd ctx_;
-    QByteArrayView texto_;
     LeituraEcd l_;
     Registro r_;
     int linha_ = 0;
     int versaoPrincipal_ = 0;
-    bool vistoPeriodo_ = false;
+    int ultimaConta_ = -1;
+    int ultimoSaldo_ = -1;
+    bool vistoSaldo_ = false;
     bool periodoDoAno_ = false;
     bool encerramento_ = false;
     bool apuracaoDoAno_ = false;
+    qint64 somaFinal_ = 0, somaInicial_ = 0;
     int blocoAtual_ = -1;
     qint64 contagemJ150_ = 0;
     // Codes are views into the file's bytes, which outlive the reading.
     std::unordered_map<std::string_view, int> indice_;
     std::vector<PorConta> porConta_;   // by position in the chart
+    std::unordered_map<ChaveCentro, size_t, HashCentro> centros_;
+    std::vector<Movimento> movimentos_;
     QList<BlocoJ> blocos_;
 };
 
@@ -589,11 +909,6 @@ const ContaEcd *LeituraEcd::conta(const QString &codigo) const
 bool LerValorEcd(QByteArrayView t, qint64 &centavos)
 {
     t = t.trimmed();
-    bool negativo = false;
-    if (!t.isEmpty() && (t.front() == '-' || t.front() == '+')) {
-        negativo = t.front() == '-';
-        t = t.sliced(1);
-    }
     if (t.isEmpty())
         return false;
     qint64 inteiro = 0;
@@ -631,14 +946,19 @@ bool LerValorEcd(QByteArrayView t, qint64 &centavos)
         return false;
     }
     centavos = inteiro * 100 + fracao;
-    if (negativo)
-        centavos = -centavos;
     return true;
 }
 
 QString TextoCentavos(qint64 centavos)
 {
-    return FormatarMoeda(double(centavos) / 100.0);
+    // Exact in integers: a double loses cents beyond 2^53.
+    const bool negativo = centavos < 0;
+    const quint64 m = negativo ? 0 - quint64(centavos) : quint64(centavos);
+    QString inteiro = QString::number(m / 100);
+    for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3)
+        inteiro.insert(i, u'.');
+    return (negativo ? QStringLiteral("-") : QString()) + inteiro + u','
+           + QStringLiteral("%1").arg(m % 100, 2, 10, QChar(u'0'));
 }
 
 QString NomeNaturezaEcd(int natureza)
@@ -660,9 +980,16 @@ LeituraEcd LerEcd(QByteArrayView conteudo, const ContextoEcd &contexto)
 
 LeituraEcd LerArquivoEcd(const QString &arquivo, const ContextoEcd &contexto)
 {
+    LeituraEcd l;
+    // Only a regular file: a pipe would hang the reading, a device never end.
+    const QFileInfo info(arquivo);
+    if (info.exists() && !info.isFile()) {
+        l.mensagem = QStringLiteral("%1 não é um arquivo comum (é uma pasta, um dispositivo ou um canal); escolha o "
+                                    "arquivo de texto da ECD. Nada foi importado.").arg(arquivo);
+        return l;
+    }
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) {
-        LeituraEcd l;
         l.mensagem = QStringLiteral("Não foi possível abrir o arquivo %1. Verifique o nome e se ele pode ser lido.")
                          .arg(arquivo);
         return l;
@@ -672,4 +999,136 @@ LeituraEcd LerArquivoEcd(const QString &arquivo, const ContextoEcd &contexto)
         if (const uchar *m = f.map(0, f.size()))
             return LerEcd(QByteArrayView(reinterpret_cast<const char *>(m), f.size()), contexto);
     return LerEcd(f.readAll(), contexto);
+}
+
+LeituraEcd LerArquivosEcd(const QStringList &arquivos, const ContextoEcd &contexto)
+{
+    if (arquivos.size() == 1)
+        return LerArquivoEcd(arquivos.first(), contexto);
+    QList<LeituraEcd> leituras;
+    QStringList nomes;
+    ContextoEcd parte = contexto;
+    parte.parteDoAno = true;
+    for (const QString &a : arquivos) {
+        LeituraEcd l = LerArquivoEcd(a, parte);
+        nomes << QFileInfo(a).fileName();
+        if (!l.ok()) {
+            l.mensagem = QStringLiteral("Arquivo %1: %2").arg(nomes.last(), l.mensagem);
+            return l;
+        }
+        leituras.append(std::move(l));
+    }
+    return CombinarLeiturasEcd(std::move(leituras), nomes, contexto.anoBase);
+}
+
+LeituraEcd CombinarLeiturasEcd(QList<LeituraEcd> leituras, const QStringList &nomes, int anoBase)
+{
+    LeituraEcd r;
+    if (leituras.isEmpty()) {
+        r.mensagem = QStringLiteral("Nenhum arquivo da ECD foi escolhido. Nada foi importado.");
+        return r;
+    }
+    QList<int> ordem;
+    for (int i = 0; i < leituras.size(); ++i)
+        ordem << i;
+    std::sort(ordem.begin(), ordem.end(), [&](int a, int b) { return leituras[a].inicio < leituras[b].inicio; });
+    auto nome = [&](int i) {
+        return QStringLiteral("%1 (%2 a %3)").arg(nomes.value(i), dataTexto(leituras[i].inicio),
+                                                  dataTexto(leituras[i].fim));
+    };
+    for (int k = 1; k < ordem.size(); ++k) {
+        const LeituraEcd &a = leituras[ordem[k - 1]], &b = leituras[ordem[k]];
+        if (b.inicio <= a.fim) {
+            r.mensagem = QStringLiteral("Os arquivos da ECD %1 e %2 se sobrepõem: escolha um só livro para cada "
+                                        "parte do ano. Nada foi importado.").arg(nome(ordem[k - 1]), nome(ordem[k]));
+            return r;
+        }
+        if (b.inicio != a.fim.addDays(1)) {
+            r.mensagem = QStringLiteral("Entre os arquivos da ECD %1 e %2 falta a escrituração de %3 a %4: escolha "
+                                        "também o livro desse período. Nada foi importado.")
+                             .arg(nome(ordem[k - 1]), nome(ordem[k]), dataTexto(a.fim.addDays(1)),
+                                  dataTexto(b.inicio.addDays(-1)));
+            return r;
+        }
+    }
+    const LeituraEcd &primeira = leituras[ordem.first()];
+    const LeituraEcd &ultima = leituras[ordem.last()];
+    r = ultima;
+    r.contas.clear();
+    r.periodos.clear();
+    r.inicio = primeira.inicio;
+    r.abertura = primeira.abertura;
+    r.livros = int(leituras.size());
+    r.linhas = 0;
+    r.comI355 = false;
+    r.resultado = 0;
+    r.resultadoAnterior.reset();
+    if (const QString m = Leitor::CoberturaDoAno(r, anoBase, leituras.size() > 1); !m.isEmpty()) {
+        r = LeituraEcd();
+        r.mensagem = (leituras.size() > 1 ? QStringLiteral("Os arquivos da ECD, juntos, ") : QStringLiteral("O arquivo ECD "))
+                     + m + QStringLiteral(". Nada foi importado.");
+        return r;
+    }
+    QHash<QString, int> indice;
+    for (int k = 0; k < ordem.size(); ++k) {
+        const LeituraEcd &l = leituras[ordem[k]];
+        // Accounts of the previous chart carried into this one (I157).
+        for (auto it = l.transferencias.cbegin(); it != l.transferencias.cend(); ++it) {
+            const int de = indice.value(it.key(), -1);
+            if (de < 0 || it.key() == it.value())
+                continue;
+            const ContaEcd antiga = r.contas[de];
+            int para = indice.value(it.value(), -1);
+            if (para < 0) {
+                r.contas[de].codigo = it.value();
+                indice.remove(it.key());
+                indice.insert(it.value(), de);
+                continue;
+            }
+            r.contas[para].saldoInicial += antiga.saldoInicial;
+            if (antiga.resultado())
+                r.contas[para].saldo += antiga.saldo;
+            r.contas[de].saldo = 0;
+            r.contas[de].saldoInicial = 0;
+        }
+        QSet<int> vistas;
+        for (const ContaEcd &c : l.contas) {
+            int i = indice.value(c.codigo, -1);
+            if (i < 0) {
+                ContaEcd nova = c;
+                if (k > 0) {
+                    nova.saldoInicial = 0;   // the year's opening is the first book's
+                }
+                indice.insert(c.codigo, int(r.contas.size()));
+                vistas.insert(int(r.contas.size()));
+                r.contas.append(nova);
+                continue;
+            }
+            ContaEcd &x = r.contas[i];
+            vistas.insert(i);
+            const qint64 inicial = x.saldoInicial, acumulado = x.saldo;
+            x = ContaEcd{c.codigo, c.nome, c.superior, c.referencial.isEmpty() ? x.referencial : c.referencial,
+                         c.natureza, c.analitica, c.linha, c.saldo, inicial};
+            if (x.resultado())
+                x.saldo += acumulado;
+        }
+        // Balances are the last book's: an account it does not list ended at zero.
+        for (int i = 0; i < r.contas.size(); ++i)
+            if (!vistas.contains(i) && r.contas[i].balanco())
+                r.contas[i].saldo = 0;
+        r.periodos += l.periodos;
+        r.linhas += l.linhas;
+        r.comI355 = r.comI355 || l.comI355;
+        if (r.resultado && l.resultado)
+            *r.resultado += *l.resultado;
+        else
+            r.resultado.reset();
+        if (!l.semResultado.isEmpty())
+            r.semResultado = l.semResultado;
+    }
+    if (leituras.size() == 1)
+        r.resultadoAnterior = primeira.resultadoAnterior;
+    else if (!r.resultado && r.semResultado.isEmpty())
+        r.semResultado = QStringLiteral("nem todos os livros trazem a demonstração do resultado (J150)");
+    return r;
 }

@@ -3,6 +3,7 @@
 #include "store/banco.h"
 #include "store/dados.h"
 #include "store/schema.h"
+#include "text/mensagens.h"
 #include "text/texto.h"
 
 #include <QDate>
@@ -25,9 +26,24 @@ void definir(QString *erro, const QString &texto)
         *erro = texto;
 }
 
-// The plan accounts an ECD account of a nature is suggested among.
+// The plan accounts an ECD account of a nature is suggested among: the
+// group of its referential code when it has one, else its nature.
 QStringList prefixosDaNatureza(const ContaEcd &c)
 {
+    const QString ref = c.referencial.section(u':', 1);
+    if (c.balanco() && ref.size() >= 4) {
+        const QStringView grupo = QStringView(ref).left(4);
+        if (grupo == u"1.01" && c.natureza == 1)
+            return {QStringLiteral("01.01")};
+        if (grupo == u"1.02" && c.natureza == 1)
+            return {QStringLiteral("01.03")};
+        if (grupo == u"2.01" && c.natureza == 2)
+            return {QStringLiteral("02.01")};
+        if (grupo == u"2.02" && c.natureza == 2)
+            return {QStringLiteral("02.02"), QStringLiteral("02.03")};
+        if (grupo == u"2.03")
+            return {QStringLiteral("02.04")};
+    }
     switch (c.natureza) {
     case 1: return {QStringLiteral("01")};
     case 2: return {QStringLiteral("02.01"), QStringLiteral("02.02"), QStringLiteral("02.03")};
@@ -180,6 +196,7 @@ QString TextoOrigemEcd(OrigemMapaEcd origem)
     case OrigemMapaEcd::Nome: return QStringLiteral("nome");
     case OrigemMapaEcd::Arquivo: return QStringLiteral("arquivo");
     case OrigemMapaEcd::Escolhida: return QStringLiteral("escolhida");
+    case OrigemMapaEcd::Referencial: return QStringLiteral("referencial");
     case OrigemMapaEcd::Nenhuma: break;
     }
     return QStringLiteral("nenhuma");
@@ -240,10 +257,34 @@ bool GarantirTabelaMapaEcd(QSqlDatabase db, QString *erro)
 {
     QString sql = Esquema::CreateTableSqlite(Esquema::Obter(u"MapaContasEcd"));
     sql.replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS "));
+    QString sqlRef = Esquema::CreateTableSqlite(Esquema::Obter(u"MapaReferencialEcd"));
+    sqlRef.replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS "));
     return Executar(db, sql, {}, erro)
            && Executar(db, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_MapaContasEcd_conta ON MapaContasEcd "
                                       "(CNPJ, AnoPlano, ContaEcd)"),
+                       {}, erro)
+           && Executar(db, sqlRef, {}, erro)
+           && Executar(db, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_MapaReferencialEcd_conta ON "
+                                          "MapaReferencialEcd (AnoPlano, ContaRef)"),
                        {}, erro);
+}
+
+QHash<QString, QString> MapaReferencialLembradoEcd(QSqlDatabase db, const DestinosEcd &destinos, QString *erro)
+{
+    QHash<QString, QString> mapa;
+    if (!GarantirTabelaMapaEcd(db, erro))
+        return mapa;
+    ComandoEmMassa q;
+    if (!q.preparar(db, QStringLiteral("SELECT ContaRef, IdConta FROM MapaReferencialEcd ORDER BY CASE WHEN "
+                                       "AnoPlano = ? THEN 1 ELSE 0 END, AnoPlano"), erro))
+        return mapa;
+    q.ligarInteiro(0, destinos.AnoPlano());
+    while (q.proximaLinha(erro)) {
+        const QString id = QString::fromUtf8(q.bytes(1)).trimmed();
+        if (destinos.Procurar(id))
+            mapa.insert(QString::fromUtf8(q.bytes(0)), id);
+    }
+    return mapa;
 }
 
 QHash<QString, QString> MapaLembradoEcd(QSqlDatabase db, const QString &cnpj, const DestinosEcd &destinos,
@@ -303,12 +344,44 @@ bool LembrarMapaEcd(QSqlDatabase db, const QString &cnpj, int anoPlano, const QL
             return false;
         }
     }
+    // Referential codes: only those whose accounts agree on one plan account.
+    QHash<QString, QString> porReferencial;
+    QSet<QString> divergentes;
+    for (const ItemMapaEcd &i : itens) {
+        if (i.idConta.isEmpty() || i.conta.referencial.isEmpty())
+            continue;
+        const auto it = porReferencial.constFind(i.conta.referencial);
+        if (it == porReferencial.cend())
+            porReferencial.insert(i.conta.referencial, i.idConta);
+        else if (*it != i.idConta)
+            divergentes.insert(i.conta.referencial);
+    }
+    QSqlQuery ref(db);
+    if (!porReferencial.isEmpty()
+        && !ref.prepare(QStringLiteral("INSERT OR REPLACE INTO MapaReferencialEcd (ContaRef, AnoPlano, IdConta, "
+                                       "DataAlteracao) VALUES (?, ?, ?, ?)"))) {
+        definir(erro, ref.lastError().text());
+        return false;
+    }
+    const Tabela &tr = Esquema::Obter(u"MapaReferencialEcd");
+    for (auto it = porReferencial.cbegin(); it != porReferencial.cend(); ++it) {
+        if (divergentes.contains(it.key()))
+            continue;
+        ref.addBindValue(ValorParaGravar(*tr.coluna(u"ContaRef"), it.key()));
+        ref.addBindValue(anoPlano);
+        ref.addBindValue(it.value());
+        ref.addBindValue(hoje);
+        if (!ref.exec()) {
+            definir(erro, ref.lastError().text());
+            return false;
+        }
+    }
     return true;
 }
 
 QList<ItemMapaEcd> MontarMapaEcd(const LeituraEcd &leitura, const DestinosEcd &destinos,
                                  const QHash<QString, QString> &lembrado, const QHash<QString, QString> &escolhido,
-                                 bool sugerir)
+                                 bool sugerir, const QHash<QString, QString> &referencial)
 {
     QList<ItemMapaEcd> itens;
     for (const ContaEcd &c : leitura.contas) {
@@ -322,6 +395,11 @@ QList<ItemMapaEcd> MontarMapaEcd(const LeituraEcd &leitura, const DestinosEcd &d
         } else if (const auto l = lembrado.constFind(c.codigo); l != lembrado.cend()) {
             i.idConta = *l;
             i.origem = OrigemMapaEcd::Lembrada;
+        } else if (const auto r = !sugerir || c.referencial.isEmpty() ? referencial.cend()
+                                                                    : referencial.constFind(c.referencial);
+                   r != referencial.cend() && destinos.Impedimento(c, *r).isEmpty()) {
+            i.idConta = *r;
+            i.origem = OrigemMapaEcd::Referencial;
         } else if (sugerir) {
             i.idConta = SugerirPorNomeEcd(c, destinos);
             if (!i.idConta.isEmpty())
@@ -349,16 +427,16 @@ bool GravarMapaEcdCsv(const QString &arquivo, const QList<ItemMapaEcd> &itens, c
                      .join(u';')
                  + QStringLiteral("\r\n");
     }
+    // Whole or absent: written under a temporary name beside the target and
+    // renamed only when every byte reached the disk.
     QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly)) {
-        definir(erro, QStringLiteral("Não foi possível gravar %1: verifique se a pasta existe e permite gravação.")
-                          .arg(arquivo));
-        return false;
-    }
-    f.write("\xEF\xBB\xBF");
-    f.write(texto.toUtf8());
-    if (!f.commit()) {
-        definir(erro, QStringLiteral("Não foi possível gravar %1 (%2).").arg(arquivo, f.errorString()));
+    const QByteArray dados = QByteArray("\xEF\xBB\xBF") + texto.toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit()) {
+        const QString motivo = MotivoFalhaArquivo(f);
+        f.cancelWriting();
+        definir(erro, QStringLiteral("Não foi possível gravar o arquivo %1: %2. Verifique se o disco não está cheio e "
+                                     "se a pasta existe e pode ser gravada, e grave de novo; nenhum mapa foi gravado.")
+                          .arg(QFileInfo(arquivo).absoluteFilePath(), motivo));
         return false;
     }
     return true;
@@ -367,6 +445,16 @@ bool GravarMapaEcdCsv(const QString &arquivo, const QList<ItemMapaEcd> &itens, c
 bool LerMapaEcdCsv(const QString &arquivo, const DestinosEcd &destinos, QHash<QString, QString> &mapa, QString *erro)
 {
     mapa.clear();
+    // Bounded: a mapping has a line per account of a chart.
+    constexpr qint64 kMaiorMapa = 16 * 1024 * 1024;
+    const QFileInfo info(arquivo);
+    if (info.exists() && (!info.isFile() || info.size() > kMaiorMapa)) {
+        definir(erro, QStringLiteral("O mapa %1 não é um arquivo de mapa: %2. Gere-o com \"zelpa-cli ecd-mapa\". "
+                                     "Nada foi importado.")
+                          .arg(arquivo, info.isFile() ? QStringLiteral("tem mais de 16 MB")
+                                                      : QStringLiteral("não é um arquivo comum")));
+        return false;
+    }
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) {
         definir(erro, QStringLiteral("Não foi possível abrir o mapa %1. Verifique o nome e se ele pode ser lido.")

@@ -2,8 +2,10 @@
 // Which plan account of the report receives each ECD account: the accounts
 // that can receive (the posting accounts of the balance sheet, revenues and
 // expenses of the report's plan year), the mapping remembered per
-// organisation (CNPJ) in the table MapaContasEcd, the suggestion by name, and
-// the mapping file a spreadsheet edits (zelpa-cli ecd-mapa / --mapa).
+// organisation (CNPJ) in the table MapaContasEcd, the mapping remembered per
+// referential code for every organisation (MapaReferencialEcd), the
+// suggestion by name, and the mapping file a spreadsheet edits (zelpa-cli
+// ecd-mapa / --mapa).
 
 #include "ecd/leitor_ecd.h"
 
@@ -54,8 +56,9 @@ enum class OrigemMapaEcd : quint8 {
     Nome,       // suggested by the name
     Arquivo,    // given in a mapping file (--mapa)
     Escolhida,  // chosen in the window
+    Referencial,   // confirmed for its referential code (I051), by any organisation
 };
-QString TextoOrigemEcd(OrigemMapaEcd origem);   // "lembrada", "nome", "nenhuma", ...
+QString TextoOrigemEcd(OrigemMapaEcd origem);   // "lembrada", "referencial", "nome", "nenhuma", ...
 
 struct ItemMapaEcd {
     ContaEcd conta;
@@ -67,13 +70,15 @@ struct ItemMapaEcd {
 QString DobrarNomeEcd(const QString &nome);
 // 0 to 1: how alike two folded names are (shared letter pairs).
 double SemelhancaNomesEcd(const QString &dobradoA, const QString &dobradoB);
-// The best plan account of the same nature by name; empty when none is
-// alike enough.
+// The best plan account of the same nature by name (accents and letter case
+// ignored), within the group of its referential code when it has one
+// (current or non-current assets, current or non-current liabilities,
+// equity); empty when none is alike enough.
 QString SugerirPorNomeEcd(const ContaEcd &conta, const DestinosEcd &destinos);
 
 // --- remembered mappings --------------------------------------------------------
-// The table exists in every database (a database of an earlier version gets
-// it on first use).
+// The tables exist in every database (a database of an earlier version gets
+// them on first use).
 bool GarantirTabelaMapaEcd(QSqlDatabase db, QString *erro);
 // ECD account -> plan account remembered for the organisation: those of the
 // plan year first, then those of other plan years whose account this plan
@@ -81,17 +86,24 @@ bool GarantirTabelaMapaEcd(QSqlDatabase db, QString *erro);
 // `doAno` (when given) receives the rows of the plan year as they are stored.
 QHash<QString, QString> MapaLembradoEcd(QSqlDatabase db, const QString &cnpj, const DestinosEcd &destinos,
                                         QString *erro, QHash<QString, QString> *doAno = nullptr);
+// Referential code ("plano:COD_CTA_REF") -> plan account, confirmed by an
+// import of any organisation: the plan year's first, then those of other
+// plan years whose account this plan has too.
+QHash<QString, QString> MapaReferencialLembradoEcd(QSqlDatabase db, const DestinosEcd &destinos, QString *erro);
 // Remembers the mapped items (inside the caller's transaction); `doAno`: what
-// is stored for the plan year already (not written again).
+// is stored for the plan year already (not written again). Each referential
+// code whose accounts all went to one plan account is remembered for every
+// organisation.
 bool LembrarMapaEcd(QSqlDatabase db, const QString &cnpj, int anoPlano, const QList<ItemMapaEcd> &itens,
                     const QHash<QString, QString> &doAno, QString *erro);
 
 // The items of a reading: every analytic account with a balance, mapped by
-// `escolhido` (a mapping file), else the remembered mapping, else (when
-// `sugerir`) by name.
+// `escolhido` (a mapping file), else the organisation's remembered mapping,
+// else (when `sugerir`: suggestions the user sees and confirms) the one
+// confirmed for its referential code (`referencial`), else by name.
 QList<ItemMapaEcd> MontarMapaEcd(const LeituraEcd &leitura, const DestinosEcd &destinos,
                                  const QHash<QString, QString> &lembrado, const QHash<QString, QString> &escolhido,
-                                 bool sugerir);
+                                 bool sugerir, const QHash<QString, QString> &referencial = {});
 
 // --- the mapping file -------------------------------------------------------------
 // "conta_ecd;nome_ecd;natureza;saldo;conta_zelpa;nome_zelpa;origem", UTF-8

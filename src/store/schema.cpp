@@ -60,6 +60,8 @@ const DefIndice kIndices[] = {
     {"ix_PlanoRecursosHumanos_questao", "PlanoRecursosHumanos", "IdQuestao", 2},
     // One remembered destination per account of an organisation's chart and plan year.
     {"ix_MapaContasEcd_conta", "MapaContasEcd", "CNPJ, AnoPlano, ContaEcd", 4, true},
+    // One confirmed destination per referential code and plan year, for every organisation.
+    {"ix_MapaReferencialEcd_conta", "MapaReferencialEcd", "AnoPlano, ContaRef", 4, true},
 };
 // The report key's index of every report table came with the first layout.
 constexpr int kVersaoIndicePrestacao = 0;

@@ -17,7 +17,8 @@
 //   3 the index of the RAIS bonds in their grid's order;
 //   4 every declared table and column is in the file: the program's own
 //     tables and the plan year of the profile items, until then created
-//     when first used, are created on opening.
+//     when first used, are created on opening, with the referential
+//     mapping of ECD accounts.
 // A database of a later version is refused, never opened.
 inline constexpr int kVersaoArmazenamento = 4;
 

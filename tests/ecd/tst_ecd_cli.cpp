@@ -16,6 +16,10 @@ private slots:
     void initTestCase();
     void mapaEImportacao();
     void usoERecusas();
+    void conferirNaoGrava();
+    void recusasDoLivro_data();
+    void recusasDoLivro();
+    void livrosDoAnoEVerificacao();
 
 private:
     SaidaCli cli(QStringList args) { return RodarCli(QStringList{QStringLiteral("--pasta"), dir_.path()} + args); }
@@ -103,6 +107,108 @@ void TstEcdCli::usoERecusas()
     QCOMPARE(s.codigo, 1);
     QVERIFY2(s.err.contains(QStringLiteral("não abrange o ano-base 2023")), qPrintable(s.err));
     QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("m.csv"))));
+    // A mapping that cannot be written whole is not written at all.
+    const QString semPasta = dir_.filePath(QStringLiteral("nao-existe/m.csv"));
+    s = cli({QStringLiteral("ecd-mapa"), id_, escrever(QStringLiteral("2023.txt"), AnoEquilibradoEcd(9, true).Gerar()),
+             semPasta});
+    QCOMPARE(s.codigo, 1);
+    QVERIFY2(s.err.contains(QStringLiteral("Não foi possível gravar o arquivo")), qPrintable(s.err));
+    QVERIFY(!QFile::exists(semPasta));
+}
+
+void TstEcdCli::conferirNaoGrava()
+{
+    auto total = [&] {
+        return cli({QStringLiteral("consulta"), QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao "
+                                                               "= %1 AND IdConta = '01.'").arg(id_)}).out;
+    };
+    const QString antes = total();
+    EscritorEcdTeste e = AnoEquilibradoEcd(9, true);
+    e.totalAtivo = *e.totalAtivo + 100000;
+    const QString ecd = escrever(QStringLiteral("conferir.txt"), e.Gerar());
+    const SaidaCli s = cli({QStringLiteral("ecd"), id_, ecd, QStringLiteral("--conferir")});
+    QCOMPARE(s.codigo, 0);
+    for (const QString &t : {QStringLiteral("Conferência do arquivo da ECD (nada foi gravado)."),
+                             QStringLiteral("Leiaute 9.00; período de 01/01/2023 a 31/12/2023; 1 livro(s): conferir.txt."),
+                             QStringLiteral("12 período(s) de saldos (I150), todos com débitos iguais aos créditos"),
+                             QStringLiteral("Total do ativo (J100): R$ 11.250,00 no arquivo e R$ 10.250,00 nos saldos (I155); "
+                                            "diferença de R$ 1.000,00."),
+                             QStringLiteral("Total do passivo e patrimônio líquido (J100): confere."),
+                             QStringLiteral("Resultado do exercício (J150): confere."),
+                             QStringLiteral("conta(s) da ECD com saldo")})
+        QVERIFY2(s.out.contains(t), qPrintable(t + QStringLiteral("\n---\n") + s.out));
+    QCOMPARE(total(), antes);
+}
+
+// What is not a whole book is refused with the same text as the window
+// (which reads through the same preparation), exit 1, nothing written.
+void TstEcdCli::recusasDoLivro_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("trecho");
+    QTest::newRow("cortado") << "cortado" << "está incompleto";
+    QTest::newRow("só 0000") << "so0000" << "não tem o plano de contas";
+    QTest::newRow("CR") << "cr" << "retorno de carro";
+    QTest::newRow("desequilibrado") << "desequilibrado" << "não é um livro equilibrado";
+    QTest::newRow("auxiliar") << "auxiliar" << "livro auxiliar";
+    QTest::newRow("semestre") << "semestre" << "cobre só parte do ano-base 2023";
+}
+
+void TstEcdCli::recusasDoLivro()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, trecho);
+    EscritorEcdTeste e = AnoEquilibradoEcd(9, true);
+    if (caso == u"desequilibrado")
+        e.lancamentos.append({12, {{QStringLiteral("1.02"), 100000}}});
+    if (caso == u"auxiliar")
+        e.livro = QStringLiteral("Z");
+    if (caso == u"semestre")
+        e.mesFinal = 6;
+    QByteArray b = e.Gerar();
+    if (caso == u"cortado")
+        b.truncate(b.size() / 2);
+    if (caso == u"so0000")
+        b = b.left(b.indexOf('\n') + 1) + "|9999|2|\r\n";
+    if (caso == u"cr")
+        b.replace("\r\n", "\r");
+    const QString ecd = escrever(QStringLiteral("ruim.txt"), b);
+    const QString mapa = dir_.filePath(QStringLiteral("ruim.csv"));
+    for (const QStringList &args : {QStringList{QStringLiteral("ecd"), id_, ecd, QStringLiteral("--substituir")},
+                                    QStringList{QStringLiteral("ecd"), id_, ecd, QStringLiteral("--conferir")},
+                                    QStringList{QStringLiteral("ecd-mapa"), id_, ecd, mapa}}) {
+        const SaidaCli s = cli(args);
+        QCOMPARE(s.codigo, 1);
+        QVERIFY2(s.err.contains(trecho), qPrintable(s.err));
+        QVERIFY2(s.err.contains(QStringLiteral("Nada foi importado.")), qPrintable(s.err));
+    }
+    QVERIFY(!QFile::exists(mapa));
+}
+
+// Two books of the year on the command line; after a whole balanced book
+// with every account mapped, verification has no "Erro".
+void TstEcdCli::livrosDoAnoEVerificacao()
+{
+    EscritorEcdTeste a = AnoEquilibradoEcd(9, true), b = a;
+    a.mesFinal = 6;
+    a.totalAtivo.reset();
+    a.totalPassivo.reset();
+    a.resultado = a.resultadoDosMeses(1, 6);
+    b.mesInicial = 7;
+    b.resultado = b.resultadoDosMeses(7, 12);
+    QByteArray csv = "conta_ecd;conta_zelpa\r\n";
+    const QHash<QString, QString> m = MapaEquilibradoEcd();
+    for (auto it = m.cbegin(); it != m.cend(); ++it)
+        csv += (it.key() + u';' + it.value() + QStringLiteral("\r\n")).toUtf8();
+    const QString mapa = escrever(QStringLiteral("livros.csv"), csv);
+    SaidaCli s = cli({QStringLiteral("ecd"), id_, escrever(QStringLiteral("jul-dez.txt"), b.Gerar()),
+                      escrever(QStringLiteral("jan-jun.txt"), a.Gerar()), QStringLiteral("--mapa"), mapa,
+                      QStringLiteral("--substituir")});
+    QVERIFY2(s.codigo == 0, qPrintable(s.err));
+    QVERIFY2(s.out.contains(QStringLiteral("Resultado do exercício (J150): confere.")), qPrintable(s.out));
+    QVERIFY2(s.out.contains(QStringLiteral("Total do ativo (J100): confere.")), qPrintable(s.out));
+    s = cli({QStringLiteral("verificar"), id_});
+    QVERIFY2(!s.out.contains(QStringLiteral("Erro")), qPrintable(s.out));
 }
 
 QTEST_GUILESS_MAIN(TstEcdCli)

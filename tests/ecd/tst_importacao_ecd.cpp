@@ -8,6 +8,7 @@
 #include "verify/verificacao.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +35,12 @@ private slots:
     void sugestaoPeloNome();
     void mapaEmArquivo();
     void outraOrganizacaoNaoGravaNada();
+    void anteriorDoResultadoMantido();
+    void composicaoDoAtivoNaoCirculante();
+    void passivoConferido();
+    void livrosDoAnoEmArquivos();
+    void mapaPorCodigoReferencial_data();
+    void mapaPorCodigoReferencial();
 
 private:
     int novaPrestacao(int ano)
@@ -304,6 +311,153 @@ void TstImportacaoEcd::outraOrganizacaoNaoGravaNada()
     QVERIFY2(r.mensagem.contains(QStringLiteral("campo CNPJ do registro 0000")), qPrintable(r.mensagem));
     QCOMPARE(ContasComValorEcd(b_->db(), id), 0);
     QCOMPARE(mapasLembrados(), 0);
+}
+
+// The balances carry no previous year of revenues and expenses: what the
+// report holds there is kept, and the file's previous result is compared.
+void TstImportacaoEcd::anteriorDoResultadoMantido()
+{
+    const int id = novaPrestacao(2023);
+    b_->exec(QStringLiteral("UPDATE ContasDemonstrativos SET ValorAnterior = 2050945.90 WHERE IdPrestacao = %1 AND "
+                            "IdConta = '03.02.01.02'").arg(id));
+    EscritorEcdTeste e = AnoEquilibradoEcd(9, true);
+    e.resultadoAnterior = 205094590;
+    const ImportacaoEcd r = importar(id, gravar(e), MapaEquilibradoEcd(), true);
+    QVERIFY2(r.ok, qPrintable(r.mensagem));
+    QCOMPARE(valor(id, QStringLiteral("03.02.01.02"), "ValorAnterior"), 2050945.90);
+    QCOMPARE(valor(id, QStringLiteral("03."), "ValorAnterior"), 2050945.90);
+    QVERIFY2(r.mensagem.contains(QStringLiteral("Resultado do exercício anterior (J150): confere.")), qPrintable(r.mensagem));
+}
+
+// Statement 07 follows the non-current accounts, and the import leaves no
+// "Erro" that the report did not have before it.
+void TstImportacaoEcd::composicaoDoAtivoNaoCirculante()
+{
+    const int id = novaPrestacao(2023);
+    auto erros = [&] {
+        ListaPendencias lista;
+        QString erro;
+        ExecutarVerificacao(b_->db(), id, Dados().IdUFEstado, lista, &erro);
+        QSet<QString> e;
+        for (const Pendencia &p : lista.Itens())
+            if (p.Problema == QLatin1String("Erro"))
+                e.insert(p.Tipo + QStringLiteral(" - ") + p.Campo + QStringLiteral(" - ") + p.Mensagem);
+        return e;
+    };
+    const QSet<QString> antes = erros();
+    const ImportacaoEcd r = importar(id, gravar(AnoEquilibradoEcd(9, true)), MapaEquilibradoEcd());
+    QVERIFY2(r.ok, qPrintable(r.mensagem));
+    QVERIFY2(r.revisar.isEmpty(), qPrintable(r.revisar.join(u'\n')));
+    QCOMPARE(valor(id, QStringLiteral("07.03.04.01")), 3000.0);
+    QCOMPARE(valor(id, QStringLiteral("07.03.04.02")), 900.0);   // "(-) Depreciação acumulada" of the only item
+    QCOMPARE(valor(id, QStringLiteral("07.03.04.02"), "ValorAnterior"), 600.0);
+    QCOMPARE(valor(id, QStringLiteral("07.")), valor(id, QStringLiteral("01.01.99")));
+    QCOMPARE(valor(id, QStringLiteral("07.")), 2100.0);
+    const QSet<QString> depois = erros();
+    QVERIFY2((depois - antes).isEmpty(), qPrintable(QStringList((depois - antes).values()).join(u'\n')));
+
+    // Two items and a depreciation that names neither: 07 is named to review.
+    EscritorEcdTeste e = AnoEquilibradoEcd(9, true);
+    e.contas.append({QStringLiteral("1.13"), 1, true, QStringLiteral("Veículos")});
+    e.aberturas.append({QStringLiteral("1.13"), 100000});
+    e.aberturas.append({QStringLiteral("3.01"), -100000});
+    QHash<QString, QString> mapa = MapaEquilibradoEcd();
+    mapa.insert(QStringLiteral("1.13"), QStringLiteral("01.03.03.05"));
+    const ImportacaoEcd r2 = importar(id, gravar(e, QStringLiteral("dois.txt")), mapa, true);
+    QVERIFY2(r2.ok, qPrintable(r2.mensagem));
+    QVERIFY2(r2.mensagem.contains(QStringLiteral("Revise:\nComposição Analítica do Ativo Não Circulante (3.3.1): não foi "
+                                                 "preenchida, porque a depreciação acumulada da conta 1.11")),
+             qPrintable(r2.mensagem));
+}
+
+// Both sides of the balance sheet are compared.
+void TstImportacaoEcd::passivoConferido()
+{
+    const int id = novaPrestacao(2023);
+    for (int versao : {5, 9}) {
+        EscritorEcdTeste e = AnoEquilibradoEcd(versao, true);
+        e.totalPassivo = *e.totalPassivo + 150000;
+        const ImportacaoEcd r = importar(id, gravar(e), MapaEquilibradoEcd(), true);
+        QVERIFY2(r.ok, qPrintable(r.mensagem));
+        QVERIFY2(r.mensagem.contains(QStringLiteral("Total do ativo (J100): confere.")), qPrintable(r.mensagem));
+        QVERIFY2(r.mensagem.contains(QStringLiteral("Total do passivo e patrimônio líquido (J100): R$ 11.750,00 no "
+                                                    "arquivo e R$ 10.250,00 nos demonstrativos; diferença de R$ 1.500,00.")),
+                 qPrintable(r.mensagem));
+    }
+}
+
+// The two books of a year split by a change of accountant, given together.
+void TstImportacaoEcd::livrosDoAnoEmArquivos()
+{
+    const int id = novaPrestacao(2023);
+    EscritorEcdTeste a = AnoEquilibradoEcd(9, false), b = a;
+    a.mesFinal = 6;
+    a.totalAtivo.reset();
+    a.totalPassivo.reset();
+    a.resultado = a.resultadoDosMeses(1, 6);
+    b.mesInicial = 7;
+    b.resultado = b.resultadoDosMeses(7, 12);
+    const QString arqA = gravar(a, QStringLiteral("a.txt")), arqB = gravar(b, QStringLiteral("b.txt"));
+    ImportacaoEcd r = AplicarImportacaoEcd(b_->db(), id, PrepararImportacaoEcd(b_->db(), id, QStringList{arqA},
+                                                                               MapaEquilibradoEcd(), false), false);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.mensagem.contains(QStringLiteral("cobre só parte do ano-base 2023")), qPrintable(r.mensagem));
+    QCOMPARE(ContasComValorEcd(b_->db(), id), 0);
+    r = AplicarImportacaoEcd(b_->db(), id, PrepararImportacaoEcd(b_->db(), id, QStringList{arqB, arqA},
+                                                                 MapaEquilibradoEcd(), false), false);
+    QVERIFY2(r.ok, qPrintable(r.mensagem));
+    QCOMPARE(valor(id, QStringLiteral("01.")), 10250.0);
+    QCOMPARE(valor(id, QStringLiteral("01."), "ValorAnterior"), 8400.0);
+    QCOMPARE(valor(id, QStringLiteral("03.")), 5200.0);
+    QCOMPARE(valor(id, QStringLiteral("04.")), 3700.0);
+    QVERIFY2(r.mensagem.contains(QStringLiteral("Resultado do exercício (J150): confere.")), qPrintable(r.mensagem));
+}
+
+// A mapping confirmed for a referential code is suggested to every
+// organisation before the name; the group of the code bounds the name.
+void TstImportacaoEcd::mapaPorCodigoReferencial_data()
+{
+    QTest::addColumn<int>("versao");
+    QTest::newRow("leiaute 5 (COD_ENT_REF no I051)") << 5;
+    QTest::newRow("leiaute 9 (COD_PLAN_REF no 0000)") << 9;
+}
+
+void TstImportacaoEcd::mapaPorCodigoReferencial()
+{
+    QFETCH(int, versao);
+    const int id = novaPrestacao(2023);
+    QVERIFY(importar(id, gravar(AnoEquilibradoEcd(versao, true)), MapaEquilibradoEcd()).ok);
+    QCOMPARE(b_->contar(QStringLiteral("FROM MapaReferencialEcd")), 15);   // 1.02 and 1.03 share one code
+
+    // Another organisation, another chart, the same referential codes.
+    const int outra = novaPrestacao(2023);
+    b_->exec(QStringLiteral("UPDATE DadosCadastrais SET CNPJ = '11.222.333/0001-81' WHERE IdPrestacao = %1").arg(outra));
+    EscritorEcdTeste e = AnoEquilibradoEcd(versao, true);
+    e.cnpj = QStringLiteral("11222333000181");
+    for (ContaTesteEcd &c : e.contas)
+        c.nome = QStringLiteral("Conta %1 do cliente").arg(c.codigo);
+    const PreparacaoEcd p = PrepararImportacaoEcd(b_->db(), outra, gravar(e, QStringLiteral("cliente.txt")), {}, true);
+    QVERIFY2(p.ok(), qPrintable(p.mensagem));
+    const QHash<QString, QString> mapa = MapaEquilibradoEcd();
+    for (const ItemMapaEcd &i : p.itens) {
+        QCOMPARE(i.origem, OrigemMapaEcd::Referencial);
+        QCOMPARE(i.idConta, mapa.value(i.conta.codigo));
+    }
+    // Without suggestions (the command line without --mapa) nothing is taken.
+    QCOMPARE(PrepararImportacaoEcd(b_->db(), outra, gravar(e, QStringLiteral("cliente.txt")), {}, false).semConta(),
+             16);
+
+    // The name never crosses the group of the referential code: a current
+    // asset named like a fixed asset stays among the current assets.
+    ContaEcd c;
+    c.codigo = QStringLiteral("1.50");
+    c.natureza = 1;
+    c.analitica = true;
+    c.nome = QStringLiteral("MÓVEIS E UTENSÍLIOS");
+    c.saldo = 100;
+    QCOMPARE(SugerirPorNomeEcd(c, p.destinos), QStringLiteral("01.03.03.04"));
+    c.referencial = QStringLiteral("2:1.01.03.01.01");
+    QVERIFY(!SugerirPorNomeEcd(c, p.destinos).startsWith(QStringLiteral("01.03")));
 }
 
 QTEST_GUILESS_MAIN(TstImportacaoEcd)

@@ -22,9 +22,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -61,14 +66,29 @@ TdlgImportacaoEcd::TdlgImportacaoEcd(PreparacaoEcd &preparacao, const QString &a
     auto *layout = new QVBoxLayout(this);
 
     const LeituraEcd &l = p_.leitura;
+    QStringList nomes;
+    for (const QString &a : p_.arquivos.isEmpty() ? QStringList{arquivo} : p_.arquivos)
+        nomes << QFileInfo(a).fileName();
     auto *cabecalho = new QLabel(
-        u"Arquivo: %1\n%2 - período de %3 a %4. Escolha a conta do programa que recebe cada conta da ECD com "
+        u"%1: %2\n%3 - período de %4 a %5. Escolha a conta do programa que recebe cada conta da ECD com "
         u"saldo; as escolhas ficam lembradas para a próxima importação desta organização."_s
-            .arg(QFileInfo(arquivo).fileName(), l.nome, l.inicio.toString(u"dd/MM/yyyy"_s),
-                 l.fim.toString(u"dd/MM/yyyy"_s)),
+            .arg(nomes.size() > 1 ? u"Arquivos"_s : u"Arquivo"_s, nomes.join(u", "_s), l.nome,
+                 l.inicio.toString(u"dd/MM/yyyy"_s), l.fim.toString(u"dd/MM/yyyy"_s)),
         this);
     cabecalho->setWordWrap(true);
     layout->addWidget(cabecalho);
+
+    // The check of the file, before anything is written.
+    auto *lbConferencia = new QLabel(u"Con&ferência do arquivo:"_s, this);
+    edConferencia = new QPlainTextEdit(this);
+    edConferencia->setObjectName(u"edConferencia"_s);
+    edConferencia->setAccessibleName(u"Conferência do arquivo"_s);
+    edConferencia->setReadOnly(true);
+    edConferencia->setTabChangesFocus(true);
+    edConferencia->setMaximumHeight(fontMetrics().lineSpacing() * 7);
+    lbConferencia->setBuddy(edConferencia);
+    layout->addWidget(lbConferencia);
+    layout->addWidget(edConferencia);
 
     auto *filtros = new QHBoxLayout;
     auto *lbProcurar = new QLabel(u"&Procurar:"_s, this);
@@ -212,6 +232,7 @@ void TdlgImportacaoEcd::atualizarResumo()
 {
     lbResumo->setText(u"%1 conta(s) da ECD com saldo; %2 sem conta do programa."_s.arg(p_.itens.size())
                           .arg(p_.semConta()));
+    edConferencia->setPlainText(ConferenciaDoArquivoEcd(p_));
 }
 
 void TdlgImportacaoEcd::accept()
@@ -234,24 +255,53 @@ void ImportarEcdNaJanela(TfMain *janela)
     }
     // A statement shown must not write its old amounts back afterwards.
     janela->SalvarTelaAtual();
-    const QString arquivo = QFileDialog::getOpenFileName(janela, u"Selecione o arquivo da ECD"_s, Programa().UltimoDir,
-                                                         u"Arquivo da ECD (*.txt *.TXT);;Todos os arquivos (*)"_s);
-    if (arquivo.isEmpty())
+    // Several files: the books of a year split (a change of accountant).
+    const QStringList arquivos = QFileDialog::getOpenFileNames(
+        janela, u"Selecione o arquivo da ECD (ou os livros do ano)"_s, Programa().UltimoDir,
+        u"Arquivo da ECD (*.txt *.TXT);;Todos os arquivos (*)"_s);
+    if (arquivos.isEmpty())
         return;
-    LembrarPasta(QFileInfo(arquivo).absolutePath());
-    ImportarArquivoEcdNaJanela(janela, arquivo);
+    LembrarPasta(QFileInfo(arquivos.first()).absolutePath());
+    ImportarArquivoEcdNaJanela(janela, arquivos);
 }
 
-bool ImportarArquivoEcdNaJanela(TfMain *janela, const QString &arquivo)
+bool ImportarArquivoEcdNaJanela(TfMain *janela, const QStringList &arquivos)
 {
     const int id = janela->PrestacaoAberta();
-    if (id < 0)
+    if (id < 0 || arquivos.isEmpty())
         return false;
     janela->SalvarTelaAtual();
     const QString tela = Tela().TelaAtual;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    PreparacaoEcd p = PrepararImportacaoEcd(Dados().db(), id, arquivo);
-    QApplication::restoreOverrideCursor();
+    // Large files show their progress and can be stopped.
+    constexpr qint64 kArquivoGrande = 8 * 1024 * 1024;
+    qint64 tamanho = 0;
+    for (const QString &a : arquivos)
+        tamanho += QFileInfo(a).isFile() ? QFileInfo(a).size() : 0;
+    std::unique_ptr<QProgressDialog> progresso;
+    std::function<bool(qint64, qint64)> aoLer;
+    if (tamanho > kArquivoGrande) {
+        progresso = std::make_unique<QProgressDialog>(u"Lendo o arquivo da ECD..."_s, u"Parar"_s, 0, 1000, janela);
+        progresso->setObjectName(u"progressoEcd"_s);
+        progresso->setWindowTitle(u"Importar ECD"_s);
+        progresso->setWindowModality(Qt::WindowModal);
+        progresso->setMinimumDuration(0);
+        progresso->setValue(0);
+        aoLer = [&progresso](qint64 lidos, qint64 total) {
+            progresso->setValue(total > 0 ? int(lidos * 1000 / total) : 0);
+            QApplication::processEvents();
+            return !progresso->wasCanceled();
+        };
+    } else {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    PreparacaoEcd p = PrepararImportacaoEcd(Dados().db(), id, arquivos, {}, true, aoLer);
+    const bool parado = progresso && progresso->wasCanceled();
+    if (progresso)
+        progresso.reset();
+    else
+        QApplication::restoreOverrideCursor();
+    if (parado)
+        return false;
     if (!p.ok()) {
         avisar(janela, p.mensagem);
         return false;
@@ -261,7 +311,7 @@ bool ImportarArquivoEcdNaJanela(TfMain *janela, const QString &arquivo)
                        u"importado."_s);
         return false;
     }
-    TdlgImportacaoEcd dlg(p, arquivo, janela);
+    TdlgImportacaoEcd dlg(p, arquivos.first(), janela);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -80,11 +81,15 @@ void TstImportacaoEcdUi::janelaDeMapeamento()
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QVERIFY(dlg.width() <= 1024 && dlg.height() <= 768);
-    for (QWidget *w : std::initializer_list<QWidget *>{dlg.grade, dlg.edProcurar, dlg.ckSemConta, dlg.cbConta})
+    for (QWidget *w : std::initializer_list<QWidget *>{dlg.grade, dlg.edProcurar, dlg.ckSemConta, dlg.cbConta,
+                                                       dlg.edConferencia})
         QVERIFY2(!QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty(),
                  qPrintable(w->objectName()));
 
     QCOMPARE(dlg.grade->rowCount(), 16);
+    // The check of the file, the same text as zelpa-cli ecd --conferir.
+    QCOMPARE(dlg.edConferencia->toPlainText(), ConferenciaDoArquivoEcd(p));
+    QVERIFY(dlg.edConferencia->toPlainText().contains(QStringLiteral("Total do ativo (J100): confere.")));
     const int caixa = linhaDe(dlg.grade, QStringLiteral("1.01"));
     QCOMPARE(dlg.grade->item(caixa, 2)->text(), QStringLiteral("1.500,00 D"));
     QCOMPARE(dlg.grade->item(caixa, 3)->text(), QStringLiteral("01.01.01.01  Caixa"));
@@ -194,6 +199,49 @@ void TstImportacaoEcdUi::importacaoPelaJanelaPrincipal()
     QVERIFY(!ImportarArquivoEcdNaJanela(&janela, arquivo));
     QCOMPARE(b.valor(QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND "
                                     "IdConta = '01.01.01.03'").arg(id)).toDouble(), 1.0);
+
+    // A book of half the year alone: the same refusal as the command line,
+    // nothing changed; both books together are taken.
+    EscritorEcdTeste x = AnoEquilibradoEcd(9, true), y = x;
+    x.mesFinal = 6;
+    x.totalAtivo.reset();
+    x.totalPassivo.reset();
+    x.resultado = x.resultadoDosMeses(1, 6);
+    y.mesInicial = 7;
+    y.resultado = y.resultadoDosMeses(7, 12);
+    const QString arqX = dir.filePath(QStringLiteral("jan-jun.txt")), arqY = dir.filePath(QStringLiteral("jul-dez.txt"));
+    for (const auto &[arq, e] : {std::pair{arqX, x}, std::pair{arqY, y}}) {
+        QFile f(arq);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(e.Gerar());
+    }
+    const PreparacaoEcd so = PrepararImportacaoEcd(b.db(), id, QStringList{arqX});
+    QString aviso;
+    AoAbrirModal([&aviso](QWidget *m) {
+        if (auto *caixa = qobject_cast<QMessageBox *>(m)) {
+            aviso = caixa->text();
+            caixa->accept();
+        }
+    });
+    QVERIFY(!ImportarArquivoEcdNaJanela(&janela, QStringList{arqX}));
+    QCOMPARE(aviso, so.mensagem);
+    QVERIFY2(aviso.contains(QStringLiteral("cobre só parte do ano-base 2023")), qPrintable(aviso));
+    QCOMPARE(b.valor(QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND "
+                                    "IdConta = '01.01.01.03'").arg(id)).toDouble(), 1.0);
+    AoAbrirModal([](QWidget *w) {
+        auto *dlg = qobject_cast<TdlgImportacaoEcd *>(w);
+        QVERIFY(dlg);
+        QVERIFY2(dlg->edConferencia->toPlainText().contains(QStringLiteral("2 livro(s): jul-dez.txt, jan-jun.txt")),
+                 qPrintable(dlg->edConferencia->toPlainText()));
+        AoAbrirModal([](QWidget *m) {
+            ClicarBotao(m, QStringLiteral("Sim"));
+            AoAbrirModal([](QWidget *r) { qobject_cast<QMessageBox *>(r)->accept(); });
+        });
+        dlg->accept();
+    });
+    QVERIFY(ImportarArquivoEcdNaJanela(&janela, QStringList{arqY, arqX}));
+    QCOMPARE(b.valor(QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND IdConta = '01.'")
+                         .arg(id)).toDouble(), 10250.0);
 }
 
 QTEST_MAIN(TstImportacaoEcdUi)
