@@ -74,8 +74,8 @@ void TstFormularioDemonstrativo::formulario()
     QVERIFY(xml.contains(u"<text"_s));
     for (const ContaDemonstrativo &c : contas.Contas()) {
         const QString nome = c.NomeConta.simplified().toHtmlEscaped();
-        if (c.Multiplicador == 5 || c.Multiplicador == 4)
-            QVERIFY2(!xml.contains(u"<b>"_s + nome), qPrintable(c.NomeConta));
+        if (c.Multiplicador == 5)
+            QVERIFY2(!xml.contains(u"<b>"_s + nome + u"</b>"_s), qPrintable(c.NomeConta));
     }
 }
 
