@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-TfExcel::TfExcel(const QString &titulo, QWidget *parent) : QDialog(parent)
+TfExcel::TfExcel(const QString &titulo, QWidget *parent) : QDialog(parent), titulo_(titulo)
 {
     setObjectName(QStringLiteral("TfExcel"));
     setWindowTitle(QStringLiteral("Exportação para o MS Excel"));
@@ -96,7 +96,7 @@ bool TfExcel::Exportar(const ResultadoConsulta &resultado, QString *saida)
     progresso.parar = [&] { return parar; };
     QString erro;
     qint64 linhas = 0;
-    const bool ok = ExportarResultado(arquivo, resultado, &linhas, &erro, progresso);
+    const bool ok = ExportarResultado(arquivo, resultado, &linhas, &erro, progresso, titulo_);
     FecharAguarde();
     if (!ok) {
         QMessageBox::critical(this, windowTitle(), erro);

@@ -26,6 +26,7 @@ public:
     QLineEdit *edPasta, *edArquivo;
     QPushButton *btPasta, *btExportar, *btCancelar;
     QCheckBox *ckExibir;
+    QString titulo_;          // the query's name: the worksheet's
     // Opens the written file; by default the desktop's program for it.
     std::function<bool(const QString &)> abrirArquivo;
 };

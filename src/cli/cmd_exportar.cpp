@@ -7,6 +7,7 @@
 #include "store/banco.h"
 #include "text/mensagens.h"
 
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 
@@ -70,7 +71,7 @@ int exportar(const QStringList &argumentos)
                 for (qsizetype c = 0; c < linha.size(); ++c)
                     linha[c] = ValorExibido(d.colunas[c], linha[c]);
                 return true;
-            }, &linhas, &erro);
+            }, &linhas, &erro, {}, QFileInfo(saida).completeBaseName());
             if (vigia.Parado() || !cursor.Erro().isEmpty()) {
                 QFile::remove(saida);
                 resultado = Falhar(vigia.Parado() ? vigia.Motivo() : cursor.Erro());

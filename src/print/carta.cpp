@@ -22,8 +22,9 @@
 
 namespace {
 
-const char *const kMeses[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
-                              "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
+// Lower-case, as in a date written inside a sentence.
+const char *const kMeses[] = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
+                              "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
 
 constexpr qint64 kTamanhoMaximoModelo = 32 * 1024 * 1024;
 
@@ -67,9 +68,35 @@ QString LinhaCrc(const DadosCarta &d)
     return QStringLiteral("CRC nº %1 - UF: %2").arg(d.CRCRC, d.CREstado);
 }
 
+// The archive code, marked when the delivery amends an earlier one.
 QString TextoCodigo(const DadosCarta &d)
 {
-    return QStringLiteral("Código do arquivo: %1").arg(d.Codigo);
+    return QStringLiteral("Código do arquivo: %1%2")
+        .arg(d.Codigo, d.Retificadora == 1 ? QStringLiteral(" - Retificadora") : QString());
+}
+
+// Every page of the letter and of the protocol says whose it is, which
+// archive it goes with and where it stands, so a loose sheet finds its place.
+// The short line first; the name below it may wrap and grow the footer.
+void RodapeCarta(TRelatorio &r, const DadosCarta &d)
+{
+    const double w = r.LarguraUtilMm();
+    const QFont fonte = FonteImpressao(QStringLiteral("Arial"), 7.5);
+    QStringList partes;
+    if (!d.CNPJ.isEmpty())
+        partes << QStringLiteral("CNPJ %1").arg(d.CNPJ);
+    partes << TextoCodigo(d);
+    const QString linha = partes.join(QStringLiteral(" - "));
+    const QString nome = d.NomeEntidade;
+    r.DefinirRodapePagina([=](int pagina, int total) {
+        TBanda b(9);
+        b.Linha(QPointF(0, 1), QPointF(w, 1), 0.1, QColor(0x80, 0x80, 0x80))
+            .Texto(QRectF(0, 2, w - 32, 3.5), linha, fonte)
+            .Texto(QRectF(w - 30, 2, 30, 3.5), QStringLiteral("Página %1 de %2").arg(pagina).arg(total), fonte,
+                   Qt::AlignRight | Qt::AlignTop)
+            .Texto(QRectF(0, 5.5, w, 3.5), nome, fonte, Qt::AlignLeft | Qt::AlignTop, Qt::black, true);
+        return b;
+    });
 }
 
 } // namespace
@@ -82,7 +109,7 @@ bool LerDadosCarta(QSqlDatabase db, int idPrestacao, const QString &codigo, Dado
     d.IdPrestacao = idPrestacao;
     d.Codigo = codigo;
     QString e;
-    const auto prestacao = LerLinhas(db, QStringLiteral("SELECT Ano FROM Prestacoes WHERE IdPrestacao = :Id"),
+    const auto prestacao = LerLinhas(db, QStringLiteral("SELECT Ano, RETIFICADORA FROM Prestacoes WHERE IdPrestacao = :Id"),
                                      {{QStringLiteral("Id"), idPrestacao}}, &e);
     if (!e.isEmpty() || prestacao.isEmpty()) {
         if (erro)
@@ -90,6 +117,7 @@ bool LerDadosCarta(QSqlDatabase db, int idPrestacao, const QString &codigo, Dado
         return false;
     }
     d.Ano = prestacao.first().value(0).toInt();
+    d.Retificadora = prestacao.first().value(1).toInt() == 1 ? 1 : 0;
 
     const QVariantMap id{{QStringLiteral("IdPrestacao"), idPrestacao}};
     // Only the columns the letter prints: the tables also hold attachments.
@@ -160,6 +188,7 @@ QByteArray RetratoCarta(const DadosCarta &d)
         valores.insert(t.Conta, d.Valores.value(t.Conta, 0.0));
     const QJsonObject o{
         {QStringLiteral("Ano"), d.Ano},
+        {QStringLiteral("Retificadora"), d.Retificadora},
         {QStringLiteral("NomeEntidade"), d.NomeEntidade},
         {QStringLiteral("EnderecoNoEstado"), d.EnderecoNoEstado},
         {QStringLiteral("CNPJ"), d.CNPJ},
@@ -188,6 +217,7 @@ bool AplicarRetratoCarta(const QByteArray &retrato, DadosCarta &d)
     const QJsonObject o = doc.object();
     auto texto = [&](const char *nome) { return o.value(QLatin1String(nome)).toString(); };
     d.Ano = o.value(QStringLiteral("Ano")).toInt(d.Ano);
+    d.Retificadora = o.value(QStringLiteral("Retificadora")).toInt(d.Retificadora);
     d.NomeEntidade = texto("NomeEntidade");
     d.EnderecoNoEstado = o.value(QStringLiteral("EnderecoNoEstado")).toBool();
     d.CNPJ = texto("CNPJ");
@@ -398,9 +428,10 @@ SepararUltimoParagrafo(const std::shared_ptr<QTextDocument> &carta)
 std::unique_ptr<TRelatorio> RelatorioCarta(const DadosCarta &d, std::shared_ptr<QTextDocument> carta)
 {
     auto r = std::make_unique<TRelatorio>();
-    r->DefinirMargens(QMarginsF(25, 20, 20, 20));
+    r->DefinirMargens(QMarginsF(25, 20, 20, 12));
     r->DefinirPropriedades({QStringLiteral("Carta de Representação da Administração"), QStringLiteral("Zelpa"),
                             QStringLiteral("Prestação de Contas %1 - %2").arg(d.Ano).arg(d.NomeEntidade)});
+    RodapeCarta(*r, d);
     const double w = r->LarguraUtilMm();
     const QFont normal = FonteImpressao(QStringLiteral("Arial"), 10);
     const QFont negrito = FonteImpressao(QStringLiteral("Arial"), 10, true);
@@ -429,10 +460,12 @@ std::unique_ptr<TRelatorio> RelatorioCarta(const DadosCarta &d, std::shared_ptr<
         r->Adicionar(std::move(TBanda().TextoRico(QRectF(0, 1, w, 0), ressalvas).Divisivel()));
 
     // Closing and signatures, kept together.
-    TBanda fecho(30);
+    // One band each: a name on several lines pushes the code down.
+    TBanda fecho(16);
     fecho.Texto(QRectF(0, 8, w, 5), QStringLiteral("Atenciosamente,"), normal)
-        .Texto(QRectF(0, 16, w, 5), d.NomeEntidade, negrito, Qt::AlignLeft | Qt::AlignTop, Qt::black, true)
-        .Texto(QRectF(0, 24, w, 5), TextoCodigo(d), normal);
+        .Texto(QRectF(0, 16, w, 5), d.NomeEntidade, negrito, Qt::AlignLeft | Qt::AlignTop, Qt::black, true);
+    TBanda codigo(6);
+    codigo.Texto(QRectF(0, 2, w, 4), TextoCodigo(d), normal, Qt::AlignLeft | Qt::AlignTop, Qt::black, true);
     const double la = 72;
     TBanda assinaturas(34);
     Assinatura(assinaturas, 0, 20, la, {d.NomeRepresentanteLegal, QStringLiteral("Responsável legal da Instituição")},
@@ -443,6 +476,7 @@ std::unique_ptr<TRelatorio> RelatorioCarta(const DadosCarta &d, std::shared_ptr<
     Assinatura(presidente, (w - la) / 2, 20, la, {QStringLiteral("Presidente"), QStringLiteral("Conselho Deliberativo")},
                pequena);
     r->Adicionar(std::move(fecho));
+    r->Adicionar(std::move(codigo));
     r->Adicionar(std::move(assinaturas));
     r->Adicionar(std::move(presidente));
     r->TerminarGrupo();
@@ -453,9 +487,10 @@ std::unique_ptr<TRelatorio> RelatorioProtocolo(const DadosCarta &d)
 {
     const bool antigo = d.Ano < 2009;
     auto r = std::make_unique<TRelatorio>();
-    r->DefinirMargens(QMarginsF(15, 12, 15, 12));
+    r->DefinirMargens(QMarginsF(15, 10, 15, 8));
     r->DefinirPropriedades({QStringLiteral("Protocolo de entrega de Prestação de Contas Anual"), QStringLiteral("Zelpa"),
                             QStringLiteral("Prestação de Contas %1 - %2").arg(d.Ano).arg(d.NomeEntidade)});
+    RodapeCarta(*r, d);
     const double w = r->LarguraUtilMm();
     const QFont legenda = FonteImpressao(QStringLiteral("Arial"), 7.5);
     const QFont valor = FonteImpressao(QStringLiteral("Arial"), 10);
@@ -483,9 +518,10 @@ std::unique_ptr<TRelatorio> RelatorioProtocolo(const DadosCarta &d)
             b.Texto(QRectF(2, 1, w - 4, 6), direita, legenda, Qt::AlignRight | Qt::AlignVCenter);
         return b;
     };
-    // A boxed field: caption above, value below.
+    // A boxed field: caption above, value below, wrapping; the boxes of a
+    // row reach down to its tallest value.
     auto campo = [&](TBanda &b, double x, double largura, double altura, const QString &titulo, const QString &texto) {
-        b.Caixa(QRectF(x, 0, largura, altura), 0.2)
+        b.CaixaAteOFim(QRectF(x, 0, largura, altura), 0.2)
             .Texto(QRectF(x + 1.5, 0.6, largura - 3, 3), titulo, legenda, Qt::AlignLeft | Qt::AlignTop, cinzaEscuro)
             .Texto(QRectF(x + 1.5, 3.8, largura - 3, altura - 4), texto, valor, Qt::AlignLeft | Qt::AlignTop,
                    Qt::black, true);
@@ -496,7 +532,7 @@ std::unique_ptr<TRelatorio> RelatorioProtocolo(const DadosCarta &d)
     campo(l1, 0, 50, 13, QStringLiteral("CNPJ do declarante"), d.CNPJ);
     campo(l1, 50, w - 50, 13, QStringLiteral("Nome"), d.NomeEntidade);
     campo(l2, 0, w, 9, QStringLiteral("Endereço"), d.Endereco);
-    campo(l3, 0, w - 60, 9, QStringLiteral("Munípio"), d.Cidade);
+    campo(l3, 0, w - 60, 9, QStringLiteral("Município"), d.Cidade);
     campo(l3, w - 60, 20, 9, QStringLiteral("UF"), d.Estado);
     campo(l3, w - 40, 40, 9, QStringLiteral("CEP"), d.Cep);
     r->Adicionar(std::move(l1));
@@ -550,10 +586,11 @@ std::unique_ptr<TRelatorio> RelatorioProtocolo(const DadosCarta &d)
                    {QStringLiteral("Presidente"), QStringLiteral("Conselho Deliberativo")}, pequena);
         Assinatura(assinaturas, 2 * (la + 6), 16, la, contador, pequena);
     }
+    // The code first: a long name below it only makes the band taller.
     TBanda protocolo(40);
-    protocolo.Texto(QRectF(0, 8, w - 96, 5), d.NomeEntidade, secao, Qt::AlignLeft | Qt::AlignTop, Qt::black, true)
-        .Texto(QRectF(0, 20, w - 96, 5), TextoCodigo(d), valor)
-        .Caixa(QRectF(w - 90, 4, 90, 34), 0.3)
+    protocolo.Texto(QRectF(0, 6, w - 96, 5), TextoCodigo(d), valor, Qt::AlignLeft | Qt::AlignTop, Qt::black, true)
+        .Texto(QRectF(0, 13, w - 96, 5), d.NomeEntidade, secao, Qt::AlignLeft | Qt::AlignTop, Qt::black, true)
+        .CaixaAteOFim(QRectF(w - 90, 4, 90, 34), 0.3)
         .Texto(QRectF(w - 88, 5.5, 86, 5), OrgaoRecebedor(d.Ano, d.SiglaEstado), secao,
                Qt::AlignHCenter | Qt::AlignTop, Qt::black, true);
     r->IniciarGrupo(true);
@@ -581,6 +618,7 @@ bool TCartaRepresentacao::Preparar(QSqlDatabase db, int idPrestacao, const QStri
     if (const auto entrega = EntregaPorCodigo(db, idPrestacao, codigo); entrega && !entrega->Carta.isEmpty()) {
         const QString siglaAtual = dados_.SiglaEstado;
         AplicarRetratoCarta(entrega->Carta, dados_);
+        dados_.Retificadora = entrega->Retificadora == 1 ? 1 : 0;
         if (dados_.SiglaEstado != siglaAtual) {
             const auto uf = LerLinhas(db, QStringLiteral("SELECT BRASAO FROM UF WHERE Sigla = :s"),
                                       {{QStringLiteral("s"), dados_.SiglaEstado}});

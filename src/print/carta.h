@@ -36,6 +36,7 @@ struct DadosCarta {
     QImage Brasao;
     QDate Hoje;
     QString Codigo;                   // archive code
+    int Retificadora = 0;             // 1: an amending delivery
 };
 
 // Reads the report's registration, accountant, statement values and
@@ -51,7 +52,7 @@ bool LerDadosCarta(QSqlDatabase db, int idPrestacao, const QString &codigo, Dado
 QByteArray RetratoCarta(const DadosCarta &dados);
 bool AplicarRetratoCarta(const QByteArray &retrato, DadosCarta &dados);
 
-// "Cuiabá, 5 de Março de 2026"
+// "Cuiabá, 5 de março de 2026": the month as the letter's body writes it
 QString TextoDataCarta(const QString &cidade, const QDate &data);
 // Replaces the first `limite` occurrences (case-sensitive) of `marcador`,
 // each by `valor` in the formatting of the placeholder's first character;

@@ -38,13 +38,15 @@ std::unique_ptr<TRelatorio> RelatorioFormularioDemonstrativo(const QString &titu
         const int tipo = c.Multiplicador;
         const bool generica = tipo == 5;
         const double recuo = generica ? recuoAnterior : kRecuo[tipo >= 0 && tipo <= 4 ? tipo : 4];
-        const bool emNegrito = generica || (tipo >= 0 && tipo <= 3);
+        // Headings and totals in bold; accounts, the catch-all ones
+        // ("Outros créditos") too, plain and with a line for their value.
+        const bool emNegrito = tipo >= 0 && tipo <= 3;
         TBanda b(kAlturaLinha);
         b.Texto(QRectF(recuo, 0.3, kInicioLinhaNome + kComprimentoLinhaNome - recuo, kAlturaLinha - 0.6), c.NomeConta,
                 emNegrito ? negrito : normal)
             .Linha(QPointF(kInicioLinhaNome, yLinha), QPointF(kInicioLinhaNome + kComprimentoLinhaNome, yLinha),
                    kEspessura);
-        if (tipo == 4)
+        if (tipo == 4 || generica)
             b.Linha(QPointF(kInicioLinhaValor, yLinha), QPointF(kInicioLinhaValor + kComprimentoLinhaValor, yLinha),
                     kEspessura);
         r->Adicionar(std::move(b));

@@ -8,7 +8,7 @@ namespace {
 
 // Layout in millimetres, from the left margin.
 constexpr double kMargemEsquerda = 10.16, kMargemDireita = 2.54, kMargemVertical = 6.35;
-constexpr double kAlturaCabecalho = 29.6, kAlturaLinha = 4.2, kLadoBrasao = 20.32;
+constexpr double kAlturaCabecalho = 31, kAlturaLinha = 4.2, kLadoBrasao = 20.32;
 constexpr double kColunas[] = {0, 48.7, 129.1, 185.2};
 const QColor kPrata(0xC0, 0xC0, 0xC0);
 
@@ -22,10 +22,16 @@ CabecalhoPendencias CabecalhoPendenciasAtual(int idPrestacao)
     c.NomePGJ = Dados().NomePGJ;
     c.NomePF = Dados().NomePF;
     const auto linhas = LerLinhas(Dados().db(),
-                                  QStringLiteral("SELECT NomeEntidade FROM DadosCadastrais WHERE IdPrestacao = :Id"),
+                                  QStringLiteral("SELECT c.NomeEntidade, c.CNPJ, p.Ano FROM Prestacoes p "
+                                                 "LEFT JOIN DadosCadastrais c ON c.IdPrestacao = p.IdPrestacao "
+                                                 "WHERE p.IdPrestacao = :Id"),
                                   {{QStringLiteral("Id"), idPrestacao}});
-    if (!linhas.isEmpty())
-        c.NomeEntidade = linhas.first().value(0).toString();
+    if (!linhas.isEmpty()) {
+        c.NomeEntidade = linhas.first().value(0).toString().trimmed();
+        c.CNPJ = linhas.first().value(1).toString().trimmed();
+        c.Ano = linhas.first().value(2).toInt();
+    }
+    c.Data = Dados().DataHoje.isValid() ? Dados().DataHoje : QDate::currentDate();
     return c;
 }
 
@@ -49,6 +55,17 @@ std::unique_ptr<TRelatorio> RelatorioPendencias(const QList<Pendencia> &pendenci
     const QFont titulo = FonteImpressao(QStringLiteral("Tahoma"), 12, true);
     const QFont tahoma8 = FonteImpressao(QStringLiteral("Tahoma"), 8);
 
+    // Whose list, of which year and from when: below the title, wrapping
+    // when the name is long (the header grows with it).
+    QStringList identificacao;
+    if (!cab.NomeEntidade.isEmpty())
+        identificacao << cab.NomeEntidade;
+    if (!cab.CNPJ.isEmpty())
+        identificacao << QStringLiteral("CNPJ %1").arg(cab.CNPJ);
+    if (cab.Ano > 0)
+        identificacao << QStringLiteral("Ano-base %1").arg(cab.Ano);
+    if (cab.Data.isValid())
+        identificacao << QStringLiteral("Emitida em %1").arg(cab.Data.toString(QStringLiteral("dd/MM/yyyy")));
     TBanda cabecalho(kAlturaCabecalho);
     const double xTexto = kLadoBrasao + 2.5, lTexto = largura - xTexto;
     cabecalho.Imagem(QRectF(0, 0, kLadoBrasao, kLadoBrasao), cab.Brasao)
@@ -58,11 +75,16 @@ std::unique_ptr<TRelatorio> RelatorioPendencias(const QList<Pendencia> &pendenci
         .Linha(QPointF(0, 20.9), QPointF(largura, 20.9), 0.3, kPrata)
         .Texto(QRectF(0, 21.2, largura, 5), QStringLiteral("Pendências encontradas na prestação de contas"), titulo,
                Qt::AlignHCenter | Qt::AlignTop)
-        .Texto(QRectF(kColunas[0], 25.8, kColunas[1], 3.4), QStringLiteral("Local do aviso"), tahoma8)
-        .Texto(QRectF(kColunas[1], 25.8, kColunas[2] - kColunas[1], 3.4), QStringLiteral("Campo"), tahoma8)
-        .Texto(QRectF(kColunas[2], 25.8, kColunas[3] - kColunas[2], 3.4), QStringLiteral("Mensagem"), tahoma8)
-        .Linha(QPointF(0, 29.4), QPointF(largura, 29.4), 0.1, kPrata);
+        .Texto(QRectF(0, 26.4, largura, 3.4), identificacao.join(QStringLiteral(" - ")), arial8,
+               Qt::AlignHCenter | Qt::AlignTop, Qt::black, true);
     r->DefinirCabecalhoPagina([cabecalho](int, int) { return cabecalho; });
+
+    // The column titles head the rows on every page.
+    TBanda colunas(4.2);
+    colunas.Texto(QRectF(kColunas[0], 0.4, kColunas[1], 3.4), QStringLiteral("Local do aviso"), tahoma8)
+        .Texto(QRectF(kColunas[1], 0.4, kColunas[2] - kColunas[1], 3.4), QStringLiteral("Campo"), tahoma8)
+        .Texto(QRectF(kColunas[2], 0.4, kColunas[3] - kColunas[2], 3.4), QStringLiteral("Mensagem"), tahoma8)
+        .Linha(QPointF(0, 4), QPointF(largura, 4), 0.1, kPrata);
 
     const QString entidade = cab.NomeEntidade;
     r->DefinirRodapePagina([entidade, cinza8, largura](int pagina, int total) {
@@ -79,6 +101,7 @@ std::unique_ptr<TRelatorio> RelatorioPendencias(const QList<Pendencia> &pendenci
 
     const double larguras[] = {kColunas[1] - kColunas[0], kColunas[2] - kColunas[1], kColunas[3] - kColunas[2],
                                largura - kColunas[3]};
+    r->IniciarGrupo(false, &colunas, true);
     for (const Pendencia &p : pendencias) {
         TBanda linha(kAlturaLinha);
         const QString *textos[] = {&p.Tipo, &p.Campo, &p.Mensagem, &p.Problema};
@@ -86,6 +109,7 @@ std::unique_ptr<TRelatorio> RelatorioPendencias(const QList<Pendencia> &pendenci
             linha.Texto(QRectF(kColunas[i], 0.4, larguras[i] - 0.8, kAlturaLinha - 0.4), *textos[i], arial8);
         r->Adicionar(std::move(linha));
     }
+    r->TerminarGrupo();
     return r;
 }
 

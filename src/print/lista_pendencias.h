@@ -5,6 +5,7 @@
 
 #include "print/pagina.h"
 
+#include <QDate>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -26,6 +27,9 @@ struct CabecalhoPendencias {
     QImage Brasao;                 // the configured state's emblem
     QString NomeMP, NomePGJ, NomePF;
     QString NomeEntidade;          // organisation of the report
+    QString CNPJ;
+    int Ano = 0;                   // base year (0: unknown)
+    QDate Data;                    // when the list was printed
 };
 
 // Header texts of the configured state (Dados()), its emblem and the name of

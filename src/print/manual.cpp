@@ -149,6 +149,18 @@ std::unique_ptr<TRelatorio> RelatorioManual(const QString &markdown, const QStri
         case BlocoManual::Paragrafo: {
             TBanda p(2);
             p.TextoRico(QRectF(0, 0, largura, 5), rico(HtmlManual(b.texto), corpo, largura));
+            // A paragraph all in bold ("**Erros comuns de preenchimento**")
+            // heads what follows it: kept with it like a heading.
+            const bool subtitulo = b.texto.startsWith(QLatin1String("**")) && b.texto.endsWith(QLatin1String("**"))
+                                   && b.texto.count(QLatin1String("**")) == 2;
+            if (subtitulo) {
+                if (!grupoAberto)
+                    r->IniciarGrupo(true);
+                grupoAberto = true;
+                r->Adicionar(std::move(p));
+                r->Adicionar(TBanda(1.5));
+                continue;
+            }
             r->Adicionar(std::move(p));
             r->Adicionar(TBanda(2.5));
             break;

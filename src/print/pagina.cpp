@@ -30,6 +30,13 @@ namespace {
 
 constexpr double kTolerancia = 0.5;    // device units
 
+// Latin text printed without shaping: no "fi" or "fl" ligatures, whose
+// glyphs a PDF viewer does not find when searching for "Identificação".
+QFont::StyleStrategy SemLigaduras(QFont::StyleStrategy s)
+{
+    return QFont::StyleStrategy(s | QFont::PreferNoShaping);
+}
+
 double EscalaX(const QPaintDevice *d) { return d->logicalDpiX() / 25.4; }
 double EscalaY(const QPaintDevice *d) { return d->logicalDpiY() / 25.4; }
 
@@ -52,7 +59,9 @@ TextoDisposto DisporTexto(const QString &texto, const QFont &fonte, QPaintDevice
                           double largura, Qt::Alignment alinhamento, bool quebrar)
 {
     TextoDisposto r;
-    r.layout = std::make_unique<QTextLayout>(TextoParaLayout(texto), fonte, dispositivo);
+    QFont f = fonte;
+    f.setStyleStrategy(SemLigaduras(f.styleStrategy()));
+    r.layout = std::make_unique<QTextLayout>(TextoParaLayout(texto), f, dispositivo);
     QTextOption opcao(alinhamento & Qt::AlignHorizontal_Mask);
     opcao.setWrapMode(quebrar ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     r.layout->setTextOption(opcao);
@@ -84,6 +93,10 @@ void PrepararDocumento(QTextDocument *doc, QPaintDevice *dispositivo, double lar
     // document without a page size is not laid out, so making the layout,
     // changing the device and the margin cost nothing until the width is set.
     doc->setPageSize(QSizeF(0, 0));
+    if (QFont f = doc->defaultFont(); !(f.styleStrategy() & QFont::PreferNoShaping)) {
+        f.setStyleStrategy(SemLigaduras(f.styleStrategy()));
+        doc->setDefaultFont(f);
+    }
     doc->documentLayout()->setPaintDevice(dispositivo);
     doc->setDocumentMargin(0);
     doc->setTextWidth(largura);
@@ -156,6 +169,7 @@ struct TBanda::Cache {
     QPaintDevice *dispositivo = nullptr;
     double sx = 0, sy = 0;
     std::vector<std::shared_ptr<const TextoDisposto>> textos;    // by element
+    double altura = 0;                                           // the band's, device units
 };
 
 // --- fonts -------------------------------------------------------------------
@@ -184,6 +198,7 @@ QFont FonteImpressao(const QString &familia, double pontos, bool negrito, bool i
     f.setItalic(italico);
     // Printed layouts must not depend on the screen's hinting.
     f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(SemLigaduras(f.styleStrategy()));
     return f;
 }
 
@@ -234,6 +249,13 @@ TBanda &TBanda::Caixa(const QRectF &mm, double espessuraMm, const QColor &borda,
     e.cor = borda;
     e.fundo = fundo;
     elementos_.push_back(std::move(e));
+    return *this;
+}
+
+TBanda &TBanda::CaixaAteOFim(const QRectF &mm, double espessuraMm, const QColor &borda, const QColor &fundo)
+{
+    Caixa(mm, espessuraMm, borda, fundo);
+    elementos_.back().ateOFim = true;
     return *this;
 }
 
@@ -358,6 +380,7 @@ TBanda::Medida TBanda::Medir(QPaintDevice *d, bool guardarDisposicao, TextosRepe
             m.quebras.push_back(y);
     }
     std::sort(m.quebrasForcadas.begin(), m.quebrasForcadas.end());
+    cache->altura = m.altura;
     if (guardarDisposicao)
         cache_ = std::move(cache);
     return m;
@@ -377,8 +400,15 @@ void TBanda::Pintar(QPainter &p, QPaintDevice *d, double esquerda, double topo, 
     // What lies outside the slice is not drawn at all: clipped text would
     // still be in the file, and found by a search or a copy.
     const double limiteDe = de + kTolerancia, limiteAte = ate - kTolerancia;
+    const bool cacheValido = cache_ && cache_->dispositivo == d && cache_->sx == sx && cache_->sy == sy;
+    double alturaBanda = -1;
     for (const Elemento &e : elementos_) {
-        const QRectF r(e.mm.left() * sx, e.mm.top() * sy, e.mm.width() * sx, e.mm.height() * sy);
+        QRectF r(e.mm.left() * sx, e.mm.top() * sy, e.mm.width() * sx, e.mm.height() * sy);
+        if (e.ateOFim) {
+            if (alturaBanda < 0)
+                alturaBanda = cacheValido ? cache_->altura : Medir(d, false).altura;
+            r.setBottom(alturaBanda - e.espessura * sy / 2);
+        }
         if (parcial && e.tipo != Tipo::Texto && e.tipo != Tipo::Rico) {
             const QRectF rn = r.normalized();
             if (rn.bottom() < limiteDe || rn.top() > limiteAte)
@@ -389,7 +419,7 @@ void TBanda::Pintar(QPainter &p, QPaintDevice *d, double esquerda, double topo, 
             const QRectF rn = r.normalized();
             const size_t i = size_t(&e - elementos_.data());
             std::shared_ptr<const TextoDisposto> disposto;
-            if (cache_ && cache_->dispositivo == d && cache_->sx == sx && cache_->sy == sy && cache_->textos[i])
+            if (cacheValido && cache_->textos[i])
                 disposto = cache_->textos[i];
             else
                 disposto = std::make_shared<const TextoDisposto>(
@@ -573,6 +603,20 @@ private:
                 if (!fechado && !fimDoCorpo && h <= cabeNaPagina)
                     return;    // its end has not come yet
                 if (y_ + h > fundo_ + kTolerancia && h <= cabeNaPagina)
+                    novaPagina();
+            }
+            if (primeiro.tipo == Item::InicioGrupo && !primeiro.manterJunto && primeiro.banda && !vazia_) {
+                // A group's header never ends a page: it starts where its
+                // first band fits after it.
+                if (fila_.size() < 2 && !fimDoCorpo)
+                    return;
+                double h = primeiro.medida.altura;
+                if (fila_.size() >= 2 && fila_[1].tipo == Item::Banda) {
+                    const Pendente &b = fila_[1];
+                    h += !b.medida.quebras.empty() ? std::min(b.medida.quebras.front(), b.medida.altura)
+                                                   : b.medida.altura;
+                }
+                if (y_ + h > fundo_ + kTolerancia && h <= fundo_ - topoPagina_ + kTolerancia)
                     novaPagina();
             }
             Pendente x = std::move(fila_.front());

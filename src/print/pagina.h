@@ -68,6 +68,10 @@ public:
                   const QColor &cor = Qt::black);
     TBanda &Caixa(const QRectF &mm, double espessuraMm = 0.2, const QColor &borda = Qt::black,
                   const QColor &fundo = Qt::transparent);
+    // A box from the rectangle's top down to the band's bottom, whatever the
+    // band grew to (a field whose text wraps): its height is ignored.
+    TBanda &CaixaAteOFim(const QRectF &mm, double espessuraMm = 0.2, const QColor &borda = Qt::black,
+                         const QColor &fundo = Qt::transparent);
     // A picture scaled into the rectangle, keeping its proportions.
     TBanda &Imagem(const QRectF &mm, const QImage &imagem);
 
@@ -112,6 +116,7 @@ private:
         Qt::Alignment alinhamento;
         QColor cor, fundo;
         bool quebrar = false;
+        bool ateOFim = false;
         double espessura = 0;
         QImage imagem;
         std::shared_ptr<QTextDocument> documento;

@@ -1,6 +1,7 @@
 #include "rais/lista_rais.h"
 
 #include "rais/resumo_rais.h"
+#include "store/banco.h"
 #include "store/dados.h"
 #include "text/texto.h"
 
@@ -120,6 +121,27 @@ std::unique_ptr<TRelatorio> RelatorioListaRais(QSqlDatabase db, int idPrestacao,
         {"SalSetembro", "Setembro"}, {"SalOutubro", "Outubro"}, {"SalNovembro", "Novembro"},
         {"SalDezembro", "Dezembro"}};
 
+    // Without a list, the page says why instead of showing a bare header.
+    if (estabelecimentos.isEmpty()) {
+        const auto cad = LerLinhas(
+            db,
+            QStringLiteral("SELECT p.Ano, c.TemEsocial FROM Prestacoes p LEFT JOIN DadosCadastrais c "
+                           "ON c.IdPrestacao = p.IdPrestacao WHERE p.IdPrestacao = :Id"),
+            {{QStringLiteral("Id"), idPrestacao}});
+        const int ano = cad.isEmpty() ? 0 : cad.first().value(0).toInt();
+        const bool esocial = !cad.isEmpty() && cad.first().value(1).toString().trimmed() == QLatin1String("S");
+        const QString motivo =
+            esocial ? QStringLiteral("Não há relação de empregados: a Organização declarou que está desobrigada de "
+                                     "entregar a RAIS%1, por prestar as informações dos seus empregados ao eSocial.")
+                          .arg(ano > 0 ? QStringLiteral(" no ano-base de %1").arg(ano) : QString())
+                    : QStringLiteral("Não há relação de empregados: nenhuma declaração da RAIS foi lida nem informada "
+                                     "nesta prestação de contas.");
+        TBanda b(12);
+        b.Texto(QRectF(0, 4, largura, 5), motivo, arial10, Qt::AlignLeft | Qt::AlignTop, Qt::black, true);
+        r->Adicionar(std::move(b));
+        return r;
+    }
+
     bool primeiro = true;
     for (const QVariantMap &est : estabelecimentos) {
         if (!primeiro)
@@ -148,45 +170,45 @@ std::unique_ptr<TRelatorio> RelatorioListaRais(QSqlDatabase db, int idPrestacao,
             return nullptr;
         }
         for (const QVariantMap &v : vinculos) {
-            TBanda b(26);
-            const double x[] = {0, 62, 86, 104, 122, 145};
-            campo(b, x[0], 0.5, x[1] - 1, QStringLiteral("Nome do empregado"), v.value(QStringLiteral("NomeEmpregado")).toString(),
+            // The name on a line of its own wide enough for the 52
+            // characters the RAIS record holds.
+            TBanda b(33);
+            campo(b, 0, 0.5, 128, QStringLiteral("Nome do empregado"), v.value(QStringLiteral("NomeEmpregado")).toString(),
                   rotulo, valor);
-            campo(b, x[1], 0.5, x[2] - x[1], QStringLiteral("Cód. PIS/PASEP"),
-                  FormatarPisPasep(v.value(QStringLiteral("PISPasep")).toString()), rotulo, valor);
-            campo(b, x[2], 0.5, x[3] - x[2], QStringLiteral("Data nasc."), data(v.value(QStringLiteral("DataNascimento"))),
-                  rotulo, valor);
-            campo(b, x[3], 0.5, x[4] - x[3], QStringLiteral("Data admissão"), data(v.value(QStringLiteral("DataAdmissao"))),
-                  rotulo, valor);
-            campo(b, x[4], 0.5, x[5] - x[4], QStringLiteral("Sexo"), TextoSexoRais(v.value(QStringLiteral("Sexo"))),
-                  rotulo, valor);
-            campo(b, x[5], 0.5, largura - x[5], QStringLiteral("CPF"),
+            campo(b, 130, 0.5, 20, QStringLiteral("Sexo"), TextoSexoRais(v.value(QStringLiteral("Sexo"))), rotulo, valor);
+            campo(b, 152, 0.5, largura - 152, QStringLiteral("CPF"),
                   FormatarCpf(v.value(QStringLiteral("CPF")).toString()), rotulo, valor);
 
             const double y2 = 7.3;
-            const double z[] = {0, 26, 38, 112, 160};
-            campo(b, z[0], y2, z[1] - z[0], QStringLiteral("Tipo sal. contratual"),
-                  TextoTipoSalarioRais(v.value(QStringLiteral("TSContr"))), rotulo, valor);
-            campo(b, z[1], y2, z[2] - z[1], QStringLiteral("Horas"), codigo(v.value(QStringLiteral("Horas"))), rotulo,
+            campo(b, 0, y2, 25, QStringLiteral("Cód. PIS/PASEP"),
+                  FormatarPisPasep(v.value(QStringLiteral("PISPasep")).toString()), rotulo, valor);
+            campo(b, 27, y2, 18, QStringLiteral("Data nasc."), data(v.value(QStringLiteral("DataNascimento"))), rotulo,
                   valor);
-            const QString cbo = v.value(QStringLiteral("CBO")).toString();
-            const QString cargo = v.value(QStringLiteral("Cargo")).toString();
-            campo(b, z[2], y2, z[3] - z[2] - 1, QStringLiteral("Ocupação (CBO)"),
-                  cargo.isEmpty() ? cbo : QStringLiteral("%1 - %2").arg(cbo, cargo), rotulo, valor);
-            campo(b, z[3], y2, z[4] - z[3], QStringLiteral("Grau Instr"),
+            campo(b, 47, y2, 18, QStringLiteral("Data admissão"), data(v.value(QStringLiteral("DataAdmissao"))), rotulo,
+                  valor);
+            campo(b, 67, y2, 24, QStringLiteral("Tipo sal. contratual"),
+                  TextoTipoSalarioRais(v.value(QStringLiteral("TSContr"))), rotulo, valor);
+            campo(b, 93, y2, 11, QStringLiteral("Horas"), codigo(v.value(QStringLiteral("Horas"))), rotulo, valor);
+            campo(b, 106, y2, 44, QStringLiteral("Grau Instr"),
                   TextoGrauInstrucaoRais(v.value(QStringLiteral("GrauInstrucao"))), rotulo, valor);
-            campo(b, z[4], y2, largura - z[4], QStringLiteral("Salário contratual"),
+            campo(b, 152, y2, largura - 152, QStringLiteral("Salário contratual"),
                   dinheiro(v.value(QStringLiteral("SalContratual"))), rotulo, valor, Qt::AlignRight);
 
             const double y3 = 14.1;
-            b.Texto(QRectF(0, y3, 20, 3), QStringLiteral("Remuneração"), rotulo, Qt::AlignLeft | Qt::AlignTop, kCinza);
+            const QString cbo = v.value(QStringLiteral("CBO")).toString();
+            const QString cargo = v.value(QStringLiteral("Cargo")).toString();
+            campo(b, 0, y3, largura, QStringLiteral("Ocupação (CBO)"),
+                  cargo.isEmpty() ? cbo : QStringLiteral("%1 - %2").arg(cbo, cargo), rotulo, valor);
+
+            const double y4 = 20.9;
+            b.Texto(QRectF(0, y4, 20, 3), QStringLiteral("Remuneração"), rotulo, Qt::AlignLeft | Qt::AlignTop, kCinza);
             const double coluna = (largura - 20) / 6;
             for (int m = 0; m < 12; ++m) {
-                const double xm = 20 + (m % 6) * coluna, ym = y3 + (m / 6) * 5.6;
+                const double xm = 20 + (m % 6) * coluna, ym = y4 + (m / 6) * 5.6;
                 campo(b, xm, ym, coluna - 1, QString::fromUtf8(kMeses[m][1]),
                       dinheiro(v.value(QString::fromLatin1(kMeses[m][0]))), rotulo, valor, Qt::AlignRight);
             }
-            b.Linha(QPointF(0, 25.6), QPointF(largura, 25.6), 0.1, kPrata);
+            b.Linha(QPointF(0, 32.6), QPointF(largura, 32.6), 0.1, kPrata);
             r->Adicionar(std::move(b));
         }
         r->TerminarGrupo();

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -304,10 +305,31 @@ bool PreencherDemonstrativosExemplo(ContasDemonstrativos &p, QString *erro)
     TotalizarResultado(p);
 
     // Changes in equity: last year's equity opens, the result comes from the
-    // income statement (mirror), other changes close to this year's equity.
+    // income statement (mirror), the changes listed follow, and this year's
+    // equity is what they add up to. The social fund and the bank
+    // investments take what the listed changes do not explain, so that no
+    // unexplained "other changes" balance the statement.
     f.definir(u"06.01.01.01"_s, vlr(p, u"02.04."_s, true));
     f.fechar(u"06"_s, u"06.05.01.01"_s, vlr(p, u"02.04."_s));
+    {
+        ContaDemonstrativo *outras = p.Procurar(u"06.05.01.01"_s);
+        ContaDemonstrativo *fundo = p.Procurar(u"02.04.01.01"_s);
+        ContaDemonstrativo *aplicacoes = p.Procurar(u"01.01.01.04"_s);
+        if (outras && fundo && aplicacoes && Centavos(outras->Valor) != 0) {
+            const qint64 diferenca = Centavos(outras->Valor);
+            fundo->Valor = double(Centavos(fundo->Valor) - diferenca) / 100.0;
+            aplicacoes->Valor = double(Centavos(aplicacoes->Valor) - diferenca) / 100.0;
+            TotalizarBalancoReceitasDespesas(p);
+            TotalizarResultado(p);
+            f.fechar(u"06"_s, u"06.05.01.01"_s, vlr(p, u"02.04."_s));
+        }
+    }
     TotalizarMutacoes(p);
+
+    // Sources of funds: they account for the year's revenue; "other sources"
+    // takes the difference.
+    if (p.Procurar(u"08.06.03"_s))
+        f.fechar(u"08"_s, u"08.06.03"_s, vlr(p, u"03."_s));
 
     // Cash flow: the closing cash repeats the balance sheet (mirror); the
     // flows explain the change.
@@ -605,11 +627,24 @@ const char *const kFrases[] = {
     "CAPACITAÇÃO PROFISSIONAL DE JOVENS APRENDIZES",
 };
 
-QString nomePessoa(int i)
+// Women's first names: the sex the RAIS records follows the name.
+bool nomeFeminino(int i)
+{
+    static const QSet<QString> femininos{u"MARIA"_s, u"CONCEIÇÃO"_s, u"LÚCIA"_s, u"FÁTIMA"_s, u"MÔNICA"_s,
+                                         u"INÊS"_s, u"HELENA"_s, u"RAÍSSA"_s, u"DÉBORA"_s};
+    return femininos.contains(QString::fromUtf8(kNomes[i % int(std::size(kNomes))]));
+}
+
+// A full name; with `maximo`, one surname less rather than a name cut short.
+QString nomePessoa(int i, int maximo = 0)
 {
     const int nn = int(std::size(kNomes)), ns = int(std::size(kSobrenomes));
-    return QString::fromUtf8(kNomes[i % nn]) + u' ' + QString::fromUtf8(kSobrenomes[(i / nn) % ns]) + u' '
-           + QString::fromUtf8(kSobrenomes[(i / 7 + 3) % ns]);
+    const QString nome = QString::fromUtf8(kNomes[i % nn]), meio = QString::fromUtf8(kSobrenomes[(i / nn) % ns]),
+                  fim = QString::fromUtf8(kSobrenomes[(i / 7 + 3) % ns]);
+    const QString completo = nome + u' ' + meio + u' ' + fim;
+    if (maximo > 0 && completo.size() > maximo)
+        return (nome + u' ' + fim).left(maximo);
+    return completo;
 }
 
 QString memoExemplo(const QString &assunto, int linha)
@@ -618,6 +653,18 @@ QString memoExemplo(const QString &assunto, int linha)
                           "oficinas de educação, saúde e geração de renda.\nObservação: valores conferidos "
                           "pela tesouraria em 31/12; ações com órgãos públicos e parceiros.")
         .arg(assunto).arg(linha + 1);
+}
+
+// The free activities report, as an organisation writes it.
+QString atividadesExemplo(int ano)
+{
+    return QStringLiteral(
+        "Em %1 a associação atendeu 420 crianças e adolescentes no serviço de convivência e fortalecimento de "
+        "vínculos, em oficinas de educação, esporte e cultura no contraturno escolar.\n"
+        "O ambulatório de fisioterapia realizou 6.850 atendimentos pelo convênio com a Secretaria Estadual de "
+        "Saúde, e 86 jovens concluíram os cursos de capacitação profissional.\n"
+        "As famílias atendidas participaram de encontros mensais de orientação sobre saúde, educação e geração "
+        "de renda.").arg(ano);
 }
 
 // The statute's transcription: long enough to be taken as transcribed.
@@ -746,7 +793,11 @@ bool gravarDemonstrativos(QSqlDatabase db, int id, int anoBase, QString *erro)
 bool gravarRais(QSqlDatabase db, int id, int ano, const Local &l, const QString &cnpj, int nDecl, int funcionarios,
                 QString *erro)
 {
-    const auto cbos = LerLinhas(db, u"SELECT CBO FROM CBO ORDER BY CBO LIMIT 200"_s);
+    // The occupations of a social-assistance organisation's staff.
+    const auto cbos = LerLinhas(
+        db, u"SELECT CBO FROM CBO WHERE CBO IN ('251605', '411010', '422105', '513205', '514320', '322205', "
+            "'223605', '239415', '251510', '331205', '411005', '513425', '517330', '782310', '142105', '252210', "
+            "'223905', '223810', '516345', '351305') ORDER BY CBO"_s);
     const Tabela &rais1 = Esquema::Obter(u"DadosRAIS1");
     const Tabela &rais2 = Esquema::Obter(u"DadosRAIS2");
     Insercao declaracoes(db, rais1.nome), empregados(db, rais2.nome);
@@ -765,14 +816,16 @@ bool gravarRais(QSqlDatabase db, int id, int ano, const Local &l, const QString 
             QVariantMap f = linhaLista(rais2, id, e, ano, l);
             f.insert(u"IdRAIS"_s, chave);
             f.insert(u"CNPJ"_s, cnpjDecl);
-            f.insert(u"NomeEmpregado"_s, nomePessoa(e).left(30));
+            f.insert(u"NomeEmpregado"_s, nomePessoa(e, 30));
             f.insert(u"CPF"_s, SoDigitos(CpfExemplo(1000 + e)));
             f.insert(u"PISPasep"_s, QStringLiteral("%1").arg(12000000000LL + qint64(e) * 13));
             f.insert(u"DataNascimento"_s, QDate(1960, 1, 1).addDays((e * 97) % 14000));
             f.insert(u"DataAdmissao"_s, QDate(2000, 1, 1).addDays((e * 31) % 7000));
             if (!cbos.isEmpty())
                 f.insert(u"CBO"_s, cbos[e % cbos.size()].value(0));
-            f.insert(u"Sexo"_s, 1 + e % 2);
+            f.insert(u"Sexo"_s, nomeFeminino(e) ? 2 : 1);
+            f.insert(u"TSContr"_s, u"1"_s);          // monthly
+            f.insert(u"GrauInstrucao"_s, QString::number(5 + e % 5));
             const double salario = ArredondarCentavos(1412.0 + (e % 40) * 137.25);
             for (const char *mes : {"SalJaneiro", "SalFevereiro", "SalMarco", "SalAbril", "SalMaio", "SalJunho",
                                     "SalJulho", "SalAgosto", "SalSetembro", "SalOutubro", "SalNovembro",
@@ -828,19 +881,30 @@ bool preencherFinanceiro(QSqlDatabase db, int id, int ano, bool grande, QString 
                                {u"PIS_V"_s, 4120.00}, {u"COFINS_V"_s, 0.0}},
                               erro))
         return false;
+    // The budget's realised revenue and expenses are the income statement's.
+    auto total = [&](const char *conta) {
+        const auto l = LerLinhas(db, u"SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = :id AND IdConta = :c"_s,
+                                 {{u"id"_s, id}, {u"c"_s, QString::fromLatin1(conta)}});
+        return l.isEmpty() ? 0.0 : ArredondarCentavos(l.first().value(0).toDouble());
+    };
+    const double receitas = total("03."), despesas = total("04.");
+    // Planned a little below what came in, revised upwards in the year.
+    const double previstas = std::round(receitas * 0.95 / 1000.0) * 1000.0;
+    const double previstasDesp = std::round(despesas * 0.96 / 1000.0) * 1000.0;
     if (!atualizarDaPrestacao(
             db, u"DadosOutros"_s, id,
-            {{u"ReceitasPrevistasAnt"_s, 1450000.0}, {u"RevisaoOrcamentariaRec"_s, 30000.0},
-             {u"ReceitasRealizadas"_s, 1512345.67}, {u"DespesasPrevistasAnt"_s, 1420000.0},
-             {u"RevisaoOrcamentariaDesp"_s, 25000.0}, {u"DespesasRealizadas"_s, 1398765.43},
-             {u"ReceitasPrevistasProx"_s, 1600000.0}, {u"DespesasPrevistasProx"_s, 1580000.0},
+            {{u"ReceitasPrevistasAnt"_s, previstas}, {u"RevisaoOrcamentariaRec"_s, 30000.0},
+             {u"ReceitasRealizadas"_s, receitas}, {u"DespesasPrevistasAnt"_s, previstasDesp},
+             {u"RevisaoOrcamentariaDesp"_s, 25000.0}, {u"DespesasRealizadas"_s, despesas},
+             {u"ReceitasPrevistasProx"_s, std::round(receitas * 1.04 / 1000.0) * 1000.0},
+             {u"DespesasPrevistasProx"_s, std::round(despesas * 1.05 / 1000.0) * 1000.0},
              {u"Justificativa"_s, RtfDeTextoSimples(u"As receitas superaram a previsão pelo novo termo de fomento "
                                                      "com o município."_s)},
              {u"PlanosProjetos"_s, RtfDeTextoSimples(u"Ampliação do atendimento de convivência e abertura de uma "
                                                       "turma de capacitação profissional."_s)},
              {u"PlanoContas"_s, RtfDeTextoSimples(u"1 ATIVO\n1.1 Ativo circulante\n2 PASSIVO\n3 RECEITAS\n"
                                                    "4 DESPESAS"_s)},
-             {u"ValorAplicado"_s, 1398765.43}, {u"PercentualAplicado"_s, 100.0}},
+             {u"ValorAplicado"_s, despesas}, {u"PercentualAplicado"_s, 100.0}},
             erro, grande))
         return false;
     // The benefits questionnaire: a few answers.
@@ -995,7 +1059,7 @@ bool preencherGestaoExemplo(QSqlDatabase db, int id, int ano, bool grande, const
          "Reclamação trabalhista de ex-funcionária (horas extras).", "Aguardando audiência de instrução.", 18500.0, 2},
         {"OutrasAcoesJudiciais", "0098765-43.2020.8.19.0001", "4ª VARA CÍVEL",
          "Cobrança de fornecedor de material de construção.", "Acordo em negociação.", 7320.55, 1},
-        {"OutrasAcoesJudiciais2", "0054321-09.2021.8.19.0001", "1ª VARA DA FAZENDA PÚBLICA",
+        {"OutrasAcoesJudiciais2", "0054321-09.2021.8.19.0001", "1ª VARA FAZ. PÚBLICA",
          "Restituição de tributo municipal pago indevidamente.", "Sentença favorável em primeira instância.",
          12900.0, 3},
     };
@@ -1076,7 +1140,7 @@ bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString
                               erro))
         return false;
     if (!atualizarDaPrestacao(db, u"DadosOrgaosGestao"_s, id,
-                              {{u"ODDenominacao"_s, u"CONSELHO DELIBERATIVO"_s}, {u"ODNumeroMembros"_s, 1},
+                              {{u"ODDenominacao"_s, u"CONSELHO DELIBERATIVO"_s}, {u"ODNumeroMembros"_s, 2},
                                {u"ODFormaEleicao"_s, u"ELEITO PELA ASSEMBLEIA GERAL"_s},
                                {u"OGDenominacao"_s, u"DIRETORIA EXECUTIVA"_s}, {u"OGNumeroMembros"_s, 3},
                                {u"OGFormaEleicao"_s, u"ELEITA PELO CONSELHO DELIBERATIVO"_s},
@@ -1141,7 +1205,7 @@ bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString
     for (const char *c : {"IR_APLIC_FIN_V", "IOF_V", "ITR_V", "II_V", "IE_V", "IPI_V", "ICMS_V", "ITCMD_V",
                           "IPVA_V", "ITBI_V", "PIS_V"})
         governanca.insert(QString::fromLatin1(c), 0.0);
-    governanca.insert({{u"IRPJ_V"_s, 18500.0}, {u"CSLL_N"_s, 6660.0}, {u"ISS_V"_s, 9200.0},
+    governanca.insert({{u"IRPJ_V"_s, 18500.0}, {u"CSLL_N"_s, 0.0}, {u"ISS_V"_s, 9200.0},
                        {u"COFINS_V"_s, 5400.0}, {u"INSSPATRONAL_V"_s, 152300.0}});
     if (!atualizarDaPrestacao(db, u"DadosOutros2"_s, id, governanca, erro))
         return false;
@@ -1163,7 +1227,7 @@ bool preencher(QSqlDatabase db, int id, int ano, const OpcoesExemplo &o, QString
                                {u"MembrosSemContato"_s, 6}, {u"DataUltimaAssembleia"_s, QDate(ano, 3, 30)},
                                {u"DataUltimaEleicao"_s, QDate(ano - 1, 3, 28)}, {u"ContribuicaoAssociativa"_s, 1},
                                {u"CAValor"_s, 30.0}, {u"CAPeriodicidade"_s, u"MENSAL"_s},
-                               {u"Atividades"_s, memoExemplo(u"Atividades"_s, 1)}},
+                               {u"Atividades"_s, atividadesExemplo(ano)}},
                               erro))
         return false;
 

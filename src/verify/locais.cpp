@@ -34,7 +34,7 @@ const QList<Local> &locais()
         {"Registros", nullptr, "Registros"},
         {"Representante legal", nullptr, "Representante Legal da Organização"},
         {"Órgãos da Instituição", nullptr, "Informações Sobre os Órgãos da Organização"},
-        {"Orgão", nullptr, "Informações Sobre os Órgãos da Organização"},
+        {"Órgão", nullptr, "Informações Sobre os Órgãos da Organização"},
         {"Informações dos integrantes", nullptr, "Informações dos Integrantes/Membros da Organização"},
         {"Governança", nullptr, "Gestão e Governança"},
         {"Empregabilidade", nullptr, "Empregabilidade e Regime Contábil e SPED"},

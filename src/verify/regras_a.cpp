@@ -228,34 +228,34 @@ QList<Regra> cadastroEEnderecos()
     return {
         regra("V-A01", c, zero("ClassificacaoSociedade"), "Cadastro", "Classificação", "Não selecionada", kErro),
         regra("V-A02", c, curto("NomeEntidade"), "Cadastro", "Nome Empresarial", "Não informado", kErro),
-        regra("V-A03", c, curto("SedeLogradouro"), sede, "Logradouro", "Não Informado", kErro),
-        regra("V-A04", c, vazio("SedeUF"), sede, "UF", "Não Informado", kErro),
-        regra("V-A05", c, curto("SedeMunicipio"), sede, "Município", "Não Informado", kErro),
-        regra("V-A06", c, curto("SedeCep"), sede, "CEP", "Não Informado", kErro),
-        regra("V-A07", c, curto("SedeTelefone"), sede, "Telefone", "Não Informado", kAviso),
-        regra("V-A08", c, branco("Mudanca_ender"), "Cadastro", "Mudança de sede?", "Não Informado", kErro),
-        regra("V-A09", c, curto("EPUFLogradouro"), principal, "Logradouro", "Não Informado", kErro, foraDoEstado),
-        regra("V-A10", c, vazio("EPUFUF"), principal, "UF", "Não Informado", kErro, foraDoEstado),
-        regra("V-A11", c, curto("EPUFMunicipio"), principal, "Município", "Não Informado", kErro, foraDoEstado),
-        regra("V-A12", c, curto("EPUFCEP"), principal, "CEP", "Não Informado", kErro, foraDoEstado),
-        regra("V-A13", c, curto("EPUFTelefone"), principal, "Telefone", "Não Informado", kAviso, foraDoEstado),
-        regra("V-A14", c, curto("EPUFCNPJ"), principal, "CNPJ", "Não Informado", kErro, foraDoEstado),
+        regra("V-A03", c, curto("SedeLogradouro"), sede, "Logradouro", "Não informado", kErro),
+        regra("V-A04", c, vazio("SedeUF"), sede, "UF", "Não informado", kErro),
+        regra("V-A05", c, curto("SedeMunicipio"), sede, "Município", "Não informado", kErro),
+        regra("V-A06", c, curto("SedeCep"), sede, "CEP", "Não informado", kErro),
+        regra("V-A07", c, curto("SedeTelefone"), sede, "Telefone", "Não informado", kAviso),
+        regra("V-A08", c, branco("Mudanca_ender"), "Cadastro", "Mudança de sede?", "Não informado", kErro),
+        regra("V-A09", c, curto("EPUFLogradouro"), principal, "Logradouro", "Não informado", kErro, foraDoEstado),
+        regra("V-A10", c, vazio("EPUFUF"), principal, "UF", "Não informado", kErro, foraDoEstado),
+        regra("V-A11", c, curto("EPUFMunicipio"), principal, "Município", "Não informado", kErro, foraDoEstado),
+        regra("V-A12", c, curto("EPUFCEP"), principal, "CEP", "Não informado", kErro, foraDoEstado),
+        regra("V-A13", c, curto("EPUFTelefone"), principal, "Telefone", "Não informado", kAviso, foraDoEstado),
+        regra("V-A14", c, curto("EPUFCNPJ"), principal, "CNPJ", "Não informado", kErro, foraDoEstado),
         regra("V-A15", c, naoRespondida("OutrosEnderecosPais"), "Outros endereços", "Outros endereços no País",
-              "Não Informado", kErro),
+              "Não informado", kErro),
         regra("V-A16", QStringLiteral("qOutrosEnderecos"), semLinhas(), "Outros endereços", "Outros endereços",
               "Não relacionados", kErro, cadastroSim("OutrosEnderecosPais")),
-        endereco("V-A17", curto("Logradouro"), "Logradouro", "Não Informado", kErro),
-        endereco("V-A18", vazio("UF"), "UF", "Não Informado", kErro),
-        endereco("V-A19", curto("Municipio"), "Município", "Não Informado", kErro),
-        endereco("V-A20", curto("CEP"), "CEP", "Não Informado", kErro),
+        endereco("V-A17", curto("Logradouro"), "Logradouro", "Não informado", kErro),
+        endereco("V-A18", vazio("UF"), "UF", "Não informado", kErro),
+        endereco("V-A19", curto("Municipio"), "Município", "Não informado", kErro),
+        endereco("V-A20", curto("CEP"), "CEP", "Não informado", kErro),
         endereco("V-A21",
                  [](const Verificacao &v, const Linha &l) {
                      return !Curto(l, "CNPJ") && Aparado(l.Texto("CNPJ")) == Aparado(v.Cadastro().Texto("CNPJ"));
                  },
                  "CNPJ", "Igual ao endereço principal", kAviso),
-        endereco("V-A22", curto("CNPJ"), "CNPJ", "Não Informado", kErro),
+        endereco("V-A22", curto("CNPJ"), "CNPJ", "Não informado", kErro),
         regra("V-A23", c, naoRespondida("OutrosenderecosExterior"), "Outros Endereços",
-              "Outros Endereços no Exterior", "Não Informado", kErro),
+              "Outros Endereços no Exterior", "Não informado", kErro),
     };
 }
 
@@ -269,45 +269,45 @@ QList<Regra> instituicaoEAssociacoes()
     const char *quadro = "Quadro Associativo";
     return {
         regra("V-A24", c, documentoSemArquivo("LeiAutorizacao", "LeiPdf"), inst, "Arquivo Pdf Lei de autorização",
-              "Não Informado", kAviso, fundacao),
+              "Não informado", kAviso, fundacao),
         regra("V-A25", c, documentoSemArquivo("LADecretoLegislativo", "DecretoPdf"), inst,
-              "Arquivo Pdf Decreto de constituição", "Não Informado", kAviso, fundacao),
+              "Arquivo Pdf Decreto de constituição", "Não informado", kAviso, fundacao),
         regra("V-A26", c, documentoSemArquivo("OrgEstrangAutorizFunc", "AutorizacaoPdf"), inst,
-              "Arquivo Pdf autorização empr.estrangeira", "Não Informado", kAviso, fundacao),
+              "Arquivo Pdf autorização empr.estrangeira", "Não informado", kAviso, fundacao),
         regra("V-A27", c, documentoSemArquivo("ECTabeliao", "EscrituraPdf"), inst,
-              "Arquivo Pdf Escritura de constituição", "Não Informado", kAviso, fundacao),
-        regra("V-A28", c, zero("Direito"), inst, "Direito", "Não Informado", kErro, fundacao),
-        regra("V-A29", c, zero("FormaInstituicao"), inst, "Forma de Instituicao", "Não Informado", kErro, fundacao),
+              "Arquivo Pdf Escritura de constituição", "Não informado", kAviso, fundacao),
+        regra("V-A28", c, zero("Direito"), inst, "Direito", "Não informado", kErro, fundacao),
+        regra("V-A29", c, zero("FormaInstituicao"), inst, "Forma de Instituicao", "Não informado", kErro, fundacao),
         regra("V-A30", c,
               [](const Verificacao &, const Linha &l) {
                   return Escolha(l, "InstPoderPublico") == 2 && Escolha(l, "InstPessoaFisica") == 2
                          && Escolha(l, "InstPessoaJuridica") == 2;
               },
-              inst, "Instituidor", "Não Informado", kErro, fundacao),
+              inst, "Instituidor", "Não informado", kErro, fundacao),
         regra("V-A31", QStringLiteral("qInstituidores"), semLinhas(), inst, "Nomes dos Instituidores",
               "Não relacionados", kErro, fundacao),
         regra("V-A32", c, curto("ECData"), inst, "Data da Escritura de Constituição", "Não Informada", kErro,
               fundacao),
-        regra("V-A33", c, curto("ECTabeliao"), inst, "Tabelião Escrit. Constituição", "Não Informado", kErro,
+        regra("V-A33", c, curto("ECTabeliao"), inst, "Tabelião Escrit. Constituição", "Não informado", kErro,
               fundacao),
-        regra("V-A34", c, curto("PAMPPortaria"), inst, "Portaria/Resolução de Aprovação do MP", "Não Informado",
+        regra("V-A34", c, curto("PAMPPortaria"), inst, "Portaria/Resolução de Aprovação do MP", "Não informado",
               kAviso, fundacao),
         regra("V-A35", c, curto("AssembleiaData"), inst, "Data da Assembléia de Instituição", "Não Informada",
               kAviso, associacao),
-        regra("V-A36", c, branco("AssembleiaMembros"), inst, "No. associados/membros inst.", "Não Informado",
+        regra("V-A36", c, branco("AssembleiaMembros"), inst, "No. associados/membros inst.", "Não informado",
               kAviso, associacao),
         regra("V-A37", outros, curto("DataUltimaAssembleia"), quadro, "Data últ. Assembléia", "Não Informada",
               kAviso, associacao),
         regra("V-A38", outros, curto("DataUltimaEleicao"), quadro, "Data da última eleição", "Não Informada",
               kAviso, associacao),
         regra("V-A39", outros, branco("MembrosRegistrados"), quadro, "No. assoc/membr registrados",
-              "Não Informado", kAviso, associacao),
-        regra("V-A40", outros, branco("MembrosEmDia"), quadro, "No. assoc/membr em dia", "Não Informado", kAviso,
+              "Não informado", kAviso, associacao),
+        regra("V-A40", outros, branco("MembrosEmDia"), quadro, "No. assoc/membr em dia", "Não informado", kAviso,
               associacao),
-        regra("V-A41", outros, branco("MembrosEmAtraso"), quadro, "No. assoc/membr em atraso", "Não Informado",
+        regra("V-A41", outros, branco("MembrosEmAtraso"), quadro, "No. assoc/membr em atraso", "Não informado",
               kAviso, associacao),
         regra("V-A42", outros, branco("MembrosSemContato"), quadro, "No. assoc/membr sem contato",
-              "Não Informado", kAviso, associacao),
+              "Não informado", kAviso, associacao),
     };
 }
 
@@ -319,13 +319,13 @@ QList<Regra> identificacaoEstatutoFinalidade()
     const Condicao regimento = [](const Verificacao &, const Linha &l) { return Escolha(l, "RegimentoInterno") == 1; };
     return {
         regra("V-A43", c, nulo("DataInicioAtividades"), "Instituição", "Data de Início de Atividades",
-              "Não Informado", kAviso),
-        regra("V-A44", c, zero("DotacaoInicial"), "Dotação inicial", "Valor nominal", "Não Informado", kAviso),
+              "Não informado", kAviso),
+        regra("V-A44", c, zero("DotacaoInicial"), "Dotação inicial", "Valor nominal", "Não informado", kAviso),
         regra("V-A45", c, curto("DataReferencia"), "Dotação inicial", "Data de referência", "Não Informada",
               kAviso),
         regra("V-A46", c, [](const Verificacao &, const Linha &l) { return CnpjFicticio(l.Texto("CNPJ")); }, ident,
-              "CNPJ", "Não Informado ou inválido", kErro),
-        regra("V-A47", c, curto("CodigoNaturezaJuridica"), ident, "Código da Natureza Jurídica", "Não Informado",
+              "CNPJ", "Não informado ou inválido", kErro),
+        regra("V-A47", c, curto("CodigoNaturezaJuridica"), ident, "Código da Natureza Jurídica", "Não informado",
               kErro),
         regra("V-A48", c,
               [](const Verificacao &v, const Linha &l) {
@@ -335,38 +335,38 @@ QList<Regra> identificacaoEstatutoFinalidade()
               },
               ident, "Código da Natureza Jurídica", "Código inválido", kAviso),
         regra("V-A49", c, curto("CodigoAtividadeEconomica"), ident, "Código da Atividade Econômica",
-              "Não Informado", kErro),
-        regra("V-A50", c, curto("InscricaoEstadual"), ident, "Inscrição Estadual", "Não Informado", kErro),
-        regra("V-A51", c, curto("InscricaoMunicipal"), ident, "Inscrição Municipal", "Não Informado", kErro),
-        regra("V-A52", c, curto("EncerramentoExercicio"), ident, "Encerramento do Exercicio", "Não Informado",
+              "Não informado", kErro),
+        regra("V-A50", c, curto("InscricaoEstadual"), ident, "Inscrição Estadual", "Não informado", kErro),
+        regra("V-A51", c, curto("InscricaoMunicipal"), ident, "Inscrição Municipal", "Não informado", kErro),
+        regra("V-A52", c, curto("EncerramentoExercicio"), ident, "Encerramento do Exercício", "Não informado",
               kErro),
         regra("V-A53", c, zero("Isenta"), ident, "Isenção e imunidade", "Não Informadas", kErro, antesDe2009),
         regra("V-A54", c, zero("LucroReal"), ident, "Inscrição no SIMPLES", "Não Informada", kErro, antesDe2009),
-        regra("V-A55", c, nulo("EstatutoNumeroReformas"), "Estatuto", "Número de reformas", "Não Informado",
+        regra("V-A55", c, nulo("EstatutoNumeroReformas"), "Estatuto", "Número de reformas", "Não informado",
               kAviso),
         regra("V-A56", c,
               [](const Verificacao &, const Linha &l) {
                   return l.Inteiro("EstatutoNumeroReformas") > 0 && l.Nulo("EstatutoDataUltimaReforma");
               },
-              "Estatuto", "Data última reforma", "Não Informado", kAviso),
+              "Estatuto", "Data última reforma", "Não informado", kAviso),
         regra("V-A57", c,
               [](const Verificacao &, const Linha &l) { return Aparado(l.Texto("EstatutoTranscricao")).size() < 300; },
-              "Estatuto", "Transcrição do Estatuto (MÍN. 300 CARACTERES)", "Não Informado", kErro),
-        regra("V-A58", c, naoRespondida("RegimentoInterno"), "Regimento Interno", "Regimento", "Não Informado",
+              "Estatuto", "Transcrição do Estatuto (MÍN. 300 CARACTERES)", "Não informado", kErro),
+        regra("V-A58", c, naoRespondida("RegimentoInterno"), "Regimento Interno", "Regimento", "Não informado",
               kErro),
         regra("V-A59", c, seSim("RegimentoInterno", nulo("RINumeroReformas")), "Regimento Interno",
-              "Número de reformas", "Não Informado", kAviso),
+              "Número de reformas", "Não informado", kAviso),
         regra("V-A60", c, seSim("RegimentoInterno", curto("RITranscricao")), "Regimento Interno",
-              "Transcrição do Reg. Interno", "Não Informado", kErro),
+              "Transcrição do Reg. Interno", "Não informado", kErro),
         regra("V-A61", c, curto("Missao"), "Finalidade", "Missão", "Não Informada", kAviso),
-        regra("V-A62", c, curto("PrincipalAreaAtuacao"), "Finalidade", "Principal Área de Atuacao", "Não Informado",
+        regra("V-A62", c, curto("PrincipalAreaAtuacao"), "Finalidade", "Principal Área de Atuação", "Não informado",
               kErro),
         // Area "14." is the one that asks for a short description of the area.
         regra("V-A63", c,
               [](const Verificacao &, const Linha &l) {
                   return l.Texto("PrincipalAreaAtuacao") == QLatin1String("14.") && Curto(l, "PrincipalAreaOutra");
               },
-              "Finalidade", "Principal Área de Atuacao", "Indicada outra mas não informada", kErro),
+              "Finalidade", "Principal Área de Atuação", "Indicada outra mas não informada", kErro),
     };
 }
 
@@ -383,9 +383,9 @@ QList<Regra> esferas(const char *flag, const std::array<Esfera, 3> &esfera, cons
     const Portao sim = cadastroSim(flag);
     QList<Regra> r;
     for (const Esfera &e : esfera)
-        r.append(regra(e.id, kCadastro, zero(e.coluna), "Registros", e.campo, "Não Informado", kAviso, sim));
+        r.append(regra(e.id, kCadastro, zero(e.coluna), "Registros", e.campo, "Não informado", kAviso, sim));
     r.append(regra(idTodas, kCadastro, somaSeis(esfera[0].coluna, esfera[1].coluna, esfera[2].coluna), "Registros",
-                   campoTodas, "Não Informado", kErro, sim));
+                   campoTodas, "Não informado", kErro, sim));
     return r;
 }
 
@@ -393,7 +393,7 @@ QList<Regra> registros()
 {
     const QString &c = kCadastro;
     const char *reg = "Registros";
-    const char *ni = "Não Informado";
+    const char *ni = "Não informado";
     const Portao cebas = cadastroSim("CertificadoFilantropia");
     QList<Regra> r{
         regra("V-A64", c, zero("Caracteristica"), reg, "Caracterização", "Não Informada", kErro, anoDepoisDe(2018)),
@@ -406,21 +406,21 @@ QList<Regra> registros()
         regra("V-A67", c, naoRespondida("CFAssSocial"), reg, "CEBAS Assistência social", ni, kAviso, cebas),
         regra("V-A68", c, seSim("CFAssSocial", [](const Verificacao &, const Linha &l) {
                   return semArquivo(l, "CebasAssSocpdf");
-              }), reg, "CEBAS Assistência social", "Pdf Não Informado", kAviso, cebas),
+              }), reg, "CEBAS Assistência social", "Pdf Não informado", kAviso, cebas),
         regra("V-A69", c, naoRespondida("CFSaude"), reg, "CEBAS Saúde", ni, kAviso, cebas),
         regra("V-A70", c, seSim("CFSaude", [](const Verificacao &, const Linha &l) {
                   return semArquivo(l, "CebasSaudepdf");
-              }), reg, "CEBAS Saúde", "Pdf Não Informado", kAviso, cebas),
+              }), reg, "CEBAS Saúde", "Pdf Não informado", kAviso, cebas),
         regra("V-A71", c, naoRespondida("CFEducacao"), reg, "CEBAS Educação", ni, kAviso, cebas),
         regra("V-A72", c, seSim("CFEducacao", [](const Verificacao &, const Linha &l) {
                   return semArquivo(l, "CebasEducpdf");
-              }), reg, "CEBAS Educação", "Pdf Não Informado", kAviso, cebas),
+              }), reg, "CEBAS Educação", "Pdf Não informado", kAviso, cebas),
         regra("V-A73", c, somaSeis("CFAssSocial", "CFSaude", "CFEducacao"), reg,
               "CEBAS: Ass.Social, Saúde, Educação", ni, kErro, cebas),
         regra("V-A74", c, naoRespondida("DUP"), reg, "Declaração de Utilidade Pública", ni, kErro),
         regra("V-A79", c, naoRespondida("OSCIP"), reg, "OSCIP", ni, kErro),
         regra("V-A84", c, naoRespondida("OrgSocial"), reg, "OS", ni, kErro),
-        regra("V-A85", c, naoRespondida("IncentivoFiscal"), reg, "captação de recursos via incentivo fiscal", ni,
+        regra("V-A85", c, naoRespondida("IncentivoFiscal"), reg, "Captação de recursos via incentivo fiscal", ni,
               kErro),
         regra("V-A90", c, naoRespondida("OutrosReg"), reg, "Outros Registros", ni, kErro),
         regra("V-A91", QStringLiteral("qRegistros"), semLinhas(), reg, "Outros Registros",
@@ -448,7 +448,7 @@ QList<Regra> representanteEOrgaos()
     const char *rl = "Representante legal";
     const char *gestao = "Aspectos da Gestão";
     const char *orgaosInst = "Órgãos da Instituição";
-    const char *ni = "Não Informado";
+    const char *ni = "Não informado";
     // A body named, and the description of its meetings on the registration row missing.
     const auto semReunioes = [](const char *denominacao, bool (*nomeado)(const Linha &, QAnyStringView),
                                 const char *reunioes) -> Condicao {
@@ -475,32 +475,32 @@ QList<Regra> representanteEOrgaos()
         regra("V-A99", o, semReunioes("ODDenominacao", bCurto, "ReuniaoConsSuperior"), gestao,
               "Reuniões do Órgão Deliberativo", ni, kAviso),
         regra("V-A100", o, semNumero("ODDenominacao", "ODNumeroMembros"), orgaosInst,
-              "Núm. membros Orgão deliberativo", ni, kErro),
-        regra("V-A101", o, curto("ODDenominacao"), orgaosInst, "Orgão deliberativo", ni, kAviso),
+              "Núm. membros Órgão deliberativo", ni, kErro),
+        regra("V-A101", o, curto("ODDenominacao"), orgaosInst, "Órgão deliberativo", ni, kAviso),
         regra("V-A102", o, semReunioes("OGDenominacao", bCurto, "ReuniaoDiretoria"), gestao,
               "Reuniões do Órgão de Gestão", ni, kAviso),
         regra("V-A103", o, semNumero("OGDenominacao", "OGNumeroMembros"), orgaosInst,
-              "Núm. membros do Orgão Gestão", ni, kErro),
-        regra("V-A104", o, curto("OGDenominacao"), orgaosInst, "Orgão de gestão", ni, kAviso),
+              "Núm. membros do Órgão Gestão", ni, kErro),
+        regra("V-A104", o, curto("OGDenominacao"), orgaosInst, "Órgão de gestão", ni, kAviso),
         regra("V-A105", o, semReunioes("OrgaoSuperior", bBranco, "ReuniaoOrgaoSuperior"), gestao,
               "Reuniões do Órgão Superior", ni, kAviso),
-        regra("V-A106", o, curto("OCIDenominacao"), orgaosInst, "Orgão de Controle Interno", ni, kAviso),
-        regra("V-A107", o, curto("OrgaoSuperior"), orgaosInst, "Orgão Superior", ni, kAviso, classificacao(2)),
+        regra("V-A106", o, curto("OCIDenominacao"), orgaosInst, "Órgão de Controle Interno", ni, kAviso),
+        regra("V-A107", o, curto("OrgaoSuperior"), orgaosInst, "Órgão Superior", ni, kAviso, classificacao(2)),
     };
 }
 
 QList<Regra> membros()
 {
-    const char *ni = "Não Informado";
+    const char *ni = "Não informado";
     const char *integrantes = "Informações dos integrantes";
     const Portao depoisDe2016 = [](const Verificacao &v) { return temMembrosDeclarados(v) && v.Ano() > 2016; };
     return {
-        regra("V-A108", kMembros, semLinhas(), integrantes, "Integrantes da Instituição", "Não Informados", kErro,
+        regra("V-A108", kMembros, semLinhas(), integrantes, "Integrantes da Instituição", "Não informados", kErro,
               temMembrosDeclarados),
         {.id = QStringLiteral("V-A109"), .portao = temMembrosDeclarados, .visao = kMembros, .cadaLinha = true,
          .grupo = QStringLiteral("Membros"), .condicao = curto("Nome"), .tipo = integrantes, .campo = "Nome",
          .mensagem = ni, .problema = kErro},
-        membro("V-A110", curto("Orgao"), "Orgão", ni, kErro),
+        membro("V-A110", curto("Orgao"), "Órgão", ni, kErro),
         membro("V-A111", residente(curto("Cargo")), "Cargo", ni, kErro),
         membro("V-A112", residente(curto("CPF")), "CPF", ni, kErro),
         membro("V-A113", residente([](const Verificacao &, const Linha &m) {

@@ -216,7 +216,7 @@ QList<Regra> RegrasB()
     const char *const informacoes = "Informações do Balanço";
     const char *const contador = "Responsável/Contador";
     const char *const empregos = "Empregabilidade";
-    const char *const naoInformado = "Não Informado";
+    const char *const naoInformado = "Não informado";
 
     return {
         // Balance sheet totals.
@@ -262,7 +262,7 @@ QList<Regra> RegrasB()
          .problema = kErro},
         {.id = "V-B09", .portao = antesDe(2014), .visao = "qDadosCadastrais",
          .condicao = [](const Verificacao &, const Linha &c) { return Zero(c, "TemDirf"); },
-         .tipo = "Espelho da DIPJ/DIRF", .campo = "Apresenta a DIRF", .mensagem = "Não Informado",
+         .tipo = "Espelho da DIPJ/DIRF", .campo = "Apresenta a DIRF", .mensagem = "Não informado",
          .problema = kErro},
 
         // Value added: computed ("10.99") and distributed ("11.99").
@@ -379,17 +379,17 @@ QList<Regra> RegrasB()
              const QString orgao = MaiusculasAscii(Aparado(v.Visao("qOrgaosGestao").Primeira().Texto("OCIDenominacao")));
              return orgao != QStringLiteral("NÃO PREVISTO NO ESTATUTO") && semConteudo(l, "ParecerOCIpdf");
          },
-         .tipo = "Pareceres", .campo = "Parecer Órgão Contr Interno", .mensagem = "Não Informado", .problema = kErro},
+         .tipo = "Pareceres", .campo = "Parecer Órgão Contr Interno", .mensagem = "Não informado", .problema = kErro},
         {.id = "V-B41", .visao = "qDadosBalanco",
          .condicao = [](const Verificacao &v, const Linha &l) {
              return auditoria(v) && semConteudo(l, "ParecerAEpdf");
          },
-         .tipo = "Pareceres", .campo = "Parecer Auditoria Externa", .mensagem = "Não Informado", .problema = kAviso},
+         .tipo = "Pareceres", .campo = "Parecer Auditoria Externa", .mensagem = "Não informado", .problema = kAviso},
         {.id = "V-B42", .visao = "qDadosBalanco",
          .condicao = [](const Verificacao &v, const Linha &l) {
              return auditoria(v) && l.Inteiro("ParecerOSAprovacao") > 1 && semConteudo(l, "ParecerOSpdf");
          },
-         .tipo = "Pareceres", .campo = "Parecer do Órgão Superior", .mensagem = "Não Informado", .problema = kAviso},
+         .tipo = "Pareceres", .campo = "Parecer do Órgão Superior", .mensagem = "Não informado", .problema = kAviso},
 
         // Registration and publication of the balance sheet.
         balanco("V-B43", [](const Linha &l) { return Branco(l, "FormaRegistro"); }, informacoes,
@@ -427,6 +427,6 @@ QList<Regra> RegrasB()
                        return Escolha(l, "AuditoriaTC") == 1 && Escolha(l, "AuditoriaTCMunicipio") == 2
                               && Escolha(l, "AuditoriaTCEstado") == 2 && Escolha(l, "AuditoriaTCUniao") == 2;
                    },
-                   "Orgão Tribunal de Contas", "Não definido", kErro),
+                   "Órgão Tribunal de Contas", "Não definido", kErro),
     };
 }

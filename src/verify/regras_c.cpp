@@ -14,7 +14,7 @@ namespace {
 
 using Teste = std::function<bool(const Linha &)>;
 
-const char *const kNaoInformado = "Não Informado";
+const char *const kNaoInformado = "Não informado";
 const char *const kNenhumRegistro = "Nenhum registro informado";
 const char *const kDatasInvertidas = "Início posterior ao fim";
 
@@ -180,7 +180,7 @@ QList<Regra> RegrasC()
         // Grants and contributions.
         naoRespondida("V-C01", "TemAuxilios", fin, "Auxílios e contribuições", kNaoInformado, kErro),
         listaVazia("V-C02", "TemAuxilios", "qAuxilios", fin, "Auxílios e contribuições", kErro),
-        financiamento("V-C03", "qAuxilios", "TemAuxilios", curto("Orgao"), "Auxílios e contribuições", "Orgão", kErro),
+        financiamento("V-C03", "qAuxilios", "TemAuxilios", curto("Orgao"), "Auxílios e contribuições", "Órgão", kErro),
         financiamento("V-C04", "qAuxilios", "TemAuxilios", nula("Data"), "Auxílios e contribuições", "Data de assinatura", kErro),
         financiamento("V-C05", "qAuxilios", "TemAuxilios", zero("Valor"), "Auxílios e contribuições", "Valor recebido", kAviso),
         financiamento("V-C06", "qAuxilios", "TemAuxilios", zero("ValorProjeto"), "Auxílios e contribuições", "Valor do projeto", kAviso),
@@ -190,7 +190,7 @@ QList<Regra> RegrasC()
         // Social subsidies.
         naoRespondida("V-C09", "TemSubvencoes", fin, "Subvenções sociais", kNaoInformado, kErro),
         listaVazia("V-C10", "TemSubvencoes", "qSubvencoes", fin, "Subvenções", kErro),
-        financiamento("V-C11", "qSubvencoes", "TemSubvencoes", curto("Orgao"), "Subvenções", "Orgão", kErro),
+        financiamento("V-C11", "qSubvencoes", "TemSubvencoes", curto("Orgao"), "Subvenções", "Órgão", kErro),
         financiamento("V-C12", "qSubvencoes", "TemSubvencoes", nula("Data"), "Subvenções", "Data de assinatura", kErro),
         financiamento("V-C13", "qSubvencoes", "TemSubvencoes", zero("Valor"), "Subvenções", "Valor recebido", kAviso),
         financiamento("V-C14", "qSubvencoes", "TemSubvencoes", zero("ValorProjeto"), "Subvenções", "Valor do projeto", kAviso),
@@ -200,7 +200,7 @@ QList<Regra> RegrasC()
         // Agreements.
         naoRespondida("V-C17", "TemConvenios", fin, "Convênios, acordos ou ajustes", kNaoInformado, kErro),
         listaVazia("V-C18", "TemConvenios", "qConvenios", fin, "Convênios", kErro),
-        financiamento("V-C19", "qConvenios", "TemConvenios", curto("Orgao"), "Convênios", "Orgão", kErro),
+        financiamento("V-C19", "qConvenios", "TemConvenios", curto("Orgao"), "Convênios", "Órgão", kErro),
         financiamento("V-C20", "qConvenios", "TemConvenios", nula("Data"), "Convênios", "Data de assinatura", kErro),
         financiamento("V-C21", "qConvenios", "TemConvenios", nula("DataInicio"), "Convênios", "Data de início", kErro),
         financiamento("V-C22", "qConvenios", "TemConvenios", nula("DataFim"), "Convênios", "Data de término", kErro),
@@ -214,7 +214,7 @@ QList<Regra> RegrasC()
         // Management contracts.
         naoRespondida("V-C29", "TemContratosGestao", fin, "Contratos de gestão", kNaoInformado, kErro),
         listaVazia("V-C30", "TemContratosGestao", "qContratosGestao", fin, "Contratos de gestão", kErro),
-        financiamento("V-C31", "qContratosGestao", "TemContratosGestao", curto("Orgao"), "Contratos de gestão", "Orgão", kErro),
+        financiamento("V-C31", "qContratosGestao", "TemContratosGestao", curto("Orgao"), "Contratos de gestão", "Órgão", kErro),
         financiamento("V-C32", "qContratosGestao", "TemContratosGestao", nula("Data"), "Contratos de gestão", "Data do contrato", kErro),
         financiamento("V-C33", "qContratosGestao", "TemContratosGestao", nula("DataInicio"), "Contratos de gestão", "Data de início", kErro),
         financiamento("V-C34", "qContratosGestao", "TemContratosGestao", nula("DataFim"), "Contratos de gestão", "Data de término", kErro),
@@ -226,7 +226,7 @@ QList<Regra> RegrasC()
         // Partnership terms.
         naoRespondida("V-C39", "TemParcerias", fin, "Termos de parceria", kNaoInformado, kErro),
         listaVazia("V-C40", "TemParcerias", "qParcerias", fin, "Termos de parcerias", kErro),
-        financiamento("V-C41", "qParcerias", "TemParcerias", curto("Orgao"), "Termos de parcerias", "Orgão", kErro),
+        financiamento("V-C41", "qParcerias", "TemParcerias", curto("Orgao"), "Termos de parcerias", "Órgão", kErro),
         financiamento("V-C42", "qParcerias", "TemParcerias", nula("Data"), "Termos de parcerias", "Data do contrato", kErro),
         financiamento("V-C43", "qParcerias", "TemParcerias", nula("DataInicio"), "Termos de parcerias", "Data de início", kErro),
         financiamento("V-C44", "qParcerias", "TemParcerias", nula("DataFim"), "Termos de parcerias", "Data de término", kErro),
@@ -238,7 +238,7 @@ QList<Regra> RegrasC()
         // Contracts.
         naoRespondida("V-C49", "TemContratos", fin, "Contratos", kNaoInformado, kErro),
         listaVazia("V-C50", "TemContratos", "qContratos", fin, "Contratos", kErro),
-        financiamento("V-C51", "qContratos", "TemContratos", curto("Orgao"), "Contratos", "Orgão", kErro),
+        financiamento("V-C51", "qContratos", "TemContratos", curto("Orgao"), "Contratos", "Órgão", kErro),
         financiamento("V-C52", "qContratos", "TemContratos", nula("Data"), "Contratos", "Data do contrato", kErro),
         financiamento("V-C53", "qContratos", "TemContratos", nula("DataInicio"), "Contratos", "Data de início", kErro),
         financiamento("V-C54", "qContratos", "TemContratos", nula("DataFim"), "Contratos", "Data de término", kErro),
@@ -250,7 +250,7 @@ QList<Regra> RegrasC()
         // Development terms.
         naoRespondida("V-C59", "TEMFOMENTO", fin, "Termo Fomento", kNaoInformado, kErro),
         listaVazia("V-C60", "TEMFOMENTO", "qFomento", fin, "Termo Fomento", kErro),
-        financiamento("V-C61", "qFomento", "TEMFOMENTO", curto("Orgao"), "Termo de Fomento", "Orgão", kErro),
+        financiamento("V-C61", "qFomento", "TEMFOMENTO", curto("Orgao"), "Termo de Fomento", "Órgão", kErro),
         financiamento("V-C62", "qFomento", "TEMFOMENTO", nula("Data"), "Termo de Fomento", "Data", kErro),
         financiamento("V-C63", "qFomento", "TEMFOMENTO", nula("DataInicio"), "Termo de Fomento", "Data de início", kErro),
         financiamento("V-C64", "qFomento", "TEMFOMENTO", nula("DataFim"), "Termo de Fomento", "Data de término", kErro),
@@ -262,7 +262,7 @@ QList<Regra> RegrasC()
         // Collaboration terms.
         naoRespondida("V-C69", "TEMCOLABORACAO", fin, "Termo Colaboração", kNaoInformado, kErro),
         listaVazia("V-C70", "TEMCOLABORACAO", "qColaboracao", fin, "Termo Colaboração", kErro),
-        financiamento("V-C71", "qColaboracao", "TEMCOLABORACAO", curto("Orgao"), "Termo de Colaboração", "Orgão", kErro),
+        financiamento("V-C71", "qColaboracao", "TEMCOLABORACAO", curto("Orgao"), "Termo de Colaboração", "Órgão", kErro),
         financiamento("V-C72", "qColaboracao", "TEMCOLABORACAO", nula("Data"), "Termo de Colaboração", "Data", kErro),
         financiamento("V-C73", "qColaboracao", "TEMCOLABORACAO", nula("DataInicio"), "Termo de Colaboração", "Data de início", kErro),
         financiamento("V-C74", "qColaboracao", "TEMCOLABORACAO", nula("DataFim"), "Termo de Colaboração", "Data de término", kErro),
@@ -274,7 +274,7 @@ QList<Regra> RegrasC()
         // Collaboration agreements: no value rules.
         naoRespondida("V-C79", "TEMACORDOCOLAB", fin, "Acordo Colaboração", kNaoInformado, kErro),
         listaVazia("V-C80", "TEMACORDOCOLAB", "qAcorColaboracao", fin, "Acordo Colaboração", kErro),
-        financiamento("V-C81", "qAcorColaboracao", "TEMACORDOCOLAB", curto("Orgao"), "Acordo Colaboração", "Orgão", kErro),
+        financiamento("V-C81", "qAcorColaboracao", "TEMACORDOCOLAB", curto("Orgao"), "Acordo Colaboração", "Órgão", kErro),
         financiamento("V-C82", "qAcorColaboracao", "TEMACORDOCOLAB", nula("Data"), "Acordo Colaboração", "Data", kErro),
         financiamento("V-C83", "qAcorColaboracao", "TEMACORDOCOLAB", nula("DataInicio"), "Acordo Colaboração", "Data início", kErro),
         financiamento("V-C84", "qAcorColaboracao", "TEMACORDOCOLAB", nula("DataFim"), "Acordo Colaboração", "Data término", kErro),

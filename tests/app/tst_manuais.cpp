@@ -49,6 +49,7 @@ private slots:
     void marcacao_data();
     void marcacao();
     void imagemAusenteFalha();
+    void subtituloNuncaNoFimDaPagina();
 
 private:
     std::unique_ptr<BancoTeste> banco_;
@@ -171,6 +172,30 @@ void TstManuais::imagemAusenteFalha()
     QVERIFY(!GravarManualPdf(QStringLiteral("# T\n\n![Tela](imagens/nao-existe.png)\n"), pdf, &erro, d.path()));
     QVERIFY2(erro.contains(QStringLiteral("imagens/nao-existe.png")), qPrintable(erro));
     QVERIFY(!QFileInfo::exists(pdf));
+}
+
+void TstManuais::subtituloNuncaNoFimDaPagina()
+{
+    // "**Erros comuns de preenchimento**" heads its list: it never ends a
+    // page of the filling manual alone, nor does a heading.
+    const QString caminho = ArquivoManual(QStringLiteral("Preenchimento.pdf"));
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(caminho), QPdfDocument::Error::None);
+    const QStringList titulos = TitulosManual(lerManual(QStringLiteral("preenchimento.md")));
+    QVERIFY(pdf.pageCount() > 5);
+    for (int i = 0; i + 1 < pdf.pageCount(); ++i) {
+        QStringList linhas;
+        for (const QString &l : pdf.getAllText(i).text().split(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}]+"))))
+            if (!l.simplified().isEmpty())
+                linhas << l.simplified();
+        // the footer: the manual's title and "Página x de y"
+        while (!linhas.isEmpty() && (linhas.last().startsWith(QStringLiteral("Página "))
+                                     || linhas.last().startsWith(QStringLiteral("Manual de Preenchimento"))))
+            linhas.removeLast();
+        QVERIFY(!linhas.isEmpty());
+        QVERIFY2(linhas.last() != QStringLiteral("Erros comuns de preenchimento") && !titulos.contains(linhas.last()),
+                 qPrintable(QStringLiteral("página %1 termina com %2").arg(i + 1).arg(linhas.last())));
+    }
 }
 
 QTEST_MAIN(TstManuais)

@@ -11,6 +11,8 @@
 #include "text/texto.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -185,7 +187,7 @@ private slots:
             QStringLiteral("à disposição do %1, durante o prazo legal").arg(nomeMP),
             QStringLiteral("Colocamo-nos à disposição do %1 para").arg(nomeMP),
             sedeMP,
-            QStringLiteral("%1, 5 de Março de 2026").arg(cidade),
+            QStringLiteral("%1, 5 de março de 2026").arg(cidade),
             QStringLiteral("Saldo bancário em conciliação."),
             QStringLiteral("Código do arquivo: 123456"),
             QStringLiteral("JOSÉ DA SILVA"),
@@ -281,9 +283,10 @@ private slots:
     {
         QTest::addColumn<QDate>("data");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("janeiro") << QDate(2025, 1, 1) << "Cuiabá, 1 de Janeiro de 2025";
-        QTest::newRow("março") << QDate(2026, 3, 5) << "Cuiabá, 5 de Março de 2026";
-        QTest::newRow("dezembro") << QDate(2024, 12, 31) << "Cuiabá, 31 de Dezembro de 2024";
+        // The month as the letter's body writes it, in lower case.
+        QTest::newRow("janeiro") << QDate(2025, 1, 1) << "Cuiabá, 1 de janeiro de 2025";
+        QTest::newRow("março") << QDate(2026, 3, 5) << "Cuiabá, 5 de março de 2026";
+        QTest::newRow("dezembro") << QDate(2026, 12, 13) << "Cuiabá, 13 de dezembro de 2026";
     }
     void textoData()
     {
@@ -419,6 +422,113 @@ private slots:
         // A report that does not exist gets no row.
         QVERIFY(!GravarRessalvas(b.db(), 999, primeira, &erro));
         QCOMPARE(b.contar(QStringLiteral("FROM DadosOutros WHERE IdPrestacao = 999")), 0);
+    }
+
+    void camposNoMaximo_data()
+    {
+        QTest::addColumn<int>("ano");
+        QTest::addColumn<QString>("estado");
+        QTest::newRow("2015, RJ") << 2015 << "RJ";
+        QTest::newRow("2008, protocolo antigo") << 2008 << "RJ";
+        QTest::newRow("MT") << 2015 << "MT";
+    }
+    void camposNoMaximo()
+    {
+        // Every field at its longest: text wraps inside its box, nothing is
+        // written over anything, and every page names the organisation, its
+        // CNPJ, the archive code and its place among the pages.
+        QFETCH(int, ano);
+        QFETCH(QString, estado);
+        BancoTeste b(estado);
+        VERIFICAR_BANCO(b);
+        const int id = criarPrestacao(b, ano, estado == QLatin1String("MT") ? QStringLiteral("51") : QStringLiteral("33"),
+                                      estado == QLatin1String("MT") ? QStringLiteral("5103403") : QStringLiteral("3304557"));
+        QVERIFY(id > 0);
+        auto longo = [](const QString &palavra, int tamanho) {
+            QString t;
+            while (t.size() < tamanho)
+                t += palavra + QLatin1Char(' ');
+            return t.left(tamanho).trimmed();
+        };
+        const QString nome = longo(QStringLiteral("ASSOCIAÇÃO BENEFICENTE"), 150);
+        QCOMPARE(nome.size(), 150);
+        QSqlQuery q(b.db());
+        q.prepare(QStringLiteral("UPDATE DadosCadastrais SET NomeEntidade = :n, SedeLogradouro = :l, SedeNumero = :num, "
+                                 "SedeComplemento = :c, NomeRepresentanteLegal = :r WHERE IdPrestacao = :id"));
+        q.bindValue(QStringLiteral(":n"), nome);
+        q.bindValue(QStringLiteral(":l"), longo(QStringLiteral("AVENIDA PRESIDENTE"), 115));
+        q.bindValue(QStringLiteral(":num"), QStringLiteral("1234567890"));
+        q.bindValue(QStringLiteral(":c"), longo(QStringLiteral("BLOCO"), 20));
+        q.bindValue(QStringLiteral(":r"), longo(QStringLiteral("MARIA APARECIDA"), 100));
+        q.bindValue(QStringLiteral(":id"), id);
+        QVERIFY(q.exec());
+        QSqlQuery c(b.db());
+        c.prepare(QStringLiteral("UPDATE DadosBalanco SET CRNome = :n WHERE IdPrestacao = :id"));
+        c.bindValue(QStringLiteral(":n"), longo(QStringLiteral("JOSEFINA CONTADORA"), 100));
+        c.bindValue(QStringLiteral(":id"), id);
+        QVERIFY(c.exec());
+        QVERIFY(b.exec(QStringLiteral("UPDATE ContasDemonstrativos SET Valor = 999999999999.99 WHERE IdPrestacao = %1").arg(id)));
+
+        const QString arquivo = saida.filePath(QStringLiteral("longos-%1-%2.pdf").arg(ano).arg(estado));
+        QString erro;
+        QVERIFY2(GravarCartaPdf(b.db(), id, QStringLiteral("654321"), arquivo, &erro), qPrintable(erro));
+        const QList<PalavraPdf> palavras = PalavrasPdf(arquivo);
+        QVERIFY(!palavras.isEmpty());
+        const QStringList sobrepostas = PalavrasSobrepostas(palavras);
+        QVERIFY2(sobrepostas.isEmpty(), qPrintable(sobrepostas.join(QLatin1Char('\n'))));
+
+        // The name wraps inside the page and the protocol holds it whole.
+        const Pdf pdf = LerPdf(arquivo);
+        QVERIFY(Corrido(pdf.protocolo).contains(QStringLiteral("Código do arquivo: 654321")));
+        for (const PalavraPdf &w : palavras)
+            QVERIFY2(w.caixa.right() < 595.3 - 20 && w.caixa.left() > 20, qPrintable(w.texto));
+        for (int i = 0; i < pdf.paginas.size(); ++i) {
+            const QString pagina = Corrido(Simplificado(pdf.paginas[i]));
+            QVERIFY2(pagina.contains(QStringLiteral("Código do arquivo: 654321")), qPrintable(pagina));
+            QVERIFY2(pagina.contains(QStringLiteral("CNPJ 11.222.333/0001-81")), qPrintable(pagina));
+            QVERIFY2(pagina.contains(QRegularExpression(QStringLiteral("Página \\d de \\d"))), qPrintable(pagina));
+            QVERIFY2(pagina.contains(nome.left(60)), qPrintable(pagina));
+        }
+    }
+
+    void retificadoraMarcada_data()
+    {
+        QTest::addColumn<int>("retificadora");
+        QTest::newRow("original") << 0;
+        QTest::newRow("retificadora") << 1;
+    }
+    void retificadoraMarcada()
+    {
+        // An amending delivery says so beside its code, on the letter and on
+        // the protocol; an original does not.
+        QFETCH(int, retificadora);
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        const int id = criarPrestacao(b, 2015, QStringLiteral("33"), QStringLiteral("3304557"));
+        QVERIFY(id > 0);
+        QVERIFY(b.exec(QStringLiteral("UPDATE Prestacoes SET RETIFICADORA = %1 WHERE IdPrestacao = %2").arg(retificadora).arg(id)));
+        const QString arquivo = saida.filePath(QStringLiteral("retificadora-%1.pdf").arg(retificadora));
+        QString erro;
+        QVERIFY2(GravarCartaPdf(b.db(), id, QStringLiteral("777777"), arquivo, &erro), qPrintable(erro));
+        const Pdf pdf = LerPdf(arquivo);
+        const QString marca = QStringLiteral("Código do arquivo: 777777 - Retificadora");
+        QCOMPARE(Corrido(pdf.carta).contains(marca), retificadora == 1);
+        QCOMPARE(Corrido(pdf.protocolo).contains(marca), retificadora == 1);
+        QVERIFY(Corrido(pdf.protocolo).contains(QStringLiteral("Código do arquivo: 777777")));
+    }
+
+    void protocoloSemErroDeGrafia()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        const int id = criarPrestacao(b, 2015, QStringLiteral("33"), QStringLiteral("3304557"));
+        QVERIFY(id > 0);
+        const QString arquivo = saida.filePath(QStringLiteral("grafia.pdf"));
+        QString erro;
+        QVERIFY2(GravarCartaPdf(b.db(), id, QStringLiteral("123456"), arquivo, &erro), qPrintable(erro));
+        const Pdf pdf = LerPdf(arquivo);
+        QVERIFY(pdf.protocolo.contains(QStringLiteral("Município")));
+        QVERIFY(!pdf.protocolo.contains(QStringLiteral("Munípio")));
     }
 
     void cartaLongaContinuaNaPagina()

@@ -60,7 +60,9 @@ private slots:
         QVERIFY2(s.codigo == 0, qPrintable(s.err));
         QCOMPARE(s.out, QDir(pdf).absolutePath());
         const QString texto = Simplificado(TextoPdf(pdf));
-        QCOMPARE(texto.count(QStringLiteral("Código do arquivo: 012345")), 2);
+        // Beside the closing and in the protocol's receipt, and in every page's footer.
+        const int paginas = InfoPdf(pdf).value(QStringLiteral("Pages")).toInt();
+        QCOMPARE(texto.count(QStringLiteral("Código do arquivo: 012345")), 2 + paginas);
         QVERIFY(texto.contains(QStringLiteral("Protocolo 1º Serviço Notarial e Registral de Cuiabá")));
         QVERIFY(texto.contains(QStringLiteral("Superávit ou déficit do exercício 0,00")));
         QCOMPARE(InfoPdf(pdf).value(QStringLiteral("Author")), QStringLiteral("Zelpa"));

@@ -8,6 +8,7 @@
 #include "store/demonstrativos.h"
 #include "store/prestacoes.h"
 
+#include <QProcess>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +64,19 @@ void TstFormularioDemonstrativo::formulario()
         onde = i;
     }
     QVERIFY(!texto.contains(u"98"_s));
+
+    // Bold marks headings and totals only: the catch-all accounts
+    // ("Outros créditos") print plain, like the accounts they sit among.
+    QProcess html;
+    html.start(u"pdftohtml"_s, {u"-xml"_s, u"-i"_s, u"-stdout"_s, u"-q"_s, arquivo});
+    QVERIFY(html.waitForFinished(60000));
+    const QString xml = QString::fromUtf8(html.readAllStandardOutput());
+    QVERIFY(xml.contains(u"<text"_s));
+    for (const ContaDemonstrativo &c : contas.Contas()) {
+        const QString nome = c.NomeConta.simplified().toHtmlEscaped();
+        if (c.Multiplicador == 5)
+            QVERIFY2(!xml.contains(u"<b>"_s + nome + u"</b>"_s), qPrintable(c.NomeConta));
+    }
 }
 
 void TstFormularioDemonstrativo::prestacaoInexistente()

@@ -4,6 +4,7 @@
 #include "print/lista_pendencias.h"
 #include "store/banco.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,9 @@ class TstListaPendencias : public QObject
         c.NomePGJ = QStringLiteral("Procuradoria-Geral de Justiça");
         c.NomePF = QStringLiteral("Promotoria de Justiça de Fundações");
         c.NomeEntidade = QStringLiteral("FUNDAÇÃO AÇÃO E CIDADANIA");
+        c.CNPJ = QStringLiteral("11.222.333/0001-81");
+        c.Ano = 2025;
+        c.Data = QDate(2026, 12, 13);
         return c;
     }
 
@@ -75,6 +79,10 @@ private slots:
             QVERIFY(texto.contains(QStringLiteral("Ministério Público do Estado do Rio de Janeiro")));
             QVERIFY(texto.contains(QStringLiteral("Local do aviso")));
             QVERIFY(texto.contains(QStringLiteral("FUNDAÇÃO AÇÃO E CIDADANIA")));
+            // Whose list, which year, printed when: on every page's header.
+            QVERIFY2(Simplificado(texto).contains(QStringLiteral("FUNDAÇÃO AÇÃO E CIDADANIA - CNPJ 11.222.333/0001-81 - "
+                                                                 "Ano-base 2025 - Emitida em 13/12/2026")),
+                     qPrintable(texto));
             QVERIFY2(texto.contains(QStringLiteral("Página %1 de %2").arg(p).arg(paginas)), qPrintable(texto));
             static const QRegularExpression re(QStringLiteral("Local (\\d{3})\\s+Campo (\\d{3})\\s+Mensagem (\\d{3})\\s+(Erro|Aviso)"));
             int nestaPagina = 0;

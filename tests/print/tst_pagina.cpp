@@ -105,7 +105,7 @@ private slots:
         QFETCH(bool, porFuncao);
         auto r = relatorio();
         definirCorpo(*r, porFuncao, [manterJunto](TRelatorio &r) {
-            for (int i = 0; i < 25; ++i)      // 250 of 267 mm
+            for (int i = 0; i < 24; ++i)      // 240 of 267 mm: the header and one item still fit
                 r.Adicionar(banda(QStringLiteral("ENCHE-%1").arg(i)));
             const TBanda cab = banda(QStringLiteral("GRUPO-0"));
             r.IniciarGrupo(manterJunto, &cab);
@@ -117,9 +117,39 @@ private slots:
         QString arquivo;
         QCOMPARE(gravar(*r, QStringLiteral("grupo.pdf"), &arquivo), 2);
         const auto p = paginasDe(arquivo, 2);
-        QCOMPARE(p.value("ENCHE-24"), QList<int>{1});
+        QCOMPARE(p.value("ENCHE-23"), QList<int>{1});
         QCOMPARE(p.value("GRUPO-0"), QList<int>{paginaDoInicio});
+        QCOMPARE(p.value("ITEM-1"), QList<int>{paginaDoInicio});
         QCOMPARE(p.value("FIM-0"), QList<int>{2});
+    }
+
+    void cabecalhoDeGrupoNuncaSozinho_data()
+    {
+        QTest::addColumn<bool>("porFuncao");
+        QTest::newRow("bandas") << false;
+        QTest::newRow("por função") << true;
+    }
+    void cabecalhoDeGrupoNuncaSozinho()
+    {
+        // A group that may split (a long table) does not leave its header
+        // alone at the foot of a page: the header goes on with its first row.
+        QFETCH(bool, porFuncao);
+        auto r = relatorio();
+        definirCorpo(*r, porFuncao, [](TRelatorio &r) {
+            for (int i = 0; i < 25; ++i)      // 250 of 267 mm: room for the header only
+                r.Adicionar(banda(QStringLiteral("ENCHE-%1").arg(i)));
+            const TBanda cab = banda(QStringLiteral("GRUPO-0"));
+            r.IniciarGrupo(false, &cab, true);
+            for (int i = 1; i <= 40; ++i)
+                r.Adicionar(banda(QStringLiteral("ITEM-%1").arg(i)));
+            r.TerminarGrupo();
+        });
+        QString arquivo;
+        QCOMPARE(gravar(*r, QStringLiteral("cabecalho.pdf"), &arquivo), 3);
+        const auto p = paginasDe(arquivo, 3);
+        QCOMPARE(p.value("ENCHE-24"), QList<int>{1});
+        QCOMPARE(p.value("GRUPO-0"), (QList<int>{2, 3}));   // repeated on the page it goes on
+        QCOMPARE(p.value("ITEM-1"), QList<int>{2});
     }
 
     void tituloMantidoComOSeguinte_data()

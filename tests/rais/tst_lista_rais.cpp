@@ -67,12 +67,16 @@ void TstListaRais::pdf()
         false);
     QVERIFY2(r.ok, qPrintable(r.mensagem));
 
+    // A name as long as the RAIS record's 52 characters prints whole.
+    QVERIFY(b.exec(QStringLiteral("UPDATE DadosRAIS2 SET NomeEmpregado = 'BEATRIZ D’ÁVILA GONÇALVES DE OLIVEIRA ALBUQUERQUE MA' "
+                                  "WHERE NomeEmpregado = 'BEATRIZ D’ÁVILA'")));
     const QString arquivo = b.pasta.filePath(QStringLiteral("rais.pdf"));
     QVERIFY2(GravarListaRaisPdf(b.db(), id, arquivo, &erro), qPrintable(erro));
     QCOMPARE(InfoPdf(arquivo).value(QStringLiteral("Title")), QStringLiteral("RAIS - Relação Anual de Informações Sociais"));
     const QString p1 = Simplificado(TextoPdf(arquivo, 1, 1)), p2 = Simplificado(TextoPdf(arquivo, 2, 2));
     for (const char *t : {"RAIS - Relação Anual de Informações Sociais", "Relatório completo da Instituição",
-                          "ASSOCIAÇÃO BENEFICENTE SÃO JOÃO", "12.345.678/0001-95", "Vínculos: 2", "Ano-Base", "2021",
+                          "ASSOCIAÇÃO BENEFICENTE SÃO JOÃO", "12.345.678/0001-95", "Vínculos: 2",
+                          "BEATRIZ D’ÁVILA GONÇALVES DE OLIVEIRA ALBUQUERQUE MA", "Ano-Base", "2021",
                           "ANTÔNIO", "BEATRIZ D’ÁVILA", "120.56789.01.2", "111.222.333-96", "15/07/1980", "01/02/2015",
                           "Masculino", "Feminino", "Mensal", "Ensino médio completo", "Assistente administrativo",
                           "1.500,00", "1.000,01", "12.000,12", "Dezembro", "Página 1 de 2"})
@@ -82,9 +86,16 @@ void TstListaRais::pdf()
     for (const char *t : {"FILIAL NORTE", "12.345.678/0002-76", "CLÁUDIO", "Vínculos: 1", "Página 2 de 2"})
         QVERIFY2(p2.contains(QString::fromUtf8(t)), t);
 
-    // A report without RAIS data prints an empty list, not an error.
+    // A report without RAIS data prints why there is no list, not an error.
     const int vazia = CriarPrestacao(b.db(), 2021, &erro);
     QVERIFY2(GravarListaRaisPdf(b.db(), vazia, arquivo, &erro), qPrintable(erro));
+    QVERIFY(Simplificado(TextoPdf(arquivo, 0, 0, false)).contains(QStringLiteral("nenhuma declaração da RAIS")));
+    // One that made the eSocial statement says so.
+    b.exec(QStringLiteral("UPDATE DadosCadastrais SET TemEsocial = 'S' WHERE IdPrestacao = %1").arg(vazia));
+    QVERIFY2(GravarListaRaisPdf(b.db(), vazia, arquivo, &erro), qPrintable(erro));
+    const QString esocial = Simplificado(TextoPdf(arquivo, 0, 0, false)).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QVERIFY2(esocial.contains(QStringLiteral("desobrigada de entregar a RAIS no ano-base de 2021")), qPrintable(esocial));
+    QVERIFY(esocial.contains(QStringLiteral("eSocial")));
 }
 
 QTEST_MAIN(TstListaRais)

@@ -103,12 +103,15 @@ void TstEntrega::soAvisosGravaArquivoConferido()
     QString erro;
     const int id = CriarPrestacaoExemplo(b->db(), ano, false, &erro);
     QVERIFY2(id > 0, qPrintable(erro));
+    // A warning left on purpose (the council's member count below its
+    // members'): warnings do not stop the delivery.
+    QVERIFY(b->exec(QStringLiteral("UPDATE DadosOrgaosGestao SET ODNumeroMembros = 1 WHERE IdPrestacao = %1").arg(id)));
     ListaPendencias lista;
     const ResultadoEntrega r = EntregarPrestacao(b->db(), id, Dados().IdUFEstado, destino->path(), retificadora,
                                                  lista, &erro);
     QVERIFY2(r.situacao == SituacaoEntrega::Gravada, qPrintable(erro + descrever(lista).join('\n')));
     QVERIFY(!lista.TemErro());
-    QVERIFY(!lista.Vazia());   // the sample carries warnings: they do not stop the delivery
+    QVERIFY(!lista.Vazia());
     const QFileInfo arquivo(r.arquivo.arquivo);
     QVERIFY(arquivo.isFile());
     QVERIFY(arquivo.fileName().startsWith(QStringLiteral("pc%1").arg(ano)));

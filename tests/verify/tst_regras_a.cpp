@@ -153,7 +153,7 @@ void TstRegrasA::cadastro_data()
     const QString sede = QStringLiteral("Endereço da Sede/Matriz");
     const QString principal = QStringLiteral("Endereço principal no estado");
     const QString cadastro = QStringLiteral("Cadastro");
-    const QString ni = QStringLiteral("Não Informado");
+    const QString ni = QStringLiteral("Não informado");
 
     caso("V-A01 sem classificação", {cad({{"ClassificacaoSociedade", nada}})}, "V-A01",
          {erro(cadastro, "Classificação", "Não selecionada")});
@@ -225,7 +225,7 @@ void TstRegrasA::outrosEnderecos_data()
 {
     colunas();
     const QString oe = QStringLiteral("Outros endereços");
-    const QString ni = QStringLiteral("Não Informado");
+    const QString ni = QStringLiteral("Não informado");
     const QVariantMap sim{{"OutrosEnderecosPais", 1}, {"CNPJ", CnpjExemplo(1)}};
     const QVariantMap nao{{"OutrosEnderecosPais", 2}, {"CNPJ", CnpjExemplo(1)}};
     const QVariantMap completo{{"Logradouro", "RUA DA ASSEMBLEIA"}, {"UF", "33"},
@@ -288,7 +288,7 @@ void TstRegrasA::instituicao_data()
 {
     colunas();
     const QString inst = QStringLiteral("Instituição");
-    const QString ni = QStringLiteral("Não Informado");
+    const QString ni = QStringLiteral("Não informado");
     const QVariantMap fundacao{{"ClassificacaoSociedade", 1}};
     const QVariantMap associacao{{"ClassificacaoSociedade", 2}};
 
@@ -355,10 +355,10 @@ void TstRegrasA::instituicao_data()
     } quadroAssociativo[] = {
         {"V-A37", "DataUltimaAssembleia", "Data últ. Assembléia", "Não Informada", QDate(2015, 4, 30)},
         {"V-A38", "DataUltimaEleicao", "Data da última eleição", "Não Informada", QDate(2014, 4, 30)},
-        {"V-A39", "MembrosRegistrados", "No. assoc/membr registrados", "Não Informado", 120},
-        {"V-A40", "MembrosEmDia", "No. assoc/membr em dia", "Não Informado", 100},
-        {"V-A41", "MembrosEmAtraso", "No. assoc/membr em atraso", "Não Informado", 0},
-        {"V-A42", "MembrosSemContato", "No. assoc/membr sem contato", "Não Informado", 20},
+        {"V-A39", "MembrosRegistrados", "No. assoc/membr registrados", "Não informado", 120},
+        {"V-A40", "MembrosEmDia", "No. assoc/membr em dia", "Não informado", 100},
+        {"V-A41", "MembrosEmAtraso", "No. assoc/membr em atraso", "Não informado", 0},
+        {"V-A42", "MembrosSemContato", "No. assoc/membr sem contato", "Não informado", 20},
     };
     for (const auto &q : quadroAssociativo) {
         caso(qPrintable(QStringLiteral("%1 vazio").arg(q.regra)), {cad(associacao)}, q.regra,
@@ -376,7 +376,7 @@ void TstRegrasA::identificacao_data()
 {
     colunas();
     const QString ident = QStringLiteral("Identificação");
-    const QString ni = QStringLiteral("Não Informado");
+    const QString ni = QStringLiteral("Não informado");
 
     caso("V-A43 vazio", {}, "V-A43", {aviso("Instituição", "Data de Início de Atividades", ni)});
     caso("V-A43 informado", {cad({{"DataInicioAtividades", QDate(1990, 1, 1)}})}, "V-A43", {});
@@ -386,7 +386,7 @@ void TstRegrasA::identificacao_data()
     caso("V-A45 vazio", {}, "V-A45", {aviso("Dotação inicial", "Data de referência", "Não Informada")});
     caso("V-A45 informado", {cad({{"DataReferencia", QDate(1990, 1, 1)}})}, "V-A45", {});
 
-    const QString cnpj = erro(ident, "CNPJ", "Não Informado ou inválido");
+    const QString cnpj = erro(ident, "CNPJ", "Não informado ou inválido");
     caso("V-A46 vazio", {}, "V-A46", {cnpj});
     caso("V-A46 dígito repetido", {cad({{"CNPJ", "11.111.111/1111-11"}})}, "V-A46", {cnpj});
     caso("V-A46 máscara vazia", {cad({{"CNPJ", "  .   .   /    -  "}})}, "V-A46", {cnpj});
@@ -412,7 +412,7 @@ void TstRegrasA::identificacao_data()
         {"V-A49", "CodigoAtividadeEconomica", "Código da Atividade Econômica", "9430800"},
         {"V-A50", "InscricaoEstadual", "Inscrição Estadual", "ISENTO"},
         {"V-A51", "InscricaoMunicipal", "Inscrição Municipal", "1234567"},
-        {"V-A52", "EncerramentoExercicio", "Encerramento do Exercicio", "31/12"},
+        {"V-A52", "EncerramentoExercicio", "Encerramento do Exercício", "31/12"},
     };
     for (const auto &c : curtos) {
         caso(qPrintable(QStringLiteral("%1 curto").arg(c.regra)), {cad({{c.coluna, "12"}})}, c.regra,
@@ -455,10 +455,10 @@ void TstRegrasA::identificacao_data()
     const QString fin = QStringLiteral("Finalidade");
     caso("V-A61 vazio", {}, "V-A61", {aviso(fin, "Missão", "Não Informada")});
     caso("V-A61 informado", {cad({{"Missao", "ACOLHER"}})}, "V-A61", {});
-    caso("V-A62 vazio", {}, "V-A62", {erro(fin, "Principal Área de Atuacao", ni)});
+    caso("V-A62 vazio", {}, "V-A62", {erro(fin, "Principal Área de Atuação", ni)});
     caso("V-A62 informado", {cad({{"PrincipalAreaAtuacao", "14."}, {"PrincipalAreaOutra", "ESPORTE"}})}, "V-A62",
          {});
-    const QString outra = erro(fin, "Principal Área de Atuacao", "Indicada outra mas não informada");
+    const QString outra = erro(fin, "Principal Área de Atuação", "Indicada outra mas não informada");
     caso("V-A63 outra sem descrição", {cad({{"PrincipalAreaAtuacao", "14."}})}, "V-A63", {outra});
     caso("V-A63 outra descrita", {cad({{"PrincipalAreaAtuacao", "14."}, {"PrincipalAreaOutra", "ESPORTE"}})},
          "V-A63", {});
@@ -470,7 +470,7 @@ void TstRegrasA::registros_data()
 {
     colunas();
     const QString reg = QStringLiteral("Registros");
-    const QString ni = QStringLiteral("Não Informado");
+    const QString ni = QStringLiteral("Não informado");
 
     caso("V-A64 em 2019", 2019, {}, {"V-A64"}, {erro(reg, "Caracterização", "Não Informada")});
     caso("V-A64 informada", 2019, {cad({{"Caracteristica", 3}})}, {"V-A64"}, {});
@@ -541,7 +541,7 @@ void TstRegrasA::registros_data()
     for (const auto &c : cebas) {
         const QVariantMap area{{"CertificadoFilantropia", 1}, {c.area, 1}};
         caso(qPrintable(QStringLiteral("%1 sem pdf").arg(c.regra)), {cad(area)}, c.regra,
-             {aviso(reg, QString::fromUtf8(c.campo), "Pdf Não Informado")});
+             {aviso(reg, QString::fromUtf8(c.campo), "Pdf Não informado")});
         caso(qPrintable(QStringLiteral("%1 com pdf").arg(c.regra)), {cad(com(area, {{c.arquivo, pdf()}}))},
              c.regra, {});
         caso(qPrintable(QStringLiteral("%1 área não").arg(c.regra)), {cad(com(area, {{c.area, 2}}))}, c.regra, {});
@@ -555,7 +555,7 @@ void TstRegrasA::registros_data()
         {"V-A74", "DUP", "Declaração de Utilidade Pública"},
         {"V-A79", "OSCIP", "OSCIP"},
         {"V-A84", "OrgSocial", "OS"},
-        {"V-A85", "IncentivoFiscal", "captação de recursos via incentivo fiscal"},
+        {"V-A85", "IncentivoFiscal", "Captação de recursos via incentivo fiscal"},
         {"V-A90", "OutrosReg", "Outros Registros"},
     };
     for (const auto &p : perguntas) {
@@ -577,7 +577,7 @@ void TstRegrasA::representanteEOrgaos_data()
 {
     colunas();
     const QString rl = QStringLiteral("Representante legal");
-    const QString ni = QStringLiteral("Não Informado");
+    const QString ni = QStringLiteral("Não informado");
     const struct {
         const char *regra, *coluna, *campo;
         bool erro;
@@ -611,10 +611,10 @@ void TstRegrasA::representanteEOrgaos_data()
     const struct {
         const char *regraNumero, *regraReuniao, *regraNome, *denominacao, *numero, *campoNumero, *campoNome;
     } corpos[] = {
-        {"V-A100", "V-A99", "V-A101", "ODDenominacao", "ODNumeroMembros", "Núm. membros Orgão deliberativo",
-         "Orgão deliberativo"},
-        {"V-A103", "V-A102", "V-A104", "OGDenominacao", "OGNumeroMembros", "Núm. membros do Orgão Gestão",
-         "Orgão de gestão"},
+        {"V-A100", "V-A99", "V-A101", "ODDenominacao", "ODNumeroMembros", "Núm. membros Órgão deliberativo",
+         "Órgão deliberativo"},
+        {"V-A103", "V-A102", "V-A104", "OGDenominacao", "OGNumeroMembros", "Núm. membros do Órgão Gestão",
+         "Órgão de gestão"},
     };
     for (const auto &c : corpos) {
         const QString numero = erro(orgaosInst, QString::fromUtf8(c.campoNumero), ni);
@@ -647,10 +647,10 @@ void TstRegrasA::representanteEOrgaos_data()
          {orgaos({{"OrgaoSuperior", "AG"}}), cad({{"ReuniaoOrgaoSuperior", "ANUAIS"}})}, "V-A105", {});
     caso("V-A105 sem órgão", {orgaos({{"OrgaoSuperior", "  "}})}, "V-A105", {});
 
-    caso("V-A106 sem denominação", {}, "V-A106", {aviso(orgaosInst, "Orgão de Controle Interno", ni)});
+    caso("V-A106 sem denominação", {}, "V-A106", {aviso(orgaosInst, "Órgão de Controle Interno", ni)});
     caso("V-A106 com denominação", {orgaos({{"OCIDenominacao", "CONSELHO FISCAL"}})}, "V-A106", {});
     caso("V-A107 associação sem órgão", {cad({{"ClassificacaoSociedade", 2}})}, "V-A107",
-         {aviso(orgaosInst, "Orgão Superior", ni)});
+         {aviso(orgaosInst, "Órgão Superior", ni)});
     caso("V-A107 associação com órgão",
          {cad({{"ClassificacaoSociedade", 2}}), orgaos({{"OrgaoSuperior", "ASSEMBLEIA GERAL"}})}, "V-A107", {});
     caso("V-A107 fundação", {cad({{"ClassificacaoSociedade", 1}})}, "V-A107", {});
@@ -702,25 +702,25 @@ Passo membro(const QVariantMap &m) { return linha("DadosMembros", m); }
 void TstRegrasA::membros_data()
 {
     colunas();
-    const QString ni = QStringLiteral("Não Informado");
+    const QString ni = QStringLiteral("Não informado");
     const QString integrantes = QStringLiteral("Informações dos integrantes");
     const QString maria = QStringLiteral("MARIA DA SILVA");
     const QString john = QStringLiteral("JOHN SMITH");
     const Passo diretoria = orgaos(kDiretoria);
 
     caso("V-A108 sem integrantes", {diretoria}, "V-A108",
-         {erro(integrantes, "Integrantes da Instituição", "Não Informados")});
+         {erro(integrantes, "Integrantes da Instituição", "Não informados")});
     caso("V-A108 com integrante", {diretoria, membro(residente())}, "V-A108", {});
     caso("V-A108 nenhum declarado", {}, "V-A108", {});
     caso("V-A108 só controle interno declarado", {orgaos({{"OCINumeroMembros", 3}})}, "V-A108",
-         {erro(integrantes, "Integrantes da Instituição", "Não Informados")});
+         {erro(integrantes, "Integrantes da Instituição", "Não informados")});
 
     caso("V-A109 sem nome", {diretoria, membro(residente({{"Nome", "M"}}))}, "V-A109", {erro(integrantes, "Nome", ni)});
     caso("V-A109 com nome", {diretoria, membro(residente())}, "V-A109", {});
     caso("V-A109 nenhum declarado", {membro(residente({{"Nome", "M"}}))}, "V-A109", {});
-    caso("V-A110 sem órgão", {diretoria, membro(residente({{"Orgao", nada}}))}, "V-A110", {erro(maria, "Orgão", ni)});
+    caso("V-A110 sem órgão", {diretoria, membro(residente({{"Orgao", nada}}))}, "V-A110", {erro(maria, "Órgão", ni)});
     caso("V-A110 estrangeiro sem órgão", {diretoria, membro(estrangeiro({{"Orgao", "DI"}}))}, "V-A110",
-         {erro(john, "Orgão", ni)});
+         {erro(john, "Órgão", ni)});
     caso("V-A110 com órgão", {diretoria, membro(residente())}, "V-A110", {});
     caso("V-A110 nenhum declarado", {membro(residente({{"Orgao", nada}}))}, "V-A110", {});
 
@@ -730,14 +730,14 @@ void TstRegrasA::membros_data()
         bool erro;
         QVariant curto;
     } noBrasil[] = {
-        {"V-A111", "Cargo", "Cargo", "Não Informado", true, "PR"},
-        {"V-A112", "CPF", "CPF", "Não Informado", true, nada},
-        {"V-A114", "CI", "CI", "Não Informado", true, nada},
-        {"V-A115", "InicioMandato", "Início Mandato", "Não Informado", true, nada},
-        {"V-A116", "TerminoMandato", "Término Mandato", "Não Informado", false, nada},
-        {"V-A119", "Logradouro", "Logradouro", "Não Informado", true, "R"},
-        {"V-A121", "Municipio", "Município", "Não Informado", true, nada},
-        {"V-A122", "CEP", "CEP", "Não Informado", true, "20"},
+        {"V-A111", "Cargo", "Cargo", "Não informado", true, "PR"},
+        {"V-A112", "CPF", "CPF", "Não informado", true, nada},
+        {"V-A114", "CI", "CI", "Não informado", true, nada},
+        {"V-A115", "InicioMandato", "Início Mandato", "Não informado", true, nada},
+        {"V-A116", "TerminoMandato", "Término Mandato", "Não informado", false, nada},
+        {"V-A119", "Logradouro", "Logradouro", "Não informado", true, "R"},
+        {"V-A121", "Municipio", "Município", "Não informado", true, nada},
+        {"V-A122", "CEP", "CEP", "Não informado", true, "20"},
     };
     for (const auto &c : noBrasil) {
         const QString campo = QString::fromUtf8(c.campo), mensagem = QString::fromUtf8(c.mensagem);
@@ -811,12 +811,12 @@ void TstRegrasA::membros_data()
         const char *regra, *coluna, *campo, *mensagem;
         QVariant curto;
     } noExterior[] = {
-        {"V-A124", "Cargo", "Cargo", "Não Informado", nada},
+        {"V-A124", "Cargo", "Cargo", "Não informado", nada},
         {"V-A125", "CI", "Nacionalidade", "Não Informada", "BR"},
-        {"V-A126", "Logradouro", "Endereço completo", "Não Informado", nada},
+        {"V-A126", "Logradouro", "Endereço completo", "Não informado", nada},
         {"V-A127", "Municipio", "Cidade", "Não Informada", "LA"},
-        {"V-A128", "Email", "Estado", "Não Informado", " X "},
-        {"V-A129", "Bairro", "País", "Não Informado", nada},
+        {"V-A128", "Email", "Estado", "Não informado", " X "},
+        {"V-A129", "Bairro", "País", "Não informado", nada},
     };
     for (const auto &c : noExterior) {
         caso(qPrintable(QStringLiteral("%1 faltando").arg(c.regra)), {diretoria, membro(estrangeiro({{c.coluna, c.curto}}))},
@@ -843,7 +843,7 @@ void TstRegrasA::membros_data()
           membro(residente({{"Nome", "A"}, {"Orgao", nada}}))},
          ids(109, 129),
          {erro(maria, "Cargo", ni), erro(maria, "CEP", ni), erro(john, "País", ni), erro(integrantes, "Nome", ni),
-          erro("A", "Orgão", ni)});
+          erro("A", "Órgão", ni)});
 }
 
 // The number of members listed for each body against the number declared.
@@ -904,7 +904,7 @@ void TstRegrasA::contagemMembros_data()
     caso("nada declarado", 2015, {membro(residente()), membro(residente())}, contagem, {});
     // With no member listed the counts are still compared, after V-A108.
     caso("V-A108 e contagem sem integrantes", 2015, {orgaos(com(conselho, kDiretoria))}, ids(108, 133),
-         {erro(integrantes, "Integrantes da Instituição", "Não Informados"), delibMenor, gestorMenor});
+         {erro(integrantes, "Integrantes da Instituição", "Não informados"), delibMenor, gestorMenor});
 }
 
 // The main address in the state is asked according to the configured state.

@@ -157,104 +157,104 @@ void TstRegrasC::financiamentos_data()
 
     const QList<Secao> secoes{
         {"auxílios", "TemAuxilios", "FinanciamentoAuxilios", 1, 8,
-         "Financiamentos|Auxílios e contribuições|Não Informado|Erro",
+         "Financiamentos|Auxílios e contribuições|Não informado|Erro",
          "Financiamentos|Auxílios e contribuições|Nenhum registro informado|Erro", auxilio,
-         {{"V-C03", "Orgao", "AB", "Auxílios e contribuições|Orgão|Não Informado|Erro"},
-          {"V-C04", "Data", kNulo, "Auxílios e contribuições|Data de assinatura|Não Informado|Erro"},
-          {"V-C05", "Valor", 0.0, "Auxílios e contribuições|Valor recebido|Não Informado|Aviso"},
-          {"V-C06", "ValorProjeto", kNulo, "Auxílios e contribuições|Valor do projeto|Não Informado|Aviso"},
-          {"V-C07", "RecebidoNoAno", 0.0, "Auxílios e contribuições|Valor recebido no ano|Não Informado|Aviso"},
-          {"V-C08", "Objeto", " X ", "Auxílios e contribuições|Objeto|Não Informado|Erro"}}},
+         {{"V-C03", "Orgao", "AB", "Auxílios e contribuições|Órgão|Não informado|Erro"},
+          {"V-C04", "Data", kNulo, "Auxílios e contribuições|Data de assinatura|Não informado|Erro"},
+          {"V-C05", "Valor", 0.0, "Auxílios e contribuições|Valor recebido|Não informado|Aviso"},
+          {"V-C06", "ValorProjeto", kNulo, "Auxílios e contribuições|Valor do projeto|Não informado|Aviso"},
+          {"V-C07", "RecebidoNoAno", 0.0, "Auxílios e contribuições|Valor recebido no ano|Não informado|Aviso"},
+          {"V-C08", "Objeto", " X ", "Auxílios e contribuições|Objeto|Não informado|Erro"}}},
         {"subvenções", "TemSubvencoes", "FinanciamentoSubvencoes", 9, 16,
-         "Financiamentos|Subvenções sociais|Não Informado|Erro",
+         "Financiamentos|Subvenções sociais|Não informado|Erro",
          "Financiamentos|Subvenções|Nenhum registro informado|Erro", auxilio,
-         {{"V-C11", "Orgao", kNulo, "Subvenções|Orgão|Não Informado|Erro"},
-          {"V-C12", "Data", kNulo, "Subvenções|Data de assinatura|Não Informado|Erro"},
-          {"V-C13", "Valor", kNulo, "Subvenções|Valor recebido|Não Informado|Aviso"},
-          {"V-C14", "ValorProjeto", 0.0, "Subvenções|Valor do projeto|Não Informado|Aviso"},
-          {"V-C15", "RecebidoNoAno", kNulo, "Subvenções|Valor recebido no ano|Não Informado|Aviso"},
-          {"V-C16", "Objeto", "AB", "Subvenções|Objeto|Não Informado|Erro"}}},
+         {{"V-C11", "Orgao", kNulo, "Subvenções|Órgão|Não informado|Erro"},
+          {"V-C12", "Data", kNulo, "Subvenções|Data de assinatura|Não informado|Erro"},
+          {"V-C13", "Valor", kNulo, "Subvenções|Valor recebido|Não informado|Aviso"},
+          {"V-C14", "ValorProjeto", 0.0, "Subvenções|Valor do projeto|Não informado|Aviso"},
+          {"V-C15", "RecebidoNoAno", kNulo, "Subvenções|Valor recebido no ano|Não informado|Aviso"},
+          {"V-C16", "Objeto", "AB", "Subvenções|Objeto|Não informado|Erro"}}},
         {"convênios", "TemConvenios", "FinanciamentoConvenio", 17, 28,
-         "Financiamentos|Convênios, acordos ou ajustes|Não Informado|Erro",
+         "Financiamentos|Convênios, acordos ou ajustes|Não informado|Erro",
          "Financiamentos|Convênios|Nenhum registro informado|Erro", convenio,
-         {{"V-C19", "Orgao", "AB", "Convênios|Orgão|Não Informado|Erro"},
-          {"V-C20", "Data", kNulo, "Convênios|Data de assinatura|Não Informado|Erro"},
-          {"V-C21", "DataInicio", kNulo, "Convênios|Data de início|Não Informado|Erro"},
-          {"V-C22", "DataFim", kNulo, "Convênios|Data de término|Não Informado|Erro"},
+         {{"V-C19", "Orgao", "AB", "Convênios|Órgão|Não informado|Erro"},
+          {"V-C20", "Data", kNulo, "Convênios|Data de assinatura|Não informado|Erro"},
+          {"V-C21", "DataInicio", kNulo, "Convênios|Data de início|Não informado|Erro"},
+          {"V-C22", "DataFim", kNulo, "Convênios|Data de término|Não informado|Erro"},
           {"V-C23", "DataInicio", depoisDoFim, "Convênios|Data de início e término|Início posterior ao fim|Erro"},
-          {"V-C24", "Valor", 0.0, "Convênios|Valor do Convênio|Não Informado|Aviso"},
-          {"V-C25", "ValorRecebido", kNulo, "Convênios|Valor recebido|Não Informado|Aviso"},
-          {"V-C26", "ValorAplicado", 0.0, "Convênios|Valor aplicado|Não Informado|Aviso"},
-          {"V-C27", "ContrapartidaInstituicao", kNulo, "Convênios|Contrapartida|Não Informado|Aviso"},
-          {"V-C28", "Objeto", kNulo, "Convênios|Objeto|Não Informado|Erro"}}},
+          {"V-C24", "Valor", 0.0, "Convênios|Valor do Convênio|Não informado|Aviso"},
+          {"V-C25", "ValorRecebido", kNulo, "Convênios|Valor recebido|Não informado|Aviso"},
+          {"V-C26", "ValorAplicado", 0.0, "Convênios|Valor aplicado|Não informado|Aviso"},
+          {"V-C27", "ContrapartidaInstituicao", kNulo, "Convênios|Contrapartida|Não informado|Aviso"},
+          {"V-C28", "Objeto", kNulo, "Convênios|Objeto|Não informado|Erro"}}},
         {"contratos de gestão", "TemContratosGestao", "FinanciamentoGestao", 29, 38,
-         "Financiamentos|Contratos de gestão|Não Informado|Erro",
+         "Financiamentos|Contratos de gestão|Não informado|Erro",
          "Financiamentos|Contratos de gestão|Nenhum registro informado|Erro", contrato,
-         {{"V-C31", "Orgao", "AB", "Contratos de gestão|Orgão|Não Informado|Erro"},
-          {"V-C32", "Data", kNulo, "Contratos de gestão|Data do contrato|Não Informado|Erro"},
-          {"V-C33", "DataInicio", kNulo, "Contratos de gestão|Data de início|Não Informado|Erro"},
-          {"V-C34", "DataFim", kNulo, "Contratos de gestão|Data de término|Não Informado|Erro"},
+         {{"V-C31", "Orgao", "AB", "Contratos de gestão|Órgão|Não informado|Erro"},
+          {"V-C32", "Data", kNulo, "Contratos de gestão|Data do contrato|Não informado|Erro"},
+          {"V-C33", "DataInicio", kNulo, "Contratos de gestão|Data de início|Não informado|Erro"},
+          {"V-C34", "DataFim", kNulo, "Contratos de gestão|Data de término|Não informado|Erro"},
           {"V-C35", "DataInicio", depoisDoFim,
            "Contratos de gestão|Data de início e término|Início posterior ao fim|Erro"},
-          {"V-C36", "Valor", 0.0, "Contratos de gestão|Valor do contrato|Não Informado|Erro"},
-          {"V-C37", "RecebidoNoAno", 0.0, "Contratos de gestão|Valor Recebido no ano|Não Informado|Aviso"},
-          {"V-C38", "Objeto", "AB", "Contratos de gestão|Objeto do contrato|Não Informado|Erro"}}},
+          {"V-C36", "Valor", 0.0, "Contratos de gestão|Valor do contrato|Não informado|Erro"},
+          {"V-C37", "RecebidoNoAno", 0.0, "Contratos de gestão|Valor Recebido no ano|Não informado|Aviso"},
+          {"V-C38", "Objeto", "AB", "Contratos de gestão|Objeto do contrato|Não informado|Erro"}}},
         {"termos de parceria", "TemParcerias", "FinanciamentoParceria", 39, 48,
-         "Financiamentos|Termos de parceria|Não Informado|Erro",
+         "Financiamentos|Termos de parceria|Não informado|Erro",
          "Financiamentos|Termos de parcerias|Nenhum registro informado|Erro", contrato,
-         {{"V-C41", "Orgao", "AB", "Termos de parcerias|Orgão|Não Informado|Erro"},
-          {"V-C42", "Data", kNulo, "Termos de parcerias|Data do contrato|Não Informado|Erro"},
-          {"V-C43", "DataInicio", kNulo, "Termos de parcerias|Data de início|Não Informado|Erro"},
-          {"V-C44", "DataFim", kNulo, "Termos de parcerias|Data de término|Não Informado|Erro"},
+         {{"V-C41", "Orgao", "AB", "Termos de parcerias|Órgão|Não informado|Erro"},
+          {"V-C42", "Data", kNulo, "Termos de parcerias|Data do contrato|Não informado|Erro"},
+          {"V-C43", "DataInicio", kNulo, "Termos de parcerias|Data de início|Não informado|Erro"},
+          {"V-C44", "DataFim", kNulo, "Termos de parcerias|Data de término|Não informado|Erro"},
           {"V-C45", "DataInicio", depoisDoFim,
            "Termos de parcerias|Data de início e término|Início posterior ao fim|Erro"},
-          {"V-C46", "Valor", 0.0, "Termos de parcerias|Valor do contrato|Não Informado|Aviso"},
-          {"V-C47", "Objeto", "AB", "Termos de parcerias|Objeto do contrato|Não Informado|Erro"},
-          {"V-C48", "RecebidoNoAno", kNulo, "Termos de parcerias|Valor recebido no ano|Não Informado|Aviso"}}},
+          {"V-C46", "Valor", 0.0, "Termos de parcerias|Valor do contrato|Não informado|Aviso"},
+          {"V-C47", "Objeto", "AB", "Termos de parcerias|Objeto do contrato|Não informado|Erro"},
+          {"V-C48", "RecebidoNoAno", kNulo, "Termos de parcerias|Valor recebido no ano|Não informado|Aviso"}}},
         {"contratos", "TemContratos", "FinanciamentoContratos", 49, 58,
-         "Financiamentos|Contratos|Não Informado|Erro", "Financiamentos|Contratos|Nenhum registro informado|Erro",
+         "Financiamentos|Contratos|Não informado|Erro", "Financiamentos|Contratos|Nenhum registro informado|Erro",
          contrato,
-         {{"V-C51", "Orgao", "AB", "Contratos|Orgão|Não Informado|Erro"},
-          {"V-C52", "Data", kNulo, "Contratos|Data do contrato|Não Informado|Erro"},
-          {"V-C53", "DataInicio", kNulo, "Contratos|Data de início|Não Informado|Erro"},
-          {"V-C54", "DataFim", kNulo, "Contratos|Data de término|Não Informado|Erro"},
+         {{"V-C51", "Orgao", "AB", "Contratos|Órgão|Não informado|Erro"},
+          {"V-C52", "Data", kNulo, "Contratos|Data do contrato|Não informado|Erro"},
+          {"V-C53", "DataInicio", kNulo, "Contratos|Data de início|Não informado|Erro"},
+          {"V-C54", "DataFim", kNulo, "Contratos|Data de término|Não informado|Erro"},
           {"V-C55", "DataInicio", depoisDoFim, "Contratos|Data de início e término|Início posterior ao fim|Erro"},
-          {"V-C56", "Valor", 0.0, "Contratos|Valor do contrato|Não Informado|Erro"},
-          {"V-C57", "Objeto", kNulo, "Contratos|Objeto do contrato|Não Informado|Erro"},
-          {"V-C58", "RecebidoNoAno", 0.0, "Contratos|Valor recebido no ano|Não Informado|Aviso"}}},
+          {"V-C56", "Valor", 0.0, "Contratos|Valor do contrato|Não informado|Erro"},
+          {"V-C57", "Objeto", kNulo, "Contratos|Objeto do contrato|Não informado|Erro"},
+          {"V-C58", "RecebidoNoAno", 0.0, "Contratos|Valor recebido no ano|Não informado|Aviso"}}},
         {"termos de fomento", "TEMFOMENTO", "FinanciamentoFomento", 59, 68,
-         "Financiamentos|Termo Fomento|Não Informado|Erro",
+         "Financiamentos|Termo Fomento|Não informado|Erro",
          "Financiamentos|Termo Fomento|Nenhum registro informado|Erro", contrato,
-         {{"V-C61", "Orgao", "AB", "Termo de Fomento|Orgão|Não Informado|Erro"},
-          {"V-C62", "Data", kNulo, "Termo de Fomento|Data|Não Informado|Erro"},
-          {"V-C63", "DataInicio", kNulo, "Termo de Fomento|Data de início|Não Informado|Erro"},
-          {"V-C64", "DataFim", kNulo, "Termo de Fomento|Data de término|Não Informado|Erro"},
+         {{"V-C61", "Orgao", "AB", "Termo de Fomento|Órgão|Não informado|Erro"},
+          {"V-C62", "Data", kNulo, "Termo de Fomento|Data|Não informado|Erro"},
+          {"V-C63", "DataInicio", kNulo, "Termo de Fomento|Data de início|Não informado|Erro"},
+          {"V-C64", "DataFim", kNulo, "Termo de Fomento|Data de término|Não informado|Erro"},
           {"V-C65", "DataInicio", depoisDoFim,
            "Termo de Fomento|Data de início e término|Início posterior ao fim|Erro"},
-          {"V-C66", "Valor", kNulo, "Termo de Fomento|Valor|Não Informado|Erro"},
-          {"V-C67", "Objeto", "AB", "Termo de Fomento|Objeto|Não Informado|Erro"},
-          {"V-C68", "RecebidoNoAno", 0.0, "Termo de Fomento|Valor recebido no ano|Não Informado|Aviso"}}},
+          {"V-C66", "Valor", kNulo, "Termo de Fomento|Valor|Não informado|Erro"},
+          {"V-C67", "Objeto", "AB", "Termo de Fomento|Objeto|Não informado|Erro"},
+          {"V-C68", "RecebidoNoAno", 0.0, "Termo de Fomento|Valor recebido no ano|Não informado|Aviso"}}},
         {"termos de colaboração", "TEMCOLABORACAO", "FINANCIAMENTOCOLABORACAO", 69, 78,
-         "Financiamentos|Termo Colaboração|Não Informado|Erro",
+         "Financiamentos|Termo Colaboração|Não informado|Erro",
          "Financiamentos|Termo Colaboração|Nenhum registro informado|Erro", contrato,
-         {{"V-C71", "Orgao", "AB", "Termo de Colaboração|Orgão|Não Informado|Erro"},
-          {"V-C72", "Data", kNulo, "Termo de Colaboração|Data|Não Informado|Erro"},
-          {"V-C73", "DataInicio", kNulo, "Termo de Colaboração|Data de início|Não Informado|Erro"},
-          {"V-C74", "DataFim", kNulo, "Termo de Colaboração|Data de término|Não Informado|Erro"},
+         {{"V-C71", "Orgao", "AB", "Termo de Colaboração|Órgão|Não informado|Erro"},
+          {"V-C72", "Data", kNulo, "Termo de Colaboração|Data|Não informado|Erro"},
+          {"V-C73", "DataInicio", kNulo, "Termo de Colaboração|Data de início|Não informado|Erro"},
+          {"V-C74", "DataFim", kNulo, "Termo de Colaboração|Data de término|Não informado|Erro"},
           {"V-C75", "DataInicio", depoisDoFim,
            "Termo de Colaboração|Data de início e término|Início posterior ao fim|Erro"},
-          {"V-C76", "Valor", 0.0, "Termo de Colaboração|Valor|Não Informado|Erro"},
-          {"V-C77", "Objeto", "AB", "Termo de Colaboração|Objeto|Não Informado|Erro"},
-          {"V-C78", "RecebidoNoAno", kNulo, "Termo de Colaboração|Valor recebido no ano|Não Informado|Aviso"}}},
+          {"V-C76", "Valor", 0.0, "Termo de Colaboração|Valor|Não informado|Erro"},
+          {"V-C77", "Objeto", "AB", "Termo de Colaboração|Objeto|Não informado|Erro"},
+          {"V-C78", "RecebidoNoAno", kNulo, "Termo de Colaboração|Valor recebido no ano|Não informado|Aviso"}}},
         {"acordos de colaboração", "TEMACORDOCOLAB", "FINANCIAMENTOACORCOLAB", 79, 86,
-         "Financiamentos|Acordo Colaboração|Não Informado|Erro",
+         "Financiamentos|Acordo Colaboração|Não informado|Erro",
          "Financiamentos|Acordo Colaboração|Nenhum registro informado|Erro", acordo,
-         {{"V-C81", "Orgao", "AB", "Acordo Colaboração|Orgão|Não Informado|Erro"},
-          {"V-C82", "Data", kNulo, "Acordo Colaboração|Data|Não Informado|Erro"},
-          {"V-C83", "DataInicio", kNulo, "Acordo Colaboração|Data início|Não Informado|Erro"},
-          {"V-C84", "DataFim", kNulo, "Acordo Colaboração|Data término|Não Informado|Erro"},
+         {{"V-C81", "Orgao", "AB", "Acordo Colaboração|Órgão|Não informado|Erro"},
+          {"V-C82", "Data", kNulo, "Acordo Colaboração|Data|Não informado|Erro"},
+          {"V-C83", "DataInicio", kNulo, "Acordo Colaboração|Data início|Não informado|Erro"},
+          {"V-C84", "DataFim", kNulo, "Acordo Colaboração|Data término|Não informado|Erro"},
           {"V-C85", "DataInicio", depoisDoFim, "Acordo Colaboração|Data início e término|Início posterior ao fim|Erro"},
-          {"V-C86", "Objeto", "AB", "Acordo Colaboração|Objeto|Não Informado|Erro"}}},
+          {"V-C86", "Objeto", "AB", "Acordo Colaboração|Objeto|Não informado|Erro"}}},
     };
 
     for (const Secao &s : secoes) {
@@ -285,7 +285,7 @@ void TstRegrasC::financiamentos_data()
     }
     QTest::newRow("auxílios: resposta zero")
         << Caso().Cadastro({{"TemAuxilios", 0}}) << ids(1, 8)
-        << QStringList{"Financiamentos|Auxílios e contribuições|Não Informado|Erro"};
+        << QStringList{"Financiamentos|Auxílios e contribuições|Não informado|Erro"};
     // Rows are checked one after the other, each with all its rules.
     QTest::newRow("contratos de gestão: duas linhas")
         << Caso()
@@ -293,9 +293,9 @@ void TstRegrasC::financiamentos_data()
                .Inserir("FinanciamentoGestao", com(contrato, {{"Objeto", kNulo}, {"RecebidoNoAno", 0.0}}))
                .Inserir("FinanciamentoGestao", com(contrato, {{"Orgao", kNulo}}))
         << ids(29, 38)
-        << QStringList{"Contratos de gestão|Valor Recebido no ano|Não Informado|Aviso",
-                       "Contratos de gestão|Objeto do contrato|Não Informado|Erro",
-                       "Contratos de gestão|Orgão|Não Informado|Erro"};
+        << QStringList{"Contratos de gestão|Valor Recebido no ano|Não informado|Aviso",
+                       "Contratos de gestão|Objeto do contrato|Não informado|Erro",
+                       "Contratos de gestão|Órgão|Não informado|Erro"};
 }
 
 // The reversed-dates rule needs both dates; equal dates are not reversed.
@@ -313,9 +313,9 @@ void TstRegrasC::datasDoContrato_data()
     QTest::newRow("início depois do fim") << caso(QDate(2019, 7, 1), QDate(2019, 6, 30)) << bloco
                                           << QStringList{"Contratos de gestão|Data de início e término|Início posterior ao fim|Erro"};
     QTest::newRow("fim vazio") << caso(QDate(2019, 7, 1), kNulo) << bloco
-                               << QStringList{"Contratos de gestão|Data de término|Não Informado|Erro"};
+                               << QStringList{"Contratos de gestão|Data de término|Não informado|Erro"};
     QTest::newRow("início vazio") << caso(kNulo, QDate(2019, 6, 30)) << bloco
-                                  << QStringList{"Contratos de gestão|Data de início|Não Informado|Erro"};
+                                  << QStringList{"Contratos de gestão|Data de início|Não informado|Erro"};
     QTest::newRow("mesmo dia") << caso(QDate(2019, 7, 1), QDate(2019, 7, 1)) << bloco << QStringList{};
     QTest::newRow("anos diferentes") << caso(QDate(2018, 12, 31), QDate(2019, 1, 1)) << bloco << QStringList{};
 }
@@ -329,9 +329,9 @@ void TstRegrasC::doacoesMantenedores_data()
             {{"TemDoacoes", doacoes}, {"TemDoacoesRec", recebidas}, {"TemMantenedores", mantenedores}});
     };
     QTest::newRow("não respondidas") << flags(kNulo, kNulo, kNulo) << regras
-                                     << QStringList{"Relatório de atividades|Doações realizadas|Não Informado|Erro",
-                                                    "Fontes de Recursos|Doações recebidas|Não Informado|Aviso",
-                                                    "Fontes de Recursos|Mantenedores|Não Informado|Aviso"};
+                                     << QStringList{"Relatório de atividades|Doações realizadas|Não informado|Erro",
+                                                    "Fontes de Recursos|Doações recebidas|Não informado|Aviso",
+                                                    "Fontes de Recursos|Mantenedores|Não informado|Aviso"};
     QTest::newRow("sim, listas vazias")
         << flags(1, 1, 1) << regras
         << QStringList{"Relatório de atividades|Doações realizadas|Nenhum registro informado|Erro",
@@ -452,9 +452,9 @@ void TstRegrasC::comercioVoluntariosImoveis_data()
             {{"TemImportacoes", importacoes}, {"TemExportacoes", exportacoes}, {"TemVoluntarios", voluntarios}});
     };
     QTest::newRow("não respondidas") << flags(kNulo, kNulo, kNulo) << comercio
-                                     << QStringList{"Importações/Exportações|Importações|Não Informado|Aviso",
-                                                    "Importações/Exportações|Exportações|Não Informado|Aviso",
-                                                    "Informações sociais|Voluntariado externo|Não Informado|Erro"};
+                                     << QStringList{"Importações/Exportações|Importações|Não informado|Aviso",
+                                                    "Importações/Exportações|Exportações|Não informado|Aviso",
+                                                    "Informações sociais|Voluntariado externo|Não informado|Erro"};
     QTest::newRow("sim, listas vazias")
         << flags(1, 1, 1) << comercio
         << QStringList{"Importações/Exportações|Importações|Nenhum registro informado|Erro",
@@ -472,7 +472,7 @@ void TstRegrasC::comercioVoluntariosImoveis_data()
         return Caso().Ano(ano).Definir("DadosOutros2", {{"TemImoveis", resposta}});
     };
     QTest::newRow("imóveis não respondido") << temImoveis(kNulo, 2019) << imoveis
-                                            << QStringList{"Bens imóveis|Possui bens imóveis|Não Informado|Erro"};
+                                            << QStringList{"Bens imóveis|Possui bens imóveis|Não informado|Erro"};
     QTest::newRow("imóveis sim, nenhum") << temImoveis(1, 2019) << imoveis
                                          << QStringList{"Bens imóveis|Bens imóveis|Nenhum registro informado|Erro"};
     QTest::newRow("imóveis sim, completo") << temImoveis(1, 2019).Inserir(tabela, imovel) << imoveis
@@ -503,7 +503,7 @@ void TstRegrasC::rais_data()
     const QString c120 = QStringLiteral("Recursos Humanos|RAIS|Desobrigada a declarar a RAIS|Aviso");
     const QString c121 = QStringLiteral("Demonstrativos financeiros|Despesas com salários|Inconsistência RAIS negat.|Aviso");
     const QString c122 = QStringLiteral("Informações sobre o porte|Número de vínculos|Difere da RAIS|Aviso");
-    const QString c123 = QStringLiteral("Recursos Humanos|RAIS|Não Informado|Erro");
+    const QString c123 = QStringLiteral("Recursos Humanos|RAIS|Não informado|Erro");
     const QString salarios = QStringLiteral("04.01.01.01");
 
     auto rais = [](int ano, const QVariant &esocial, int vinculos, const QVariant &empregados) {
@@ -541,11 +541,11 @@ void TstRegrasC::atividadesOrcamento_data()
 {
     colunas();
     const QStringList regras = ids(124, 128);
-    const QString c124 = QStringLiteral("Relatório das Atividades Desen|Relatório das Atividades|Não Informado|Erro");
-    const QString c125 = QStringLiteral("Relatório das Atividades Desen|Ano|Não Informado|Erro");
+    const QString c124 = QStringLiteral("Relatório das Atividades Desen|Relatório das Atividades|Não informado|Erro");
+    const QString c125 = QStringLiteral("Relatório das Atividades Desen|Ano|Não informado|Erro");
     const QString c126 = QStringLiteral("Orçamento|Receita prevista próximo ano|Não Informada|Aviso");
     const QString c127 = QStringLiteral("Orçamento|Despesa prevista próximo ano|Não Informada|Aviso");
-    const QString c128 = QStringLiteral("Responsável pelas informações|Nome|Não Informado|Erro");
+    const QString c128 = QStringLiteral("Responsável pelas informações|Nome|Não informado|Erro");
     const QByteArray pdf("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n", 15);
 
     auto caso = [&](int ano, const QVariant &relatorio, const QVariant &anoRelativo, const QVariant &receitas,
@@ -578,30 +578,30 @@ void TstRegrasC::governancaTributos_data()
         const char *pendencia;
     };
     const QList<Campo> campos{
-        {"V-C129", "PrevConselho", "Governança|Conselho Independente|Não Informado|Erro"},
-        {"V-C130", "AuditoriaInterna", "Governança|Auditoria Interna|Não Informado|Erro"},
-        {"V-C131", "Compliance", "Governança|Compliance|Não Informado|Erro"},
-        {"V-C132", "CondutaForn", "Governança|Conduta Fornecedor|Não Informado|Erro"},
-        {"V-C133", "Anticorrupcao", "Governança|Anticorrupção|Não Informado|Erro"},
-        {"V-C134", "EticaRespSoc", "Governança|Ética resp.|Não Informado|Erro"},
-        {"V-C135", "ManualCompras", "Governança|Manual compras|Não Informado|Erro"},
-        {"V-C136", "RecHumanos", "Governança|Recursos Humanos|Não Informado|Erro"},
-        {"V-C137", "IRPJ_V", "Tributos|IRPJ|Não Informado|Erro"},
-        {"V-C138", "IR_APLIC_FIN_V", "Tributos|IR Aplic Fin|Não Informado|Erro"},
-        {"V-C139", "IOF_V", "Tributos|IOF|Não Informado|Erro"},
-        {"V-C140", "ITR_V", "Tributos|ITR|Não Informado|Erro"},
-        {"V-C141", "II_V", "Tributos|II|Não Informado|Erro"},
-        {"V-C142", "IE_V", "Tributos|IE|Não Informado|Erro"},
-        {"V-C143", "IPI_V", "Tributos|IPI|Não Informado|Erro"},
-        {"V-C144", "ICMS_V", "Tributos|ICMS|Não Informado|Erro"},
-        {"V-C145", "ITCMD_V", "Tributos|ITCMD|Não Informado|Erro"},
-        {"V-C146", "IPVA_V", "Tributos|IPVA|Não Informado|Erro"},
-        {"V-C147", "ISS_V", "Tributos|ISS|Não Informado|Erro"},
-        {"V-C148", "ITBI_V", "Tributos|ITBI|Não Informado|Erro"},
-        {"V-C149", "INSSPATRONAL_V", "Tributos|INSS PATRONAL|Não Informado|Erro"},
-        {"V-C150", "CSLL_N", "Tributos|CSLL|Não Informado|Erro"},
-        {"V-C151", "PIS_V", "Tributos|PIS|Não Informado|Erro"},
-        {"V-C152", "COFINS_V", "Tributos|COFINS|Não Informado|Erro"},
+        {"V-C129", "PrevConselho", "Governança|Conselho Independente|Não informado|Erro"},
+        {"V-C130", "AuditoriaInterna", "Governança|Auditoria Interna|Não informado|Erro"},
+        {"V-C131", "Compliance", "Governança|Compliance|Não informado|Erro"},
+        {"V-C132", "CondutaForn", "Governança|Conduta Fornecedor|Não informado|Erro"},
+        {"V-C133", "Anticorrupcao", "Governança|Anticorrupção|Não informado|Erro"},
+        {"V-C134", "EticaRespSoc", "Governança|Ética resp.|Não informado|Erro"},
+        {"V-C135", "ManualCompras", "Governança|Manual compras|Não informado|Erro"},
+        {"V-C136", "RecHumanos", "Governança|Recursos Humanos|Não informado|Erro"},
+        {"V-C137", "IRPJ_V", "Tributos|IRPJ|Não informado|Erro"},
+        {"V-C138", "IR_APLIC_FIN_V", "Tributos|IR Aplic Fin|Não informado|Erro"},
+        {"V-C139", "IOF_V", "Tributos|IOF|Não informado|Erro"},
+        {"V-C140", "ITR_V", "Tributos|ITR|Não informado|Erro"},
+        {"V-C141", "II_V", "Tributos|II|Não informado|Erro"},
+        {"V-C142", "IE_V", "Tributos|IE|Não informado|Erro"},
+        {"V-C143", "IPI_V", "Tributos|IPI|Não informado|Erro"},
+        {"V-C144", "ICMS_V", "Tributos|ICMS|Não informado|Erro"},
+        {"V-C145", "ITCMD_V", "Tributos|ITCMD|Não informado|Erro"},
+        {"V-C146", "IPVA_V", "Tributos|IPVA|Não informado|Erro"},
+        {"V-C147", "ISS_V", "Tributos|ISS|Não informado|Erro"},
+        {"V-C148", "ITBI_V", "Tributos|ITBI|Não informado|Erro"},
+        {"V-C149", "INSSPATRONAL_V", "Tributos|INSS PATRONAL|Não informado|Erro"},
+        {"V-C150", "CSLL_N", "Tributos|CSLL|Não informado|Erro"},
+        {"V-C151", "PIS_V", "Tributos|PIS|Não informado|Erro"},
+        {"V-C152", "COFINS_V", "Tributos|COFINS|Não informado|Erro"},
     };
     const QStringList regras = ids(129, 152);
     QVariantMap zeros, respondido;   // amounts typed as 0; answers given

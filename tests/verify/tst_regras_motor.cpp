@@ -23,6 +23,7 @@ private slots:
 
     void ordemDoCatalogo();
     void catalogoBemFormado();
+    void textosSemErroDeGrafia();
     void grupoPorLinha();
     void portaoFechado();
     void acaoEInterrupcao();
@@ -79,6 +80,27 @@ void TstRegrasMotor::catalogoBemFormado()
             QVERIFY2(AntesNoCatalogo(anterior, r.id), qPrintable(anterior + " " + r.id));
         anterior = r.id;
     }
+}
+
+// The pendency texts are read on the screen and on paper: no misspelt
+// word, one way of writing "Não informado", captions starting in capitals.
+void TstRegrasMotor::textosSemErroDeGrafia()
+{
+    const QStringList erros{QStringLiteral("Atuacao"), QStringLiteral("Exercicio"), QStringLiteral("Orgão"),
+                            QStringLiteral("Não Informado"), QStringLiteral("Munípio")};
+    int textos = 0;
+    for (const Regra &r : Catalogo()) {
+        for (const TextoRegra *t : {&r.tipo, &r.campo, &r.mensagem}) {
+            if (!t->Fixo() || t->TextoFixo().isEmpty())
+                continue;
+            ++textos;
+            const QString &x = t->TextoFixo();
+            for (const QString &e : erros)
+                QVERIFY2(!x.contains(e), qPrintable(r.id + QStringLiteral(": ") + x));
+            QVERIFY2(!x.front().isLower(), qPrintable(r.id + QStringLiteral(": ") + x));
+        }
+    }
+    QVERIFY(textos > 100);
 }
 
 // A group runs all its rules for the first row, then for the second; a

@@ -1,11 +1,15 @@
 #include "admin/core/planilha.h"
+#include "print/dados/impressao_dados.h"
 
 #include "store/arquivos.h"
 #include "store/configuracao.h"
+#include "store/schema.h"
 #include "text/mensagens.h"
 #include "transfer/deflate_paralelo.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -311,9 +315,57 @@ QList<ColunaPlanilha> ColunasPlanilha(const QList<ColunaResultado> &colunas)
         case TipoCelula::Texto: largura = c.largura > 0 ? std::clamp(c.largura, 4, 60) : 40; break;
         case TipoCelula::Bytes: largura = 40; break;
         }
-        lista.append({c.nome, c.tipo, std::max<double>(largura, c.nome.size() + 2)});
+        // Captions belong to the report's fields, not to the program's own
+        // tables (profiles, stored queries, groups).
+        const Tabela *t = c.tabela.isEmpty() ? nullptr : Esquema::Procurar(c.tabela);
+        QString titulo = t && t->excluidaComPrestacao ? LegendaColunaPlanilha(c.coluna) : QString();
+        if (titulo.isEmpty())
+            titulo = c.nome;
+        lista.append({titulo, c.tipo, std::max<double>(largura, titulo.size() + 2)});
     }
     return lista;
+}
+
+QString LegendaColunaPlanilha(const QString &coluna)
+{
+    // The captions the data print gives the fields, by column: one home for
+    // what a field is called on paper.
+    static const QHash<QString, QString> legendas = [] {
+        QHash<QString, QString> h;
+        QSet<QString> ambiguas;
+        auto juntar = [&](const QList<CampoBloco> &campos) {
+            for (const CampoBloco &c : campos) {
+                if (c.legenda.isEmpty())
+                    continue;
+                const QString k = c.coluna.toUpper();
+                const auto it = h.constFind(k);
+                if (it != h.constEnd() && *it != c.legenda)
+                    ambiguas.insert(k);
+                h.insert(k, c.legenda);
+            }
+        };
+        for (const EntradaImpressao &e : CatalogoImpressao())
+            for (const ParteBloco &p : e.partes) {
+                juntar(p.campos);
+                juntar(p.alternativos);
+            }
+        for (const QString &k : ambiguas)
+            h.remove(k);
+        return h;
+    }();
+    return legendas.value(coluna.toUpper());
+}
+
+QString NomeFolhaPlanilha(const QString &titulo)
+{
+    QString nome;
+    for (const QChar c : titulo.simplified())
+        nome += QStringLiteral("[]:*?/\\").contains(c) || c.unicode() < 32 ? QChar(u'-') : c;
+    nome = nome.left(31);
+    while (nome.startsWith(u'\'') || nome.endsWith(u'\''))
+        nome = nome.startsWith(u'\'') ? nome.mid(1) : nome.chopped(1);
+    nome = nome.trimmed();
+    return nome.isEmpty() ? QStringLiteral("Planilha") : nome;
 }
 
 // The library writes the workbook around the data: styles, column widths and
@@ -323,7 +375,7 @@ QList<ColunaPlanilha> ColunasPlanilha(const QList<ColunaResultado> &colunas)
 // packed again with them in its sheet.
 bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas,
                     const std::function<bool(QVariantList &)> &proxima, qint64 *linhas, QString *erro,
-                    const ProgressoPlanilha &progresso)
+                    const ProgressoPlanilha &progresso, const QString &titulo)
 {
     if (linhas)
         *linhas = 0;
@@ -374,7 +426,8 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
         definir(erro, QStringLiteral("Não foi possível criar a pasta de trabalho (%1).").arg(arquivo));
         return false;
     }
-    lxw_worksheet *folha = x->workbook_add_worksheet(livro, nullptr);
+    const QByteArray nomeFolha = NomeFolhaPlanilha(titulo).toUtf8();
+    lxw_worksheet *folha = x->workbook_add_worksheet(livro, nomeFolha.constData());
     lxw_format *cabecalho = x->workbook_add_format(livro);
     x->format_set_font_size(cabecalho, 8);
     x->format_set_bold(cabecalho);
@@ -564,7 +617,7 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
 }
 
 bool ExportarResultado(const QString &arquivo, const ResultadoConsulta &r, qint64 *linhas, QString *erro,
-                       const ProgressoPlanilha &progresso)
+                       const ProgressoPlanilha &progresso, const QString &titulo)
 {
     qsizetype i = 0;
     return GravarPlanilha(arquivo, ColunasPlanilha(r.colunas), [&](QVariantList &linha) {
@@ -575,5 +628,5 @@ bool ExportarResultado(const QString &arquivo, const ResultadoConsulta &r, qint6
         for (qsizetype c = 0; c < origem.size(); ++c)
             linha[c] = ValorExibido(r.colunas[c], origem[c]);
         return true;
-    }, linhas, erro, progresso);
+    }, linhas, erro, progresso, titulo);
 }

@@ -25,8 +25,16 @@ QString LetrasColuna(int coluna);
 QString NomeArquivoPlanilha(const QString &titulo, const QDate &data);
 
 // The sheet's columns for a query result (width from the catalogue width or
-// the type, never narrower than the title).
+// the type, never narrower than the title). A column of a catalogue table
+// is titled with the field's caption where the program prints one for it
+// ("Início do mandato" for INICIOMANDATO); other columns keep their names.
 QList<ColunaPlanilha> ColunasPlanilha(const QList<ColunaResultado> &colunas);
+// The caption of a catalogue column; empty when none, or when the program
+// gives the column different captions in different places.
+QString LegendaColunaPlanilha(const QString &coluna);
+// A worksheet's name for a title: at most 31 characters, none of []:*?/\,
+// not starting or ending with an apostrophe; "Planilha" for an empty one.
+QString NomeFolhaPlanilha(const QString &titulo);
 
 struct ProgressoPlanilha {
     std::function<void(qint64 linhas)> linha;     // after each row
@@ -37,10 +45,11 @@ struct ProgressoPlanilha {
 // gives them) and returns false at the end. *linhas gets the data rows
 // written. The file is written beside the target and moved in place only
 // when complete.
+// The worksheet is named after `titulo` (NomeFolhaPlanilha).
 bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas,
                     const std::function<bool(QVariantList &linha)> &proxima, qint64 *linhas, QString *erro,
-                    const ProgressoPlanilha &progresso = {});
+                    const ProgressoPlanilha &progresso = {}, const QString &titulo = {});
 
 // A query result as a workbook.
 bool ExportarResultado(const QString &arquivo, const ResultadoConsulta &resultado, qint64 *linhas, QString *erro,
-                       const ProgressoPlanilha &progresso = {});
+                       const ProgressoPlanilha &progresso = {}, const QString &titulo = {});

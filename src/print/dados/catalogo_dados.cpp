@@ -82,7 +82,9 @@ bool fundacao(const DadosTabelas &d, const ContextoImpressao &) { return cad(d).
 // A yes/no question of the registration row followed by its list.
 QList<ParteBloco> questaoELista(const char *pergunta, const char *coluna, const char *visao, QList<C> c)
 {
-    return {campos("qDadosCadastrais", {mp(pergunta, coluna, Mapas::SimNao())}), lista(visao, std::move(c))};
+    ParteBloco questao = campos("qDadosCadastrais", {mp(pergunta, coluna, Mapas::SimNao())});
+    questao.manterComSeguinte = true;
+    return {questao, lista(visao, std::move(c))};
 }
 
 QList<C> financiamentoNovo()
@@ -177,7 +179,7 @@ QList<EntradaImpressao> montar()
                fundacao),
             se(lista("qInstituidores", {tx("Instituidor", "Nome")}, "Instituidores"), fundacao),
             se(campos("qDadosCadastrais",
-                      {mp("Natureza jurídica", "Direito", Direito()),
+                      {mp("Direito", "Direito", Direito()),
                        mp("Forma de instituição", "FormaInstituicao", FormaInstituicao()),
                        tx("Livro", "ECLivro"), tx("Data da escritura", "ECData"), tx("Tabelião", "ECTabeliao"),
                        tx("Folhas", "ECFolhas")},
@@ -204,7 +206,7 @@ QList<EntradaImpressao> montar()
     v << e("1.6.", "Identificação", 2,
            {campos("qDadosCadastrais",
                    {tx("CNPJ", "CNPJ"), tx("Atividade econômica (CNAE)", "DescricaoAtividadeEconomica"),
-                    tx("Natureza jurídica", "DescricaoNaturezaJuridica"), tx("Inscrição estadual", "InscricaoEstadual"),
+                    tx("Natureza jurídica (código e descrição)", "DescricaoNaturezaJuridica"), tx("Inscrição estadual", "InscricaoEstadual"),
                     tx("Inscrição municipal", "InscricaoMunicipal")}),
             campos("qOutrosDados2",
                    {tx("Atividade econômica secundária", "DescrAtivEcon2"),
@@ -398,18 +400,18 @@ QList<EntradaImpressao> montar()
     v << e("4.2.5.", "Termos de Parceria", 3,
            questaoELista("Celebrou termos de parceria", "TemParcerias", "qParcerias", contratos()));
     v << e("4.2.6.", "Contratos", 3, questaoELista("Celebrou contratos", "TemContratos", "qContratos", contratos()));
-    v << e("4.2.7.", "Termos de Compromisso", 3,
+    v << e("4.2.7.", "Termos de Fomento", 3,
            questaoELista("Celebrou termos de fomento", "TEMFOMENTO", "qFomento", financiamentoNovo()));
     v << e("4.2.8.", "Termos de Colaboração", 3,
            questaoELista("Celebrou termos de colaboração", "TEMCOLABORACAO", "qColaboracao", financiamentoNovo()));
-    v << e("4.2.9.", "Acordos de Colaboração", 3,
-           questaoELista("Celebrou acordos de colaboração", "TEMACORDOCOLAB", "qAcorColaboracao",
+    v << e("4.2.9.", "Acordos de Cooperação", 3,
+           questaoELista("Celebrou acordos de cooperação", "TEMACORDOCOLAB", "qAcorColaboracao",
                          financiamentoNovo()));
     v << e("4.3.", "Mantenedores da Organização", 2,
-           {lista("qMantenedores", {tx("Nome", "Nome"), tx("CNPJ", "Cnpj"), vl("Valor (R$)", "Valor")})});
+           {lista("qMantenedores", {tx("Nome", "Nome"), tx("CPF/CNPJ", "Cnpj"), vl("Valor (R$)", "Valor")})});
     v << e("4.4.", "Doações recebidas", 2,
            questaoELista("Recebeu doações", "TemDoacoesRec", "qDoacoesRecebidas",
-                         {tx("Doador", "Doador"), tx("CNPJ/CPF", "Cnpj"), vl("Valor (R$)", "Valor")}));
+                         {tx("Doador", "Doador"), tx("CPF/CNPJ", "Cnpj"), vl("Valor (R$)", "Valor")}));
 
     v << grupo("5.", "Relatório das Atividades Desenvolvidas", 1);
     {
@@ -422,7 +424,8 @@ QList<EntradaImpressao> montar()
             const Linha &o = d.Visao("qOutrosDados").Primeira();
             return valor + QStringLiteral(": ") + (o.Nulo("ValorAplicado") ? QString() : FormatarMoeda(o.Valor("ValorAplicado")))
                    + QLatin1Char('\n') + captacaoAplicacao(d, c, true) + QStringLiteral(": ")
-                   + (o.Nulo("PercentualAplicado") ? QString() : FormatarNumero(0, 2, o.Valor("PercentualAplicado")));
+                   + (o.Nulo("PercentualAplicado") ? QString()
+                                                    : FormatarNumero(0, 2, o.Valor("PercentualAplicado")) + QLatin1Char('%'));
         };
         v << e("5.1.", "Orçamento", 2,
                {campos("qOutrosDados",
@@ -448,7 +451,7 @@ QList<EntradaImpressao> montar()
            {campos("qOutrosDados", {rc("Atividades", "Atividades"), rc("Observações", "AtividadesObservacao")})});
     v << e("5.5.", "Doações Realizadas", 2,
            questaoELista("Realizou doações", "TemDoacoes", "qDoacoes",
-                         {tx("Destinatário", "Destinatario"), tx("CNPJ/CPF", "Cnpj"), vl("Valor (R$)", "Valor")}));
+                         {tx("Destinatário", "Destinatario"), tx("CPF/CNPJ", "Cnpj"), vl("Valor (R$)", "Valor")}));
 
     auto comEmpregados = [](const ContextoImpressao &c) { return c.Empregados > 0; };
     v << listadaSe(grupo("6.", "Informações Sociais", 1), comEmpregados);
@@ -505,7 +508,7 @@ namespace Mapas {
 const MapaTexto &SimNao() { static const MapaTexto m = mapa({{"0", "Não inf."}, {"1", "Sim"}, {"2", "Não"}, {"3", "Não se aplica"}}); return m; }
 const MapaTexto &SimNaoLetra() { static const MapaTexto m = mapa({{"S", "Sim"}, {"N", "Não"}}, "Não informado"); return m; }
 const MapaTexto &Registro() { static const MapaTexto m = mapa({{"0", "Não informado"}, {"1", "Sim"}, {"2", "Não"}, {"3", "Em tramitação"}}); return m; }
-const MapaTexto &Governanca() { static const MapaTexto m = mapa({{"1", "Sim"}, {"2", "Não"}}, "Não Informado"); return m; }
+const MapaTexto &Governanca() { static const MapaTexto m = mapa({{"1", "Sim"}, {"2", "Não"}}, "Não informado"); return m; }
 const MapaTexto &Classificacao() { static const MapaTexto m = mapa({{"1", "Fundação"}, {"2", "Associação"}, {"3", "Organização Religiosa"}, {"4", "Autarquia"}, {"5", "Outra entidade de caráter público criada por lei"}}, "Não informada"); return m; }
 const MapaTexto &Direito() { static const MapaTexto m = mapa({{"0", "Não informado"}, {"1", "Público interno"}, {"2", "Privado"}}); return m; }
 const MapaTexto &FormaInstituicao() { static const MapaTexto m = mapa({{"0", "Não informado"}, {"1", "Testamento"}, {"2", "Escritura Pública"}, {"3", "Por Lei e Escritura Pública"}}); return m; }
@@ -517,7 +520,7 @@ const MapaTexto &Dipj() { static const MapaTexto m = mapa({{"18", "Espelho da DI
 const MapaTexto &ParecerAuditor() { static const MapaTexto m = mapa({{"0", "Não informado"}, {"1", "Em tramitação"}, {"2", "Sem Ressalva"}, {"3", "Com Ressalva"}, {"4", "Não aprovado"}, {"5", "Adverso"}, {"6", "Com abstenção de opinião, por limitação na extensão"}, {"7", "Com abstenção de opinião, por incertezas"}}); return m; }
 const MapaTexto &ParecerOrgao() { static const MapaTexto m = mapa({{"0", "Não informado"}, {"1", "Em tramitação"}, {"2", "Aprovado"}, {"3", "Aprovado com Ressalvas"}, {"4", "Não aprovado"}, {"5", "Órgão Deliberativo acum. função"}, {"6", "Não previsto no estatuto"}}); return m; }
 const MapaTexto &Risco() { static const MapaTexto m = mapa({{"0", "Não informado"}, {"1", "Provável"}, {"2", "Possível"}, {"3", "Ausente"}}); return m; }
-const MapaTexto &Sped() { static const MapaTexto m = mapa({{"1", "Obrigada a adotar e apresentar o SPED"}, {"2", "Não é obrigada a adotar o SPED"}, {"3", "Não é obrigada a adotar o SPED"}}, "Não informado."); return m; }
+const MapaTexto &Sped() { static const MapaTexto m = mapa({{"1", "Obrigada a adotar e apresentar o SPED"}, {"2", "Não é obrigada a adotar o SPED"}, {"3", "Não é obrigada a adotar o SPED"}}, "Adoção do SPED: não informada."); return m; }
 // clang-format on
 
 QString RegimeContabil(const QString &codigo)
@@ -528,7 +531,7 @@ QString RegimeContabil(const QString &codigo)
                                                 {QStringLiteral("4"), QStringLiteral(" Misto - Lei 4.320 de 17 de março de 1964")}};
     const auto i = regimes.constFind(codigo);
     if (i == regimes.constEnd())
-        return QStringLiteral("Não informado.");
+        return QStringLiteral("Regime contábil: não informado.");
     return QStringLiteral("Na apropriação de Receitas, Custos e Despesas, no ano-base, adotou-se o regime contábil")
            + *i;
 }

@@ -8,6 +8,8 @@
 
 #include <QTextDocument>
 
+#include <algorithm>
+
 // --- context ------------------------------------------------------------------------
 
 ContextoImpressao ContextoDaPrestacao(const DadosTabelas &d)
@@ -16,8 +18,12 @@ ContextoImpressao ContextoDaPrestacao(const DadosTabelas &d)
     c.Ano = d.Ano();
     c.Classificacao = d.Classificacao();
     c.Empregados = d.NumeroEmpregados();
-    if (d.TemVisao("qDadosCadastrais"))
-        c.UFSede = d.Visao("qDadosCadastrais").Primeira().Texto("SedeUF");
+    if (d.TemVisao("qDadosCadastrais")) {
+        const Linha &l = d.Visao("qDadosCadastrais").Primeira();
+        c.UFSede = l.Texto("SedeUF");
+        c.NomeEntidade = l.Texto("NomeEntidade");
+        c.CNPJ = l.Texto("CNPJ");
+    }
     c.IdUFEstado = Dados().IdUFEstado;
     c.NomeMP = Dados().NomeMP;
     c.NomePGJ = Dados().NomePGJ;
@@ -271,11 +277,20 @@ struct Montagem {
         return b;
     }
 
-    void campos(const Visao &v, const Linha &l, const QList<CampoBloco> &cs)
+    void campos(const Visao &v, const Linha &l, const QList<CampoBloco> &cs, bool manterComSeguinte = false)
     {
-        for (const CampoBloco &cb : cs)
-            if (v.Coluna(cb.coluna) >= 0)
+        for (const CampoBloco &cb : cs) {
+            if (v.Coluna(cb.coluna) < 0)
+                continue;
+            if (manterComSeguinte) {
+                // A question waits, like a heading, for what answers it.
+                TBanda b = campo(l, cb);
+                b.Divisivel(false).ManterComSeguinte();
+                pendentes.push_back(std::move(b));
+            } else {
                 adicionar(campo(l, cb));
+            }
+        }
     }
 
     void lista(const Visao &v, const ParteBloco &p)
@@ -341,11 +356,16 @@ struct Montagem {
         const double nome = largura - 35 - (comAnoAnterior ? 35 : 0) - x;
         TBanda b(kLinha);
         b.Texto(QRectF(x, 0, nome, kLinha), c.nome, fonte, Qt::AlignLeft | Qt::AlignTop, Qt::black, true);
-        if (comAnoAnterior)
+        // A heading row (kind 0) only names what follows: it has no value.
+        const bool titulo = c.nivel == 0;
+        if (comAnoAnterior && !titulo)
             b.Texto(QRectF(largura - 68, 0, 33, kLinha), c.nuloAnterior ? QString() : FormatarMoeda(c.anterior),
                     fonte, Qt::AlignRight | Qt::AlignTop);
-        b.Texto(QRectF(largura - 33, 0, 33, kLinha), c.nulo ? QString() : FormatarMoeda(c.valor), fonte,
-                Qt::AlignRight | Qt::AlignTop);
+        if (!titulo)
+            b.Texto(QRectF(largura - 33, 0, 33, kLinha), c.nulo ? QString() : FormatarMoeda(c.valor), fonte,
+                    Qt::AlignRight | Qt::AlignTop);
+        if (titulo)
+            b.ManterComSeguinte();
         return b;
     }
 
@@ -368,10 +388,14 @@ struct Montagem {
         return b;
     }
 
+    // A table short enough moves whole to the next page rather than split;
+    // a longer one goes on over the pages with its header repeated.
+    static constexpr int kLinhasMantidasJuntas = 25;
+
     void contas(const QList<LinhaConta> &ls)
     {
         TBanda cab = cabecalhoContas({});
-        iniciarGrupo(false, &cab, true);
+        iniciarGrupo(ls.size() <= kLinhasMantidasJuntas, &cab, true);
         for (const LinhaConta &c : ls)
             r.Adicionar(linhaConta(c));
         r.TerminarGrupo();
@@ -391,7 +415,7 @@ struct Montagem {
         }
         for (const QString &g : ordem) {
             TBanda cab = cabecalhoContas(g);
-            iniciarGrupo(true, &cab, true);
+            iniciarGrupo(porGrupo.value(g).size() <= kLinhasMantidasJuntas, &cab, true);
             for (const LinhaConta &c : porGrupo.value(g))
                 r.Adicionar(linhaConta(c));
             r.TerminarGrupo();
@@ -412,22 +436,27 @@ struct Montagem {
             texto += resposta == 1 ? QStringLiteral("  Sim")
                      : resposta == 2 ? QStringLiteral("  Não")
                                      : QStringLiteral("  Não informado");
+            // The question and its details stay on one page.
+            iniciarGrupo(true);
             TBanda b(kLinha);
             b.Texto(QRectF(0, 0, largura, kLinha), texto, f.normal, Qt::AlignLeft | Qt::AlignTop, Qt::black, true);
-            adicionar(std::move(b));
-            if (resposta == 2)
+            r.Adicionar(std::move(b));
+            if (resposta == 2) {
+                r.TerminarGrupo();
                 continue;
+            }
             auto detalhe = [&](const char *pergunta, const QString &valor) {
                 TBanda d(kLinha);
                 d.Texto(QRectF(8, 0, largura - 8, kLinha), l.Texto(pergunta) + QLatin1Char(' ') + valor, f.normal,
                         Qt::AlignLeft | Qt::AlignTop, Qt::black, true);
-                adicionar(std::move(d));
+                r.Adicionar(std::move(d));
             };
             if (l.Texto("Resposta1") == QLatin1String("T"))
                 detalhe("Pergunta1", l.Nulo("ValorPercentual") ? QString()
                                                                 : FormatarNumero(0, 2, l.Valor("ValorPercentual")) + QLatin1Char('%'));
             if (l.Texto("Resposta2") == QLatin1String("T"))
                 detalhe("Pergunta2", l.Nulo("ValorDinheiro") ? QString() : FormatarMoeda(l.Valor("ValorDinheiro")));
+            r.TerminarGrupo();
         }
     }
 
@@ -450,7 +479,7 @@ struct Montagem {
         subtitulo(p.titulo);
         switch (p.tipo) {
         case TipoParte::Campos:
-            campos(v, v.Primeira(), p.campos);
+            campos(v, v.Primeira(), p.campos, p.manterComSeguinte);
             break;
         case TipoParte::Lista:
             lista(v, p);
@@ -464,7 +493,12 @@ struct Montagem {
             // statement view leaves out: it is read from the whole chart.
             if (p.visao == QLatin1String("qDemonstrativos") && d.TemVisao("qDemonstrativosTodos"))
                 ls += linhasContas(d.Visao("qDemonstrativosTodos"), QStringLiteral("13."));
-            comAnoAnterior = !p.opcaoAnoAnterior.isEmpty() && escolhidos.contains(p.opcaoAnoAnterior);
+            // The previous year's column only where there is a previous year
+            // to show (a report recovered from last year's): else it is empty.
+            comAnoAnterior = !p.opcaoAnoAnterior.isEmpty() && escolhidos.contains(p.opcaoAnoAnterior)
+                             && std::any_of(ls.begin(), ls.end(), [](const LinhaConta &c) {
+                                    return !c.nuloAnterior && Centavos(c.anterior) != 0;
+                                });
             contasPorTipo(ls, *p.grupos);
             comAnoAnterior = false;
             break;
@@ -498,17 +532,26 @@ std::unique_ptr<TRelatorio> RelatorioDados(const DadosTabelas &d, const Contexto
     const QImage brasao = c.Brasao;
     const Fontes f;
     const int ano = c.Ano;
+    QString organizacao = c.NomeEntidade;
+    if (!c.CNPJ.isEmpty())
+        organizacao += (organizacao.isEmpty() ? QString() : QStringLiteral(" - ")) + QStringLiteral("CNPJ ") + c.CNPJ;
+    if (!organizacao.isEmpty())
+        organizacao += QStringLiteral(" - Ano-base %1").arg(ano);
     r->DefinirCabecalhoPagina([=](int, int) {
-        TBanda b(30);
+        // The organisation's line last: a name on two lines only makes the
+        // header taller.
+        TBanda b(34);
         b.Imagem(QRectF(0, 0, 20, 20), brasao)
             .Texto(QRectF(23, 0.5, largura - 60, 4.5), mp, f.cabecalho)
             .Texto(QRectF(23, 5.3, largura - 60, 4.5), pgj, f.cabecalho)
             .Texto(QRectF(23, 10.1, largura - 60, 9.5), terceira, f.normal)
             .Texto(QRectF(largura - 36, 0.5, 36, 4.5), QStringLiteral("Ano-base: %1").arg(ano), f.cabecalho,
                    Qt::AlignRight | Qt::AlignTop)
+            .Linha(QPointF(0, 20.5), QPointF(largura, 20.5), 0.3, kPrata)
             .Texto(QRectF(0, 21.5, largura, 6), QStringLiteral("Relatório de informações digitadas para conferência"),
                    f.titulo, Qt::AlignHCenter | Qt::AlignTop)
-            .Linha(QPointF(0, 28.5), QPointF(largura, 28.5), 0.3, kPrata);
+            .Texto(QRectF(0, 28, largura, 4.5), organizacao, f.negrito, Qt::AlignHCenter | Qt::AlignTop, Qt::black,
+                   true);
         return b;
     });
     r->DefinirRodapePagina([=](int pagina, int total) {

@@ -30,6 +30,7 @@ struct ContextoImpressao {
     QString IdUFEstado;                  // the configured state
     QString NomeMP, NomePGJ, NomePF, NomeCAO, SiglaEstado;
     QImage Brasao;
+    QString NomeEntidade, CNPJ;          // whose report every page header names
 };
 
 // The context of a report whose views are open, with the configured state
@@ -81,6 +82,8 @@ struct ParteBloco {
     // Lista: rows for which this is true print `alternativos` instead.
     std::function<bool(const Linha &)> usarAlternativos;
     QList<CampoBloco> alternativos;
+    // Campos: a question that never ends a page without what follows it.
+    bool manterComSeguinte = false;
 };
 
 struct EntradaImpressao {

@@ -173,6 +173,45 @@ private slots:
         QCOMPARE(Planilha(saidaCli).estilos, p.estilos);
     }
 
+    // The sheet is named after the query, and the report's fields are
+    // titled with the captions the program prints for them.
+    void nomeDaFolhaELegendas()
+    {
+        Ambiente b;
+        VERIFICAR_BANCO(b);
+        QString erro;
+        ResultadoConsulta r;
+        QVERIFY2(b.rodar(QStringLiteral("select IdPessoa, Nome, INICIOMANDATO, TerminoMandato, 1 + 1 AS Soma "
+                                        "from DadosMembros"), r, &erro), qPrintable(erro));
+        const QString arquivo = b.pasta.filePath(QStringLiteral("membros.xlsx"));
+        QVERIFY2(ExportarResultado(arquivo, r, nullptr, &erro, {}, QStringLiteral("Membros: mandatos/2025")),
+                 qPrintable(erro));
+        const Planilha p(arquivo);
+        QCOMPARE(p.texto(QStringLiteral("C1")), QStringLiteral("Início do mandato"));
+        QCOMPARE(p.texto(QStringLiteral("D1")), QStringLiteral("Término do mandato"));
+        QCOMPARE(p.texto(QStringLiteral("E1")), QStringLiteral("Soma"));       // an expression keeps its name
+        const QString livro = QString::fromUtf8(EntradaZip(arquivo, "xl/workbook.xml"));
+        QVERIFY2(livro.contains(QStringLiteral("name=\"Membros- mandatos-2025\"")), qPrintable(livro));
+        QVERIFY(!livro.contains(QStringLiteral("Sheet1")));
+    }
+
+    void nomeDaFolha_data()
+    {
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("simples") << "Membros" << "Membros";
+        QTest::newRow("proibidos") << "a[b]:c*d?e/f\\g" << "a-b--c-d-e-f-g";
+        QTest::newRow("longo") << QString(40, u'x') << QString(31, u'x');
+        QTest::newRow("apóstrofos") << "'Contas'" << "Contas";
+        QTest::newRow("vazio") << "" << "Planilha";
+    }
+    void nomeDaFolha()
+    {
+        QFETCH(QString, titulo);
+        QFETCH(QString, nome);
+        QCOMPARE(NomeFolhaPlanilha(titulo), nome);
+    }
+
     void muitasColunasESemLinhas()
     {
         Ambiente b;

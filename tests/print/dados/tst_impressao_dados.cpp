@@ -60,6 +60,7 @@ private slots:
     void memosEmQualquerForma_data();
     void memosEmQualquerForma();
     void colunaDoAnoAnterior();
+    void semRuido();
 };
 
 // Ticks (double-clicks, in order) and the states they leave.
@@ -205,10 +206,7 @@ void TstImpressaoDados::impressaoCompleta()
             continue;
         const QString titulo = n.entrada->titulo.isEmpty() ? n.entrada->codigo + QLatin1Char(' ') + n.entrada->legenda
                                                            : n.entrada->titulo;
-        // pdftotext joins "fi" into a ligature.
-        const qsizetype achou = texto.indexOf(QString(titulo).replace(QStringLiteral("fi"), QStringLiteral("ﬁ")), pos);
-        const qsizetype semLigadura = texto.indexOf(titulo, pos);
-        const qsizetype p = achou >= 0 ? achou : semLigadura;
+        const qsizetype p = texto.indexOf(titulo, pos);
         QVERIFY2(p >= 0, qPrintable(QStringLiteral("fora de ordem ou ausente: ") + titulo));
         pos = p;
     }
@@ -224,6 +222,10 @@ void TstImpressaoDados::impressaoCompleta()
                                                   "Ativo", "Passivo e Patrimônio Líquido"})
         QVERIFY2(texto.contains(t), qPrintable(t));
     QVERIFY(!texto.contains(QChar(0xFFFD)));
+    // Searchable as typed: no ligature glyphs ("ﬁ" for "fi").
+    for (char16_t l = 0xFB00; l <= 0xFB06; ++l)
+        QVERIFY2(!texto.contains(QChar(l)), qPrintable(QString(QChar(l))));
+    QVERIFY(texto.contains(QStringLiteral("1.6. Identificação")));
     // No page ends with a heading: what a heading opens starts on its page.
     QStringList titulos;
     for (const ArvoreImpressao::No &n : arvore.Nos())
@@ -239,6 +241,14 @@ void TstImpressaoDados::impressaoCompleta()
         QVERIFY(!linhas.isEmpty());
         QVERIFY2(!titulos.contains(linhas.last()),
                  qPrintable(QStringLiteral("página %1 termina com %2").arg(i + 1).arg(linhas.last())));
+        // nor with a question whose list follows
+        static const QRegularExpression questao(QStringLiteral("^(Celebrou|Recebeu|Realizou) .*: (Sim|Não|Não inf\\.)$"));
+        QVERIFY2(!questao.match(linhas.last()).hasMatch(),
+                 qPrintable(QStringLiteral("página %1 termina com %2").arg(i + 1).arg(linhas.last())));
+        // Every page says whose report it is.
+        QVERIFY2(Simplificado(paginasTexto[i]).contains(QStringLiteral("ASSOCIAÇÃO EXEMPLO DE ASSISTÊNCIA SOCIAL - CNPJ ")),
+                 qPrintable(QString::number(i + 1)));
+        QVERIFY2(Simplificado(paginasTexto[i]).contains(QStringLiteral("Ano-base %1").arg(ano)), qPrintable(QString::number(i + 1)));
     }
     // Associations print no foundation-only parts.
     QVERIFY(!texto.contains(QStringLiteral("Aprovação do Ministério Público")));
@@ -403,6 +413,60 @@ void TstImpressaoDados::colunaDoAnoAnterior()
         QCOMPARE(texto.contains(QStringLiteral("7.654.321,09")), comAnterior);
         QCOMPARE(texto.contains(QStringLiteral("Ano-base 2021 (R$)")), comAnterior);
     }
+}
+
+// What the office reads without noise: heading rows without a value, no
+// empty previous-year column, "not informed" saying what, percentages with
+// "%", the captions of the screens.
+void TstImpressaoDados::semRuido()
+{
+    BancoTeste b;
+    QString erro;
+    const int id = amostra(b, 2022, &erro);
+    QVERIFY2(id > 0, qPrintable(b.erro + erro));
+    QVERIFY(b.exec(QStringLiteral("UPDATE DadosBalanco SET RegimeContabil = NULL, AdotaSped = NULL WHERE IdPrestacao = %1").arg(id)));
+    QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET OutrosEnderecosPais = 1, TemFomento = 1, TemAcordoColab = 1 "
+                                  "WHERE IdPrestacao = %1").arg(id)));
+    QVERIFY(b.exec(QStringLiteral("UPDATE DadosOutros SET PercentualAplicado = 12.5, ValorAplicado = 1000 WHERE IdPrestacao = %1").arg(id)));
+    QVERIFY(b.exec(QStringLiteral("UPDATE ContasDemonstrativos SET ValorAnoAnt = NULL WHERE IdPrestacao = %1").arg(id)));
+    DadosTabelas d;
+    QVERIFY2(d.AbrirConsultas(b.db(), id, &erro), qPrintable(erro));
+    const ContextoImpressao c = ContextoDaPrestacao(d);
+    ArvoreImpressao a(c);
+    a.Marcar(0);
+    QCOMPARE(estado(a, QStringLiteral("3.1.1.1")), 1);
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("d.pdf"));
+    auto r = RelatorioDados(d, c, a.Escolhidos());
+    QVERIFY2(GravarPdf({r.get()}, pdf, &erro), qPrintable(erro));
+    const QString texto = Simplificado(TextoPdf(pdf));
+
+    // Heading rows (kind 0) print no value.
+    const Visao &v = d.Visao("qDemonstrativos");
+    int titulos = 0;
+    for (const Linha &l : v) {
+        if (l.Inteiro("Multiplicador") != 0)
+            continue;
+        ++titulos;
+        const QRegularExpression comValor(QLatin1Char('^') + QRegularExpression::escape(l.Texto("NomeConta").simplified())
+                                          + QStringLiteral(" -?[\\d.]+,\\d\\d$"),
+                                          QRegularExpression::MultilineOption);
+        QVERIFY2(!comValor.match(texto).hasMatch(), qPrintable(l.Texto("NomeConta")));
+    }
+    QVERIFY(titulos > 0);
+    // Not recovered from last year: no previous-year column even if asked.
+    QVERIFY(!texto.contains(QStringLiteral("Ano-base 2021 (R$)")));
+    // What is not informed is named.
+    QVERIFY(texto.contains(QStringLiteral("Regime contábil: não informado.")));
+    QVERIFY(texto.contains(QStringLiteral("Adoção do SPED: não informada.")));
+    QVERIFY(!texto.contains(QRegularExpression(QStringLiteral("^Não informado\\.$"), QRegularExpression::MultilineOption)));
+    QVERIFY2(texto.contains(QStringLiteral("12,50%")), qPrintable(texto.mid(texto.indexOf(QStringLiteral("Percentual")), 200)));
+    // The screens' words.
+    for (const char *t : {"4.2.7. Termos de Fomento", "4.2.9. Acordos de Cooperação", "Celebrou acordos de cooperação"})
+        QVERIFY2(texto.contains(QString::fromUtf8(t)), t);
+    for (const char *t : {"Termos de Compromisso", "Acordos de Colaboração", "Não Informado"})
+        QVERIFY2(!texto.contains(QString::fromUtf8(t)), t);
+    QCOMPARE(texto.count(QStringLiteral("Natureza jurídica:")), 0);
 }
 
 QTEST_MAIN(TstImpressaoDados)

@@ -12,6 +12,10 @@
 #include "store/prestacoes.h"
 
 #include <QDir>
+#include <QSet>
+#include <QRegularExpression>
+#include <QFile>
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
@@ -459,6 +463,49 @@ private Q_SLOTS:
         QCOMPARE(s->Contas()[ultima].Valor, antes);
         s->CancelarDados();
         Sair(s);
+    }
+
+    // The filling manual's statements chapter names only the buttons and
+    // columns the statement screens have: a renamed or removed one makes the
+    // manual wrong, and this test fails.
+    void manualNomeiaOQueATelaTem()
+    {
+        QFile f(qEnvironmentVariable("ZELPA_TESTE_FONTE") + u"/../docs/manual/preenchimento.md"_s);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString manual = QString::fromUtf8(f.readAll());
+        const qsizetype de = manual.indexOf(u"### Como preencher os demonstrativos"_s);
+        const qsizetype ate = manual.indexOf(u"### 3.3.2"_s);
+        QVERIFY(de > 0 && ate > de);
+        const QString capitulo = manual.mid(de, ate - de);
+
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b, 2022);
+        QSet<QString> naTela;
+        for (const char *c : {"TscfDemonstrativoAtivo", "TscfDemonstrativoPassivo", "TscfVariacaoAtivoPermanente"}) {
+            TCustomDemonstrativos *s = abrir(QString::fromLatin1(c));
+            QVERIFY2(s, c);
+            for (const QAbstractButton *bt : s->findChildren<QAbstractButton *>())
+                naTela.insert(bt->text().remove(u'&'));
+            for (const QAbstractItemView *v : s->findChildren<QAbstractItemView *>()) {
+                if (!v->model())
+                    continue;
+                for (int c2 = 0; c2 < v->model()->columnCount(); ++c2)
+                    naTela.insert(v->model()->headerData(c2, Qt::Horizontal, Qt::DisplayRole).toString());
+            }
+            s->CancelarDados();
+            Sair(s);
+        }
+        static const QRegularExpression nomeado(
+            QStringLiteral("(?:botão|botões|[Cc]oluna|[Cc]olunas|[Cc]lique em|[Cc]lique no botão)\\s+\\**\"([^\"]+)\"\\**"));
+        int nomes = 0;
+        for (auto it = nomeado.globalMatch(capitulo); it.hasNext();) {
+            const QString nome = it.next().captured(1);
+            ++nomes;
+            QVERIFY2(naTela.contains(nome), qPrintable(u"o manual cita \""_s + nome + u"\", que a tela não tem; a tela tem: "_s
+                                                       + QStringList(naTela.values()).join(u" | "_s)));
+        }
+        QVERIFY(nomes >= 6);
     }
 
     // Pictures of a few screens on the sample report for review.
