@@ -202,6 +202,36 @@ std::unique_ptr<QLockFile> TravarPastaTemporaria(QString *erro)
     return nullptr;
 }
 
+std::unique_ptr<QLockFile> TravarPrestacao(int idPrestacao, QString *erro)
+{
+    const QString pasta = QDir(Programa().PastaDados).filePath(QStringLiteral("Dados"));
+    QDir().mkpath(pasta);
+    auto trava = std::make_unique<QLockFile>(QDir(pasta).filePath(QStringLiteral("Prestacao%1.lck").arg(idPrestacao)));
+    if (trava->tryLock(0))
+        return trava;
+    if (erro) {
+        qint64 dono = 0;
+        QString computador, programa;
+        if (trava->error() != QLockFile::LockFailedError) {
+            *erro = QStringLiteral("Não foi possível criar o arquivo %1. Verifique se a pasta de dados pode ser "
+                                   "gravada.")
+                        .arg(QDir::toNativeSeparators(trava->fileName()));
+        } else {
+            trava->getLockInfo(&dono, &computador, &programa);
+            const QString quem = programa.compare(QLatin1String("zelpa-cli"), Qt::CaseInsensitive) == 0
+                                     ? QStringLiteral("sendo alterada pela linha de comando (zelpa-cli)")
+                                     : QStringLiteral("aberta no programa Zelpa");
+            const QString onde = computador.isEmpty() || computador == QSysInfo::machineHostName()
+                                     ? QStringLiteral("processo %1").arg(dono)
+                                     : QStringLiteral("computador %1, processo %2").arg(computador).arg(dono);
+            *erro = QStringLiteral("A prestação de contas número %1 está %2 (%3). Feche-a lá, ou aguarde o "
+                                   "término, e tente de novo; nada foi alterado.")
+                        .arg(idPrestacao).arg(quem, onde);
+        }
+    }
+    return nullptr;
+}
+
 QString AnoVersao()
 {
     return QStringLiteral(ZELPA_VERSAO).left(4);

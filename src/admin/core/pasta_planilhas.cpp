@@ -1,6 +1,8 @@
 #include "admin/core/pasta_planilhas.h"
 
 #include "admin/core/funcoes_xlsx.h"
+#include "store/arquivos.h"
+#include "store/configuracao.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,9 +23,14 @@ bool GravarPastaPlanilhas(const QString &arquivo, const QList<FolhaPlanilha> &fo
     const FuncoesXlsx *x = CarregarXlsx(erro);
     if (!x)
         return false;
-    const QString temporario = destino.absoluteFilePath() + QStringLiteral(".parcial");
+    const QString temporario = NomeTemporarioDe(destino.absoluteFilePath());
+    // What a stopped earlier run left in this folder goes; this one's own
+    // name is written anew.
+    RemoverTemporariosDeixados(destino.absolutePath(), {QStringLiteral("*.xlsx")});
     QFile::remove(temporario);
-    const QByteArray pastaTemp = QFile::encodeName(QDir::tempPath());
+    // The library's scratch files stay under the data folder.
+    QDir().mkpath(PastaTemporaria());
+    const QByteArray pastaTemp = QFile::encodeName(PastaTemporaria());
     lxw_workbook_options opcoes = {};
     opcoes.tmpdir = const_cast<char *>(pastaTemp.constData());
     lxw_workbook *livro = x->workbook_new_opt(QFile::encodeName(temporario).constData(), &opcoes);
