@@ -160,17 +160,31 @@ QString PastaTemporaria()
 
 namespace {
 
+// Takes a lock file at once. A lock left by a process that ended without
+// releasing it is taken over: at once on this computer, after the stale time
+// when another computer wrote it. A live holder keeps its lock however long
+// it runs: the file stays locked (flock) by its process, and a stale lock is
+// only removed once that lock can be taken. A lock file without its holder's
+// name (a process killed between creating and writing it) is removed the
+// same way, instead of blocking everyone for the stale time.
+bool tomarTrava(QLockFile &trava)
+{
+    if (trava.tryLock(0))
+        return true;
+    qint64 dono = 0;
+    QString computador, programa;
+    if (trava.error() == QLockFile::LockFailedError && !trava.getLockInfo(&dono, &computador, &programa)
+        && trava.removeStaleLockFile())
+        return trava.tryLock(0);
+    return false;
+}
+
 // The lock of the work folder under a data path: beside the folder, so that
 // emptying the folder leaves it.
 std::unique_ptr<QLockFile> travaTemporaria(const QString &pastaDados)
 {
     auto trava = std::make_unique<QLockFile>(QDir(pastaDados).filePath(QStringLiteral("Dados/Transferencia.lck")));
-    // A lock left by a process that ended without releasing it is taken
-    // over: at once on this computer, after the stale time when another
-    // computer wrote it. A live transfer keeps its lock however long it
-    // runs: the file stays locked by its process, and a stale lock is only
-    // removed once that lock can be taken.
-    trava->tryLock(0);
+    tomarTrava(*trava);
     return trava;
 }
 
@@ -207,7 +221,7 @@ std::unique_ptr<QLockFile> TravarPrestacao(int idPrestacao, QString *erro)
     const QString pasta = QDir(Programa().PastaDados).filePath(QStringLiteral("Dados"));
     QDir().mkpath(pasta);
     auto trava = std::make_unique<QLockFile>(QDir(pasta).filePath(QStringLiteral("Prestacao%1.lck").arg(idPrestacao)));
-    if (trava->tryLock(0))
+    if (tomarTrava(*trava))
         return trava;
     if (erro) {
         qint64 dono = 0;

@@ -354,7 +354,12 @@ void TstCli::prestacaoAbertaNoPrograma()
     }
     const Saida s = rodar({"--pasta", d.path(), "apagar-contas", "1", "--sim"});
     QVERIFY2(s.codigo == 0, qPrintable(s.err));
-    // A lock left behind by a process that ended is no hold.
+    // A lock left behind by a process that ended is no hold: one killed
+    // before it wrote its name, and one with the name of a process gone.
+    QFile vazia(d.filePath("Dados/Prestacao2.lck"));
+    QVERIFY(vazia.open(QIODevice::WriteOnly));
+    vazia.close();
+    QCOMPARE(rodar({"--pasta", d.path(), "recalcular", "2"}).codigo, 0);
     QFile velha(d.filePath("Dados/Prestacao2.lck"));
     QVERIFY(velha.open(QIODevice::WriteOnly));
     velha.write("999999\nzelpa\n" + QSysInfo::machineHostName().toUtf8() + "\n");

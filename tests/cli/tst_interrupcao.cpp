@@ -53,6 +53,12 @@ QString consulta(const QString &pasta, const QString &sql)
     return s.out.section(u'\n', 1).trimmed();
 }
 
+QByteArray LerTudoArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QStringList tabelasDaPrestacao()
 {
     QStringList t;
@@ -396,7 +402,14 @@ void TstInterrupcao::entregasMortasNaMesmaPasta()
         parciais += int(QDir(saida).entryList({QStringLiteral("*.parcial")}, QDir::Files | QDir::Hidden).size());
     }
     s = RodarCli(entregar);
-    QVERIFY2(s.codigo == 0, qPrintable(s.err));
+    const auto travas = [&] {
+        QString t;
+        for (const QFileInfo &f : QDir(pasta + QStringLiteral("/Dados")).entryInfoList({QStringLiteral("*.lck*")}, QDir::Files))
+            t += f.fileName() + QStringLiteral(" [") + QString::fromUtf8(LerTudoArquivo(f.absoluteFilePath())).simplified()
+                 + QStringLiteral("] ");
+        return t;
+    };
+    QVERIFY2(s.codigo == 0, qPrintable(s.err + travas()));
     QCOMPARE(QDir(saida).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("parcial")), QStringList());
     const QStringList arquivos = QDir(saida).entryList(QDir::Files | QDir::Hidden);
     const QSet<QString> conhecidos = [&] {
@@ -407,8 +420,10 @@ void TstInterrupcao::entregasMortasNaMesmaPasta()
             c.insert(codigo);
         return c;
     }();
+    // Archives and their letters (PDF), each of a code the report knows.
     for (const QString &a : arquivos) {
-        QVERIFY2(a.startsWith(QStringLiteral("pc")) && a.endsWith(QStringLiteral(".dpc")), qPrintable(a));
+        QVERIFY2(a.startsWith(QStringLiteral("pc")) && (a.endsWith(QStringLiteral(".dpc")) || a.endsWith(QStringLiteral(".pdf"))),
+                 qPrintable(a));
         QVERIFY2(conhecidos.contains(a.chopped(4).right(6)), qPrintable(a));
     }
     qInfo("entregar na mesma pasta: %lld ms inteira, %d de %d mortas, %d arquivos parciais vistos entre elas, "
