@@ -96,6 +96,13 @@ void TstVerificarVarios::planilha()
     QVERIFY(!QFile::exists(xlsx + QStringLiteral(".parcial")));
     for (const QString &n : deixados)
         QVERIFY2(!QFile::exists(dir_.filePath(n)), qPrintable(n));
+    // A workbook that cannot be written: one Portuguese message, none of the
+    // library's own English lines.
+    const SaidaCli semPasta = cli({QStringLiteral("verificar"), id_, QStringLiteral("--planilha"),
+                                   QStringLiteral("/proc/zelpa-resumo.xlsx")});
+    QVERIFY2(semPasta.err.contains(QStringLiteral("Não foi possível gravar /proc/zelpa-resumo.xlsx")), qPrintable(semPasta.err));
+    QVERIFY2(!semPasta.err.contains(QStringLiteral("[ERROR]")) && !semPasta.err.contains(QStringLiteral("Error")),
+             qPrintable(semPasta.err));
     for (const QString &n : alheios)
         QVERIFY2(QFile::remove(dir_.filePath(n)), qPrintable(n));
     const QString livro = entrada(xlsx, "xl/workbook.xml");

@@ -3,12 +3,15 @@
 #include "admin/core/funcoes_xlsx.h"
 #include "store/arquivos.h"
 #include "store/configuracao.h"
+#include "text/mensagens.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 bool GravarPastaPlanilhas(const QString &arquivo, const QList<FolhaPlanilha> &folhas, QString *erro)
 {
@@ -78,7 +81,11 @@ bool GravarPastaPlanilhas(const QString &arquivo, const QList<FolhaPlanilha> &fo
     const lxw_error rc = x->workbook_close(livro);
     if (rc != LXW_NO_ERROR) {
         QFile::remove(temporario);
-        return falhar(QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, QString::fromUtf8(x->lxw_strerror(rc))));
+        // The library's own text is English: the system's reason, in Portuguese.
+        return falhar(QStringLiteral("Não foi possível gravar %1: %2. Verifique se a pasta pode ser gravada e se o "
+                                     "disco não está cheio.")
+                          .arg(arquivo, TraduzirMotivoSistema(QString::fromLocal8Bit(std::strerror(errno)),
+                                                              QStringLiteral("falha ao gravar a planilha"))));
     }
     // rename() replaces the old file in one step: never a moment without either.
     if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino.absoluteFilePath()).constData())
