@@ -593,11 +593,111 @@ bool TabelaCache::escreverLinha(Linha &l, QString *erro)
     return AtualizarLinha(db_, *tabela_, l.original.value(tabela_->chave), mudadas, erro);
 }
 
+QStringList TabelaCache::alteradasPorOutro(QString *erro)
+{
+    QStringList chaves;
+    if (!tabela_ || tabela_->chave.isEmpty())
+        return chaves;
+    QStringList sel;
+    for (const QString &c : std::as_const(colunas_))
+        sel << QStringLiteral("t.\"%1\"").arg(c);
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT %1 FROM \"%2\" t WHERE t.\"%3\" = :k")
+                       .arg(sel.join(QStringLiteral(", ")), tabela_->nome, tabela_->chave))) {
+        if (erro)
+            *erro = q.lastError().text();
+        return chaves;
+    }
+    const int lidas = linhasLidas_;
+    for (const Linha &l : std::as_const(linhas_)) {
+        if (l.nova || !l.lida || !precisaGravar(l))
+            continue;
+        const QVariant chave = l.original.value(tabela_->chave);
+        q.bindValue(QStringLiteral(":k"), chave);
+        if (!q.exec()) {
+            if (erro)
+                *erro = q.lastError().text();
+            break;
+        }
+        if (!q.next()) {
+            chaves << chave.toString();
+            continue;
+        }
+        const Linha agora = lerLinha(q, formaDe(q.record()));
+        for (auto it = agora.original.cbegin(); it != agora.original.cend(); ++it)
+            if (!MesmoTexto(it.value(), l.original.value(it.key()))) {
+                chaves << chave.toString();
+                break;
+            }
+        q.finish();
+    }
+    linhasLidas_ = lidas;
+    return chaves;
+}
+
+void TabelaCache::Reaplicar()
+{
+    if (!aberta_ || !tabela_)
+        return;
+    TerminarLeitura();
+    QHash<QString, QVariantMap> mudadas;    // stored rows: the columns typed
+    QList<QVariantMap> novas;               // rows added here
+    for (int i = 0; i < linhas_.size(); ++i) {
+        const Linha &l = linhaLida(i);
+        if (!precisaGravar(l))
+            continue;
+        if (l.nova) {
+            novas << l.atual;
+            continue;
+        }
+        QVariantMap m;
+        for (auto it = l.atual.cbegin(); it != l.atual.cend(); ++it)
+            if (!MesmoValor(it.value(), l.original.value(it.key())))
+                m.insert(it.key(), it.value());
+        mudadas.insert(l.original.value(tabela_->chave).toString(), m);
+    }
+    const QList<QVariant> excluir = excluidas_;
+    const int atual = atual_;
+    Abrir(db_, idPrestacao_);
+    TerminarLeitura();
+    for (int i = 0; i < linhas_.size(); ++i) {
+        linhaLida(i);
+        const auto it = mudadas.constFind(linhas_[i].original.value(tabela_->chave).toString());
+        if (it == mudadas.cend())
+            continue;
+        for (auto c = it->cbegin(); c != it->cend(); ++c)
+            DefinirValor(i, c.key(), c.value());
+    }
+    for (const QVariantMap &n : std::as_const(novas)) {
+        const int i = Anexar();
+        for (auto c = n.cbegin(); c != n.cend(); ++c)
+            if (c.key() != tabela_->chave)
+                DefinirValor(i, c.key(), c.value());
+    }
+    for (const QVariant &k : excluir)
+        for (int i = 0; i < linhas_.size(); ++i)
+            if (!linhas_[i].nova && linhas_[i].original.value(tabela_->chave) == k) {
+                Excluir(i);
+                break;
+            }
+    if (atual >= 0 && atual < linhas_.size())
+        IrPara(atual);
+    Q_EMIT alteracoesMudaram();
+}
+
 bool TabelaCache::Escrever(QString *erro)
 {
     TerminarLeitura();
+    alteradaPorOutro_ = false;
     if (!tabela_)
         return true;
+    if (const QStringList outras = alteradasPorOutro(erro); !outras.isEmpty()) {
+        alteradaPorOutro_ = true;
+        if (erro)
+            *erro = QStringLiteral("Outro programa alterou estes dados depois que a tela foi aberta.");
+        return false;
+    }
     for (const QVariant &chave : std::as_const(excluidas_)) {
         if (!Executar(db_, QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = :k").arg(tabela_->nome, tabela_->chave),
                       {{QStringLiteral("k"), chave}}, erro))

@@ -146,8 +146,14 @@ public:
     bool LinhaPendente(int linha) const;
 
     // Writes every pending change inside the caller's transaction; the cache
-    // is cleared only by ConfirmarEscrita after the commit.
+    // is cleared only by ConfirmarEscrita after the commit. A stored row that
+    // another program changed since it was read is not written over: the
+    // write fails and AlteradaPorOutro tells it.
     bool Escrever(QString *erro);
+    bool AlteradaPorOutro() const { return alteradaPorOutro_; }
+    // Reads the stored rows again and puts what was typed here (changed
+    // values, rows added, rows deleted) back over them, still to be written.
+    void Reaplicar();
     void ConfirmarEscrita();
     void DesfazerEscrita();
     // Escrever + commit in one transaction of its own.
@@ -183,6 +189,9 @@ private:
         qint64 chaveEscrita = 0; // key given by the insert of the write in progress
     };
     bool precisaGravar(const Linha &l) const;
+    // The keys of the rows to write whose stored values differ from those read.
+    QStringList alteradasPorOutro(QString *erro);
+    bool alteradaPorOutro_ = false;
     bool escreverLinha(Linha &l, QString *erro);
     void confirmarLinha(Linha &l) const;     // a written row becomes its stored state
     QVariant normalizar(const QString &coluna, const QVariant &v) const;

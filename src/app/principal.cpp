@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -819,6 +820,17 @@ bool TfMain::AbrirPrestacao(int idPrestacao)
     // "Cancelar" keeps the report and the section shown as they were.
     if (idPrestacao != -1 && !GravarTelaAntesDeSair())
         return false;
+    // The report belongs to this program while it is open: one held by
+    // another (the command line changing it) is not opened.
+    std::unique_ptr<QLockFile> trava;
+    if (idPrestacao != -1 && (idPrestacao != prestacaoAberta_ || !travaPrestacao_)) {
+        QString erro;
+        trava = TravarPrestacao(idPrestacao, &erro);
+        if (!trava) {
+            QMessageBox::warning(this, QString::fromUtf8(kTituloAplicacao), erro);
+            return false;
+        }
+    }
     for (const char *nome : {"ActImprimir", "actVerificarPC", "actGravarPC", "actApagaDemonstr", "actImportarEcd"})
         Habilitar(Acao(QString::fromLatin1(nome)), false);
     if (idPrestacao == -1)
@@ -848,6 +860,8 @@ bool TfMain::AbrirPrestacao(int idPrestacao)
     }
     Prestacao().PrestacaoAtual = idPrestacao;
     prestacaoAberta_ = idPrestacao;
+    if (trava)
+        travaPrestacao_ = std::move(trava);
 
     ResumoPrestacao r;
     Dados().qPrestacoesView(idPrestacao, r);
@@ -949,6 +963,7 @@ bool TfMain::FecharPrestacao()
     Desvincular();
     Prestacao().PrestacaoAtual = -1;
     prestacaoAberta_ = -1;
+    travaPrestacao_.reset();
     Habilitar(Acao(QStringLiteral("actFecharPC")), false);
     // Nothing to act on without a report.
     Habilitar(Acao(QStringLiteral("actApagaDemonstr")), false);

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -131,6 +132,9 @@ private:
     QHash<QAction *, bool> desejado_;       // enabling the window asked for
     QPointer<TCustomZelpaChildForm> vinculada_;
     int prestacaoAberta_ = -1;
+    // Held while the report is open: the command line's writing commands
+    // refuse it meanwhile (and the program refuses a report they hold).
+    std::unique_ptr<class QLockFile> travaPrestacao_;
     bool revertendo_ = false;
 };
 

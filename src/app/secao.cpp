@@ -218,6 +218,7 @@ bool TCustomZelpaChildForm::GravarEmTransacao(const QList<TabelaCache *> &penden
     // One transaction for the whole section: either everything typed is
     // stored or nothing is, and the cache keeps it for another try.
     ultimoErro_.clear();
+    alteracaoExterna_ = false;
     QString erro;
     const bool ok = EmTransacao(
         Dados().db(),
@@ -235,6 +236,25 @@ bool TCustomZelpaChildForm::GravarEmTransacao(const QList<TabelaCache *> &penden
             t->ConfirmarEscrita();
         else
             t->DesfazerEscrita();
+        alteracaoExterna_ = alteracaoExterna_ || (!ok && t->AlteradaPorOutro());
+    }
+    if (!ok && alteracaoExterna_) {
+        alteracaoExterna_ = false;
+        switch (PerguntarAlteracaoExterna(this)) {
+        case EscolhaAlteracaoExterna::Recarregar:
+            RecarregarDados(false);
+            AtualizarBotoes();
+            return false;
+        case EscolhaAlteracaoExterna::ManterDigitado:
+            RecarregarDados(true);
+            regravar_ = true;
+            ultimoErro_ = QString::fromUtf8(kAlteracaoExterna);
+            return false;
+        case EscolhaAlteracaoExterna::Cancelar:
+            cancelouAlteracaoExterna_ = true;
+            ultimoErro_ = QString::fromUtf8(kAlteracaoExterna);
+            return false;
+        }
     }
     if (!ok) {
         ultimoErro_ = erro.isEmpty() ? QStringLiteral("erro desconhecido") : erro;
@@ -242,6 +262,40 @@ bool TCustomZelpaChildForm::GravarEmTransacao(const QList<TabelaCache *> &penden
             AvisarCampo(this, QString::fromUtf8(kFalhaGravacao) + QLatin1Char('\n') + ultimoErro_);
     }
     return ok;
+}
+
+void TCustomZelpaChildForm::RecarregarDados(bool manterDigitado)
+{
+    for (TabelaCache *t : std::as_const(conjuntos_)) {
+        if (!t->Aberta())
+            continue;
+        if (manterDigitado)
+            t->Reaplicar();
+        else
+            t->Descartar();
+    }
+}
+
+EscolhaAlteracaoExterna PerguntarAlteracaoExterna(QWidget *pai)
+{
+    QMessageBox caixa(QMessageBox::Warning, QString::fromUtf8(kTituloAplicacao), QString::fromUtf8(kAlteracaoExterna),
+                      QMessageBox::NoButton, pai ? pai->window() : nullptr);
+    QPushButton *recarregar = caixa.addButton(QString::fromUtf8(kRecarregar), QMessageBox::DestructiveRole);
+    QPushButton *manter = caixa.addButton(QString::fromUtf8(kManterDigitado), QMessageBox::AcceptRole);
+    QPushButton *cancelar = caixa.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    caixa.setDefaultButton(cancelar);
+    caixa.setEscapeButton(cancelar);
+    const bool ocupado = QApplication::overrideCursor() != nullptr;
+    if (ocupado)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    caixa.exec();
+    if (ocupado)
+        QApplication::restoreOverrideCursor();
+    if (caixa.clickedButton() == recarregar)
+        return EscolhaAlteracaoExterna::Recarregar;
+    if (caixa.clickedButton() == manter)
+        return EscolhaAlteracaoExterna::ManterDigitado;
+    return EscolhaAlteracaoExterna::Cancelar;
 }
 
 void TCustomZelpaChildForm::CancelarDados()
@@ -275,7 +329,15 @@ void TCustomZelpaChildForm::AtualizarBotoes()
 
 void TCustomZelpaChildForm::Gravar()
 {
-    GravarDados();
+    // "Manter o digitado" after another program's change: the rows were
+    // read again with what was typed put back; save that (asking again if
+    // the other program changed them once more).
+    for (int vez = 0; vez < 10; ++vez) {
+        regravar_ = false;
+        GravarDados();
+        if (!regravar_)
+            break;
+    }
     AtualizarBotoes();
 }
 
@@ -284,6 +346,7 @@ bool TCustomZelpaChildForm::GravarAntesDeSair()
     QPointer<TCustomZelpaChildForm> eu(this);
     while (true) {
         avisarFalha_ = false;
+        cancelouAlteracaoExterna_ = false;
         try {
             Gravar();
         } catch (...) {
@@ -291,6 +354,10 @@ bool TCustomZelpaChildForm::GravarAntesDeSair()
         if (!eu)
             return true;
         avisarFalha_ = true;
+        if (cancelouAlteracaoExterna_) {
+            cancelouAlteracaoExterna_ = false;
+            return false;
+        }
         if (!GravacaoFalhou())
             return true;
         switch (PerguntarFalhaGravacao(this, ultimoErro_)) {

@@ -116,6 +116,14 @@ protected:
     // caches keep what was typed for another try.
     bool GravarEmTransacao(const QList<TabelaCache *> &pendentes,
                            const std::function<bool(QString *)> &antes = {});
+    // Told by a section's own writes (inside GravarEmTransacao's `antes`)
+    // that rows it read were changed by another program since: the save
+    // fails and the user chooses to reload or to keep what was typed.
+    void AcusarAlteracaoExterna() { alteracaoExterna_ = true; }
+    // Reads the section's stored rows again; with `manterDigitado` what was
+    // typed here is put back over them (and saved next), otherwise dropped.
+    // The default does it for the section's datasets.
+    virtual void RecarregarDados(bool manterDigitado);
 
 private:
     void aplicarModoAdministrador();
@@ -129,6 +137,9 @@ private:
     QString ultimoErro_;
     bool fechando_ = false;
     bool avisarFalha_ = true;       // GravarAntesDeSair asks instead
+    bool alteracaoExterna_ = false;
+    bool regravar_ = false;         // "Manter o digitado": save again over the rows read anew
+    bool cancelouAlteracaoExterna_ = false;
 };
 
 inline constexpr const char *kPerguntaDescartar = "Deseja realmente descartar as alterações?";
@@ -142,6 +153,16 @@ inline constexpr const char *kPerguntaFalhaGravacao =
 inline constexpr const char *kTentarNovamente = "Tentar novamente";
 inline constexpr const char *kDescartarAlteracoes = "Descartar alterações";
 EscolhaFalhaGravacao PerguntarFalhaGravacao(QWidget *pai, const QString &motivo);
+// Another program changed what a section read before it saved.
+enum class EscolhaAlteracaoExterna { Recarregar, ManterDigitado, Cancelar };
+inline constexpr const char *kAlteracaoExterna =
+    "Outro programa (o zelpa-cli ou outra cópia do Zelpa) alterou os dados desta tela depois que ela foi aberta. "
+    "\"Recarregar\" mostra o que está gravado agora e descarta o que foi digitado aqui; \"Manter o digitado\" "
+    "grava o que foi digitado aqui sobre os dados atuais (os totais são calculados de novo); \"Cancelar\" "
+    "continua na tela sem gravar.";
+inline constexpr const char *kRecarregar = "Recarregar";
+inline constexpr const char *kManterDigitado = "Manter o digitado";
+EscolhaAlteracaoExterna PerguntarAlteracaoExterna(QWidget *pai);
 inline constexpr const char *kPerguntaCriarObservacao =
     "Não há observações registradas para esta tela. Deseja criar?";
 

@@ -65,15 +65,18 @@ int exportar(const QStringList &argumentos)
         } else {
             const ResultadoConsulta &d = cursor.Descricao();
             qint64 linhas = 0;
+            // A query cut short by a limit leaves no workbook, and an
+            // earlier file of that name as it was.
+            ProgressoPlanilha progresso;
+            progresso.interrompida = [&] { return vigia.Parado() ? vigia.Motivo() : cursor.Erro(); };
             const bool ok = GravarPlanilha(saida, ColunasPlanilha(d.colunas), [&](QVariantList &linha) {
                 if (!cursor.Proxima(linha) || !vigia.Linha())
                     return false;
                 for (qsizetype c = 0; c < linha.size(); ++c)
                     linha[c] = ValorExibido(d.colunas[c], linha[c]);
                 return true;
-            }, &linhas, &erro, {}, QFileInfo(saida).completeBaseName());
+            }, &linhas, &erro, progresso, QFileInfo(saida).completeBaseName());
             if (vigia.Parado() || !cursor.Erro().isEmpty()) {
-                QFile::remove(saida);
                 resultado = Falhar(vigia.Parado() ? vigia.Motivo() : cursor.Erro());
             } else if (!ok) {
                 resultado = Falhar(erro);

@@ -9,8 +9,10 @@
 #include "cli/verificar_varios.h"
 
 #include "admin/core/pasta_planilhas.h"
+#include "store/arquivos.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "transfer/arquivo_dpc.h"
 #include "verify/verificacao.h"
 
 #include <QCoreApplication>
@@ -20,6 +22,10 @@
 #include <QProcess>
 #include <QSqlRecord>
 #include <QThread>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -221,6 +227,15 @@ void verificarTodos(QList<Item> &itens)
     }
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QString::fromLatin1(kVariavelTravaDoPai), QString::number(QCoreApplication::applicationPid()));
+    // One budget of uncompressed bytes for all the workers together.
+    std::unique_ptr<QTemporaryDir> pastaOrcamento;
+    if (trava) {
+        pastaOrcamento = PastaDescartavel(QStringLiteral("orcamento"));
+        const QString arquivo = pastaOrcamento ? pastaOrcamento->filePath(QStringLiteral("orcamento")) : QString();
+        if (!arquivo.isEmpty() && CriarOrcamentoCompartilhado(arquivo))
+            ambiente.insert(QString::fromLatin1(kVariavelOrcamento), arquivo);
+    }
+    const pid_t pai = ::getpid();
     QEventLoop laco;
     qsizetype proximo = 0;
     int ativos = 0;
@@ -231,6 +246,12 @@ void verificarTodos(QList<Item> &itens)
                 continue;
             auto *p = new QProcess;
             p->setProcessEnvironment(ambiente);
+            // A worker ends with this process, however it ends (killed too).
+            p->setChildProcessModifier([pai] {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (::getppid() != pai)
+                    ::_exit(127);
+            });
             ++ativos;
             auto terminar = [&, p, n](int codigo, const QByteArray &err) {
                 lerResultado(itens[n], codigo, p->readAllStandardOutput(), err);

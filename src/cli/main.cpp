@@ -10,6 +10,7 @@
 #include "print/fontes_antecipadas.h"
 
 #include <QGuiApplication>
+#include <QLockFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -48,7 +49,8 @@ void Escrever(FILE *f, const QString &texto)
 
 int Falhar(const QString &msg)
 {
-    Escrever(stderr, msg);
+    // A value given whole (a code of thousands of characters) is cut.
+    Escrever(stderr, CortarValoresLongos(msg));
     return SaidaFalha;
 }
 
@@ -65,7 +67,7 @@ int Uso(const QString &msg)
         return SaidaUso;
     }
     if (!msg.isEmpty())
-        Escrever(stderr, msg);
+        Escrever(stderr, CortarValoresLongos(msg));
     Escrever(stderr, QStringLiteral("uso: zelpa-cli [--pasta PASTA] [--estado UF] ")
                          + (gComandoAtual ? gComandoAtual->uso : QStringLiteral("COMANDO [ARGUMENTOS]")));
     Escrever(stderr, QStringLiteral("Todos os comandos e opções: zelpa-cli --help"));
@@ -118,6 +120,36 @@ QString ConferirNumeros(const QString &uso, const QStringList &args)
 }
 
 namespace {
+
+// Commands that change a report named by their "ID" argument: while one of
+// them runs it holds the report, and it refuses a report open in the
+// program (or changed by another command at the same time).
+bool gravaPrestacao(const QString &comando)
+{
+    static const QStringList kComandos = {QStringLiteral("ecd"), QStringLiteral("rais"),
+                                          QStringLiteral("recalcular"), QStringLiteral("apagar-contas"),
+                                          QStringLiteral("recuperar"), QStringLiteral("excluir"),
+                                          QStringLiteral("entregar")};
+    return kComandos.contains(comando);
+}
+
+// The report key given for "ID" in the usage line; -1 when there is none.
+int idDoComando(const QString &uso, const QStringList &args)
+{
+    const QStringList nomes = uso.split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(1);
+    QStringList posicionais, valores;
+    for (const QString &n : nomes)
+        if (!n.startsWith(QLatin1Char('[')) && !n.startsWith(QLatin1String("--")))
+            posicionais << n;
+    for (const QString &a : args)
+        if (!a.startsWith(QLatin1String("--")))
+            valores << a;
+    const qsizetype i = posicionais.indexOf(QStringLiteral("ID"));
+    int id = -1;
+    if (i < 0 || i >= valores.size() || !LerInteiro(valores[i], id))
+        return -1;
+    return id;
+}
 
 // Start-up without windows: configuration, data path, working database and
 // version check.
@@ -344,6 +376,17 @@ int main(int argc, char *argv[])
     if (it->second.precisaBanco) {
         if (const int r = iniciar(pasta, estado, it->second.soLeitura); r != SaidaOk)
             return r;
+    }
+    std::unique_ptr<QLockFile> travaPrestacao;
+    if (it->second.precisaBanco && gravaPrestacao(comando)) {
+        if (const int id = idDoComando(it->second.uso, args); id >= 0) {
+            QString erro;
+            travaPrestacao = TravarPrestacao(id, &erro);
+            if (!travaPrestacao) {
+                Dados().FecharBanco();
+                return Falhar(erro);
+            }
+        }
     }
     if (fontes)
         fontes->Esperar();

@@ -6,11 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -54,6 +58,39 @@ QString NomeTemporarioDe(const QString &destino)
 {
     const QFileInfo f(destino);
     return f.dir().filePath(QLatin1Char('.') + f.fileName() + QStringLiteral(".parcial"));
+}
+
+bool ReservarTemporario(int fd)
+{
+    return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+int RemoverTemporariosDeixados(const QString &pasta, const QStringList &modelos)
+{
+    QList<QRegularExpression> formas;
+    for (const QString &m : modelos) {
+        const QString nome = QRegularExpression::wildcardToRegularExpression(
+            m, QRegularExpression::UnanchoredWildcardConversion);
+        formas << QRegularExpression(QStringLiteral("^\\.?(?:%1)(?:\\.parcial){1,2}$").arg(nome));
+    }
+    int removidos = 0;
+    const QDir dir(pasta);
+    const QFileInfoList arquivos =
+        dir.entryInfoList({QStringLiteral("*.parcial")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &f : arquivos) {
+        if (std::none_of(formas.cbegin(), formas.cend(),
+                         [&f](const QRegularExpression &r) { return r.match(f.fileName()).hasMatch(); }))
+            continue;
+        const QByteArray nome = nativo(f.absoluteFilePath());
+        const int fd = ::open(nome.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        // A writer that still runs holds its file: left alone.
+        if (ReservarTemporario(fd) && ::unlink(nome.constData()) == 0)
+            ++removidos;
+        ::close(fd);
+    }
+    return removidos;
 }
 
 bool TornarArquivoFinal(const QString &temporario, const QString &destino, bool substituir, QString *erro)

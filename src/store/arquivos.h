@@ -18,6 +18,19 @@
 // same folder, ending in ".parcial".
 QString NomeTemporarioDe(const QString &destino);
 
+// Holds a temporary file being written (an advisory lock on its open
+// descriptor `fd`): RemoverTemporariosDeixados leaves it alone while its
+// writer lives. False when another process holds it.
+bool ReservarTemporario(int fd);
+
+// Removes from `pasta` the temporary files a run of the program that was
+// stopped left there while writing a file named like one of `modelos`
+// (wildcards, "pc*.dpc"): "." + name + ".parcial", the name + ".parcial" and
+// the doubled ".parcial.parcial" of earlier versions. Only names of that
+// form are touched, and a file whose writer is still running is left.
+// Returns how many were removed.
+int RemoverTemporariosDeixados(const QString &pasta, const QStringList &modelos);
+
 // Makes `temporario` (a whole file in the folder of `destino`) final: syncs
 // it, renames it to `destino` and syncs the folder. Without `substituir` an
 // existing `destino` is refused and kept. On failure `temporario` is removed

@@ -24,12 +24,14 @@
 #include <QSqlRecord>
 #include <QStringDecoder>
 #include <QThread>
+#include <QMutex>
 
 #include <sqlite3.h>
 
 #include <charconv>
 #include <cmath>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -121,10 +123,32 @@ int esperarBanco(void *, int tentativas)
     return 1;
 }
 
+QMutex gMutexTemp;
+QString gPastaTemp;
+
+// The engine's temporary folder is one value for the process: set before
+// the first connection to a working database, and changed only for another
+// data folder (the earlier text is kept: a statement of another thread may
+// still read it).
+void usarPastaTemporaria(const QString &arquivo)
+{
+    const QFileInfo f(arquivo);
+    if (f.fileName().compare(QLatin1String("Zelpa.db"), Qt::CaseInsensitive) != 0)
+        return;
+    const QString pasta = f.absoluteDir().filePath(QStringLiteral("Temp"));
+    QMutexLocker trava(&gMutexTemp);
+    QDir().mkpath(pasta);
+    if (pasta == gPastaTemp)
+        return;
+    gPastaTemp = pasta;
+    sqlite3_temp_directory = sqlite3_mprintf("%s", QFile::encodeName(pasta).constData());
+}
+
 bool abrir(const QString &arquivo, const QString &conexao, bool somenteLeitura, bool wal,
            QString *erro, const std::function<bool(QString *)> &conferir = {})
 {
     FecharConexao(conexao);
+    usarPastaTemporaria(arquivo);
     if (somenteLeitura && !QFileInfo::exists(arquivo)) {
         if (erro)
             *erro = QStringLiteral("Banco de dados não encontrado: %1").arg(arquivo);
@@ -233,11 +257,42 @@ void FecharConexao(const QString &conexao)
 
 // --- bounded reading ------------------------------------------------------------
 
+QString PastaTemporariaBanco()
+{
+    QMutexLocker trava(&gMutexTemp);
+    return gPastaTemp;
+}
+
+qint64 DiscoTemporarioBanco()
+{
+    // The engine removes its temporary files from the folder as soon as it
+    // opens them: they are found among the process's open files.
+    const QByteArray pasta = QFile::encodeName(PastaTemporariaBanco()) + '/';
+    if (pasta.size() <= 1)
+        return 0;
+    qint64 total = 0;
+    QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &n : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        const QByteArray caminho = QFile::encodeName(fds.filePath(n));
+        char alvo[4096];
+        const ssize_t t = ::readlink(caminho.constData(), alvo, sizeof alvo - 1);
+        if (t <= 0 || !QByteArrayView(alvo, t).startsWith(pasta))
+            continue;
+        struct stat st;
+        if (::stat(caminho.constData(), &st) == 0)
+            total += qint64(st.st_blocks) * 512;
+    }
+    return total;
+}
+
 VigiaLeitura::VigiaLeitura(QSqlDatabase db, const LimitesLeitura &limites)
     : h_(handleSqlite(db)), limites_(limites), inicio_(QDateTime::currentMSecsSinceEpoch())
 {
     if (h_)
         sqlite3_progress_handler(h_, 2000, &VigiaLeitura::verificar, this);
+    // The folder of the engine's temporary files may have been emptied away.
+    if (const QString pasta = PastaTemporariaBanco(); !pasta.isEmpty())
+        QDir().mkpath(pasta);
 }
 
 VigiaLeitura::~VigiaLeitura()
@@ -274,6 +329,12 @@ bool VigiaLeitura::passou()
         motivo_ = QStringLiteral("A consulta passou do limite de %1 MB de memória e foi interrompida, com %2 "
                                  "registros lidos. Restrinja-a (com WHERE ou LIMIT) e execute de novo.")
                       .arg(mb(limites_.memoria)).arg(numeroBr(linhas_));
+    else if (const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+             limites_.disco > 0 && agora - discoVisto_ >= 100 && (discoVisto_ = agora, DiscoTemporarioBanco() > limites_.disco))
+        motivo_ = QStringLiteral("A consulta passou do limite de %1 MB de arquivos temporários em disco (na pasta "
+                                 "%2) e foi interrompida, com %3 registros lidos. Restrinja-a (com WHERE ou LIMIT) e "
+                                 "execute de novo.")
+                      .arg(mb(limites_.disco), QDir::toNativeSeparators(PastaTemporariaBanco()), numeroBr(linhas_));
     return !motivo_.isEmpty();
 }
 

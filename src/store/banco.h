@@ -44,11 +44,20 @@ void DefinirAvisoEsperaBanco(std::function<void(int esperaMs)> aviso);
 // run, since the file stays open read-only with query_only on.
 void TravaLeitura(const QSqlDatabase &db, bool ativa);
 
+// The database engine's temporary files (large sorts, indexes built for a
+// join) go to the folder "Temp" beside the working database, never to the
+// system's temporary folder: set when the working database is opened (one
+// data folder per process). The folder and the disk its open temporary
+// files take now (in bytes).
+QString PastaTemporariaBanco();
+qint64 DiscoTemporarioBanco();
+
 // Bounds of a reading statement (the query generator, "consulta",
 // "exportar"): rows, memory and time, and a stop asked from another thread.
 struct LimitesLeitura {
     qint64 linhas = 1000000;                 // rows of the result
     qint64 memoria = qint64(512) << 20;      // bytes: the database engine's, and the rows kept
+    qint64 disco = qint64(1024) << 20;       // bytes: the engine's temporary files (a sort larger than memory)
     int segundos = 0;                        // 0: no time limit
     const std::atomic_bool *parar = nullptr; // set to stop ("Parar")
     std::atomic<qint64> *lidas = nullptr;    // rows read so far, for a progress display
@@ -80,6 +89,7 @@ private:
     LimitesLeitura limites_;
     qint64 linhas_ = 0, bytes_ = 0;
     qint64 inicio_ = 0;
+    qint64 discoVisto_ = 0;     // when the temporary files were last measured (ms)
     QString motivo_;
 };
 

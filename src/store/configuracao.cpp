@@ -160,17 +160,31 @@ QString PastaTemporaria()
 
 namespace {
 
+// Takes a lock file at once. A lock left by a process that ended without
+// releasing it is taken over: at once on this computer, after the stale time
+// when another computer wrote it. A live holder keeps its lock however long
+// it runs: the file stays locked (flock) by its process, and a stale lock is
+// only removed once that lock can be taken. A lock file without its holder's
+// name (a process killed between creating and writing it) is removed the
+// same way, instead of blocking everyone for the stale time.
+bool tomarTrava(QLockFile &trava)
+{
+    if (trava.tryLock(0))
+        return true;
+    qint64 dono = 0;
+    QString computador, programa;
+    if (trava.error() == QLockFile::LockFailedError && !trava.getLockInfo(&dono, &computador, &programa)
+        && trava.removeStaleLockFile())
+        return trava.tryLock(0);
+    return false;
+}
+
 // The lock of the work folder under a data path: beside the folder, so that
 // emptying the folder leaves it.
 std::unique_ptr<QLockFile> travaTemporaria(const QString &pastaDados)
 {
     auto trava = std::make_unique<QLockFile>(QDir(pastaDados).filePath(QStringLiteral("Dados/Transferencia.lck")));
-    // A lock left by a process that ended without releasing it is taken
-    // over: at once on this computer, after the stale time when another
-    // computer wrote it. A live transfer keeps its lock however long it
-    // runs: the file stays locked by its process, and a stale lock is only
-    // removed once that lock can be taken.
-    trava->tryLock(0);
+    tomarTrava(*trava);
     return trava;
 }
 
@@ -199,6 +213,36 @@ std::unique_ptr<QLockFile> TravarPastaTemporaria(QString *erro)
                     : QStringLiteral("Não foi possível criar o arquivo %1. Verifique se a pasta de dados pode ser "
                                      "gravada.")
                           .arg(QDir::toNativeSeparators(trava->fileName()));
+    return nullptr;
+}
+
+std::unique_ptr<QLockFile> TravarPrestacao(int idPrestacao, QString *erro)
+{
+    const QString pasta = QDir(Programa().PastaDados).filePath(QStringLiteral("Dados"));
+    QDir().mkpath(pasta);
+    auto trava = std::make_unique<QLockFile>(QDir(pasta).filePath(QStringLiteral("Prestacao%1.lck").arg(idPrestacao)));
+    if (tomarTrava(*trava))
+        return trava;
+    if (erro) {
+        qint64 dono = 0;
+        QString computador, programa;
+        if (trava->error() != QLockFile::LockFailedError) {
+            *erro = QStringLiteral("Não foi possível criar o arquivo %1. Verifique se a pasta de dados pode ser "
+                                   "gravada.")
+                        .arg(QDir::toNativeSeparators(trava->fileName()));
+        } else {
+            trava->getLockInfo(&dono, &computador, &programa);
+            const QString quem = programa.compare(QLatin1String("zelpa-cli"), Qt::CaseInsensitive) == 0
+                                     ? QStringLiteral("sendo alterada pela linha de comando (zelpa-cli)")
+                                     : QStringLiteral("aberta no programa Zelpa");
+            const QString onde = computador.isEmpty() || computador == QSysInfo::machineHostName()
+                                     ? QStringLiteral("processo %1").arg(dono)
+                                     : QStringLiteral("computador %1, processo %2").arg(computador).arg(dono);
+            *erro = QStringLiteral("A prestação de contas número %1 está %2 (%3). Feche-a lá, ou aguarde o "
+                                   "término, e tente de novo; nada foi alterado.")
+                        .arg(idPrestacao).arg(quem, onde);
+        }
+    }
     return nullptr;
 }
 

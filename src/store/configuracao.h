@@ -70,6 +70,12 @@ std::unique_ptr<QLockFile> TravarPastaTemporaria(QString *erro = nullptr);
 // Set by a process holding that lock for the workers it starts (their
 // parent's process id): a worker then proceeds under its parent's lock.
 inline constexpr char kVariavelTravaDoPai[] = "ZELPA_TRAVA_DO_PAI";
+// One writer per report: the program holds this lock while a report is open
+// in it, and the command line while one of its writing commands changes a
+// report. The lock dies with its process (a lock left by a process that
+// ended is taken over). Returns the held lock, or null with a message that
+// names the report and the program holding it.
+std::unique_ptr<QLockFile> TravarPrestacao(int idPrestacao, QString *erro = nullptr);
 
 // "2023.1.1.1" -> "2023 Compilação 1"
 QString ComporVersao(const QString &versaoArquivo);

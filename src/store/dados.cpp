@@ -333,7 +333,11 @@ QList<QSqlRecord> TDados::qCorrecao(int tabela) const
 
 void TDados::ArrumaContas()
 {
-    // Ignores failures, as the repair always did.
+    // Ignores failures, as the repair always did. Written only when missing:
+    // an opening that only reads never waits for another program's write.
+    if (!LerLinhas(db(), QStringLiteral("SELECT 1 FROM PlanoDemonstrativos WHERE IdConta = '08.061' AND Ano = 2015"))
+             .isEmpty())
+        return;
     Executar(db(), QStringLiteral(
         "INSERT OR IGNORE INTO PlanoDemonstrativos (IdConta, Ano, NomeConta, Multiplicador, IdContaIgual, Sequencia) "
         "VALUES ('08.061', 2015, 'De empréstimos de instituições financeiras', 2, NULL, '08.061')"));

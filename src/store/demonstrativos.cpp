@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -121,6 +122,34 @@ bool EscreverContas(QSqlDatabase db, int idPrestacao, const QList<ContaDemonstra
     }
 }
 
+QStringList ContasAlteradasDesde(QSqlDatabase db, int idPrestacao, const ContasDemonstrativos &lidas, QString *erro)
+{
+    QStringList alteradas;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!Executar(q, u"SELECT IdConta, Valor, ValorAnterior, PERC, NOTAEXPLICATIVA FROM ContasDemonstrativos "
+                     "WHERE IdPrestacao = :id"_s,
+                  {{u"id"_s, idPrestacao}}, erro))
+        return alteradas;
+    QSet<QString> vistas;
+    while (q.next()) {
+        const QString conta = q.value(0).toString();
+        const ContaDemonstrativo *c = lidas.Procurar(conta);
+        if (!c)
+            continue;
+        vistas.insert(conta);
+        const std::optional<double> perc = q.value(3).isNull() ? std::nullopt : std::optional(q.value(3).toDouble());
+        if (c->Nulo != q.value(1).isNull() || c->Valor != q.value(1).toDouble()
+            || c->ValorAnterior != q.value(2).toDouble() || c->Perc != perc
+            || c->NotaExplicativa != q.value(4).toString())
+            alteradas << conta;
+    }
+    for (const ContaDemonstrativo &c : lidas.Contas())
+        if (!vistas.contains(c.IdConta))
+            alteradas << c.IdConta;
+    return alteradas;
+}
+
 bool GravarContas(QSqlDatabase db, int idPrestacao, const QList<ContaDemonstrativo> &linhas,
                   const QList<EspelhoPendente> &espelhos, QString *erro)
 {
@@ -140,6 +169,10 @@ bool RecalcularDemonstrativos(QSqlDatabase db, int idPrestacao, QString *erro, i
     linhas.reserve(r.alteradas.size());
     for (int i : r.alteradas)
         linhas.append(contas[i]);
+    // Totals that already agree write nothing (nor wait for another
+    // program's write to take the database's write lock).
+    if (linhas.isEmpty() && r.espelhos.isEmpty())
+        return true;
     if (!GravarContas(db, idPrestacao, linhas, r.espelhos, erro))
         return false;
     if (gravadas)

@@ -50,6 +50,11 @@ bool GravarContas(QSqlDatabase db, int idPrestacao, const QList<ContaDemonstrati
 bool EscreverContas(QSqlDatabase db, int idPrestacao, const QList<ContaDemonstrativo> &linhas,
                     const QList<EspelhoPendente> &espelhos, QString *erro);
 
+// Accounts of `lidas` (rows of the report as they were read) whose stored
+// row no longer holds what was read: another program changed or removed
+// them since. Empty when none (or when they cannot be read: *erro says so).
+QStringList ContasAlteradasDesde(QSqlDatabase db, int idPrestacao, const ContasDemonstrativos &lidas, QString *erro);
+
 // Recomputes every statement's totals, shares and mirrors of a report as the
 // screens compute them, and writes the rows that changed in one transaction.
 // A report without statement rows is left as it is. `gravadas` receives the

@@ -101,6 +101,9 @@ QString MensagemComandoRecusado(int codigo, const QString &detalhe)
                               "sem ATTACH, PRAGMA, extensões ou funções internas do banco).");
     case SQLITE_INTERRUPT:
         return QStringLiteral("a consulta foi interrompida.");
+    case SQLITE_MISUSE:     // the text holds a second statement after the first
+        return QStringLiteral("o texto tem mais de um comando. Uma consulta é um único comando SELECT: retire o "
+                              "\";\" e o que vem depois dele e execute de novo.");
     case SQLITE_TOOBIG:
         return QStringLiteral("um valor calculado pela consulta ficou grande demais. Restrinja a consulta.");
     case SQLITE_ERROR: case SQLITE_RANGE: case SQLITE_MISMATCH: case SQLITE_CONSTRAINT: case SQLITE_SCHEMA:

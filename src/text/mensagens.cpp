@@ -20,6 +20,25 @@ QString TrechoMensagem(const QString &texto, int maximo)
     return t + QStringLiteral("… (%1 caracteres)").arg(texto.size());
 }
 
+QString CortarValoresLongos(const QString &mensagem, int maximo)
+{
+    if (mensagem.size() <= maximo)
+        return mensagem;
+    QString r;
+    qsizetype i = 0;
+    while (i < mensagem.size()) {
+        qsizetype j = i;
+        while (j < mensagem.size() && !mensagem[j].isSpace())
+            ++j;
+        const QString palavra = mensagem.mid(i, j - i);
+        r += palavra.size() > maximo ? TrechoMensagem(palavra, 100) : palavra;
+        i = j;
+        while (i < mensagem.size() && mensagem[i].isSpace())
+            r += mensagem[i++];
+    }
+    return r;
+}
+
 namespace {
 const char *const kFalhaArquivoGeral =
     "o sistema não conseguiu ler ou gravar o arquivo (verifique se o disco não está cheio e se a pasta pode ser gravada)";

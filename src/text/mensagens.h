@@ -41,6 +41,9 @@ QString NomeDisco(const QString &caminho);
 // A text taken from outside for a message: control characters shown as
 // blanks and cut to `maximo` characters with an ellipsis and the full size.
 QString TrechoMensagem(const QString &texto, int maximo = 80);
+// A message with every run of characters without a blank longer than
+// `maximo` (a value pasted or read whole) cut as TrechoMensagem cuts it.
+QString CortarValoresLongos(const QString &mensagem, int maximo = 300);
 
 // The reason of a failed file operation, in Portuguese (never the system's
 // English text): from what the system said, else from the kind of failure.

@@ -1,4 +1,6 @@
 #include "transfer/arquivo_dpc.h"
+
+#include "store/arquivos.h"
 #include "transfer/deflate_paralelo.h"
 #include "text/mensagens.h"
 
@@ -18,6 +20,7 @@
 #include <zlib.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,6 +124,67 @@ private:
     quint32 k0 = 0x12345678u, k1 = 0x23456789u, k2 = 0x34567890u;
 };
 
+// The uncompressed bytes one archive gives, against the ceilings: the
+// absolute one, the ratio to the archive's size, and the budget shared with
+// the other processes reading archives at the same time.
+class Orcamento
+{
+public:
+    Orcamento(const LimitesArquivoDpc &limites, qint64 tamanhoArquivo)
+        : limites_(limites),
+          razao_(std::max(limites.pisoRazao, tamanhoArquivo * std::max<qint64>(1, limites.razaoMaxima)))
+    {
+    }
+    qint64 Total() const { return total_; }
+    bool Somar(qint64 n, QString *falha)
+    {
+        total_ += n;
+        if (total_ > limites_.maximoTotal) {
+            *falha = QStringLiteral("O conteúdo do arquivo excede o tamanho máximo permitido.");
+            return false;
+        }
+        if (total_ > razao_) {
+            *falha = QStringLiteral("O conteúdo do arquivo é mais de %1 vezes maior que o próprio arquivo: ele está "
+                                    "danificado ou não foi gravado pelo Zelpa. Nada foi lido dele.")
+                         .arg(limites_.razaoMaxima);
+            return false;
+        }
+        if (qint64 *comum = compartilhado()) {
+            const qint64 soma = __atomic_add_fetch(comum, n, __ATOMIC_RELAXED);
+            if (soma > kOrcamentoCompartilhado) {
+                *falha = QStringLiteral("Os arquivos lidos ao mesmo tempo passaram juntos de %1 MB descompactados. "
+                                        "Verifique menos arquivos de cada vez.")
+                             .arg(kOrcamentoCompartilhado >> 20);
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    // The shared counter, mapped once per process when the variable names one.
+    static qint64 *compartilhado()
+    {
+        static qint64 *const p = [] () -> qint64 * {
+            const QByteArray arquivo = qgetenv(kVariavelOrcamento);
+            if (arquivo.isEmpty())
+                return nullptr;
+            const int fd = ::open(arquivo.constData(), O_RDWR | O_CLOEXEC);
+            if (fd < 0)
+                return nullptr;
+            void *m = ::mmap(nullptr, sizeof(qint64), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            ::close(fd);
+            return m == MAP_FAILED ? nullptr : static_cast<qint64 *>(m);
+        }();
+        return p;
+    }
+
+    const LimitesArquivoDpc &limites_;
+    qint64 razao_ = 0;
+    qint64 total_ = 0;
+};
+
+
 // One entry under the traditional encryption, deflated or stored, read here:
 // libzip's decryption updates its keys through a crc32() call per byte,
 // most of a restore's time. The raw bytes are decrypted, inflated and
@@ -128,7 +192,7 @@ private:
 // this entry is not of that kind or its check byte does not match (libzip
 // then reads it and tells what is wrong), before anything is handed on.
 bool LerEntradaPkware(zip_t *za, zip_uint64_t i, const zip_stat_t &st, const QString &nome,
-                      const QByteArray &senha, const LimitesArquivoDpc &limites, qint64 *lidoTotal,
+                      const QByteArray &senha, const LimitesArquivoDpc &limites, Orcamento *orcamento,
                       const Receptor &gravar, bool *outroCaminho, QString *falha)
 {
     *outroCaminho = true;
@@ -165,15 +229,12 @@ bool LerEntradaPkware(zip_t *za, zip_uint64_t i, const zip_stat_t &st, const QSt
     bool fim = !deflate;
     auto entregar = [&](const char *p, qsizetype n) {
         lido += n;
-        *lidoTotal += n;
         if (lido > limites.maximoPorEntrada) {
             *falha = QStringLiteral("O arquivo contém uma entrada grande demais: %1").arg(TrechoMensagem(nome));
             return false;
         }
-        if (*lidoTotal > limites.maximoTotal) {
-            *falha = QStringLiteral("O conteúdo do arquivo excede o tamanho máximo permitido.");
+        if (!orcamento->Somar(n, falha))
             return false;
-        }
         crc = quint32(crc32_z(crc, reinterpret_cast<const Bytef *>(p), size_t(n)));
         return gravar(nome, p, n, falha);
     };
@@ -294,7 +355,7 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
     }
 
     const QByteArray senhaBytes = ParaWin1252(senha);
-    qint64 lidoTotal = 0;
+    Orcamento orcamento(limites, QFileInfo(arquivoZip).size());
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     for (zip_int64_t i = 0; i < total; ++i) {
         const QString &nome = canonicos[int(i)];
@@ -306,7 +367,7 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
         const bool cifrado = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
         bool outroCaminho = true;
         QString falhaRapida;
-        if (LerEntradaPkware(za.get(), zip_uint64_t(i), st, nome, senhaBytes, limites, &lidoTotal, gravar,
+        if (LerEntradaPkware(za.get(), zip_uint64_t(i), st, nome, senhaBytes, limites, &orcamento, gravar,
                              &outroCaminho, &falhaRapida))
             continue;
         if (!outroCaminho) {
@@ -337,15 +398,13 @@ bool PercorrerArquivo(const QString &arquivoZip, const QString &senha,
             if (n == 0)
                 break;
             lido += n;
-            lidoTotal += n;
             if (lido > limites.maximoPorEntrada) {
                 ok = false;
                 falha = QStringLiteral("O arquivo contém uma entrada grande demais: %1").arg(TrechoMensagem(nome));
                 break;
             }
-            if (lidoTotal > limites.maximoTotal) {
+            if (!orcamento.Somar(n, &falha)) {
                 ok = false;
-                falha = QStringLiteral("O conteúdo do arquivo excede o tamanho máximo permitido.");
                 break;
             }
             if (!gravar(nome, buffer.constData(), qsizetype(n), &falha)) {
@@ -892,11 +951,16 @@ bool GravadorDpc::abrir(const QString &arquivoZip, const QString &senha, QString
     d->senha = ParaWin1252(senha);
     d->senhaTexto = senha;
     d->alvo = QFileInfo(arquivoZip).absoluteFilePath();
-    d->temporario = d->alvo + QStringLiteral(".parcial");
+    // A target that is itself a temporary name is written in place (the
+    // caller renames it): names never stack.
+    d->temporario = d->alvo.endsWith(QLatin1String(".parcial")) ? d->alvo : NomeTemporarioDe(d->alvo);
     if (d->pastaRascunho.isEmpty())
         d->pastaRascunho = QFileInfo(d->alvo).absolutePath();
     QFile::remove(d->temporario);
     d->fd = ::open(NomeNativo(d->temporario).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Held while it is written: a clean-up of the folder leaves it.
+    if (d->fd >= 0)
+        ReservarTemporario(d->fd);
     if (d->fd < 0) {
         d->temporario.clear();
         Definir(erro, QStringLiteral("Não foi possível criar o arquivo %1.").arg(QDir::toNativeSeparators(d->alvo)));
@@ -1022,10 +1086,20 @@ bool GravadorDpc::concluir(QString *erro)
     QString falha;
     if (!ConferirGravado(d->temporario, d->posicao, d->crcArquivo, d->nomes, d->senhaTexto, &falha))
         return falhar(QStringLiteral("O arquivo gravado não pôde ser conferido: %1").arg(falha));
-    if (std::rename(NomeNativo(d->temporario).constData(), NomeNativo(d->alvo).constData()) != 0)
+    if (d->temporario != d->alvo
+        && std::rename(NomeNativo(d->temporario).constData(), NomeNativo(d->alvo).constData()) != 0)
         return falhar(msgGravar);
     d->concluido = true;
     return true;
+}
+
+bool CriarOrcamentoCompartilhado(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const qint64 zero = 0;
+    return f.write(reinterpret_cast<const char *>(&zero), sizeof zero) == qint64(sizeof zero) && f.flush();
 }
 
 bool CompactarEntradasDpc(const QList<EntradaDpc> &entradas, const QString &arquivoZip,
@@ -1077,7 +1151,7 @@ bool CompactarPastaDpc(const QString &pasta, const QString &arquivoZip,
         return false;
     }
     const QString alvo = QFileInfo(arquivoZip).absoluteFilePath();
-    const QString temporario = alvo + QStringLiteral(".parcial");
+    const QString temporario = NomeTemporarioDe(alvo);
     const QFileInfoList arquivos = dir.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
     QList<EntradaDpc> entradas;
     for (const QFileInfo &f : arquivos) {

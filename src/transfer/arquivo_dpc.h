@@ -13,7 +13,21 @@
 struct LimitesArquivoDpc {
     qint64 maximoPorEntrada = qint64(512) << 20;   // uncompressed bytes of one entry
     qint64 maximoTotal = qint64(2) << 30;          // uncompressed bytes of all entries
+    // Uncompressed bytes per byte of the archive file, checked as the
+    // entries inflate (above `pisoRazao`): a crafted archive whose entries
+    // inflate far beyond any real report is refused before it fills a disk.
+    qint64 razaoMaxima = 200;
+    qint64 pisoRazao = qint64(64) << 20;
 };
+
+// Several processes reading archives at once (the workers of one
+// verification) share one budget of uncompressed bytes: the parent names a
+// file of 8 bytes in this variable (CriarOrcamentoCompartilhado) and every
+// archive read in a process that has it counts against it.
+inline constexpr char kVariavelOrcamento[] = "ZELPA_ORCAMENTO_DESCOMPACTADO";
+inline constexpr qint64 kOrcamentoCompartilhado = qint64(4) << 30;
+// Creates that file (zero bytes counted) at `arquivo`; false when it cannot.
+bool CriarOrcamentoCompartilhado(const QString &arquivo);
 
 // Packs every regular file directly inside `pasta` (sub-folders, hidden
 // files, symbolic links and the archive itself are left out) into

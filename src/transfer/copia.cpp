@@ -712,6 +712,9 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     // the final name is given by a rename in that folder once the archive is
     // whole and read back.
     const QString temporario = NomeTemporarioDe(destino);
+    // What a stopped earlier backup or delivery left in this folder under
+    // its temporary name goes (a whole archive no report knows of).
+    RemoverTemporariosDeixados(QFileInfo(destino).absolutePath(), {QStringLiteral("pc*.dpc"), QStringLiteral("bk*.dpc")});
     // A failure names the archive the user asked for, not its temporary
     // name, and says what to do.
     struct MensagemNoDestino {
@@ -724,7 +727,14 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
                 return;
             for (const QString &t : {temporario + QStringLiteral(".parcial"), temporario})
                 erro->replace(QDir::toNativeSeparators(t), QDir::toNativeSeparators(destino));
-            if (!erro->contains(QStringLiteral("Verifique")) && !erro->contains(QStringLiteral("grave"), Qt::CaseInsensitive))
+            // Advice on the disk only for a failure that does not already
+            // say what to do (another program holding the database or the
+            // work folder asks to wait and try again).
+            static const char *const kJaDiz[] = {"Verifique", "grave", "tente novamente", "tente de novo", "Aguarde",
+                                                 "Espere"};
+            if (std::none_of(std::begin(kJaDiz), std::end(kJaDiz), [this](const char *t) {
+                    return erro->contains(QString::fromUtf8(t), Qt::CaseInsensitive);
+                }))
                 *erro += QStringLiteral("\nVerifique se o disco não está cheio e se a pasta pode ser gravada, e grave "
                                         "de novo.");
         }

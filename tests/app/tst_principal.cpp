@@ -136,6 +136,7 @@ private slots:
     void apagarContasSoComPrestacaoAberta();
     void reconstruirIndice();
     void fecharPrestacao();
+    void prestacaoAbertaPertenceAoPrograma();
     void excluirPrestacaoAberta();
     void fecharJanelaGrava();
     void manualAusente();
@@ -616,6 +617,41 @@ void TstPrincipal::fecharPrestacao()
     // Opening it again works from the closed state.
     QVERIFY(janela->AbrirPrestacao(id));
     QVERIFY(janela->areaTrabalho->isVisible());
+}
+
+// A report open in the program is held by it (the command line's writing
+// commands refuse it) until it is closed; a report another process holds
+// is not opened, and the message names it and who holds it.
+void TstPrincipal::prestacaoAbertaPertenceAoPrograma()
+{
+    const int id = NovaPrestacao(banco->db(), 2022, 1, QStringLiteral("33"), 0, 0, QStringLiteral("X"));
+    const int outra = NovaPrestacao(banco->db(), 2021, 1, QStringLiteral("33"), 0, 0, QStringLiteral("Y"));
+    QVERIFY(janela->AbrirPrestacao(id));
+    QString erro;
+    QVERIFY(!TravarPrestacao(id, &erro));
+    QVERIFY2(erro.startsWith(QStringLiteral("A prestação de contas número %1 está aberta no programa Zelpa (processo %2)")
+                                 .arg(id).arg(QCoreApplication::applicationPid())),
+             qPrintable(erro));
+    {
+        // Another process (this one standing for it) holds the other report.
+        const auto alheia = TravarPrestacao(outra, &erro);
+        QVERIFY2(alheia, qPrintable(erro));
+        QString aviso;
+        AoAbrirModal([&aviso](QWidget *w) {
+            if (auto *m = qobject_cast<QMessageBox *>(w))
+                aviso = m->text();
+            w->close();
+        });
+        QVERIFY(!janela->AbrirPrestacao(outra));
+        QVERIFY2(aviso.startsWith(QStringLiteral("A prestação de contas número %1 está").arg(outra)), qPrintable(aviso));
+        QCOMPARE(janela->PrestacaoAberta(), id);
+        QVERIFY(!TravarPrestacao(id));
+    }
+    QVERIFY(janela->AbrirPrestacao(outra));
+    QVERIFY(TravarPrestacao(id, &erro));          // let go with the switch
+    QVERIFY(!TravarPrestacao(outra));
+    janela->Acao(QStringLiteral("actFecharPC"))->trigger();
+    QVERIFY(TravarPrestacao(outra, &erro));
 }
 
 void TstPrincipal::excluirPrestacaoAberta()

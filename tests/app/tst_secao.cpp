@@ -6,9 +6,12 @@
 #include "app/campos.h"
 #include "app/observacoes.h"
 #include "app/secao.h"
+#include "store/banco.h"
 #include "store/prestacoes.h"
 
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -64,8 +67,83 @@ class TstSecao : public QObject
         return id;
     }
 
+    // Answers the next message box with the button of this text, noting its text.
+    static void responderCaixa(const QString &botao, QStringList *textos)
+    {
+        auto *t = new QTimer;
+        t->setInterval(5);
+        QObject::connect(t, &QTimer::timeout, [t, botao, textos] {
+            auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!m || !m->isVisible())
+                return;
+            t->stop();
+            t->deleteLater();
+            if (textos)
+                *textos << m->text();
+            for (QAbstractButton *b : m->buttons())
+                if (b->text() == botao) {
+                    b->click();
+                    return;
+                }
+            m->reject();
+        });
+        t->start();
+    }
+
 private Q_SLOTS:
     void init() { Programa().ModoAdministrador.clear(); }
+
+    // Another program changes a row the section read while something is
+    // typed in it: the save does not write over it; the user reloads,
+    // keeps what was typed over the new row, or stays on the section.
+    void alteracaoExternaNaSecao_data()
+    {
+        QTest::addColumn<QString>("escolha");
+        QTest::newRow("recarregar") << QString::fromUtf8(kRecarregar);
+        QTest::newRow("manter") << QString::fromUtf8(kManterDigitado);
+        QTest::newRow("cancelar") << QStringLiteral("Cancelar");
+    }
+    void alteracaoExternaNaSecao()
+    {
+        QFETCH(QString, escolha);
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        const int id = novaPrestacao(b);
+        QVERIFY(b.exec(QStringLiteral("UPDATE DadosOutros SET MembrosRegistrados = 7 WHERE IdPrestacao = %1").arg(id)));
+        RespostasModais modais;
+        auto *s = new SecaoTeste(QStringLiteral("Teste"));
+        s->AbrirDados(id);
+        Linha(s, QStringLiteral("MembrosRegistrados"))->selectAll();
+        Digitar(Linha(s, QStringLiteral("MembrosRegistrados")), QStringLiteral("1234"));
+        QVERIFY(s->HaAlteracoes());
+        {
+            const QString conexao = QStringLiteral("outro_programa");
+            QString erro;
+            QVERIFY2(AbrirConexao(ArquivoBancoTrabalho(Programa().PastaDados), conexao, false, &erro), qPrintable(erro));
+            QVERIFY(Executar(QSqlDatabase::database(conexao),
+                             QStringLiteral("UPDATE DadosOutros SET AuditoriaNome = 'DE OUTRO PROGRAMA' WHERE IdPrestacao = :id"),
+                             {{QStringLiteral("id"), id}}, &erro));
+            FecharConexao(conexao);
+        }
+        QStringList perguntas;
+        responderCaixa(escolha, &perguntas);
+        s->Gravar();
+        QCOMPARE(perguntas, QStringList{QString::fromUtf8(kAlteracaoExterna)});
+        const auto gravado = [&](const char *coluna) {
+            return b.valor(QStringLiteral("SELECT %1 FROM DadosOutros WHERE IdPrestacao = %2").arg(QLatin1String(coluna)).arg(id));
+        };
+        QCOMPARE(gravado("AuditoriaNome").toString(), QStringLiteral("DE OUTRO PROGRAMA"));
+        QCOMPARE(gravado("MembrosRegistrados").toInt(), escolha == QString::fromUtf8(kManterDigitado) ? 1234 : 7);
+        QCOMPARE(s->HaAlteracoes(), escolha == QStringLiteral("Cancelar"));
+        if (escolha != QStringLiteral("Cancelar"))
+            QCOMPARE(s->outros->Valor(QStringLiteral("AuditoriaNome")).toString(), QStringLiteral("DE OUTRO PROGRAMA"));
+        QCOMPARE(s->outros->Valor(QStringLiteral("MembrosRegistrados")).toInt(),
+                 escolha == QString::fromUtf8(kRecarregar) ? 7 : 1234);
+        QVERIFY(modais.avisos.isEmpty());
+        if (escolha == QStringLiteral("Cancelar"))
+            s->CancelarDados();
+        Sair(s);
+    }
 
     // A report without its single-row row: the row lives in memory and is
     // written only after something was typed.

@@ -3,11 +3,15 @@
 #include "store/schema.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,6 +58,8 @@ private slots:
     void versaoDoBancoIncorreta();
     void backupERestauracaoComAvisos();
     void transferenciaDeOutroProcesso();
+    void prestacaoAbertaNoPrograma();
+    void leituraNaoEsperaOutroGravando();
 };
 
 void TstCli::usoECodigos()
@@ -169,20 +175,29 @@ void TstCli::consultaLimitada_data()
     QTest::addColumn<int>("codigo");
     QTest::addColumn<QString>("erro");
     QTest::addColumn<int>("linhas");
+    QTest::addColumn<bool>("anterior");     // a workbook of that name exists before
     const QString infinita = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) ");
     QTest::newRow("tempo") << QStringList{"consulta", infinita + "SELECT count(*) FROM c", "--tempo-limite", "1"} << 1
-                           << "A consulta passou do tempo limite de 1 segundos" << 0;
+                           << "A consulta passou do tempo limite de 1 segundos" << 0 << false;
     QTest::newRow("registros") << QStringList{"consulta", infinita + "SELECT x FROM c", "--max-linhas", "5"} << 1
-                               << "A consulta passou do limite de 5 registros" << 6;
-    QTest::newRow("dentro do limite") << QStringList{"consulta", "SELECT 1", "--max-linhas", "1"} << 0 << "" << 2;
+                               << "A consulta passou do limite de 5 registros" << 6 << false;
+    QTest::newRow("dentro do limite") << QStringList{"consulta", "SELECT 1", "--max-linhas", "1"} << 0 << "" << 2
+                                      << false;
     QTest::newRow("valor inválido") << QStringList{"consulta", "SELECT 1", "--tempo-limite", "x"} << 2
-                                    << "--tempo-limite espera um número inteiro positivo" << 0;
+                                    << "--tempo-limite espera um número inteiro positivo" << 0 << false;
     QTest::newRow("fts3_tokenizer") << QStringList{"consulta", "SELECT fts3_tokenizer('simple', x'0000')"} << 1
                                     << "Consulta inválida: o comando usa um recurso que as consultas não podem usar"
-                                    << 0;
+                                    << 0 << false;
     QTest::newRow("exportar") << QStringList{"exportar", infinita + "SELECT x, 'abc' FROM c", "SAIDA", "--max-linhas",
                                              "100"}
-                              << 1 << "A consulta passou do limite de 100 registros" << 0;
+                              << 1 << "A consulta passou do limite de 100 registros" << 0 << false;
+    // Cut short by a limit over an earlier workbook: the earlier one stays.
+    QTest::newRow("exportar sobre anterior (registros)")
+        << QStringList{"exportar", infinita + "SELECT x, 'abc' FROM c", "SAIDA", "--max-linhas", "100"} << 1
+        << "A consulta passou do limite de 100 registros" << 0 << true;
+    QTest::newRow("exportar sobre anterior (tempo)")
+        << QStringList{"exportar", infinita + "SELECT x, 'abc' FROM c", "SAIDA", "--tempo-limite", "1"} << 1
+        << "A consulta passou do tempo limite de 1 segundos" << 0 << true;
 }
 
 void TstCli::consultaLimitada()
@@ -191,16 +206,35 @@ void TstCli::consultaLimitada()
     QFETCH(int, codigo);
     QFETCH(QString, erro);
     QFETCH(int, linhas);
+    QFETCH(bool, anterior);
     QTemporaryDir d;
     const QString saida = d.filePath(QStringLiteral("consulta.xlsx"));
     args.replaceInStrings(QStringLiteral("SAIDA"), saida);
     QCOMPARE(rodar({"--pasta", d.path(), "listar"}).codigo, 0);    // past the first start's notice
+    QByteArray antes;
+    if (anterior) {
+        QCOMPARE(rodar({"--pasta", d.path(), "exportar", "SELECT 1 AS um", saida}).codigo, 0);
+        QFile f(saida);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        antes = f.readAll();
+        QVERIFY(!antes.isEmpty());
+    }
     const Saida s = rodar(QStringList{"--pasta", d.path()} + args);
     QCOMPARE(s.codigo, codigo);
     QVERIFY2(erro.isEmpty() ? s.err.isEmpty() : s.err.startsWith(erro), qPrintable(s.err));
     QVERIFY(!s.err.contains(QLatin1String("not authorized")));
     QCOMPARE(s.out.count('\n'), linhas);
-    QVERIFY(!QFile::exists(saida));
+    if (anterior) {
+        QFile f(saida);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), antes);
+    } else {
+        QVERIFY(!QFile::exists(saida));
+    }
+    // Nothing else left beside it.
+    QStringList deixados = QDir(d.path()).entryList(QDir::Files | QDir::Hidden);
+    deixados.sort();
+    QCOMPARE(deixados, QStringList{"Zelpa.cfg"} + (anterior ? QStringList{"consulta.xlsx"} : QStringList{}));
 }
 
 void TstCli::versaoDoBancoIncorreta()
@@ -278,6 +312,92 @@ void TstCli::transferenciaDeOutroProcesso()
     QVERIFY(!QFile::exists(emUso));
     s = rodar({"--pasta", d.path(), "restaurar", arquivo});
     QVERIFY2(s.codigo == 0, qPrintable(s.err));
+}
+
+// A report open in the program belongs to it: the command line's writing
+// commands refuse it, naming the report and who holds it, and change
+// nothing; reading commands and other reports go on; once the program lets
+// it go the command runs.
+void TstCli::prestacaoAbertaNoPrograma()
+{
+    QTemporaryDir d;
+    QVERIFY(rodar({"--pasta", d.path(), "nova", "2022"}).codigo == 0);
+    QVERIFY(rodar({"--pasta", d.path(), "nova", "2022"}).codigo == 0);
+    const QString db = d.filePath("Dados/Zelpa.db");
+    const auto contas = [&] {
+        return sqlite3(db, "SELECT COUNT(*) || '/' || COALESCE(SUM(Valor), 0) FROM ContasDemonstrativos WHERE IdPrestacao = 1");
+    };
+    const QString antes = contas();
+    {
+        // This process stands for the program with report 1 open.
+        QLockFile programa(d.filePath("Dados/Prestacao1.lck"));
+        QVERIFY(programa.tryLock(0));
+        const QList<QStringList> escritas = {{"recalcular", "1"},
+                                             {"apagar-contas", "1", "--sim"},
+                                             {"excluir", "1", "--sim"},
+                                             {"entregar", "1", d.path()},
+                                             {"rais", "1", d.filePath("nada.txt"), "--substituir"},
+                                             {"ecd", "1", d.filePath("nada.txt"), "--substituir"}};
+        for (const QStringList &c : escritas) {
+            const Saida s = rodar(QStringList{"--pasta", d.path()} + c);
+            QVERIFY2(s.codigo == 1, qPrintable(c.join(' ') + ": " + s.err));
+            QVERIFY2(s.err.startsWith("A prestação de contas número 1 está aberta no programa Zelpa (processo "
+                                      + QString::number(QCoreApplication::applicationPid()) + ")"),
+                     qPrintable(s.err));
+        }
+        QCOMPARE(contas(), antes);
+        QCOMPARE(sqlite3(db, "SELECT COUNT(*) FROM Prestacoes"), QStringLiteral("2"));
+        QCOMPARE(QDir(d.path()).entryList({"pc*.dpc", ".pc*"}, QDir::Files | QDir::Hidden).size(), 0);
+        // Reading it and changing another report are not refused.
+        QCOMPARE(rodar({"--pasta", d.path(), "listar"}).codigo, 0);
+        QCOMPARE(rodar({"--pasta", d.path(), "recalcular", "2"}).codigo, 0);
+    }
+    const Saida s = rodar({"--pasta", d.path(), "apagar-contas", "1", "--sim"});
+    QVERIFY2(s.codigo == 0, qPrintable(s.err));
+    // A lock left behind by a process that ended is no hold: one killed
+    // before it wrote its name, and one with the name of a process gone.
+    QFile vazia(d.filePath("Dados/Prestacao2.lck"));
+    QVERIFY(vazia.open(QIODevice::WriteOnly));
+    vazia.close();
+    QCOMPARE(rodar({"--pasta", d.path(), "recalcular", "2"}).codigo, 0);
+    QFile velha(d.filePath("Dados/Prestacao2.lck"));
+    QVERIFY(velha.open(QIODevice::WriteOnly));
+    velha.write("999999\nzelpa\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    velha.close();
+    QCOMPARE(rodar({"--pasta", d.path(), "excluir", "2", "--sim"}).codigo, 0);
+}
+
+// While another program holds the database's write lock, the commands that
+// only read answer at once from what was last committed, without waiting
+// for it; a writing command waits and says so.
+void TstCli::leituraNaoEsperaOutroGravando()
+{
+    QTemporaryDir d;
+    QVERIFY(rodar({"--pasta", d.path(), "nova", "2022"}).codigo == 0);
+    QVERIFY(rodar({"--pasta", d.path(), "recalcular", "1"}).codigo == 0);
+    {
+        QSqlDatabase outro = QSqlDatabase::addDatabase("QSQLITE", "outro_programa");
+        outro.setDatabaseName(d.filePath("Dados/Zelpa.db"));
+        QVERIFY(outro.open());
+        QSqlQuery q(outro);
+        QVERIFY(q.exec("BEGIN IMMEDIATE"));
+        QVERIFY(q.exec("UPDATE Prestacoes SET Ano = 2021 WHERE IdPrestacao = 1"));
+        const QList<QStringList> leituras = {{"listar"}, {"consulta", "SELECT Ano FROM Prestacoes"}, {"verificar", "1"}};
+        for (const QStringList &c : leituras) {
+            QElapsedTimer relogio;
+            relogio.start();
+            const Saida s = rodar(QStringList{"--pasta", d.path()} + c);
+            QVERIFY2(relogio.elapsed() < 2500, qPrintable(c.join(' ') + QStringLiteral(": %1 ms").arg(relogio.elapsed())));
+            QVERIFY2(s.codigo == 0 || (c.first() == "verificar" && s.codigo == 3), qPrintable(c.join(' ') + ": " + s.err));
+            QVERIFY2(!s.err.contains("aguardando"), qPrintable(s.err));
+            if (c.first() != "verificar")
+                QVERIFY2(s.out.contains("2022"), qPrintable(s.out));     // the last committed state
+        }
+        const Saida s = rodar({"--pasta", d.path(), "nova", "2022"});
+        QVERIFY(s.err.contains("aguardando"));
+        QVERIFY(q.exec("ROLLBACK"));
+    }
+    QSqlDatabase::removeDatabase("outro_programa");
 }
 
 QTEST_GUILESS_MAIN(TstCli)

@@ -20,6 +20,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,6 +51,12 @@ QString consulta(const QString &pasta, const QString &sql)
     if (s.codigo != 0)
         qWarning("consulta: %s", qPrintable(s.err));
     return s.out.section(u'\n', 1).trimmed();
+}
+
+QByteArray LerTudoArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList tabelasDaPrestacao()
@@ -193,6 +200,7 @@ private slots:
     void morteAQualquerMomento_data();
     void morteAQualquerMomento();
     void entregaInterrompida();
+    void entregasMortasNaMesmaPasta();
     void arquivosHostis_data();
     void arquivosHostis();
 
@@ -356,6 +364,72 @@ void TstInterrupcao::entregaInterrompida()
         QDir(pasta).removeRecursively();
     }
     qInfo("entregar: %lld ms inteira, %d de %d com arquivo", duracao, comArquivo, kMortes);
+}
+
+// Deliveries killed one after another into one folder, then one normal
+// delivery there: no temporary file is left in the folder, and every archive
+// in it is one the report knows (its code recorded). ZELPA_MORTES_ENTREGA
+// sets how many kills (10 unless given).
+void TstInterrupcao::entregasMortasNaMesmaPasta()
+{
+    const QString pasta = dir_.filePath(QStringLiteral("entregas-mortas"));
+    copiarPasta(modelo_, pasta);
+    const QString saida = pasta + QStringLiteral("/saida");
+    QVERIFY(QDir().mkpath(saida));
+    const QStringList entregar = base(pasta) << QStringLiteral("entregar") << pequena_ << saida;
+    QElapsedTimer relogio;
+    relogio.start();
+    SaidaCli s = RodarCli(entregar);
+    const qint64 duracao = relogio.elapsed();
+    QVERIFY2(s.codigo == 0, qPrintable(s.err));
+    bool ok = false;
+    int mortes = qEnvironmentVariableIntValue("ZELPA_MORTES_ENTREGA", &ok);
+    if (!ok || mortes <= 0)
+        mortes = 10;
+    QRandomGenerator g(20261214u);
+    int mortas = 0, parciais = 0;
+    for (int i = 0; i < mortes; ++i) {
+        const int espera = int(g.bounded(qMax<qint64>(1, duracao)));
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral(ZELPA_CLI), entregar);
+        QVERIFY(p.waitForStarted());
+        if (!p.waitForFinished(espera)) {
+            p.kill();
+            p.waitForFinished();
+            ++mortas;
+        }
+        parciais += int(QDir(saida).entryList({QStringLiteral("*.parcial")}, QDir::Files | QDir::Hidden).size());
+    }
+    s = RodarCli(entregar);
+    const auto travas = [&] {
+        QString t;
+        for (const QFileInfo &f : QDir(pasta + QStringLiteral("/Dados")).entryInfoList({QStringLiteral("*.lck*")}, QDir::Files))
+            t += f.fileName() + QStringLiteral(" [") + QString::fromUtf8(LerTudoArquivo(f.absoluteFilePath())).simplified()
+                 + QStringLiteral("] ");
+        return t;
+    };
+    QVERIFY2(s.codigo == 0, qPrintable(s.err + travas()));
+    QCOMPARE(QDir(saida).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("parcial")), QStringList());
+    const QStringList arquivos = QDir(saida).entryList(QDir::Files | QDir::Hidden);
+    const QSet<QString> conhecidos = [&] {
+        QSet<QString> c;
+        for (const QString &codigo : consulta(pasta, QStringLiteral("SELECT group_concat(Codigo, ' ') FROM Entregas "
+                                                                    "WHERE IdPrestacao = ") + pequena_)
+                                         .split(u' ', Qt::SkipEmptyParts))
+            c.insert(codigo);
+        return c;
+    }();
+    // Archives and their letters (PDF), each of a code the report knows.
+    for (const QString &a : arquivos) {
+        QVERIFY2(a.startsWith(QStringLiteral("pc")) && (a.endsWith(QStringLiteral(".dpc")) || a.endsWith(QStringLiteral(".pdf"))),
+                 qPrintable(a));
+        QVERIFY2(conhecidos.contains(a.chopped(4).right(6)), qPrintable(a));
+    }
+    qInfo("entregar na mesma pasta: %lld ms inteira, %d de %d mortas, %d arquivos parciais vistos entre elas, "
+          "%lld arquivos no fim",
+          duracao, mortas, mortes, parciais, qint64(arquivos.size()));
+    QDir(pasta).removeRecursively();
 }
 
 void TstInterrupcao::arquivosHostis_data()

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +31,7 @@ private slots:
     void planilha();
     void umaPrestacaoComoAntes();
     void argumentos();
+    void trabalhadoresTerminamComOPai();
 
 private:
     SaidaCli cli(QStringList args) { return RodarCli(QStringList{QStringLiteral("--pasta"), dir_.path()} + args); }
@@ -80,11 +82,29 @@ void TstVerificarVarios::planilha()
     SaidaCli s = cli({QStringLiteral("nova"), QStringLiteral("2023")});
     const QString vazia = s.out.trimmed();
     const QString xlsx = dir_.filePath(QStringLiteral("resumo.xlsx"));
+    // What a stopped earlier run left in the folder goes; nothing else.
+    const QStringList deixados = {".resumo.xlsx.parcial", "resumo.xlsx.parcial", ".outro.xlsx.parcial.parcial"};
+    const QStringList alheios = {".resumo.xlsx.parcial.bak", "notas.parcial", "resumo.xlsx.velho"};
+    for (const QString &n : deixados + alheios) {
+        QFile f(dir_.filePath(n));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
+    }
     s = cli({QStringLiteral("verificar"), id_, vazia, QDir(arquivos_).filePath(QStringLiteral("b-segunda.dpc")),
              QStringLiteral("--planilha"), xlsx});
     QCOMPARE(s.codigo, 3);
     QVERIFY(QFile::exists(xlsx));
     QVERIFY(!QFile::exists(xlsx + QStringLiteral(".parcial")));
+    for (const QString &n : deixados)
+        QVERIFY2(!QFile::exists(dir_.filePath(n)), qPrintable(n));
+    // A workbook that cannot be written: one Portuguese message, none of the
+    // library's own English lines.
+    const SaidaCli semPasta = cli({QStringLiteral("verificar"), id_, QStringLiteral("--planilha"),
+                                   QStringLiteral("/proc/zelpa-resumo.xlsx")});
+    QVERIFY2(semPasta.err.contains(QStringLiteral("Não foi possível gravar /proc/zelpa-resumo.xlsx")), qPrintable(semPasta.err));
+    QVERIFY2(!semPasta.err.contains(QStringLiteral("[ERROR]")) && !semPasta.err.contains(QStringLiteral("Error")),
+             qPrintable(semPasta.err));
+    for (const QString &n : alheios)
+        QVERIFY2(QFile::remove(dir_.filePath(n)), qPrintable(n));
     const QString livro = entrada(xlsx, "xl/workbook.xml");
     QVERIFY2(livro.contains(QStringLiteral("name=\"Resumo\"")) && livro.contains(QStringLiteral("name=\"Pendências\"")),
              qPrintable(livro));
@@ -126,6 +146,50 @@ void TstVerificarVarios::argumentos()
     // A usage wider than its column is still apart from its description
     // (which goes to the next line).
     QVERIFY2(uso.contains(QStringLiteral("[--planilha RESUMO.xlsx]\n")), qPrintable(uso));
+}
+
+namespace {
+// Processes running "verificar-item" for archives under `pasta` (not zombies).
+QList<int> trabalhadores(const QString &pasta)
+{
+    QList<int> pids;
+    for (const QString &n : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const int pid = n.toInt(&ok);
+        if (!ok)
+            continue;
+        QFile c(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!c.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray linha = c.readAll();
+        QFile st(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QByteArray estado = st.open(QIODevice::ReadOnly) ? st.readAll() : QByteArray();
+        const qsizetype fim = estado.lastIndexOf(')');
+        if (fim > 0 && estado.mid(fim + 2, 1) == "Z")
+            continue;
+        if (linha.contains("verificar-item") && linha.contains(QFile::encodeName(pasta)))
+            pids << pid;
+    }
+    return pids;
+}
+} // namespace
+
+// A verification of several archives killed while its workers run: the
+// workers end with it.
+void TstVerificarVarios::trabalhadoresTerminamComOPai()
+{
+    const QString varios = dir_.filePath(QStringLiteral("varios"));
+    QVERIFY(QDir().mkpath(varios));
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(QFile::copy(QDir(arquivos_).filePath(QStringLiteral("b-segunda.dpc")),
+                            QDir(varios).filePath(QStringLiteral("c%1.dpc").arg(i))));
+    QProcess pai;
+    pai.start(QStringLiteral(ZELPA_CLI), {QStringLiteral("--pasta"), dir_.path(), QStringLiteral("verificar"), varios});
+    QVERIFY(pai.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!trabalhadores(varios).isEmpty(), 30000);
+    pai.kill();
+    QVERIFY(pai.waitForFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(trabalhadores(varios).isEmpty(), 1000);
 }
 
 QTEST_GUILESS_MAIN(TstVerificarVarios)

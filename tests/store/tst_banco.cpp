@@ -12,6 +12,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <atomic>
+#include <thread>
+
 class TstBanco : public QObject
 {
     Q_OBJECT
@@ -34,6 +37,7 @@ private slots:
     void conexaoSomenteLeitura();
     void armazenamentoConvertidoUmaVez();
     void indicesCriadosNaVersaoAnterior();
+    void ordenacaoMaiorQueAMemoria();
 };
 
 void TstBanco::colacao()
@@ -442,6 +446,46 @@ void TstBanco::indicesCriadosNaVersaoAnterior()
     while (q.next())
         plano << q.value(3).toString();
     QVERIFY2(plano.join(u'|').contains(QStringLiteral("SEARCH c USING INDEX ix_CBO_cbo")), qPrintable(plano.join(u'|')));
+}
+
+// A sort larger than the engine's memory spills into temporary files: they
+// are made in the data folder's work folder (never the system's), and a
+// reading statement stops at their ceiling with a message.
+void TstBanco::ordenacaoMaiorQueAMemoria()
+{
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    const QString pasta = QDir(Programa().PastaDados).filePath("Dados/Temp");
+    QCOMPARE(PastaTemporariaBanco(), pasta);
+    QString erro;
+    QVERIFY2(AbrirConexao(ArquivoBancoTrabalho(Programa().PastaDados), "leitura_ordenacao", true, &erro), qPrintable(erro));
+    qint64 maior = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::database("leitura_ordenacao");
+        LimitesLeitura limites;
+        limites.disco = qint64(24) << 20;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        VigiaLeitura vigia(db, limites);
+        // The growth is seen from another thread while the sort runs.
+        std::atomic_bool fim = false;
+        std::thread olho([&] {
+            while (!fim) {
+                maior = std::max(maior, DiscoTemporarioBanco());
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        const bool ok = q.exec("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 2000000) "
+                               "SELECT x, randomblob(300) FROM c ORDER BY random()");
+        fim = true;
+        olho.join();
+        QVERIFY(!ok || !q.next());
+        QVERIFY2(vigia.Motivo().startsWith("A consulta passou do limite de 24 MB de arquivos temporários em disco"),
+                 qPrintable(vigia.Motivo() + " / " + q.lastError().text()));
+    }
+    FecharConexao("leitura_ordenacao");
+    QVERIFY2(maior > 0, "nenhum arquivo temporário na pasta de dados");
+    QCOMPARE(DiscoTemporarioBanco(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstBanco)

@@ -354,6 +354,15 @@ void TstArquivoDpc::recusados_data()
         return CriarZip(c, {{"Prestacoes.DB", QByteArray(1 << 20, '\0')}}, QByteArray())
                && GravarTudo(c, MentirTamanho(LerTudo(c), 100));
     }) << pequenos << QStringLiteral("grande demais");
+    // Entries that inflate far beyond the archive's own size are refused as
+    // they stream, before their bytes fill the destination's disk.
+    LimitesArquivoDpc proporcao;
+    proporcao.pisoRazao = 1 << 20;
+    QTest::newRow("inflação desproporcional") << com({{"Prestacoes.DB", QByteArray(8 << 20, '\0')}}) << proporcao
+                                              << QStringLiteral("é mais de 200 vezes maior que o próprio arquivo");
+    QTest::newRow("inflação desproporcional sem senha")
+        << com({{"Prestacoes.DB", QByteArray(8 << 20, '\0')}}, QByteArray("")) << proporcao
+        << QStringLiteral("é mais de 200 vezes maior que o próprio arquivo");
     QTest::newRow("senha errada") << com({{"Prestacoes.DB", bom}}, "outra") << padrao << msgSenha;
     QTest::newRow("truncado") << Montador([=](const QString &c) {
         return CriarZip(c, {{"Prestacoes.DB", PdfFalso(5000, 1)}}, senha) && GravarTudo(c, LerTudo(c).left(3000));

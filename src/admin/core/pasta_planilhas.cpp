@@ -1,12 +1,17 @@
 #include "admin/core/pasta_planilhas.h"
 
 #include "admin/core/funcoes_xlsx.h"
+#include "store/arquivos.h"
+#include "store/configuracao.h"
+#include "text/mensagens.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 bool GravarPastaPlanilhas(const QString &arquivo, const QList<FolhaPlanilha> &folhas, QString *erro)
 {
@@ -21,9 +26,14 @@ bool GravarPastaPlanilhas(const QString &arquivo, const QList<FolhaPlanilha> &fo
     const FuncoesXlsx *x = CarregarXlsx(erro);
     if (!x)
         return false;
-    const QString temporario = destino.absoluteFilePath() + QStringLiteral(".parcial");
+    const QString temporario = NomeTemporarioDe(destino.absoluteFilePath());
+    // What a stopped earlier run left in this folder goes; this one's own
+    // name is written anew.
+    RemoverTemporariosDeixados(destino.absolutePath(), {QStringLiteral("*.xlsx")});
     QFile::remove(temporario);
-    const QByteArray pastaTemp = QFile::encodeName(QDir::tempPath());
+    // The library's scratch files stay under the data folder.
+    QDir().mkpath(PastaTemporaria());
+    const QByteArray pastaTemp = QFile::encodeName(PastaTemporaria());
     lxw_workbook_options opcoes = {};
     opcoes.tmpdir = const_cast<char *>(pastaTemp.constData());
     lxw_workbook *livro = x->workbook_new_opt(QFile::encodeName(temporario).constData(), &opcoes);
@@ -71,7 +81,11 @@ bool GravarPastaPlanilhas(const QString &arquivo, const QList<FolhaPlanilha> &fo
     const lxw_error rc = x->workbook_close(livro);
     if (rc != LXW_NO_ERROR) {
         QFile::remove(temporario);
-        return falhar(QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, QString::fromUtf8(x->lxw_strerror(rc))));
+        // The library's own text is English: the system's reason, in Portuguese.
+        return falhar(QStringLiteral("Não foi possível gravar %1: %2. Verifique se a pasta pode ser gravada e se o "
+                                     "disco não está cheio.")
+                          .arg(arquivo, TraduzirMotivoSistema(QString::fromLocal8Bit(std::strerror(errno)),
+                                                              QStringLiteral("falha ao gravar a planilha"))));
     }
     // rename() replaces the old file in one step: never a moment without either.
     if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino.absoluteFilePath()).constData())

@@ -535,6 +535,11 @@ bool GravarPlanilha(const QString &arquivo, const QList<ColunaPlanilha> &colunas
         if (progresso.parar && progresso.parar())
             break;
     }
+    if (const QString motivo = progresso.interrompida ? progresso.interrompida() : QString(); !motivo.isEmpty()) {
+        x->workbook_close(livro);
+        definir(erro, motivo);
+        return false;
+    }
     x->worksheet_autofilter(folha, 0, 0, lxw_row_t(escritas), lxw_col_t(n - 1));
     const lxw_error rc = x->workbook_close(livro);
     if (!xml.Terminar())

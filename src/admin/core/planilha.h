@@ -39,6 +39,11 @@ QString NomeFolhaPlanilha(const QString &titulo);
 struct ProgressoPlanilha {
     std::function<void(qint64 linhas)> linha;     // after each row
     std::function<bool()> parar;                  // true: stop after the row written
+    // Asked once the rows end: a reason when the source was cut short (a
+    // limit passed, a failure), so the workbook is not whole: it is not
+    // written, an earlier file of that name stays, and the reason is the
+    // error. Empty: the rows are all there.
+    std::function<QString()> interrompida;
 };
 
 // Writes the workbook. `proxima` fills the next row (values as ValorExibido

@@ -612,6 +612,14 @@ void TCustomDemonstrativos::GravarDados()
         if (t && t->HaAlteracoes())
             pendentes << t;
     if (!GravarEmTransacao(pendentes, [&](QString *e) {
+            // Inside the write lock: rows another program changed since they
+            // were read are not written over (their totals would disagree).
+            if (!ContasAlteradasDesde(Dados().db(), idPrestacao_, originais_, e).isEmpty()) {
+                AcusarAlteracaoExterna();
+                if (e)
+                    *e = QString::fromUtf8(kAlteracaoExterna);
+                return false;
+            }
             return EscreverContas(Dados().db(), idPrestacao_, mudadas, espelhos, e);
         }))
         return;     // the typed values stay on screen for another try
@@ -621,6 +629,63 @@ void TCustomDemonstrativos::GravarDados()
     AtualizarBotoes();
     Q_EMIT alteracoesMudaram(false);
     Q_EMIT dadosGravados();
+}
+
+void TCustomDemonstrativos::RecarregarDados(bool manterDigitado)
+{
+    // What was typed: the rows that are not totals whose amounts or note
+    // differ from what was read, and any note.
+    QList<ContaDemonstrativo> digitadas;
+    if (manterDigitado && alterado_)
+        for (const ContaDemonstrativo &c : contas_.Contas()) {
+            const ContaDemonstrativo *o = originais_.Procurar(c.IdConta);
+            if (!o)
+                continue;
+            const bool total = c.Multiplicador >= 1 && c.Multiplicador <= 3;
+            if (o->NotaExplicativa != c.NotaExplicativa
+                || (!total && (o->Valor != c.Valor || o->ValorAnterior != c.ValorAnterior || o->Nulo != c.Nulo)))
+                digitadas << c;
+        }
+    QString erro;
+    espelhos_.clear();
+    alterado_ = false;
+    if (!LerContas(Dados().db(), idPrestacao_, &membro_, contas_, &erro)) {
+        AvisarCampo(this, u"Não foi possível ler este demonstrativo.\n"_s + erro);
+        contas_ = originais_;
+    }
+    originais_ = contas_;
+    modelo_->Recarregar();
+    if (membro_.totalAoAbrir)
+        totalizar(MomentoTotais::Abertura, -1);
+    for (const ContaDemonstrativo &d : std::as_const(digitadas)) {
+        const int i = contas_.Posicao(d.IdConta);
+        if (i < 0)
+            continue;
+        ContaDemonstrativo &c = contas_[i];
+        c.NotaExplicativa = d.NotaExplicativa;
+        if (!(c.Multiplicador >= 1 && c.Multiplicador <= 3)) {
+            c.Valor = d.Valor;
+            c.ValorAnterior = d.ValorAnterior;
+            c.Nulo = d.Nulo;
+        }
+        posEdicao(i);
+    }
+    modelo_->Recarregar();
+    for (TabelaCache *t : {respostas_, empregados_}) {
+        if (!t || !t->Aberta())
+            continue;
+        if (manterDigitado)
+            t->Reaplicar();
+        else
+            t->Descartar();
+    }
+    if (pergunta_)
+        pergunta_->Carregar();
+    if (empregados_)
+        linhaEmpregados_->Carregar();
+    mostrarGrade();
+    atualizarNota();
+    AtualizarBotoes();
 }
 
 void TCustomDemonstrativos::CancelarDados()

@@ -66,6 +66,7 @@ public:
     void AbrirDados(int idPrestacao) override;
     void GravarDados() override;
     void CancelarDados() override;
+    void RecarregarDados(bool manterDigitado) override;
 
     const MembroDemonstrativo &Membro() const { return membro_; }
     ContasDemonstrativos &Contas() { return contas_; }

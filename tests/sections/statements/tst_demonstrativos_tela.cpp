@@ -5,6 +5,7 @@
 
 #include "apoio/banco_teste.h"
 #include "app/apoio_secao.h"
+#include "store/banco.h"
 #include "sections/statements/demonstrativos.h"
 #include "store/amostra.h"
 #include "store/composicao.h"
@@ -16,6 +17,9 @@
 #include <QRegularExpression>
 #include <QFile>
 #include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
@@ -66,6 +70,29 @@ class TstDemonstrativosTela : public QObject
         return b.valor(u"SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND IdConta = '%2'"_s.arg(id).arg(
                            conta))
             .toDouble();
+    }
+
+    // Answers the next message box with the button of this text, noting its text.
+    static void responderCaixa(const QString &botao, QStringList *textos)
+    {
+        auto *t = new QTimer;
+        t->setInterval(5);
+        QObject::connect(t, &QTimer::timeout, [t, botao, textos] {
+            auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!m || !m->isVisible())
+                return;
+            t->stop();
+            t->deleteLater();
+            if (textos)
+                *textos << m->text();
+            for (QAbstractButton *b : m->buttons())
+                if (b->text() == botao) {
+                    b->click();
+                    return;
+                }
+            m->reject();
+        });
+        t->start();
     }
 
     // Types into the value cell of a row through the grid's own editor and
@@ -259,6 +286,81 @@ private Q_SLOTS:
         s->Gravar();
         QVERIFY(!s->HaAlteracoes());
         QCOMPARE(valorGravado(b, conta), 50.0);
+        Sair(s);
+    }
+
+    // Another program (the command line importing a file) changes the
+    // statement while it is open with a value typed: the save does not write
+    // the rows read before over it; the user reloads, keeps what was typed
+    // over the new rows, or stays. Whatever the choice, the stored totals
+    // agree with the stored accounts.
+    void alteracaoExternaAntesDeGravar_data()
+    {
+        QTest::addColumn<QString>("escolha");
+        QTest::newRow("recarregar") << QString::fromUtf8(kRecarregar);
+        QTest::newRow("manter") << QString::fromUtf8(kManterDigitado);
+        QTest::newRow("cancelar") << u"Cancelar"_s;
+    }
+    void alteracaoExternaAntesDeGravar()
+    {
+        QFETCH(QString, escolha);
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b, 2022);
+        RespostasModais modais;
+        TCustomDemonstrativos *s = abrir(u"TscfDemonstrativoAtivo"_s);
+        const int linha = primeiraLinha(s, 4);
+        int outra = linha + 1;
+        while (!s->Contas()[outra].Lancamento())
+            ++outra;
+        const QString digitada = s->Contas()[linha].IdConta, importada = s->Contas()[outra].IdConta;
+        QVERIFY(s->DefinirValor(linha, 100));
+        {
+            // The other program: its own connection, its own transaction.
+            const QString conexao = u"outro_programa"_s;
+            QString erro;
+            QVERIFY2(AbrirConexao(ArquivoBancoTrabalho(Programa().PastaDados), conexao, false, &erro), qPrintable(erro));
+            QSqlDatabase outro = QSqlDatabase::database(conexao);
+            QVERIFY(Executar(outro, u"UPDATE ContasDemonstrativos SET Valor = 3000 WHERE IdPrestacao = :id AND IdConta = :c"_s,
+                             {{u"id"_s, id}, {u"c"_s, importada}}, &erro));
+            QVERIFY2(RecalcularDemonstrativos(outro, id, &erro), qPrintable(erro));
+            outro = {};
+            FecharConexao(conexao);
+        }
+        QStringList perguntas;
+        responderCaixa(escolha, &perguntas);
+        s->Gravar();
+        QCOMPARE(perguntas.size(), 1);
+        QCOMPARE(perguntas.first(), QString::fromUtf8(kAlteracaoExterna));
+        QCOMPARE(valorGravado(b, importada), 3000.0);
+        QCOMPARE(valorGravado(b, digitada), escolha == QString::fromUtf8(kManterDigitado) ? 100.0 : 0.0);
+        QCOMPARE(s->HaAlteracoes(), escolha == u"Cancelar"_s);
+        QCOMPARE(s->Contas()[linha].Valor, escolha == QString::fromUtf8(kRecarregar) ? 0.0 : 100.0);
+        if (escolha != u"Cancelar"_s)
+            QCOMPARE(s->Contas()[outra].Valor, 3000.0);
+        // The statement's stored totals agree with its stored accounts:
+        // recomputing the report changes none of its rows.
+        const auto ativo = [&] {
+            QStringList r;
+            QSqlQuery q(b.db());
+            q.exec(u"SELECT IdConta, Valor, ValorAnterior FROM ContasDemonstrativos WHERE IdPrestacao = %1 "
+                   "AND IdConta LIKE '01%' ORDER BY IdConta"_s.arg(id));
+            while (q.next())
+                r << q.value(0).toString() + u'=' + q.value(1).toString() + u'/' + q.value(2).toString();
+            return r;
+        };
+        const QStringList gravado = ativo();
+        QString erro;
+        QVERIFY2(RecalcularDemonstrativos(b.db(), id, &erro), qPrintable(erro));
+        QCOMPARE(ativo(), gravado);
+        if (escolha == u"Cancelar"_s) {
+            // Leaving asks nothing more of the kind: the section stays.
+            responderCaixa(u"Cancelar"_s, nullptr);
+            QVERIFY(!s->GravarAntesDeSair());
+            QVERIFY(s->HaAlteracoes());
+            s->CancelarDados();
+        }
+        QVERIFY(modais.avisos.isEmpty());
         Sair(s);
     }
 
