@@ -433,7 +433,7 @@ void TscfRecursosHumanos::construir()
             faixa->setAutoFillBackground(true);
             faixa->setPalette(paletaFaixa);
             faixa->setFont(fonteFaixa);
-            faixa->setContentsMargins(4, 0, 0, 0);
+            faixa->setIndent(8);   // where the text stood with the former padding
             lay->addWidget(faixa);
             continue;
         }
