@@ -5,11 +5,12 @@
 // 2.0 or less), and as peak memory, to see that it does not grow with the
 // page count.
 //
-// Each size runs in a child process of its own, so that every peak is its
-// own: the child builds the sample, opens the views, then resets its peak
-// (VmHWM, through /proc/self/clear_refs) and prints; the memory of the print
-// is the peak above what the process held before printing (the data views,
-// which grow with the data, not with the pages).
+// Our side reads the data views (as the program does before each print),
+// lays the report out and writes it: the reading is inside its time and its
+// memory. Each size runs in a child process of its own, so that every peak
+// is its own: the child builds the sample, resets its peak (VmHWM, through
+// /proc/self/clear_refs), then reads and prints; the memory of the print is
+// the peak above what the process held before reading the views.
 //
 //   bench_impressao_dados [execucoes] [linhas...]
 //     (defaults 3; 6 60 240 960 rows per list table, some 35, 200, 700 and
@@ -66,12 +67,6 @@ int filho(int linhas, int execucoes)
     o.bytesPdf = qint64(1) << 20;
     const int id = PrestacaoDeBench(pasta, o);
     QString erro;
-    DadosTabelas d;
-    if (!d.AbrirConsultas(Dados().db(), id, &erro))
-        FalharBench(erro);
-    const ContextoImpressao c = ContextoDaPrestacao(d);
-    ArvoreImpressao arvore(c);
-    arvore.Marcar(0);
     const QString nosso = pasta.filePath(QStringLiteral("dados.pdf"));
     const QString simples = pasta.filePath(QStringLiteral("simples.pdf"));
 
@@ -82,13 +77,23 @@ int filho(int linhas, int execucoes)
     std::vector<double> msNosso, msBase;
     int paginas = 0;
     for (int e = 0; e < execucoes; ++e) {
+        // The data print as the program runs it: the views read, then laid
+        // out and written.
         QElapsedTimer t;
         t.start();
+        DadosTabelas d;
+        if (!d.AbrirConsultas(Dados().db(), id, &erro))
+            FalharBench(erro);
+        const ContextoImpressao c = ContextoDaPrestacao(d);
+        ArvoreImpressao arvore(c);
+        arvore.Marcar(0);
         std::unique_ptr<TRelatorio> r = RelatorioDados(d, c, arvore.Escolhidos());
         if (!GravarPdf({r.get()}, nosso, &erro))
             FalharBench(erro);
-        msNosso.push_back(Ms(t));
         paginas = r->TotalPaginas();
+        r.reset();
+        d.Fechar();
+        msNosso.push_back(Ms(t));
     }
     const long picoNosso = CampoStatusKb("VmHWM");
     const long antesBase = CampoStatusKb("VmRSS");
@@ -102,7 +107,6 @@ int filho(int linhas, int execucoes)
     const long picoBase = CampoStatusKb("VmHWM");
     std::printf("%d %d %.3f %.3f %ld %ld %ld %ld %ld\n", linhas, paginas, Mediana(msNosso), Mediana(msBase),
                 picoMontagem, antes, picoNosso, antesBase, picoBase);
-    d.Fechar();
     Dados().FecharBanco();
     return 0;
 }
@@ -129,11 +133,11 @@ int main(int argc, char *argv[])
     if (tamanhos.empty())
         tamanhos = {6, 60, 240, 960};
 
-    std::printf("medianas de %d execuções; memória em MB; 'impressão' = pico durante a impressão acima do que o "
-                "processo já ocupava com os dados abertos\n",
+    std::printf("medianas de %d execuções; nosso = leitura das visões + impressão; memória em MB; 'impressão' = "
+                "pico durante a leitura e a impressão acima do que o processo ocupava antes delas\n",
                 execucoes);
     std::printf("%7s %6s %10s %10s %8s %8s | %9s %9s %11s %11s\n", "linhas", "págs.", "nosso ms", "base ms",
-                "ms/pág.", "razão", "dados", "impressão", "pico total", "base impr.");
+                "ms/pág.", "razão", "antes", "impressão", "pico total", "base impr.");
     std::vector<Resultado> rs;
     for (int linhas : tamanhos) {
         QProcess p;

@@ -3,11 +3,16 @@
 //
 //   bench_inicio [execucoes]   (default 15; offscreen unless QT_QPA_PLATFORM is set)
 //
-// - start-up, whole processes: `zelpa --pasta P` from its start to the main
-//   window shown (ZELPA_SAIR_AO_MOSTRAR: the initial screen answered as soon
-//   as it is shown, the end as soon as the main window has been shown; the
-//   working database already created) — against base_janela, a bare
-//   QMainWindow with one label ending the same way;
+// - start-up, whole processes, on the working database of the large sample
+//   (what `zelpa-cli exemplo 2022 --grande` makes): `zelpa --pasta P` from
+//   its start to the main window shown (ZELPA_SAIR_AO_MOSTRAR=1: the
+//   initial screen answered as soon as it is shown, the end as soon as the
+//   main window has been shown), and to the end of the work queued right
+//   after it is shown (ZELPA_SAIR_AO_MOSTRAR=2: the report area, and the
+//   reading of every page for damage unless the last session closed the
+//   file cleanly), both after a clean close and after a session that ended
+//   without closing — each against base_janela, a bare QMainWindow with one
+//   label ending as soon as it is shown; the runs alternate;
 // - entry change: selecting "Cadastro" after another entry (save the section
 //   shown, close it, create the registration section and load its rows) —
 //   against creating, showing and deleting a plain QWidget with a label in
@@ -22,9 +27,11 @@
 #include "store/configuracao.h"
 #include "store/dados.h"
 #include "store/prestacoes.h"
+#include "store/amostra.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -65,7 +72,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "preparo: %s\n", qPrintable(erro));
         return 1;
     }
-    const int id = CriarPrestacao(Dados().db(), AnoBaseMaximo(), &erro);
+    OpcoesExemplo grande;
+    grande.grande = true;
+    const int id = CriarPrestacaoExemplo(Dados().db(), 2022, grande, &erro);
+    const QString arquivoBanco = ArquivoBancoTrabalho(Programa().PastaDados);
     Dados().FecharBanco();
     if (id < 0) {
         std::fprintf(stderr, "prestação: %s\n", qPrintable(erro));
@@ -79,21 +89,40 @@ int main(int argc, char **argv)
     if (!QFileInfo::exists(zelpa) || !QFileInfo::exists(janelaSimples))
         FalharBench(QStringLiteral("são necessários zelpa e base_janela"));
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QStringLiteral("ZELPA_SAIR_AO_MOSTRAR"), QStringLiteral("1"));
     if (!ambiente.contains(QStringLiteral("QT_QPA_PLATFORM")))
         ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    std::vector<double> base, nosso;
+    QProcessEnvironment mostrada = ambiente, comFila = ambiente;
+    mostrada.insert(QStringLiteral("ZELPA_SAIR_AO_MOSTRAR"), QStringLiteral("1"));
+    comFila.insert(QStringLiteral("ZELPA_SAIR_AO_MOSTRAR"), QStringLiteral("2"));
+    const QStringList args{QStringLiteral("--pasta"), pasta.path()};
+    const QString marca = ArquivoMarcaFechamentoLimpo(arquivoBanco);
+    std::vector<double> base, nosso, limpo, conferido;
     for (int i = 0; i < execucoes + 1; ++i) {
+        // Each mode leaves the file closed cleanly for the next run
+        // (ZELPA_SAIR_AO_MOSTRAR=1 ends without closing: mark it again).
         const double b = MsProcesso(janelaSimples, {}, {}, ambiente);
-        const double n = MsProcesso(zelpa, {QStringLiteral("--pasta"), pasta.path()}, {}, ambiente);
+        const double n = MsProcesso(zelpa, args, {}, mostrada);
+        MsProcesso(zelpa, args, {}, comFila);   // closes cleanly, for the next one
+        if (!QFileInfo::exists(marca))
+            FalharBench(QStringLiteral("zelpa não marcou o fechamento limpo"));
+        const double l = MsProcesso(zelpa, args, {}, comFila);
+        QFile::remove(marca);                   // as after a session that did not close
+        const double c = MsProcesso(zelpa, args, {}, comFila);
         if (i > 0) {   // the first run warms the caches
             base.push_back(b);
             nosso.push_back(n);
+            limpo.push_back(l);
+            conferido.push_back(c);
         }
     }
-    const double mb = Mediana(base), mn = Mediana(nosso);
+    const double mb = Mediana(base), mn = Mediana(nosso), ml = Mediana(limpo), mc = Mediana(conferido);
+    std::printf("banco de trabalho da amostra grande: %.1f MB\n", double(QFileInfo(arquivoBanco).size()) / (1 << 20));
     std::printf("início até a janela principal mostrada (processos): zelpa %.1f ms, QMainWindow simples %.1f ms, "
                 "razão %.2f\n", mn, mb, mn / mb);
+    std::printf("  ... e o trabalho posto na fila ao mostrar, após fechamento limpo: %.1f ms, razão %.2f "
+                "(meta <= 1,5)\n", ml, ml / mb);
+    std::printf("  ... e o trabalho posto na fila, após sessão não fechada (conferência das páginas): %.1f ms, "
+                "razão %.2f\n", mc, mc / mb);
 
     // Entry change.
     if (!Dados().AbrirBanco(&erro))

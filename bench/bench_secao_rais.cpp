@@ -9,8 +9,10 @@
 // - opening: creating the section, loading the establishments and the bonds
 //   of the first one (with their occupation names, joined through the index
 //   on CBO), showing it — p95 against opening an empty panel (goal: under
-//   50 ms; exits 2 above it), and the median against one prepared query
-//   reading the same bonds joined with their occupations into a list of rows;
+//   50 ms; exits 2 above it), and the median against reading directly what
+//   the section reads: the keys of the establishment's bonds in the grid's
+//   order, then one page of bonds (every column, occupation joined) into
+//   rows of named values;
 //   the processor time of both openings too (the wall time of a shared
 //   machine includes waiting for a core);
 // - scrolling: painting the bond grid page by page to its end — against a
@@ -24,6 +26,7 @@
 #include "store/amostra.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "store/schema.h"
 
 #include "app/grade.h"
 
@@ -46,19 +49,35 @@
 namespace {
 
 
-double AbrirBase(qint64 idRais)
+// What the section reads on opening, read directly: the keys of the
+// establishment's bonds in the grid's order, then the first page of bonds
+// (every column, the occupation joined) into rows of named values.
+double AbrirBase(qint64 idRais, const QString &chave)
 {
     QElapsedTimer t;
     t.start();
     QSqlQuery q(Dados().db());
-    q.prepare(QStringLiteral("SELECT DadosRAIS2.*, CBO.Nome AS Cargo FROM DadosRAIS2 LEFT JOIN CBO ON "
-                             "CBO.CBO = DadosRAIS2.CBO WHERE IdRAIS = :id ORDER BY NomeEmpregado"));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM DadosRAIS2 WHERE IdRAIS = :id ORDER BY NomeEmpregado, %1").arg(chave));
     q.bindValue(QStringLiteral(":id"), idRais);
     q.exec();
+    QList<QVariant> chaves;
+    while (q.next())
+        chaves.append(q.value(0));
+    QStringList marcas;
+    for (int k = 0; k < kVinculosPorPagina; ++k)
+        marcas << QStringLiteral("?");
+    QSqlQuery p(Dados().db());
+    p.setForwardOnly(true);
+    p.prepare(QStringLiteral("SELECT t.*, c.Nome AS Cargo FROM DadosRAIS2 t LEFT JOIN CBO c ON c.CBO = t.CBO "
+                             "WHERE t.%1 IN (%2)").arg(chave, marcas.join(u',')));
+    for (int k = 0; k < kVinculosPorPagina; ++k)
+        p.addBindValue(chaves.value(k));
+    p.exec();
     QList<QVariantMap> linhas;
-    while (q.next()) {
+    while (p.next()) {
         QVariantMap m;
-        const QSqlRecord r = q.record();
+        const QSqlRecord r = p.record();
         for (int i = 0; i < r.count(); ++i)
             m.insert(r.fieldName(i), r.value(i));
         linhas.append(m);
@@ -109,7 +128,7 @@ int main(int argc, char **argv)
     std::vector<double> abrir, abrirBase, painel, rolar, rolarBase, abrirCpu, painelCpu;
     int vinculos = 0;
     AbrirPainel(1100, 720);
-    // Each measurement has its own phase: the direct query's 5,000 maps and
+    // Each measurement has its own phase: the direct query's rows and
     // the plain table's items are freed in bulk, and glibc merges such freed
     // blocks at the next large request, which would land on whichever
     // opening came after them.
@@ -133,7 +152,7 @@ int main(int argc, char **argv)
         delete s;
     }
     for (int i = 0; i < execucoes; ++i)
-        abrirBase.push_back(AbrirBase(idRais));
+        abrirBase.push_back(AbrirBase(idRais, Esquema::Obter(u"DadosRAIS2").chave));
     for (int i = 0; i < std::min(execucoes, 3); ++i) {
         auto *s = new TscfRAIS;
         s->resize(1100, 720);
@@ -160,7 +179,7 @@ int main(int argc, char **argv)
     std::printf("vínculos no estabelecimento: %d\n", vinculos);
     std::printf("abrir a seção: p95 %.1f ms; painel vazio p95 %.1f ms; razão %.1f%s\n", a95, p95, a95 / p95,
                 a95 >= 50.0 ? "  (acima de 50 ms)" : "");
-    std::printf("abrir a seção: mediana %.1f ms; leitura direta: %.1f ms; razão %.2f\n", a, ab, a / ab);
+    std::printf("abrir a seção: mediana %.1f ms; leitura direta (chaves e uma página): %.1f ms; razão %.2f\n", a, ab, a / ab);
     std::printf("abrir a seção, tempo de processador: p95 %.1f ms, mediana %.1f ms; painel vazio p95 %.1f ms; "
                 "razão %.1f\n",
                 P95(abrirCpu), Mediana(abrirCpu), P95(painelCpu), P95(abrirCpu) / P95(painelCpu));

@@ -2,8 +2,13 @@
 // section on the large sample report, against opening an empty panel in the
 // same run.
 //
-//   bench_secoes_gestao [execucoes] [Classe]   (default 20 runs of every section;
-//                                              offscreen unless QT_QPA_PLATFORM is set)
+//   bench_secoes_gestao [execucoes] [Classe]   (default 40 runs of every section,
+//                                              at least 40 for a 95th percentile
+//                                              that is not the maximum; offscreen
+//                                              unless QT_QPA_PLATFORM is set)
+//
+// The sample is the large one as created by `zelpa-cli exemplo 2023 --grande`
+// (20,000 RAIS employees).
 //
 // One opening: create the section, load the report's rows, show it and let
 // it paint; the baseline creates, shows and paints a QWidget with a label.
@@ -65,7 +70,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int execucoes = argc > 1 ? std::max(5, atoi(argv[1])) : 20;
+    const int execucoes = argc > 1 ? std::max(40, atoi(argv[1])) : 40;
     RegistrarSecoesGestao();
 
     QTemporaryDir pasta;
@@ -76,7 +81,6 @@ int main(int argc, char **argv)
     }
     OpcoesExemplo o;
     o.grande = true;
-    o.funcionarios = 2000;
     const int id = CriarPrestacaoExemplo(Dados().db(), 2023, o, &erro);
     if (id < 0) {
         std::fprintf(stderr, "prestação: %s\n", qPrintable(erro));

@@ -5,8 +5,9 @@
 //
 //   backup:    zelpa-cli backup     vs  zip -9 -P over the same table files
 //   restore:   zelpa-cli restaurar  vs  unzip -P plus a bulk SQLite insert of
-//              the same rows (one prepared INSERT per table, one transaction,
-//              into a scratch database with the working database's layout)
+//              the same rows (one prepared INSERT per table through the
+//              sqlite3 C interface: bind, step, reset; one transaction, into
+//              a scratch database with the working database's layout)
 //   recovery:  zelpa-cli recuperar  vs  unzip -P of the tables it carries plus
 //              the bulk insert of those tables' rows
 //
@@ -17,6 +18,7 @@
 //   "5 1000 5 800"; of large attachments: "3 2000 80".
 
 #include "apoio_bench.h"
+#include "insercao_c_bench.h"
 #include "lancador_bench.h"
 #include "store/amostra.h"
 #include "store/banco.h"
@@ -106,7 +108,6 @@ QList<TabelaLinhas> LinhasDaPrestacao(QSqlDatabase db, int id)
     return r;
 }
 
-// The baseline's insert: a prepared INSERT loop in one transaction.
 // Processor time of this thread, in ms.
 double CpuMs()
 {
@@ -115,7 +116,9 @@ double CpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Wall time in ms; *cpu receives the processor time.
+// The baseline's insert: one prepared INSERT per table through the sqlite3
+// C interface (bind, step, reset) in one transaction. Wall time in ms; *cpu
+// receives the processor time.
 double InserirEmMassa(const QString &arquivo, const QList<TabelaLinhas> &dados, double *cpu = nullptr)
 {
     const QString conexao = QStringLiteral("bench_base");
@@ -132,26 +135,23 @@ double InserirEmMassa(const QString &arquivo, const QList<TabelaLinhas> &dados, 
         QElapsedTimer t;
         t.start();
         const double cpu0 = CpuMs();
-        db.transaction();
+        sqlite3 *h = SqliteDe(db);
+        ExecutarC(h, "BEGIN");
         for (const TabelaLinhas &tl : dados) {
             QStringList cols, marcas;
             for (int i : tl.colunas) {
                 cols << QStringLiteral("\"%1\"").arg(tl.tabela->colunas[i].nome);
                 marcas << QStringLiteral("?");
             }
-            QSqlQuery q(db);
-            if (!q.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                               .arg(tl.tabela->nome, cols.join(u','), marcas.join(u','))))
-                Falhar(q.lastError().text());
+            InsercaoC q(h, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                               .arg(tl.tabela->nome, cols.join(u','), marcas.join(u',')));
             for (const QVariantList &l : tl.linhas) {
                 for (int i = 0; i < l.size(); ++i)
-                    q.bindValue(i, l[i]);
-                if (!q.exec())
-                    Falhar(q.lastError().text());
+                    q.Ligar(i, l[i]);
+                q.Executar();
             }
         }
-        if (!db.commit())
-            Falhar(db.lastError().text());
+        ExecutarC(h, "COMMIT");
         ms = Ms(t);
         if (cpu)
             *cpu = CpuMs() - cpu0;

@@ -111,14 +111,13 @@ inline bool LerTexto(int fd, std::string *s)
         ::close(tubo[0]);
         int estado = 0;
         struct rusage uso {};
-        const bool ok = pid > 0 && ::wait4(pid, &estado, 0, &uso) == pid && WIFEXITED(estado)
-                        && WEXITSTATUS(estado) == 0;
+        const bool terminou = pid > 0 && ::wait4(pid, &estado, 0, &uso) == pid && WIFEXITED(estado);
         ::clock_gettime(CLOCK_MONOTONIC, &t1);
         const double ms = double(t1.tv_sec - t0.tv_sec) * 1e3 + double(t1.tv_nsec - t0.tv_nsec) / 1e6;
         const qint64 kb = uso.ru_maxrss;
         const double cpu = double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) * 1e3
                            + double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e3;
-        const qint32 codigo = ok ? 0 : 1;
+        const qint32 codigo = terminou ? WEXITSTATUS(estado) : -1;
         if (!GravarTudo(respostas, &codigo, sizeof codigo) || !GravarTudo(respostas, &ms, sizeof ms)
             || !GravarTudo(respostas, &cpu, sizeof cpu)
             || !GravarTudo(respostas, &kb, sizeof kb) || !GravarTexto(respostas, saida))
@@ -144,8 +143,10 @@ inline void IniciarLancador()
 }
 
 // Runs `programa` (in `pasta` when given) through the launcher; exits the
-// bench when it fails.
-inline Filho RodarMedindo(const QString &programa, const QStringList &args, const QString &pasta = QString())
+// bench when it fails (ends abnormally, or with a code other than 0 and
+// than `outroCodigo`).
+inline Filho RodarMedindo(const QString &programa, const QStringList &args, const QString &pasta = QString(),
+                          int outroCodigo = 0)
 {
     std::vector<std::string> partes{QFile::encodeName(pasta).toStdString(), QFile::encodeName(programa).toStdString()};
     for (const QString &a : args)
@@ -161,7 +162,7 @@ inline Filho RodarMedindo(const QString &programa, const QStringList &args, cons
     ok = ok && LerTudo(gRespostas, &codigo, sizeof codigo) && LerTudo(gRespostas, &f.ms, sizeof f.ms)
          && LerTudo(gRespostas, &f.cpuMs, sizeof f.cpuMs)
          && LerTudo(gRespostas, &kb, sizeof kb) && LerTexto(gRespostas, &saida);
-    if (!ok || codigo != 0)
+    if (!ok || (codigo != 0 && codigo != outroCodigo))
         FalharBench(QStringLiteral("%1 %2 falhou").arg(programa, args.join(u' ')));
     f.maxMb = double(kb) / 1024.0;
     f.saida = QByteArray::fromStdString(saida);

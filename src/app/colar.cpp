@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -245,6 +246,51 @@ private:
     mutable QVariantList valores_;
 };
 
+// The paste window's grid. Its column widths come from the header, the
+// first rows and, per column, the line with the longest cell as copied:
+// measuring every cell of a long paste costs as much as painting them all.
+class GradeColar : public QTableView
+{
+public:
+    static constexpr int kLinhasMedidas = 40;          // the first rows measured
+    static constexpr qsizetype kLinhasProcuradas = 5000; // lines searched for the longest cell
+
+    explicit GradeColar(QWidget *pai) : QTableView(pai) { horizontalHeader()->setResizeContentsPrecision(kLinhasMedidas); }
+
+    // Before sizing the columns: the line with the longest cell of each.
+    void ProcurarMaisLongas(const TextoColado &texto, int colunas)
+    {
+        maisLongas_ = QList<qsizetype>(colunas, -1);
+        QList<qsizetype> tamanhos(colunas, 0);
+        const qsizetype linhas = std::min(texto.Linhas(), kLinhasProcuradas);
+        for (qsizetype n = kLinhasMedidas; n < linhas; ++n) {
+            const QStringList celulas = texto.Celulas(n);
+            for (int c = 0; c < colunas && c < celulas.size(); ++c)
+                if (celulas[c].size() > tamanhos[c]) {
+                    tamanhos[c] = celulas[c].size();
+                    maisLongas_[c] = n;
+                }
+        }
+    }
+
+protected:
+    int sizeHintForColumn(int coluna) const override
+    {
+        int largura = QTableView::sizeHintForColumn(coluna);
+        const qsizetype linha = maisLongas_.value(coluna, -1);
+        if (linha >= 0 && linha < model()->rowCount()) {
+            QStyleOptionViewItem opcao;
+            initViewItemOption(&opcao);
+            const QModelIndex i = model()->index(int(linha), coluna);
+            largura = std::max(largura, itemDelegateForIndex(i)->sizeHint(opcao, i).width() + (showGrid() ? 1 : 0));
+        }
+        return largura;
+    }
+
+private:
+    QList<qsizetype> maisLongas_;
+};
+
 TfColar::TfColar(const QList<ColunaColar> &colunas, QWidget *parent) : QDialog(parent), colunas_(colunas)
 {
     setObjectName(QStringLiteral("TfColar"));
@@ -255,7 +301,7 @@ TfColar::TfColar(const QList<ColunaColar> &colunas, QWidget *parent) : QDialog(p
     auto *quadro = new QGroupBox(QStringLiteral(" Selecione os registros para colar "), this);
     auto *lq = new QVBoxLayout(quadro);
     modelo_ = new ModeloColar(this);
-    grade_ = new QTableView(quadro);
+    grade_ = new GradeColar(quadro);
     grade_->setObjectName(QStringLiteral("grdColar"));
     grade_->setAccessibleName(QStringLiteral("Registros para colar"));
     grade_->setModel(modelo_);
@@ -382,6 +428,7 @@ void TfColar::mostrar()
     const QList<ColunaColar> usadas = ColunasUsadas();
     const QList<ColunaColagem> cc = colagemDe(usadas);
     modelo_->Recarregar(usadas);
+    static_cast<GradeColar *>(grade_)->ProcurarMaisLongas(texto_, int(usadas.size()));
     grade_->resizeColumnsToContents();
     for (int c = 0; c < modelo_->columnCount(); ++c)
         grade_->setColumnWidth(c, std::min(grade_->columnWidth(c), 320));

@@ -203,19 +203,30 @@ int main(int argc, char **argv)
     }
 
     principal->MostrarNaTela();
-    if (sairAoMostrar)
+    // ZELPA_SAIR_AO_MOSTRAR=2: the end comes after the work queued below,
+    // with the database closed as at the end of a session.
+    const bool depoisDaFila = qgetenv("ZELPA_SAIR_AO_MOSTRAR") == "2";
+    if (sairAoMostrar && !depoisDaFila)
         QTimer::singleShot(0, [] { std::_Exit(0); });
     // The report area, hidden until a report is opened, is made once the
     // window is on the screen.
     QTimer::singleShot(0, principal, [principal] { principal->GarantirArea(); });
-    QTimer::singleShot(0, principal, [principal] {
-        QString motivo;
-        if (Dados().ConferirPaginas(&motivo))
-            return;
-        Dados().FecharBanco();   // nothing gets written into a damaged file
-        QMessageBox::critical(principal, QString::fromUtf8(kTituloAplicacao), motivo);
-        QApplication::exit(1);
-    });
+    // Every page is read for damage before anything can be saved, unless the
+    // last session closed this very file cleanly.
+    if (!Dados().FechadoLimpo())
+        QTimer::singleShot(0, principal, [principal] {
+            QString motivo;
+            if (Dados().ConferirPaginas(&motivo))
+                return;
+            Dados().FecharBanco();   // nothing gets written into a damaged file
+            QMessageBox::critical(principal, QString::fromUtf8(kTituloAplicacao), motivo);
+            QApplication::exit(1);
+        });
+    if (depoisDaFila)
+        QTimer::singleShot(0, [] {
+            Dados().FecharBancoLimpo();
+            std::_Exit(0);
+        });
     if (opcoes.abrir >= 0) {
         QString aviso;
         if (!principal->AbrirEntrada(opcoes.abrir, opcoes.tela, &aviso))
@@ -237,6 +248,6 @@ int main(int argc, char **argv)
     const int r = QApplication::exec();
     dono.reset();
     LiberarAguarde();
-    Dados().FecharBanco();
+    Dados().FecharBancoLimpo();
     return r;
 }

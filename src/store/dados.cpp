@@ -8,6 +8,7 @@
 #include "text/texto.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -16,6 +17,8 @@
 #include <QSqlRecord>
 #include <QSqlDriver>
 #include <QThread>
+
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -46,12 +49,38 @@ QList<QSqlRecord> LerLinhas(QSqlDatabase db, const QString &sql, const QVariantM
 
 namespace {
 
+QByteArray identidadeArquivo(const QString &arquivo)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(arquivo).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+           + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ' ' + QByteArray::number(qint64(st.st_ctim.tv_sec))
+           + '.' + QByteArray::number(qint64(st.st_ctim.tv_nsec)) + ' ' + QByteArray::number(quint64(st.st_ino))
+           + ' ' + QByteArray::number(quint64(st.st_dev));
+}
+
+// Whether `arquivo` is as a clean close left it; the mark is taken away
+// either way (it stands for one opening only).
+bool tomarMarcaLimpo(const QString &arquivo)
+{
+    QFile marca(ArquivoMarcaFechamentoLimpo(arquivo));
+    if (!marca.exists())
+        return false;
+    const QByteArray lida = marca.open(QIODevice::ReadOnly) ? marca.readAll().trimmed() : QByteArray();
+    marca.close();
+    if (!marca.remove())
+        return false;   // a mark that stays could vouch for a later, unclean run
+    return !lida.isEmpty() && !QFileInfo::exists(arquivo + QStringLiteral("-wal")) && lida == identidadeArquivo(arquivo);
+}
+
 // Everything of the opening that does not depend on the chosen state: the
 // file checks, the connection, the storage adjustment and the repair of the
 // account plan. Runs on whichever thread calls it; the connection belongs
 // to that thread.
-bool abrirBancoTrabalho(const QString &arquivo, bool adiarPaginas, QString *erro)
+bool abrirBancoTrabalho(const QString &arquivo, bool adiarPaginas, QString *erro, bool *limpo)
 {
+    *limpo = tomarMarcaLimpo(arquivo);
     // A damaged, foreign or read-only file is told as such (and left as it
     // is) before SQLite would open it and write into it.
     if (!ConferirArquivoBanco(arquivo, erro))
@@ -78,6 +107,11 @@ bool abrirBancoTrabalho(const QString &arquivo, bool adiarPaginas, QString *erro
 
 } // namespace
 
+QString ArquivoMarcaFechamentoLimpo(const QString &arquivoBanco)
+{
+    return arquivoBanco + QStringLiteral("-fechado");
+}
+
 TDados::~TDados()
 {
     if (antecipacao_.joinable())
@@ -95,7 +129,7 @@ void TDados::AbrirBancoAntecipado(const QString &pastaDados, std::function<void(
     QThread *principal = QThread::currentThread();
     antecipacao_ = std::thread([this, arquivo, principal, adiar = adiarPaginas_, sigla = Programa().SiglaEstado,
                                 depois = std::move(depois)] {
-        okAntecipado_ = abrirBancoTrabalho(arquivo, adiar, &erroAntecipado_);
+        okAntecipado_ = abrirBancoTrabalho(arquivo, adiar, &erroAntecipado_, &limpoAntecipado_);
         if (!okAntecipado_)
             return;
         // The texts of the state configured so far: loaded again by
@@ -122,6 +156,7 @@ bool TDados::AbrirBanco(QString *erro)
                 return false;
             }
             aberto_ = true;
+            fechadoLimpo_ = limpoAntecipado_;
             if (estadoAntecipado_ != Programa().SiglaEstado)
                 CarregarEstado(Programa().SiglaEstado);
             ResolverEntregasPendentes(db());
@@ -129,9 +164,11 @@ bool TDados::AbrirBanco(QString *erro)
         }
     }
     FecharBanco();
-    if (!abrirBancoTrabalho(ArquivoBancoTrabalho(Programa().PastaDados), adiarPaginas_, erro))
+    bool limpo = false;
+    if (!abrirBancoTrabalho(ArquivoBancoTrabalho(Programa().PastaDados), adiarPaginas_, erro, &limpo))
         return false;
     aberto_ = true;
+    fechadoLimpo_ = limpo;
     CarregarEstado(Programa().SiglaEstado);
     ResolverEntregasPendentes(db());
     return true;
@@ -146,6 +183,22 @@ void TDados::FecharBanco()
 {
     FecharConexao(QString::fromLatin1(kConexao));
     aberto_ = false;
+    fechadoLimpo_ = false;
+}
+
+void TDados::FecharBancoLimpo()
+{
+    if (!aberto_)
+        return;
+    const QString arquivo = db().databaseName();
+    FecharBanco();
+    if (QFileInfo::exists(arquivo + QStringLiteral("-wal")))
+        return;
+    const QByteArray identidade = identidadeArquivo(arquivo);
+    QFile marca(ArquivoMarcaFechamentoLimpo(arquivo));
+    if (identidade.isEmpty() || !marca.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || marca.write(identidade + '\n') != identidade.size() + 1 || !marca.flush())
+        marca.remove();
 }
 
 bool TDados::Aberto() const

@@ -74,7 +74,16 @@ public:
     // it to be left out, and runs ConferirPaginas before anything is saved.
     void AdiarConferenciaPaginas(bool adiar) { adiarPaginas_ = adiar; }
     bool ConferirPaginas(QString *erro);
+    // Whether the file opened by the last AbrirBanco is the one a previous
+    // run closed cleanly (FecharBancoLimpo), untouched since: no write-ahead
+    // log left, same size, times and inode. The mark is taken away on
+    // opening, so a run that ends without closing leaves none and the next
+    // one reads every page again.
+    bool FechadoLimpo() const { return fechadoLimpo_; }
     void FecharBanco();
+    // Closes the database and, when nothing else holds it open (its
+    // write-ahead log is gone), marks the file as closed cleanly.
+    void FecharBancoLimpo();
     bool Aberto() const;
     QSqlDatabase db() const;
 
@@ -118,14 +127,21 @@ public:
 private:
     bool aberto_ = false;
     bool adiarPaginas_ = false;
+    bool fechadoLimpo_ = false;
     // The opening started by AbrirBancoAntecipado: its folder and outcome,
     // read only after the thread has been joined.
     std::thread antecipacao_;
     QString pastaAntecipada_, erroAntecipado_, estadoAntecipado_;
     bool okAntecipado_ = false;
+    bool limpoAntecipado_ = false;
 };
 
 TDados &Dados();
+
+// The clean-close mark beside a database file (FecharBancoLimpo): the
+// file's identity when it was closed (size, modification and change times
+// in nanoseconds, inode, device).
+QString ArquivoMarcaFechamentoLimpo(const QString &arquivoBanco);
 
 // Rows of a query; QSqlRecord finds columns by name without regard to case.
 QList<QSqlRecord> LerLinhas(QSqlDatabase db, const QString &sql, const QVariantMap &parametros = {},

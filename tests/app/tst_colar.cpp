@@ -171,6 +171,32 @@ private Q_SLOTS:
         QCOMPARE(j.LinhasParaColar().size(), 2);
     }
 
+    // The columns are sized from a sample of the rows (measuring every
+    // cell of a long paste cost as much as painting it), which still takes
+    // in the longest cell of each column wherever it is.
+    void larguraDasColunas()
+    {
+        const QList<ColunaColar> colunas{{u"Nome"_s, u"Nome"_s, TipoColado::Texto, 0},
+                                         {u"Valor"_s, u"Valor"_s, TipoColado::Real, 0}};
+        const QString longo = u"CONVÊNIO DE COOPERAÇÃO TÉCNICA NÚMERO 401"_s;
+        QString texto;
+        for (int i = 0; i < 500; ++i)
+            texto += (i == 400 ? longo : u"C%1"_s.arg(i)) + (i == 450 ? u"\t1.234.567,89\n"_s : u"\t1,00\n"_s);
+        TfColar j(colunas);
+        for (const bool mostrada : {false, true}) {
+            if (mostrada) {
+                j.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&j));
+            }
+            QVERIFY2(j.Ler(texto), qPrintable(j.Erro()));
+            const QFontMetrics fm(j.Grade()->font());
+            QVERIFY2(j.Grade()->columnWidth(0) >= fm.horizontalAdvance(longo),
+                     qPrintable(u"%1 < %2"_s.arg(j.Grade()->columnWidth(0)).arg(fm.horizontalAdvance(longo))));
+            QVERIFY(j.Grade()->columnWidth(0) <= 320);
+            QVERIFY(j.Grade()->columnWidth(1) >= fm.horizontalAdvance(u"1.234.567,89"_s));
+        }
+    }
+
     void escolhaDeColunas()
     {
         TfCampos c(kColunas, {0, 1});

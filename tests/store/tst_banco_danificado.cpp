@@ -90,6 +90,7 @@ private slots:
     void arquivoDanificado_data();
     void arquivoDanificado();
     void paginaDanificadaConferidaDepois();
+    void fechamentoLimpo();
     void aberturaAntecipada();
     void outroProgramaComRegistroPendente();
     void versaoDiferenteContinuaSendoVersao();
@@ -211,6 +212,52 @@ void TstBancoDanificado::paginaDanificadaConferidaDepois()
     }
     QVERIFY2(erro.contains(QStringLiteral("está danificado")), qPrintable(erro));
     QCOMPARE(ler(arquivo), conteudo);
+}
+
+// A clean close marks the file, and the next opening of that very file may
+// leave the page check out. A session that ended without closing, or a file
+// changed after the close (a page damaged from outside), leaves it on; the
+// mark serves one opening only.
+void TstBancoDanificado::fechamentoLimpo()
+{
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    const QString arquivo = ArquivoBancoTrabalho(Programa().PastaDados);
+    const QString marca = arquivo + QStringLiteral("-fechado");
+    QString erro;
+    for (const bool antecipada : {false, true}) {
+        QVERIFY2(Dados().Aberto() || Dados().AbrirBanco(&erro), qPrintable(erro));
+        Dados().FecharBancoLimpo();
+        QVERIFY(QFile::exists(marca));
+        if (antecipada)
+            Dados().AbrirBancoAntecipado(Programa().PastaDados);
+        QVERIFY2(Dados().AbrirBanco(&erro), qPrintable(erro));
+        QVERIFY(Dados().FechadoLimpo());
+        QVERIFY(!QFile::exists(marca));
+        // Ended without closing: the next opening checks.
+        Dados().FecharBanco();
+        QVERIFY2(Dados().AbrirBanco(&erro), qPrintable(erro));
+        QVERIFY(!Dados().FechadoLimpo());
+    }
+
+    // Closed cleanly, then a page damaged by another program (file times
+    // move with the file system's clock, a few milliseconds).
+    Dados().FecharBancoLimpo();
+    QVERIFY(QFile::exists(marca));
+    QTest::qSleep(30);
+    QByteArray bytes = ler(arquivo);
+    QVERIFY(bytes.size() > 4096 * 4);
+    std::memset(bytes.data() + 4096 * 3, 0x5A, 4096);
+    QVERIFY(gravar(arquivo, bytes));
+    Dados().AdiarConferenciaPaginas(true);
+    const bool aberto = Dados().AbrirBanco(&erro);
+    Dados().AdiarConferenciaPaginas(false);
+    if (aberto) {
+        QVERIFY(!Dados().FechadoLimpo());
+        QVERIFY(!Dados().ConferirPaginas(&erro));
+        Dados().FecharBanco();
+    }
+    QVERIFY2(erro.contains(QStringLiteral("está danificado")), qPrintable(erro));
 }
 
 // Another program's database with changes still in its write-ahead log:

@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -346,6 +347,23 @@ QString formatarValor(const QVariant &v)
 {
     return FormatarNumero(12, 2, v.toDouble()).trimmed();
 }
+
+// A question's block, closed by a dotted line. Drawn, not styled: a style
+// sheet per block made building the section several times slower than
+// painting it.
+class QuadroQuestao : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
+        p.drawLine(0, height() - 1, width() - 1, height() - 1);
+    }
+};
 } // namespace
 
 TscfRecursosHumanos::TscfRecursosHumanos(QWidget *parent) : TCustomZelpaChildForm(parent)
@@ -389,7 +407,20 @@ void TscfRecursosHumanos::construir()
     blocos_.clear();
     delete conteudo_;
     conteudo_ = new QWidget;
-    conteudo_->setStyleSheet(QStringLiteral("background: white;"));
+    // Colours and fonts through palettes and fonts: no style sheet, which
+    // would make every widget below polish itself through it.
+    conteudo_->setAutoFillBackground(true);
+    QPalette branco = conteudo_->palette();
+    branco.setColor(QPalette::Window, Qt::white);
+    conteudo_->setPalette(branco);
+    QPalette paletaFaixa = branco;
+    paletaFaixa.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
+    paletaFaixa.setColor(QPalette::WindowText, Qt::white);
+    QFont fonteFaixa = conteudo_->font();
+    fonteFaixa.setBold(true);
+    fonteFaixa.setPointSizeF(9);
+    QFont fontePergunta = conteudo_->font();
+    fontePergunta.setBold(true);
     auto *lay = new QVBoxLayout(conteudo_);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
@@ -399,24 +430,25 @@ void TscfRecursosHumanos::construir()
         if (flag(respostas_->Valor(i, QStringLiteral("Titulo")))) {
             auto *faixa = new QLabel(texto, conteudo_);
             faixa->setFixedHeight(23);
-            faixa->setStyleSheet(QStringLiteral("background: navy; color: white; font-weight: bold; font-size: 9pt;"
-                                                " padding-left: 4px;"));
+            faixa->setAutoFillBackground(true);
+            faixa->setPalette(paletaFaixa);
+            faixa->setFont(fonteFaixa);
+            faixa->setIndent(8);   // where the text stood with the former padding
             lay->addWidget(faixa);
             continue;
         }
         Bloco b;
         b.questao = questao;
-        b.quadro = new QFrame(conteudo_);
+        b.quadro = new QuadroQuestao(conteudo_);
         b.quadro->setObjectName(QStringLiteral("bloco%1").arg(questao));
         b.quadro->setMinimumHeight(57);
-        b.quadro->setStyleSheet(QStringLiteral("QFrame#bloco%1 { border-bottom: 1px dotted gray; }").arg(questao));
         auto *h = new QHBoxLayout(b.quadro);
         auto *lbTexto = new QLabel(texto, b.quadro);
         lbTexto->setWordWrap(true);
         h->addWidget(lbTexto, 2);
         auto *coluna = new QVBoxLayout;
         auto *lbPergunta = new QLabel(respostas_->Valor(i, QStringLiteral("PerguntaSimNao")).toString(), b.quadro);
-        lbPergunta->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        lbPergunta->setFont(fontePergunta);
         lbPergunta->setAlignment(Qt::AlignCenter);
         lbPergunta->setWordWrap(true);
         coluna->addWidget(lbPergunta);
