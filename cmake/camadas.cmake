@@ -13,9 +13,10 @@ set(ZELPA_CAMADAS
   "transfer               zelpa_transfer              store"
   "ecd                    zelpa_ecd                   print,transfer"
   "rais                   zelpa_rais                  print,transfer"
-  "admin/core             zelpa_admin_core            print,transfer"
   "verify                 zelpa_verify                ecd,rais"
   "print/dados            zelpa_impressao             verify"
+  # The export titles report fields with the captions the data print uses.
+  "admin/core             zelpa_admin_core            print/dados"
   "app                    zelpa_app                   print/dados"
   "sections/registration  zelpa_sec_cadastro          app"
   "sections/statements    zelpa_sec_demonstrativos    app"
@@ -24,7 +25,9 @@ set(ZELPA_CAMADAS
   "admin                  zelpa_admin                 app,admin/core"
   # the programs
   "cli                    zelpa-cli                   print/dados,admin/core"
-  "manual                 zelpa-manual                print"
+  # zelpa-manual lays out the manuals; zelpa-capturas, beside it, takes
+  # their pictures from the statement screens.
+  "manual                 zelpa-manual                print,sections/statements"
   "programa               zelpa                       sections/registration,sections/statements,sections/financial,sections/rais,admin"
 )
 
