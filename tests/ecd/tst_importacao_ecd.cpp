@@ -295,6 +295,10 @@ void TstImportacaoEcd::mapaEmArquivo()
     f.close();
     QVERIFY(!LerMapaEcdCsv(csv, p.destinos, lido, &erro));
     QVERIFY2(erro.startsWith(QStringLiteral("Linha 3 do mapa mapa.csv, coluna conta_zelpa: \"01.01.\"")), qPrintable(erro));
+    // Only a regular file is read as a mapping.
+    QVERIFY(!LerMapaEcdCsv(dir_->path(), p.destinos, lido, &erro));
+    QVERIFY2(erro.contains(QStringLiteral("não é um arquivo comum")), qPrintable(erro));
+    QVERIFY(!LerMapaEcdCsv(csv, p.destinos, lido, &erro));
     const ImportacaoEcd r = ImportarArquivoEcd(b_->db(), id, arq, csv, false);
     QVERIFY(!r.ok);
     QCOMPARE(r.mensagem, erro);

@@ -32,6 +32,7 @@ private slots:
     void livrosDoAnoCombinados();
     void arquivoQueNaoEComum();
     void leituraParada();
+    void planoNovoNoSegundoLivro();
 };
 
 void TstLeitorEcd::valores_data()
@@ -456,6 +457,29 @@ void TstLeitorEcd::leituraParada()
     QVERIFY2(l.mensagem.contains(QStringLiteral("a leitura foi interrompida")), qPrintable(l.mensagem));
     ctx.progresso = [](qint64, qint64) { return true; };
     QVERIFY(LerEcd(b, ctx).ok());
+}
+
+// The second book of the year has a new chart: 1.02 became 1.20, its
+// opening carried by I157. The year's opening follows the account.
+void TstLeitorEcd::planoNovoNoSegundoLivro()
+{
+    EscritorEcdTeste a = AnoEquilibradoEcd(9, true), b = a;
+    a.mesFinal = 6;
+    a.resultado = a.resultadoDosMeses(1, 6);
+    b.mesInicial = 7;
+    b.resultado = b.resultadoDosMeses(7, 12);
+    QByteArray segundo = b.Gerar();
+    segundo.replace("|1.02|", "|1.20|");
+    const qsizetype i = segundo.indexOf("|I155|1.20|");
+    segundo.insert(segundo.indexOf('\n', i) + 1, "|I157|1.02||7500,00|D|\r\n");
+    ContextoEcd parte = kContexto;
+    parte.parteDoAno = true;
+    const LeituraEcd l = CombinarLeiturasEcd({LerEcd(a.Gerar(), parte), LerEcd(segundo, parte)},
+                                             {QStringLiteral("a.txt"), QStringLiteral("b.txt")}, 2023);
+    QVERIFY2(l.ok(), qPrintable(l.mensagem));
+    QCOMPARE(l.conta(QStringLiteral("1.20"))->saldo, qint64(600000));
+    QCOMPARE(l.conta(QStringLiteral("1.20"))->saldoInicial, qint64(500000));
+    QVERIFY(!l.conta(QStringLiteral("1.02")));
 }
 
 QTEST_GUILESS_MAIN(TstLeitorEcd)

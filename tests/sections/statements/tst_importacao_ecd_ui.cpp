@@ -14,6 +14,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QFileInfo>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -29,6 +33,7 @@ class TstImportacaoEcdUi : public QObject
 private slots:
     void janelaDeMapeamento();
     void importacaoPelaJanelaPrincipal();
+    void arquivoGrandeParado();
 };
 
 namespace {
@@ -242,6 +247,48 @@ void TstImportacaoEcdUi::importacaoPelaJanelaPrincipal()
     QVERIFY(ImportarArquivoEcdNaJanela(&janela, QStringList{arqY, arqX}));
     QCOMPARE(b.valor(QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND IdConta = '01.'")
                          .arg(id)).toDouble(), 10250.0);
+}
+
+// A large file is read under a progress window; "Parar" ends the reading
+// with nothing changed and no message.
+void TstImportacaoEcdUi::arquivoGrandeParado()
+{
+    RegistrarSecoesDemonstrativos();
+    BancoTeste b;
+    VERIFICAR_BANCO(b);
+    QTemporaryDir dir;
+    int id = -1;
+    QString arquivo;
+    prestacaoComArquivoEcd(b, dir, id, arquivo);
+    if (QTest::currentTestFailed())
+        return;
+    EscritorEcdTeste e = AnoEquilibradoEcd(9, true);
+    for (int i = 0; i < 700000; ++i)
+        e.antesDoFim << QStringLiteral("|J900|TERMO DE ENCERRAMENTO|");
+    {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(e.Gerar());
+    }
+    QVERIFY(QFileInfo(arquivo).size() > 8 * 1024 * 1024);
+    TfMain janela;
+    RegistrarImportacaoEcd(&janela);
+    janela.show();
+    QVERIFY(janela.AbrirPrestacao(id));
+    bool viuProgresso = false;
+    QTimer parar;
+    QObject::connect(&parar, &QTimer::timeout, &janela, [&] {
+        if (auto *p = janela.findChild<QProgressDialog *>(QStringLiteral("progressoEcd"))) {
+            viuProgresso = true;
+            QCOMPARE(p->findChild<QPushButton *>()->text(), QStringLiteral("Parar"));
+            p->cancel();
+        }
+    });
+    parar.start(0);
+    QVERIFY(!ImportarArquivoEcdNaJanela(&janela, arquivo));
+    QVERIFY(viuProgresso);
+    QCOMPARE(b.valor(QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND IdConta = '01.'")
+                         .arg(id)).toDouble(), 0.0);
 }
 
 QTEST_MAIN(TstImportacaoEcdUi)
