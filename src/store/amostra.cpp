@@ -32,7 +32,7 @@ const QList<ValorExemplo> &ValoresExemplo()
     static const QList<ValorExemplo> v = {
         // ativo circulante
         {"01.01.01.01", 3250.40, 2870.15}, {"01.01.01.02", 48730.62, 39410.08},
-        {"01.01.01.03", 126415.90, 98220.00}, {"01.01.01.04", 312880.17, 287004.55},
+        {"01.01.01.03", 126415.90, 98220.00},
         {"01.01.01.05", 208004.31, 171550.00}, {"01.01.02.01", 42318.00, 39870.00},
         {"01.01.02.02", 67945.25, 58300.10}, {"01.01.02.03", 6112.50, 5480.00},
         {"01.01.02.04", 8420.00, 7150.00}, {"01.01.02.05", 3900.00, 5200.00},
@@ -139,7 +139,7 @@ const QList<ValorExemplo> &ValoresExemplo()
         {"06.03.01.02", 0.00, 0.00}, {"06.04.01.01", -5000.00, 0.00},
         // fontes de recursos
         {"08.01.01", 128640.00, 0}, {"08.01.02", 430385.60, 0}, {"08.01.03", 48612.29, 0},
-        {"08.01.04", 36000.00, 0}, {"08.01.05", 3410.00, 0}, {"08.02.01", 420000.00, 0},
+        {"08.01.04", 36000.00, 0}, {"08.01.05", 3410.00, 0},
         {"08.02.02", 615350.00, 0}, {"08.02.03", 420000.00, 0}, {"08.03.01", 43912.35, 0},
         {"08.03.02", 22415.80, 0}, {"08.04.01", 85000.00, 0}, {"08.04.02", 40000.00, 0},
         {"08.04.03", 56480.00, 0}, {"08.04.04", 7250.00, 0}, {"08.05.01", 54000.00, 0},
@@ -293,6 +293,12 @@ bool PreencherDemonstrativosExemplo(ContasDemonstrativos &p, QString *erro)
             c->ValorAnterior = v.anterior;
         }
     Fechamento f{p, {}};
+    // An account the closing entries below adjust, so not in the list: the
+    // bank investments (the changes in equity).
+    if (ContaDemonstrativo *c = p.Procurar(u"01.01.01.04"_s)) {
+        c->Valor = 312880.17;
+        c->ValorAnterior = 287004.55;
+    }
 
     // Balance sheet, both years: the year's result in equity, the social fund
     // closing the balance.
@@ -326,10 +332,11 @@ bool PreencherDemonstrativosExemplo(ContasDemonstrativos &p, QString *erro)
     }
     TotalizarMutacoes(p);
 
-    // Sources of funds: they account for the year's revenue; "other sources"
-    // takes the difference.
-    if (p.Procurar(u"08.06.03"_s))
-        f.fechar(u"08"_s, u"08.06.03"_s, vlr(p, u"03."_s));
+    // Sources of funds: they account for the year's revenue, the federal
+    // public funds being what the other sources leave (the plans differ in
+    // the revenue accounts they have).
+    if (p.Procurar(u"08.02.01"_s))
+        f.fechar(u"08"_s, u"08.02.01"_s, vlr(p, u"03."_s));
 
     // Cash flow: the closing cash repeats the balance sheet (mirror); the
     // flows explain the change.
