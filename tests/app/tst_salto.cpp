@@ -49,6 +49,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace {
 
@@ -390,8 +391,22 @@ void TstSalto::janelaFicaComOUsuario()
     QVERIFY(p->isWindow());
     QVERIFY(p->isVisible());
     QVERIFY(!p->isModal());
+    // The window system keeps it above the main window, along whose bottom
+    // it opened (the section's upper part in sight); the place the user gives
+    // it stays.
+    QVERIFY(p->windowHandle());
+    QCOMPARE(p->windowHandle()->transientParent(), janela->windowHandle());
+    if (!p->LugarDoUsuario()) {
+        QVERIFY2(std::abs(p->geometry().bottom() - janela->geometry().bottom()) <= 2 && p->height() <= 300,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(p->x()).arg(p->y()).arg(p->width()).arg(p->height())));
+    }
     QCOMPARE(janela->tvIndice->currentItem()->text(0), QStringLiteral("Identificação"));
     p->resize(676, 300);
+    QVERIFY(p->LugarDoUsuario());
+    const QRect lugar = p->geometry();
+    p->close();
+    janela->Acao(QStringLiteral("actVerificarPC"))->trigger();
+    QCOMPARE(p->geometry(), lugar);
     const int linha = p->grade->model()->rowCount() - 3;
     p->grade->selectRow(linha);
     p->grade->scrollTo(p->grade->model()->index(linha, 0));
@@ -459,7 +474,6 @@ void TstSalto::capturas()
     QVERIFY2(AbrirPendencia(QStringLiteral("Inscrição Municipal"), &erro), qPrintable(erro));
     janela->tvIndice->expandAll();
     TfPendencias *p = JanelaPendencias();
-    p->move(340, 300);
     QTest::qWait(500);
     QVERIFY(janela->grab().save(pasta + QStringLiteral("/indice_com_contagens.png")));
     p->raise();
