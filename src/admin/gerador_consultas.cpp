@@ -165,6 +165,7 @@ TfGeradorConsultas::TfGeradorConsultas(QWidget *parent) : QDialog(parent)
 
     lista = new QTableWidget(0, 3);
     lista->setHorizontalHeaderLabels({QStringLiteral("Descrição"), QStringLiteral("Criação"), QStringLiteral("Alteração")});
+    NomearCelulasPelaColuna(lista);
     lista->setSelectionBehavior(QAbstractItemView::SelectRows);
     lista->setSelectionMode(QAbstractItemView::SingleSelection);
     lista->setEditTriggers(QAbstractItemView::NoEditTriggers);

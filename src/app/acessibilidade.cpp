@@ -1,12 +1,16 @@
 #include "app/acessibilidade.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QKeySequence>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,6 +25,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QStyledItemDelegate>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -203,6 +208,7 @@ QString legendaAcima(QWidget *w, QWidget *raiz, QLabel **rotulo = nullptr)
 
 void NomearEditor(QWidget *editor, QLabel *rotulo, const QString &legenda)
 {
+    InstalarAcessibilidade();
     if (!editor)
         return;
     const QString nome = LegendaComoNome(legenda);
@@ -231,7 +237,10 @@ void NomearEditor(QWidget *editor, QLabel *rotulo, const QString &legenda)
         if (p == digitacao)
             continue;
         auto *b = qobject_cast<QAbstractButton *>(p);
-        if (b && !LegendaComoNome(b->text()).isEmpty()) {
+        // "..." says nothing: such a button is named as one showing no text.
+        const QString texto = b ? LegendaComoNome(b->text()) : QString();
+        const bool diz = std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+        if (b && diz) {
             // "Sim" of the question, "Anexar PDF" of the slot: the caption tells which.
             if (p->accessibleDescription().isEmpty())
                 p->setAccessibleDescription(nome);
@@ -244,6 +253,7 @@ void NomearEditor(QWidget *editor, QLabel *rotulo, const QString &legenda)
 
 void NomearSemNome(QWidget *raiz)
 {
+    InstalarAcessibilidade();
     const QList<QWidget *> todos = raiz->findChildren<QWidget *>();
     for (QWidget *w : todos) {
         if (!w->accessibleName().isEmpty())
@@ -353,6 +363,7 @@ private:
 
 void PrepararDialogo(QDialog *dialogo, QPushButton *gravar)
 {
+    InstalarAcessibilidade();
     new AjusteDialogo(dialogo);
     // Enter in a field saves (a button with the focus still answers its own
     // Enter); Esc cancels, as in every dialog.
@@ -481,4 +492,249 @@ void QuebrarTextoDaArvore(QTreeView *arvore)
     arvore->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     arvore->setItemDelegate(new TDelegadoQuebra(arvore));
     new RelayoutArvore(arvore);
+}
+
+namespace {
+
+// The next (or previous) stop of Tab outside `grade`.
+QWidget *vizinhoDaGrade(QAbstractItemView *grade, bool adiante)
+{
+    QWidget *w = grade;
+    for (int i = 0; i < 5000; ++i) {
+        w = adiante ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == grade)
+            return nullptr;
+        if (grade->isAncestorOf(w) || w->window() != grade->window() || !recebeTab(w) || !w->isEnabled()
+            || !w->isVisible())
+            continue;
+        return w;
+    }
+    return nullptr;
+}
+
+bool saiDaGrade(QAbstractItemView *grade, bool adiante)
+{
+    QWidget *w = vizinhoDaGrade(grade, adiante);
+    if (!w)
+        return false;
+    // An open editor loses the focus: its delegate stores it and closes it.
+    w->setFocus(adiante ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+// The first and the last cell Tab reaches: rows and columns shown.
+bool celulaDaPonta(QAbstractItemView *grade, bool ultima)
+{
+    QAbstractItemModel *m = grade->model();
+    const QModelIndex atual = grade->currentIndex();
+    if (!m || !atual.isValid() || m->rowCount() == 0)
+        return true;
+    auto *tabela = qobject_cast<QTableView *>(grade);
+    int coluna = ultima ? m->columnCount() - 1 : 0;
+    while (tabela && coluna >= 0 && coluna < m->columnCount() && tabela->isColumnHidden(coluna))
+        coluna += ultima ? -1 : 1;
+    int linha = ultima ? m->rowCount() - 1 : 0;
+    while (tabela && linha >= 0 && linha < m->rowCount() && tabela->isRowHidden(linha))
+        linha += ultima ? -1 : 1;
+    return atual.row() == linha && atual.column() == coluna;
+}
+
+class SaidaDaGrade : public QObject
+{
+public:
+    explicit SaidaDaGrade(QAbstractItemView *grade) : QObject(grade), grade_(grade)
+    {
+        grade->installEventFilter(this);
+        grade->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        // Each editor the grid opens is watched too (after its delegate,
+        // so this filter comes first).
+        if (o == grade_->viewport() && e->type() == QEvent::ChildPolished) {
+            auto *filho = static_cast<QChildEvent *>(e)->child();
+            if (filho && filho->isWidgetType() && !editores_.contains(filho)) {
+                editores_.insert(filho);
+                filho->installEventFilter(this);
+                connect(filho, &QObject::destroyed, this, [this, filho] { editores_.remove(filho); });
+            }
+            return false;
+        }
+        if (e->type() != QEvent::KeyPress || (o != grade_ && !editores_.contains(o)))
+            return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        if (!tab || (k->modifiers() & Qt::AltModifier))
+            return false;
+        const bool adiante = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
+        if (k->modifiers() & Qt::ControlModifier)
+            return saiDaGrade(grade_, adiante);
+        if (!grade_->tabKeyNavigation() || celulaDaPonta(grade_, adiante))
+            return saiDaGrade(grade_, adiante);
+        return false;
+    }
+
+private:
+    QAbstractItemView *grade_;
+    QSet<QObject *> editores_;
+};
+
+} // namespace
+
+void SairDaGradeComTab(QAbstractItemView *grade)
+{
+    // Marked by name: the helper classes carry no meta-object of their own.
+    if (grade && !grade->property("zelpaSaidaTab").toBool()) {
+        grade->setProperty("zelpaSaidaTab", true);
+        new SaidaDaGrade(grade);
+    }
+}
+
+namespace {
+
+// A drop-down as a screen reader should meet it: named by its caption (its
+// accessible name or the label it is the buddy of), its chosen item as its
+// value. Qt's own interface on this platform names it by the chosen item.
+class AcessivelCombo : public QAccessibleWidget
+{
+public:
+    explicit AcessivelCombo(QComboBox *c) : QAccessibleWidget(c, QAccessible::ComboBox) {}
+
+    QComboBox *combo() const { return static_cast<QComboBox *>(object()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return combo()->isEditable() && combo()->lineEdit() ? combo()->lineEdit()->text() : combo()->currentText();
+        if (t == QAccessible::Accelerator)
+            return QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText);
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return combo()->isEditable() ? 2 : 1; }
+    QAccessibleInterface *child(int i) const override
+    {
+        if (i == 0)
+            return QAccessible::queryAccessibleInterface(combo()->view());
+        if (i == 1 && combo()->isEditable())
+            return QAccessible::queryAccessibleInterface(combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *c) const override
+    {
+        if (!c)
+            return -1;
+        if (c->object() == combo()->view())
+            return 0;
+        if (combo()->isEditable() && c->object() == combo()->lineEdit())
+            return 1;
+        return -1;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        return combo()->isEditable() ? child(1) : nullptr;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = combo()->view() && combo()->view()->isVisible();
+        s.editable = combo()->isEditable();
+        return s;
+    }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString &acao) override
+    {
+        if (acao == showMenuAction() || acao == pressAction()) {
+            if (combo()->view()->isVisible())
+                combo()->hidePopup();
+            else
+                combo()->showPopup();
+        }
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
+QAccessibleInterface *fabricaAcessivel(const QString &classe, QObject *o)
+{
+    if (classe == QLatin1String("QComboBox") && o && o->isWidgetType())
+        return new AcessivelCombo(static_cast<QComboBox *>(o));
+    return nullptr;
+}
+
+} // namespace
+
+void InstalarAcessibilidade()
+{
+    // Asked before Qt's own (the last installed is asked first): so only
+    // once the application, which installs Qt's, exists.
+    static bool instalada = false;
+    if (instalada || !QCoreApplication::instance())
+        return;
+    instalada = true;
+    QAccessible::installFactory(fabricaAcessivel);
+}
+
+namespace {
+
+class NomesDasCelulas : public QObject
+{
+public:
+    explicit NomesDasCelulas(QAbstractItemView *v) : QObject(v), lista_(v)
+    {
+        QAbstractItemModel *m = v->model();
+        connect(m, &QAbstractItemModel::modelReset, this, [this] { nomear(0, -1); });
+        connect(m, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &pai, int primeira, int ultima) {
+                    if (!pai.isValid())
+                        nomear(primeira, ultima);
+                });
+        connect(m, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &a, const QModelIndex &b, const QList<int> &papeis) {
+                    if (papeis.size() == 1 && papeis.first() == Qt::AccessibleTextRole)
+                        return;
+                    nomear(a.row(), b.row());
+                });
+        connect(m, &QAbstractItemModel::headerDataChanged, this, [this] { nomear(0, -1); });
+        nomear(0, -1);
+    }
+
+private:
+    void nomear(int primeira, int ultima)
+    {
+        QAbstractItemModel *m = lista_->model();
+        if (!m || emCurso_)
+            return;
+        emCurso_ = true;
+        if (ultima < 0)
+            ultima = m->rowCount() - 1;
+        for (int r = std::max(primeira, 0); r <= ultima && r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c) {
+                const QModelIndex i = m->index(r, c);
+                QString valor = i.data(Qt::DisplayRole).toString();
+                const QVariant marca = i.data(Qt::CheckStateRole);
+                if (marca.isValid())
+                    valor = marca.toInt() == Qt::Checked ? QStringLiteral("marcado") : QStringLiteral("desmarcado");
+                const QString nome = LegendaComoNome(m->headerData(c, Qt::Horizontal).toString()) + QStringLiteral(": ")
+                                     + valor;
+                if (i.data(Qt::AccessibleTextRole).toString() != nome)
+                    m->setData(i, nome, Qt::AccessibleTextRole);
+            }
+        emCurso_ = false;
+    }
+
+    QAbstractItemView *lista_;
+    bool emCurso_ = false;
+};
+
+} // namespace
+
+void NomearCelulasPelaColuna(QAbstractItemView *lista)
+{
+    if (lista && lista->model() && !lista->property("zelpaNomesCelulas").toBool()) {
+        lista->setProperty("zelpaNomesCelulas", true);
+        new NomesDasCelulas(lista);
+    }
 }

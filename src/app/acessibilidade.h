@@ -8,12 +8,18 @@
 #include <QString>
 #include <QStyledItemDelegate>
 
+class QAbstractItemView;
 class QDialog;
 class QLabel;
 class QPushButton;
 class QSplitter;
 class QTreeView;
 class QWidget;
+
+// What the screen reader is given where Qt's own falls short (a drop-down is
+// named by its caption, not by its chosen item). Called by the naming
+// functions below and by the main window; once the application exists.
+void InstalarAcessibilidade();
 
 // A caption as a name: no mnemonic marks, no trailing colon, one line.
 QString LegendaComoNome(const QString &legenda);
@@ -71,3 +77,14 @@ public:
 protected:
     virtual int ReservaDireita(const QModelIndex &) const { return 0; }
 };
+
+// Tab and Shift+Tab move through a grid's cells and leave it after the last
+// (before the first) cell, also from a cell being edited; Ctrl+Tab and
+// Ctrl+Shift+Tab leave it at once. A grid that selects whole rows (no cell
+// is edited) is left by Tab at once: its arrows move between the rows.
+void SairDaGradeComTab(QAbstractItemView *grade);
+
+// The cells of a list filled item by item (a QTableWidget, a
+// QStandardItemModel) are named "column title: value" as they are filled
+// and changed, so a screen reader says which column a value is in.
+void NomearCelulasPelaColuna(QAbstractItemView *lista);

@@ -87,6 +87,17 @@ void AvisarCampo(QWidget *origem, const QString &texto)
     caixa.exec();
 }
 
+void InformarCampo(QWidget *origem, const QString &texto)
+{
+    if (avisoAtual()) {
+        avisoAtual()(origem, texto);
+        return;
+    }
+    QMessageBox caixa(QMessageBox::Information, QString::fromUtf8(kTituloAplicacao), texto, QMessageBox::Ok,
+                      origem ? origem->window() : nullptr);
+    caixa.exec();
+}
+
 // --- TabelaCache --------------------------------------------------------------------
 
 TabelaCache::TabelaCache(QObject *parent) : QObject(parent) {}

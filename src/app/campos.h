@@ -386,6 +386,8 @@ EditorCampo *CriarEditor(const DefCampo &def, const Coluna *coluna, QSqlDatabase
 using AvisoCampo = std::function<void(QWidget *origem, const QString &texto)>;
 void DefinirAvisoCampo(AvisoCampo aviso);   // empty: the default message box
 void AvisarCampo(QWidget *origem, const QString &texto);
+// The same way for news that is good (an information icon, not a warning).
+void InformarCampo(QWidget *origem, const QString &texto);
 
 // Messages of the editors.
 inline constexpr const char *kCnpjInvalido = "CNPJ Inválido!";

@@ -46,6 +46,8 @@ TfCartaRepresentacao::TfCartaRepresentacao(QWidget *parent) : QDialog(parent)
     edRessalvas_ = new QTextEdit;
     edRessalvas_->setObjectName(QStringLiteral("dbRessalvas"));
     edRessalvas_->setAcceptRichText(true);
+    // A tab typed here would print on the letter: Tab leaves the box.
+    edRessalvas_->setTabChangesFocus(true);
     NomearEditor(edRessalvas_, tituloRessalvas, tituloRessalvas->text());
 
     auto *botoes = new QDialogButtonBox(QDialogButtonBox::Ok);

@@ -107,6 +107,7 @@ TfCampos::TfCampos(const QList<ColunaColar> &colunas, const QList<int> &escolhid
     lista_->setObjectName(QStringLiteral("grdCampos"));
     lista_->setAccessibleName(QStringLiteral("Colunas do texto copiado"));
     lista_->setHorizontalHeaderLabels({QStringLiteral("Sel"), QStringLiteral("Ord"), QStringLiteral("Nome")});
+    NomearCelulasPelaColuna(lista_);
     lista_->verticalHeader()->hide();
     for (int i = 0; i < colunas.size(); ++i) {
         auto *sel = new QTableWidgetItem;
@@ -189,6 +190,10 @@ public:
             if (marcada && marca->recusada)
                 return celulas(i.row()).value(i.column());
             return textoDoValor(valores(i.row()).value(i.column()));
+        case Qt::AccessibleTextRole:
+            // The column's title before the value, for a screen reader.
+            return headerData(i.column(), Qt::Horizontal, Qt::DisplayRole).toString() + QStringLiteral(": ")
+                   + data(i, Qt::DisplayRole).toString();
         case Qt::TextAlignmentRole:
             return usadas_[i.column()].tipo == TipoColado::Texto || usadas_[i.column()].tipo == TipoColado::Data
                        ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)

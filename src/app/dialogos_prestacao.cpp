@@ -159,6 +159,7 @@ TdlgSelecionarPC::TdlgSelecionarPC(const QString &titulo, QWidget *parent)
     grade = new QTableView;
     grade->setObjectName(QStringLiteral("grade"));
     grade->setModel(modelo);
+    NomearCelulasPelaColuna(grade);
     delegado_ = new DelegadoEdicao(grade);
     grade->setItemDelegate(delegado_);
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);

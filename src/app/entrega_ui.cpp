@@ -33,7 +33,10 @@ QString LembreteVersao()
 EscolhasEntrega EscolhasEntregaPadrao(TfMain *janela)
 {
     EscolhasEntrega e;
-    e.confirmar = [](const QString &p) { return Confirmar(p); };
+    // Only whether the report amends another is a real choice (Não unless
+    // the user says so); the other questions ask whether to go on with what
+    // the user came to do, and Enter says Sim.
+    e.confirmar = [](const QString &p) { return Confirmar(p, p != QString::fromUtf8(kPerguntaRetificadora)); };
     e.pasta = [janela] {
         const QString p = QFileDialog::getExistingDirectory(janela, QStringLiteral("Selecione o local para gravação"),
                                                             Programa().UltimoDir);
@@ -66,7 +69,7 @@ QString EntregarComJanelas(TfMain *janela, int idPrestacao, const EscolhasEntreg
     const QString pasta = escolhas.pasta();
     if (pasta.isEmpty())
         return {};
-    const int retificadora = escolhas.confirmar(QStringLiteral("Esta Prestação de Contas é Retificadora?")) ? 1 : 0;
+    const int retificadora = escolhas.confirmar(QString::fromUtf8(kPerguntaRetificadora)) ? 1 : 0;
 
     ResultadoGravacao r;
     QString erro;
@@ -83,6 +86,7 @@ QString EntregarComJanelas(TfMain *janela, int idPrestacao, const EscolhasEntreg
         QMessageBox::warning(janela, QString::fromUtf8(kTituloAplicacao), erro);
         return {};
     }
+    InformarArquivoGravado(janela, QStringLiteral("A prestação de contas foi gravada para entrega."), r.arquivo);
     if (escolhas.confirmar(QStringLiteral(
             "Agora o ZELPA vai emitir a Carta de Representação da Instituição e o Protocolo de entrega de Prestação "
             "de contas. Utilize papel tamanho A4. Deseja continuar?")))

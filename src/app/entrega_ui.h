@@ -12,6 +12,8 @@
 class TfMain;
 
 // Questions and choices of one delivery; tests replace them.
+inline constexpr const char *kPerguntaRetificadora = "Esta Prestação de Contas é Retificadora?";
+
 struct EscolhasEntrega {
     std::function<bool(const QString &pergunta)> confirmar;   // Sim/Não
     std::function<QString()> pasta;                          // empty: cancelled

@@ -1,5 +1,7 @@
 #include "app/grade.h"
 
+#include "app/acessibilidade.h"
+
 #include "app/campos_apoio.h"
 #include "app/colar.h"
 #include "app/layout_fluxo.h"
@@ -171,6 +173,15 @@ QVariant ModeloGrade::data(const QModelIndex &i, int papel) const
         return ehNumero(c.tipo) || c.tipo == TipoCampo::Marcador ? QVariant() : QVariant(Texto(i.row(), i.column()));
     case Qt::EditRole:
         return Valor(i.row(), i.column());
+    case Qt::AccessibleTextRole: {
+        // A screen reader says which row and column a cell is, then its value.
+        QString valor = Texto(i.row(), i.column());
+        if (c.tipo == TipoCampo::Marcador)
+            valor = InteiroDe(Valor(i.row(), i.column())) == 1 ? QStringLiteral("sim") : QStringLiteral("não");
+        const QString linha = i.column() > 0 ? Texto(i.row(), 0).trimmed() : QString();
+        const QString nome = linha.isEmpty() ? c.titulo : linha + QStringLiteral(", ") + c.titulo;
+        return valor.isEmpty() ? nome : nome + QStringLiteral(": ") + valor;
+    }
     case Qt::CheckStateRole:
         if (c.tipo == TipoCampo::Marcador)
             return InteiroDe(Valor(i.row(), i.column())) == 1 ? Qt::Checked : Qt::Unchecked;
@@ -311,6 +322,9 @@ QWidget *DelegadoCampo::createEditor(QWidget *pai, const QStyleOptionViewItem &,
     w->setProperty("editorCampo", QVariant::fromValue<QObject *>(e));
     w->setProperty("alterado", false);
     w->setAutoFillBackground(true);
+    // Named as its cell is, without the value.
+    const QString linha = fonte.column() > 0 ? fonte.siblingAtColumn(0).data().toString().trimmed() : QString();
+    w->setAccessibleName(linha.isEmpty() ? c.titulo : linha + QStringLiteral(", ") + c.titulo);
     QObject::connect(e, &EditorCampo::alterado, w, [w] { w->setProperty("alterado", true); });
     return w;
 }
@@ -397,6 +411,9 @@ GradeEditavel::GradeEditavel(const DefGrade &def, TabelaCache *tabela, QWidget *
     grade_->setEditTriggers(def.edicaoNaCelula ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                                      | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
                                                : QAbstractItemView::NoEditTriggers);
+    // A list of rows is left by Tab at once; a grid of cells after its last cell.
+    grade_->setTabKeyNavigation(def.edicaoNaCelula);
+    SairDaGradeComTab(grade_);
     grade_->setAlternatingRowColors(def.faixas);
     grade_->setWordWrap(false);
     // Fixed row heights: the view never measures rows it does not paint.

@@ -131,6 +131,8 @@ QPair<int, int> marcar(QTreeWidgetItem *item, const QHash<QString, QPair<int, in
     item->setData(0, kPapelErros, soma.first > 0 ? QVariant(soma.first) : QVariant());
     item->setData(0, kPapelAvisos, soma.second > 0 ? QVariant(soma.second) : QVariant());
     item->setToolTip(0, dica(soma.first, soma.second));
+    // Drawn beside the entry, spoken by a screen reader as its description.
+    item->setData(0, Qt::AccessibleDescriptionRole, dica(soma.first, soma.second));
     return soma;
 }
 

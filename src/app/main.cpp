@@ -107,13 +107,7 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
     // Standard dialogs and buttons in Portuguese.
-    QTranslator traducaoQt;
-    for (const QString &pasta : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-                                 QStringLiteral("/usr/share/qt6/translations")})
-        if (traducaoQt.load(QStringLiteral("qtbase_pt_BR"), pasta)) {
-            QApplication::installTranslator(&traducaoQt);
-            break;
-        }
+    InstalarTraducoesQt();
 
     const QString pasta = opcoes.pasta;
 
@@ -144,7 +138,7 @@ int main(int argc, char **argv)
     fontes.Esperar();
     principal->CompletarJanela();
     if (criada)
-        QMessageBox::critical(nullptr, QStringLiteral("ZelpaAdm"), QString::fromUtf8(kMensagemConfigAusente));
+        BoasVindas(Programa().PastaPrograma);
 
     // Opening a report from the command line skips the initial screen when
     // the state is already chosen.

@@ -11,8 +11,12 @@
 #include "store/dados.h"
 #include "verify/locais.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QWindow>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -59,6 +63,12 @@ QVariant ModeloPendencias::data(const QModelIndex &indice, int papel) const
         }
     case Qt::ForegroundRole:
         return QColor(p.Problema == kErro ? Qt::black : Qt::blue);
+    case Qt::AccessibleTextRole: {
+        // Each cell says its column: "Campo: CEP".
+        const QString titulo = headerData(indice.column(), Qt::Horizontal, Qt::AccessibleTextRole).toString();
+        return (titulo.isEmpty() ? headerData(indice.column(), Qt::Horizontal, Qt::DisplayRole).toString() : titulo)
+               + QStringLiteral(": ") + data(indice, Qt::DisplayRole).toString();
+    }
     case Qt::UserRole:
         return p.Problema;
     default:
@@ -71,8 +81,8 @@ QVariant ModeloPendencias::headerData(int secao, Qt::Orientation orientacao, int
     if (orientacao != Qt::Horizontal)
         return {};
     // The last column shows no title; a screen reader names it.
-    if (papel == Qt::AccessibleTextRole && secao == 3)
-        return QStringLiteral("Problema");
+    if (papel == Qt::AccessibleTextRole)
+        return secao == 3 ? QStringLiteral("Problema") : headerData(secao, orientacao, Qt::DisplayRole);
     if (papel != Qt::DisplayRole)
         return {};
     static const char *titulos[] = {"Local do erro", "Campo", "Mensagem", " "};
@@ -113,10 +123,24 @@ QFont tahoma(int pixels, bool negrito = false)
     return f;
 }
 
+// A screen reader meets the window as a window (a plain widget is read as
+// a filler), named by its title.
+QAccessibleInterface *acessivelPendencias(const QString &classe, QObject *o)
+{
+    if (classe == QLatin1String("TfPendencias") && o && o->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(o), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 TfPendencias::TfPendencias(QWidget *parent) : QWidget(parent, Qt::Window)
 {
+    static const bool fabrica = [] {
+        QAccessible::installFactory(acessivelPendencias);
+        return true;
+    }();
+    Q_UNUSED(fabrica);
     setObjectName(QStringLiteral("TfPendencias"));
     setWindowTitle(QStringLiteral("Pendências encontradas"));
     DefinirAjudaDaJanela(this, QString::fromUtf8(kAjudaVerificacao));
@@ -164,6 +188,11 @@ TfPendencias::TfPendencias(QWidget *parent) : QWidget(parent, Qt::Window)
     grade = new QTableView(this);
     grade->setObjectName(QStringLiteral("grdPendencias"));
     grade->setAccessibleName(windowTitle());
+    grade->setToolTip(QStringLiteral("Enter ou Espaço: ir ao campo da pendência. F6: voltar a esta lista."));
+    grade->setAccessibleDescription(grade->toolTip());
+    // Tab leaves the list for the buttons above it.
+    grade->setTabKeyNavigation(false);
+    grade->installEventFilter(this);
     grade->setModel(filtro);
     grade->setFont(tahoma(11));
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -200,8 +229,112 @@ TfPendencias::TfPendencias(QWidget *parent) : QWidget(parent, Qt::Window)
         filtro->setFilterFixedString(somente ? kErro : QString());
     });
 
-    if (QScreen *tela = QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    auto *voltar = new QAction(this);
+    voltar->setShortcut(QKeySequence(kTeclaPendencias));
+    voltar->setShortcutContext(Qt::WindowShortcut);
+    addAction(voltar);
+    // F6 from the list: back to the field in the main window.
+    connect(voltar, &QAction::triggered, this, [] {
+        if (TfMain *j = JanelaPrincipal()) {
+            j->raise();
+            j->activateWindow();
+            if (QWidget *f = j->focusWidget())
+                f->setFocus(Qt::ShortcutFocusReason);
+        }
+    });
+}
+
+void TfPendencias::showEvent(QShowEvent *e)
+{
+    if (!posicionada_)
+        Posicionar();
+    QWidget::showEvent(e);
+    // The window system keeps a window above the one it is transient for.
+    if (QWidget *dono = parentWidget() ? parentWidget()->window() : nullptr)
+        if (windowHandle() && dono->windowHandle() && windowHandle()->transientParent() != dono->windowHandle())
+            windowHandle()->setTransientParent(dono->windowHandle());
+}
+
+void TfPendencias::moveEvent(QMoveEvent *e)
+{
+    QWidget::moveEvent(e);
+    if (isVisible() && posicionada_ && !posicionando_)
+        lugarDoUsuario_ = true;
+}
+
+void TfPendencias::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (isVisible() && posicionada_ && !posicionando_)
+        lugarDoUsuario_ = true;
+}
+
+void TfPendencias::Posicionar()
+{
+    if (lugarDoUsuario_)
+        return;
+    QWidget *dono = parentWidget() ? parentWidget()->window() : nullptr;
+    QRect area = dono && dono->isVisible() ? dono->geometry() : QRect();
+    if (QScreen *tela = dono ? dono->screen() : QGuiApplication::primaryScreen())
+        area = area.isValid() ? area.intersected(tela->availableGeometry()) : tela->availableGeometry();
+    if (!area.isValid())
+        return;
+    posicionando_ = true;
+    // Along the bottom, the main window's width, a third of its height:
+    // about eight pendencies in sight, the section's upper part free.
+    const int altura = std::clamp(area.height() / 3, 180, 300);
+    setGeometry(area.left(), area.bottom() + 1 - altura, area.width(), altura);
+    const int livre = area.width() - 172 - 48 - 24;
+    grade->setColumnWidth(1, std::max(230, livre * 45 / 100));
+    grade->setColumnWidth(2, std::max(190, livre - grade->columnWidth(1)));
+    posicionando_ = false;
+    posicionada_ = true;
+}
+
+bool TfPendencias::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == grade && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        const bool semModificador = !(k->modifiers() & ~Qt::KeypadModifier);
+        if (semModificador && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Space)) {
+            if (grade->currentIndex().isValid())
+                AbrirLocal(grade->currentIndex());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TfPendencias::VoltarALista()
+{
+    if (!isVisible())
+        show();
+    raise();
+    activateWindow();
+    grade->setFocus(Qt::ShortcutFocusReason);
+    if (!grade->currentIndex().isValid() && filtro->rowCount() > 0)
+        grade->selectRow(0);
+}
+
+void TfPendencias::descobrir(QWidget *campo)
+{
+    if (!campo || !isVisible())
+        return;
+    QRect r(campo->mapToGlobal(QPoint(0, 0)), campo->size());
+    if (auto *v = qobject_cast<QAbstractItemView *>(campo); v && v->currentIndex().isValid()) {
+        const QRect celula = v->visualRect(v->currentIndex());
+        r = QRect(v->viewport()->mapToGlobal(celula.topLeft()), celula.size());
+    }
+    const QRect eu = frameGeometry();
+    if (!r.intersects(eu))
+        return;
+    // Scrolled up by what is hidden, when the section can scroll so far.
+    for (QWidget *p = campo->parentWidget(); p; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p)) {
+            QScrollBar *b = area->verticalScrollBar();
+            b->setValue(b->value() + r.bottom() - eu.top() + 24);
+            break;
+        }
 }
 
 ResultadoVerificacao TfPendencias::Verificar(int idPrestacao, QString *erro)
@@ -360,7 +493,10 @@ void TfPendencias::AbrirLocal(const QModelIndex &linhaVisivel)
     janela->raise();
     janela->activateWindow();
     raise();   // still above the main window, which now has the keyboard
-    IrParaCampo(SecaoAtual(), local);
+    QWidget *campo = IrParaCampo(SecaoAtual(), local);
+    descobrir(campo);
+    if (campo)
+        RealcarCampo(campo);
 }
 
 void TfPendencias::Imprimir()
@@ -478,14 +614,38 @@ ResultadoVerificacao verificar(int idPrestacao)
     // The entry the user is on comes back after the run.
     TfMain *principal = JanelaPrincipal();
     const QString entrada = principal && principal->PrestacaoAberta() == idPrestacao ? Tela().TelaAtual : QString();
+    // And so does the field the user is in: the section is made again, and
+    // the focus must not fall into the index (a screen reader would read
+    // the index out).
+    // The field is known by its place among the section's widgets, which a
+    // section made again builds in the same order.
+    qsizetype campoComFoco = -1;
+    QByteArray classeDoCampo;
+    bool focoNoIndice = false;
+    if (QWidget *f = principal ? principal->focusWidget() : nullptr) {
+        focoNoIndice = f == principal->tvIndice;
+        if (SecaoAtual() && SecaoAtual()->isAncestorOf(f)) {
+            campoComFoco = SecaoAtual()->findChildren<QWidget *>().indexOf(f);
+            classeDoCampo = f->metaObject()->className();
+        }
+    }
     SalvarTelaAtual();
     AbrirPrestacao(idPrestacao);
     QString erro;
     const ResultadoVerificacao r = janela->Verificar(idPrestacao, &erro);
     if (r != ResultadoVerificacao::NaoExecutada)
         guardarResultado(idPrestacao, janela->Itens());
-    if (principal && !entrada.isEmpty() && principal->PrestacaoAberta() == idPrestacao)
+    if (principal && !entrada.isEmpty() && principal->PrestacaoAberta() == idPrestacao) {
         principal->AbrirEntrada(idPrestacao, entrada, nullptr);
+        if (!focoNoIndice && SecaoAtual()) {
+            const QList<QWidget *> todos = SecaoAtual()->findChildren<QWidget *>();
+            QWidget *campo = campoComFoco >= 0 && campoComFoco < todos.size() ? todos[campoComFoco] : nullptr;
+            if (campo && classeDoCampo == campo->metaObject()->className() && campo->isVisible() && campo->isEnabled())
+                campo->setFocus(Qt::OtherFocusReason);
+            else if (principal->focusWidget() == principal->tvIndice || !principal->focusWidget())
+                SecaoAtual()->setFocus(Qt::OtherFocusReason);
+        }
+    }
     if (r == ResultadoVerificacao::NaoExecutada && !erro.isEmpty())
         QMessageBox::critical(JanelaPrincipal(), QString::fromUtf8(kTituloAplicacao), erro);
     else if (r == ResultadoVerificacao::SemPendencias)
@@ -541,6 +701,9 @@ void VerificarPrestacaoAtual()
     if (id < 0)
         return;
     const ResultadoVerificacao r = verificar(id);
+    // The list takes the keyboard: Enter on a pendency goes to its field.
+    if (JanelaPendencias()->isVisible() && !JanelaPendencias()->Itens().isEmpty())
+        JanelaPendencias()->VoltarALista();
     const QString mensagem = MensagemVerificacao(r);
     if (!mensagem.isEmpty())
         QMessageBox::information(JanelaPrincipal(), QString::fromUtf8(kTituloAplicacao), mensagem);
@@ -549,6 +712,20 @@ void VerificarPrestacaoAtual()
 void RegistrarVerificacao(TfMain *janela)
 {
     janela->DefinirEfeito(QStringLiteral("actVerificarPC"), [] { VerificarPrestacaoAtual(); });
+    // F6 from a field: back to the pendencies list, when it is open.
+    if (janela->findChild<QAction *>(QStringLiteral("actVoltarPendencias"), Qt::FindDirectChildrenOnly))
+        return;
+    auto *lista = new QAction(QStringLiteral("Voltar à lista de pendências"), janela);
+    lista->setObjectName(QStringLiteral("actVoltarPendencias"));
+    lista->setShortcut(QKeySequence(kTeclaPendencias));
+    lista->setShortcutContext(Qt::WindowShortcut);
+    lista->setToolTip(QStringLiteral("Voltar à lista de pendências (F6)"));
+    janela->addAction(lista);
+    QObject::connect(lista, &QAction::triggered, janela, [] {
+        TfPendencias *p = JanelaPendencias();
+        if (p->IdPrestacao() >= 0 && !p->Itens().isEmpty())
+            p->VoltarALista();
+    });
     // The counts follow the index (rebuilt, another report) and the saves.
     QObject::connect(janela, &TfMain::indiceMudou, janela, [janela] {
         mostrarMapa();

@@ -2,7 +2,8 @@
 // The pendencies window: the list of a verification, errors in black and
 // warnings in blue, rows appearing while the rules run; "Imprimir" previews
 // the printout; a double-click opens the index entry where the pendency is
-// mended and puts the focus in its field; the list can be narrowed to
+// mended and puts the focus in its field (Enter, Space or a double-click;
+// F6 goes back to the list); the list can be narrowed to
 // errors. Created once, owned by the main window (kept above it), never
 // modal; a new verification refreshes it in place.
 
@@ -67,6 +68,15 @@ public:
     // Above the list: why a delivery was refused (the errors counted).
     void MostrarRecusa();
 
+    // The list takes the keyboard again (F6 from the main window).
+    void VoltarALista();
+
+    // Where the window opens the first time: along the bottom of the main
+    // window, so the field a jump shows stays in sight above it. Once the
+    // user moves or resizes it, the user's place stays.
+    void Posicionar();
+    bool LugarDoUsuario() const { return lugarDoUsuario_; }
+
     // How the printout is shown (the print preview; tests replace it).
     std::function<void(TRelatorio &)> visualizar;
     // The rules run (nullptr: the catalogue; tests give their own).
@@ -80,6 +90,12 @@ public:
     ModeloPendencias *modelo;
     QSortFilterProxyModel *filtro;
 
+protected:
+    void showEvent(QShowEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 private:
     // The selected pendency and the scroll position, kept across refills.
     struct Posicao {
@@ -91,9 +107,19 @@ private:
     void restaurar(const Posicao &p);
     void mostrarResumo();
 
+    // Keeps the field just focused in the main window out from under this window.
+    void descobrir(QWidget *campo);
+
     int idPrestacao_ = -1;
     bool verificando_ = false;
+    bool posicionada_ = false;
+    bool posicionando_ = false;
+    bool lugarDoUsuario_ = false;
 };
+
+// The key that goes back from a field to the pendencies list (and from the
+// list to the field).
+inline constexpr auto kTeclaPendencias = Qt::Key_F6;
 
 // The window, created on first use; lives until the program ends.
 TfPendencias *JanelaPendencias();

@@ -169,6 +169,7 @@ TfMain::TfMain(SemTexto, QWidget *parent)
     : QMainWindow(parent)
 {
     gPrincipal = this;
+    InstalarAcessibilidade();
     setObjectName(QStringLiteral("fMain"));
     Tela().IndiceAtivo = true;
     CriarAcoes();
@@ -440,6 +441,17 @@ void TfMain::CriarBarra()
                     QStringLiteral("Área do administrador do Zelpa"));
     linha->addStretch(1);
     btAdmin->setVisible(Programa().Administrador());
+    // The mark shows no text: a screen reader says what it opens.
+    iniciarBtn->setAccessibleName(QStringLiteral("Manuais e Ajuda do Zelpa"));
+    // Each menu is named as its button, which a screen reader says as it opens.
+    const QList<QPair<QToolButton *, QMenu *>> menus{{iniciarBtn, menuIniciar}, {SpeedButton1, menuEditar},
+                                                    {SpeedButton2, menuPC},      {SpeedButton3, menuImpressao},
+                                                    {SpeedButton4, menuUtilitarios}, {btAdmin, menuAdmin}};
+    for (const auto &[b, m] : menus) {
+        const QString nome = b->text().isEmpty() ? b->accessibleName() : b->text();
+        m->setTitle(nome);
+        m->setAccessibleName(nome);
+    }
 
     connect(iniciarBtn, &QToolButton::clicked, this, [this] { AbrirMenu(iniciarBtn, menuIniciar, -5); });
     iniciarBtn->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -518,6 +530,7 @@ void TfMain::CriarAreaTrabalho()
     pv->addWidget(cabecalho);
     tvIndice = new QTreeWidget;
     tvIndice->setObjectName(QStringLiteral("tvIndice"));
+    tvIndice->setAccessibleName(cabecalho->text());
     tvIndice->setHeaderHidden(true);
     tvIndice->setColumnCount(1);
     tvIndice->setEditTriggers(QAbstractItemView::NoEditTriggers);

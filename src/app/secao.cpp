@@ -136,6 +136,10 @@ QString TCustomZelpaChildForm::Titulo() const
 void TCustomZelpaChildForm::DefinirTitulo(const QString &titulo)
 {
     lbCaption->setText(titulo);
+    // The area of the fields takes the focus (to scroll by keys): it is
+    // spoken as the section.
+    if (auto *rolagem = findChild<QScrollArea *>(QStringLiteral("rolagemCorpo")))
+        rolagem->setAccessibleName(LegendaComoNome(titulo));
 }
 
 QString TCustomZelpaChildForm::ChaveObservacoes() const

@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -189,4 +190,19 @@ bool GuardarEstadoEscolhido(const QString &sigla, QString *erro)
         return GravarEstado(sigla, erro);
     p.SiglaEstado = gravado;
     return true;
+}
+
+QString MensagemPrimeiroInicio(const QString &pasta)
+{
+    return QStringLiteral("Bem-vindo ao Zelpa!\n\nUma nova pasta de dados foi preparada para as suas prestações de "
+                          "contas em:\n%1\n\nA seguir, escolha o estado da sua instituição.")
+        .arg(QDir::toNativeSeparators(pasta));
+}
+
+void BoasVindas(const QString &pasta, QWidget *parent)
+{
+    QMessageBox caixa(QMessageBox::Information, QString::fromUtf8(kTituloAplicacao), MensagemPrimeiroInicio(pasta),
+                      QMessageBox::Ok, parent);
+    caixa.setObjectName(QStringLiteral("msgBoasVindas"));
+    caixa.exec();
 }

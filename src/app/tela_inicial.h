@@ -42,4 +42,10 @@ private:
 // the same text would be written back at every start.
 bool GuardarEstadoEscolhido(const QString &sigla, QString *erro);
 
+// A first start (no Zelpa.cfg yet) is no error: the program says that it
+// prepared a new data folder, and where, before the initial screen asks the
+// state. Titled as the program, with an information icon.
+QString MensagemPrimeiroInicio(const QString &pasta);
+void BoasVindas(const QString &pasta, QWidget *parent = nullptr);
+
 inline constexpr const char *kSiteSuporte = "https://www.zelpa.org.br";

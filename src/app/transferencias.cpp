@@ -87,6 +87,7 @@ bool GravarBackup(TfMain *janela, int idPrestacao, const QString &pasta)
     }
     janela->statusBar()->showMessage(QStringLiteral("Backup gravado em %1").arg(QDir::toNativeSeparators(r.arquivo)),
                                      15000);
+    InformarArquivoGravado(janela, QStringLiteral("O backup da prestação de contas foi gravado."), r.arquivo);
     return true;
 }
 

@@ -4,11 +4,18 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
 #include <QFont>
 #include <QPixmap>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,7 +58,7 @@ public:
         auto *v = new QVBoxLayout(this);
         v->setSizeConstraint(QLayout::SetFixedSize);
         auto *topo = new QHBoxLayout;
-        auto *icone = new QLabel;
+        icone = new QLabel;
         icone->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
         icone->setAlignment(Qt::AlignTop);
         topo->addWidget(icone);
@@ -76,7 +83,7 @@ public:
         connect(nao, &QPushButton::clicked, this, &QDialog::reject);
     }
 
-    bool Perguntar(const QString &t)
+    bool Perguntar(const QString &t, bool padraoSim)
     {
         texto->setText(t);
         // As wide as the longest line (within reason) and as tall as the
@@ -87,14 +94,19 @@ public:
         texto->setMinimumWidth(std::clamp(largura + 16, 320, 560));
         texto->setMinimumHeight(texto->heightForWidth(texto->minimumWidth()));
         adjustSize();
-        // Enter alone never confirms: the questions are about destroying
-        // or discarding data.
-        nao->setDefault(true);
-        nao->setFocus();
+        // Enter alone never confirms what destroys or discards data; a
+        // question that destroys nothing answers Sim to Enter.
+        QPushButton *padrao = padraoSim ? sim : nao;
+        sim->setDefault(padraoSim);
+        nao->setDefault(!padraoSim);
+        icone->setPixmap(style()->standardIcon(padraoSim ? QStyle::SP_MessageBoxQuestion : QStyle::SP_MessageBoxWarning)
+                             .pixmap(32, 32));
+        padrao->setFocus();
         return exec() == QDialog::Accepted;
     }
 
     QLabel *texto;
+    QLabel *icone;
     QPushButton *sim;
     QPushButton *nao;
 };
@@ -253,10 +265,47 @@ TfAguarde *Aguarde()
 
 } // namespace
 
-bool Confirmar(const QString &texto)
+bool Confirmar(const QString &texto, bool padraoSim)
 {
     DialogoConfirmar();
-    return gConfirmar->Perguntar(texto);
+    return gConfirmar->Perguntar(texto, padraoSim);
+}
+
+namespace {
+
+std::function<void(const QString &, const QString &)> &avisoArquivoGravado()
+{
+    static std::function<void(const QString &, const QString &)> f;
+    return f;
+}
+
+} // namespace
+
+QString TextoArquivoGravado(const QString &oQue, const QString &arquivo)
+{
+    const QFileInfo i(arquivo);
+    return QStringLiteral("%1\n\nArquivo: %2\nPasta: %3")
+        .arg(oQue, i.fileName(), QDir::toNativeSeparators(i.absolutePath()));
+}
+
+void DefinirAvisoArquivoGravado(std::function<void(const QString &, const QString &)> aviso)
+{
+    avisoArquivoGravado() = std::move(aviso);
+}
+
+void InformarArquivoGravado(QWidget *parent, const QString &oQue, const QString &arquivo)
+{
+    const QString texto = TextoArquivoGravado(oQue, arquivo);
+    if (avisoArquivoGravado()) {
+        avisoArquivoGravado()(texto, arquivo);
+        return;
+    }
+    QMessageBox caixa(QMessageBox::Information, QString::fromUtf8(kTituloAplicacao), texto, QMessageBox::Ok, parent);
+    QPushButton *abrir = caixa.addButton(QStringLiteral("Abrir a pasta"), QMessageBox::ActionRole);
+    caixa.setDefaultButton(QMessageBox::Ok);
+    caixa.exec();
+    if (caixa.clickedButton() == abrir)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(arquivo).absolutePath()));
 }
 
 QDialog *DialogoConfirmar()
@@ -400,4 +449,45 @@ bool CarregarImagem(const QByteArray &dados, QPixmap *imagem)
         return false;
     *imagem = QPixmap::fromImage(i);
     return true;
+}
+
+namespace {
+
+// Texts of Qt that its Portuguese translation leaves in English.
+class TraducoesQtComplementares : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *contexto, const char *texto, const char *, int) const override
+    {
+        if (qstrcmp(contexto, "QAbstractFileIconProvider") != 0 && qstrcmp(contexto, "QFileIconProvider") != 0)
+            return {};
+        static const QHash<QByteArray, QString> textos{
+            {"Folder", QStringLiteral("Pasta")},       {"File Folder", QStringLiteral("Pasta")},
+            {"Directory", QStringLiteral("Pasta")},    {"Drive", QStringLiteral("Unidade")},
+            {"Alias", QStringLiteral("Atalho")},       {"Shortcut", QStringLiteral("Atalho")},
+            {"Unknown", QStringLiteral("Desconhecido")}, {"File", QStringLiteral("Arquivo")},
+        };
+        return textos.value(QByteArray(texto));
+    }
+};
+
+} // namespace
+
+void InstalarTraducoesQt()
+{
+    static bool instaladas = false;
+    if (instaladas || !QCoreApplication::instance())
+        return;
+    instaladas = true;
+    auto *qt = new QTranslator(QCoreApplication::instance());
+    for (const QString &pasta : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                 QStringLiteral("/usr/share/qt6/translations")})
+        if (qt->load(QStringLiteral("qtbase_pt_BR"), pasta)) {
+            QCoreApplication::installTranslator(qt);
+            break;
+        }
+    // Installed last, asked first: only for the texts it knows.
+    QCoreApplication::installTranslator(new TraducoesQtComplementares(QCoreApplication::instance()));
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QByteArray;
 class QDialog;
 class QFont;
@@ -27,8 +29,11 @@ QIcon IconePadrao(const QStyle *estilo, int icone);
 bool CarregarImagem(const QByteArray &dados, QPixmap *imagem);
 
 // Modal "Confirmação" with "Sim" and "Não"; Escape and closing the window
-// answer Não. True only for Sim. One dialog, created on first use.
-bool Confirmar(const QString &texto);
+// answer Não. True only for Sim. One dialog, created on first use. Enter
+// answers Não unless `padraoSim`: a question that destroys nothing (print
+// the letters? go on with the delivery?) defaults to what the user came to
+// do.
+bool Confirmar(const QString &texto, bool padraoSim = false);
 QDialog *DialogoConfirmar();          // the instance (created when needed)
 
 // Borderless window on top, centred, with the busy cursor, the text and
@@ -54,3 +59,15 @@ void LiberarAguarde();
 bool AguardePararPedido();                       // "Parar" pressed since shown
 QWidget *JanelaAguarde();                        // nullptr before first use / after LiberarAguarde
 double AguardeProgresso();                       // accumulated progress
+
+// After a file was written for the user: a message naming the file and its
+// folder, with "Abrir a pasta" beside "OK" (Enter). Replaceable: tests
+// record the text and the file instead (empty: the message box).
+void InformarArquivoGravado(QWidget *parent, const QString &oQue, const QString &arquivo);
+QString TextoArquivoGravado(const QString &oQue, const QString &arquivo);
+void DefinirAvisoArquivoGravado(std::function<void(const QString &texto, const QString &arquivo)> aviso);
+
+// Qt's own dialogs and buttons in Portuguese: Qt's translation (qtbase_pt_BR)
+// and, over it, the few texts it lacks (a folder in the file dialog is a
+// "Pasta", not a "Folder"). Once per program; the translators live with it.
+void InstalarTraducoesQt();

@@ -104,9 +104,11 @@ DadosRaisExistentes ContarDadosRais(QSqlDatabase db, int idPrestacao)
 
 QString MensagemSucessoRais(int estabelecimentos, int vinculos)
 {
-    return QStringLiteral("Operação realizada com sucesso!\n%1 instituições recuperadas.\n%2 vínculos recuperados.")
-        .arg(estabelecimentos)
-        .arg(vinculos);
+    const QString instituicoes = estabelecimentos == 1 ? QStringLiteral("1 instituição recuperada.")
+                                                       : QStringLiteral("%1 instituições recuperadas.").arg(estabelecimentos);
+    const QString ligados = vinculos == 1 ? QStringLiteral("1 vínculo recuperado.")
+                                          : QStringLiteral("%1 vínculos recuperados.").arg(vinculos);
+    return QStringLiteral("Operação realizada com sucesso!\n") + instituicoes + u'\n' + ligados;
 }
 
 QString MensagemJaTemRais(const DadosRaisExistentes &e)

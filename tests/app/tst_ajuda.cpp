@@ -26,6 +26,7 @@
 #include <QPdfView>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -52,6 +53,7 @@ private slots:
     void f1NumDialogo_data();
     void f1NumDialogo();
     void f1NasPendencias();
+    void f1DepoisDeMaximizar();
     void janelaDoManual_data();
     void janelaDoManual();
     void manuaisUsamOsTextosDoPrograma_data();
@@ -163,6 +165,30 @@ void TstAjuda::f1NasPendencias()
     QVERIFY(p->isVisible());
     manual->close();
     p->close();
+}
+
+// A window manager maximises the manual after it is shown: the heading
+// stays at the top of the view as the pages are fitted to the new width
+// (where a jump made at the final size puts it).
+void TstAjuda::f1DepoisDeMaximizar()
+{
+    const QString entrada = QStringLiteral("Identificação");
+    QPointer<QMainWindow> janela = AbrirManualNaSecao(nullptr, entrada);
+    QVERIFY(janela);
+    auto *visao = janela->findChild<QPdfView *>(QStringLiteral("pdfView"));
+    QVERIFY(visao);
+    janela->showNormal();
+    janela->resize(640, 420);
+    QTest::qWait(100);
+    janela->resize(1000, 740);       // the window manager's maximising
+    QTest::qWait(100);
+    const int depois = visao->verticalScrollBar()->value();
+    QVERIFY(depois > 0);
+    IrParaTexto(janela, TituloNoManual(entrada));
+    QTest::qWait(100);
+    QVERIFY2(std::abs(visao->verticalScrollBar()->value() - depois) <= 2,
+             qPrintable(QStringLiteral("%1 em vez de %2").arg(depois).arg(visao->verticalScrollBar()->value())));
+    janela->close();
 }
 
 void TstAjuda::janelaDoManual_data()

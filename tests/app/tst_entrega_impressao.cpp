@@ -51,6 +51,8 @@ private:
 
 void TstEntregaImpressao::initTestCase()
 {
+    // The message naming a written file is answered by the tests.
+    DefinirAvisoArquivoGravado([](const QString &, const QString &) {});
     RegistrarSecoesCadastro();
     banco = new BancoTeste(QStringLiteral("RJ"));
     VERIFICAR_BANCO(*banco);
@@ -206,8 +208,14 @@ void TstEntregaImpressao::entregaComAvisosGravaSemCartas()
     };
     e.pasta = [&] { return pasta.path(); };
     e.imprimirCartas = [&](int, const QString &) { cartas = true; };
+    QString dito;
+    DefinirAvisoArquivoGravado([&](const QString &texto, const QString &) { dito = texto; });
     const QString arquivo = EntregarComJanelas(janela, id, e);
+    DefinirAvisoArquivoGravado([](const QString &, const QString &) {});
     QVERIFY(!arquivo.isEmpty());
+    // The delivery says where it went: the file and its folder.
+    QCOMPARE(dito, TextoArquivoGravado(QStringLiteral("A prestação de contas foi gravada para entrega."), arquivo));
+    QVERIFY(dito.contains(QFileInfo(arquivo).fileName()));
     QVERIFY(QFileInfo(arquivo).isFile());
     QVERIFY(QFileInfo(arquivo).fileName().startsWith(QStringLiteral("pc2022")));
     QCOMPARE(perguntas.size(), 2);

@@ -13,6 +13,7 @@
 #include "apoio/banco_teste.h"
 #include "apoio/mensagens_teste.h"
 #include "app/apoio_secao.h"
+#include "app/carta_representacao.h"
 #include "app/entrega_ui.h"
 #include "app/grade.h"
 #include "app/indice.h"
@@ -20,15 +21,24 @@
 #include "app/pendencias.h"
 #include "app/principal.h"
 #include "app/salto.h"
+#include "app/utilitarios_ui.h"
 #include "sections/statements/demonstrativos.h"
 #include "sections/financial/secoes_financeiras.h"
 #include "sections/rais/secoes_rais.h"
 #include "sections/registration/gestao.h"
 #include "sections/registration/secoes_cadastro.h"
 #include "store/amostra.h"
+#include "store/configuracao.h"
 #include "store/schema.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -39,6 +49,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace {
 
@@ -181,6 +192,7 @@ private Q_SLOTS:
     void entregaRecusadaDizPorque();
     void pendenciaPeloTexto();
     void capturas();
+    void somenteTeclado();
     void digitarECtrlQGrava();
 };
 
@@ -379,8 +391,22 @@ void TstSalto::janelaFicaComOUsuario()
     QVERIFY(p->isWindow());
     QVERIFY(p->isVisible());
     QVERIFY(!p->isModal());
+    // The window system keeps it above the main window, along whose bottom
+    // it opened (the section's upper part in sight); the place the user gives
+    // it stays.
+    QVERIFY(p->windowHandle());
+    QCOMPARE(p->windowHandle()->transientParent(), janela->windowHandle());
+    if (!p->LugarDoUsuario()) {
+        QVERIFY2(std::abs(p->geometry().bottom() - janela->geometry().bottom()) <= 2 && p->height() <= 300,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(p->x()).arg(p->y()).arg(p->width()).arg(p->height())));
+    }
     QCOMPARE(janela->tvIndice->currentItem()->text(0), QStringLiteral("Identificação"));
     p->resize(676, 300);
+    QVERIFY(p->LugarDoUsuario());
+    const QRect lugar = p->geometry();
+    p->close();
+    janela->Acao(QStringLiteral("actVerificarPC"))->trigger();
+    QCOMPARE(p->geometry(), lugar);
     const int linha = p->grade->model()->rowCount() - 3;
     p->grade->selectRow(linha);
     p->grade->scrollTo(p->grade->model()->index(linha, 0));
@@ -448,12 +474,115 @@ void TstSalto::capturas()
     QVERIFY2(AbrirPendencia(QStringLiteral("Inscrição Municipal"), &erro), qPrintable(erro));
     janela->tvIndice->expandAll();
     TfPendencias *p = JanelaPendencias();
-    p->move(340, 300);
     QTest::qWait(500);
     QVERIFY(janela->grab().save(pasta + QStringLiteral("/indice_com_contagens.png")));
     p->raise();
     QTest::qWait(300);
     QVERIFY(janela->screen()->grabWindow(0).save(pasta + QStringLiteral("/pendencias_sobre_a_janela.png")));
+}
+
+namespace {
+
+// Counts the mouse events any widget gets.
+struct ContaMouse : QObject {
+    int eventos = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            ++eventos;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// Presses Tab (at most `limite` times) until `alvo` has the focus.
+bool tabAte(QWidget *alvo, int limite = 400)
+{
+    for (int i = 0; i < limite && QApplication::focusWidget() != alvo; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : alvo->window(), Qt::Key_Tab);
+    return QApplication::focusWidget() == alvo;
+}
+
+// From a toolbar button to one of its menu's actions with the keys.
+bool escolherNoMenu(QToolButton *botao, QMenu *menu, QAction *acao)
+{
+    if (!tabAte(botao))
+        return false;
+    QTest::keyClick(botao, Qt::Key_Space);
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000))
+        return false;
+    for (int i = 0; i < 30 && menu->activeAction() != acao; ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+    if (menu->activeAction() != acao)
+        return false;
+    QTest::keyClick(menu, Qt::Key_Return);
+    return true;
+}
+
+} // namespace
+
+// The fix loop with the keys only: the toolbar's menu verifies and the
+// pendencies list takes the keyboard; Enter jumps to the field, typed in; F6 back to the
+// list, Down and Space to the next pendency. No mouse event at all.
+void TstSalto::somenteTeclado()
+{
+    ContaMouse mouse;
+    qApp->installEventFilter(&mouse);
+    abrirJanela();
+    RegistrarEntrega(janela);
+    QVERIFY(janela->AbrirEntrada(exemplo2022, QStringLiteral("Identificação"), nullptr));
+    janela->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(janela));
+
+    // Verification from the toolbar's menu.
+    QVERIFY(escolherNoMenu(janela->SpeedButton2, janela->menuPC, janela->Acao(QStringLiteral("actVerificarPC"))));
+    TfPendencias *p = JanelaPendencias();
+    QTRY_VERIFY(p->isVisible() && !p->Itens().isEmpty());
+    // The list has the keyboard; the main window kept its field (not the index).
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(p->grade));
+    QVERIFY(janela->focusWidget() != janela->tvIndice);
+    int linha = -1;
+    for (int i = 0; i < p->grade->model()->rowCount() && linha < 0; ++i)
+        if (p->grade->model()->index(i, 1).data().toString() == QStringLiteral("Inscrição Estadual"))
+            linha = i;
+    QVERIFY(linha >= 0 && linha + 1 < p->grade->model()->rowCount());
+    QTest::keyClick(p->grade, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < linha; ++i)
+        QTest::keyClick(p->grade, Qt::Key_Down);
+    QCOMPARE(p->grade->currentIndex().row(), linha);
+
+    // Enter: the field, typed in.
+    QTest::keyClick(p->grade, Qt::Key_Return);
+    QTRY_VERIFY(QApplication::focusWidget() && janela->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(focado(SecaoAtual(), QApplication::focusWidget()).campo, QStringLiteral("InscricaoEstadual"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ISENTO"));
+
+    // F6: back to the list, on the same pendency; Down and Space: the next.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(p->grade));
+    QCOMPARE(p->grade->currentIndex().row(), linha);
+    QTest::keyClick(p->grade, Qt::Key_Down);
+    const QString campoSeguinte = p->grade->model()->index(linha + 1, 1).data().toString();
+    QTest::keyClick(p->grade, Qt::Key_Space);
+    QTRY_VERIFY(QApplication::focusWidget() && janela->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY2(SecaoAtual() && SecaoAtual()->isAncestorOf(QApplication::focusWidget()), qPrintable(campoSeguinte));
+
+    // Stored when the section is left.
+    QVERIFY(janela->AbrirPrestacao(semErros));
+    QCOMPARE(banco->valor(QStringLiteral("SELECT InscricaoEstadual FROM DadosCadastrais WHERE IdPrestacao = %1")
+                              .arg(exemplo2022)).toString(),
+             QStringLiteral("ISENTO"));
+    qApp->removeEventFilter(&mouse);
+    // The pendency stays for the tests after this one.
+    QVERIFY(banco->exec(QStringLiteral("UPDATE DadosCadastrais SET InscricaoEstadual = NULL WHERE IdPrestacao = %1")
+                            .arg(exemplo2022)));
+    QCOMPARE(mouse.eventos, 0);
 }
 
 // Typed after the jump, stored by Ctrl+Q (the window closes as its close

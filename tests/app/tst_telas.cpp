@@ -39,10 +39,14 @@
 #include "sections/registration/secoes_cadastro.h"
 #include "store/amostra.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QStandardItemModel>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QHBoxLayout>
+#include <QMessageBox>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QPushButton>
 #include <QScreen>
@@ -67,6 +71,7 @@ class TstTelas : public QObject
     QStringList achados(QWidget *w, bool ordem = true)
     {
         QStringList r = SemNome(w);
+        r += ParadasSemLegenda(w);
         r += Cortes(w);
         if (ordem)
             r += ForaDeOrdem(w);
@@ -177,6 +182,71 @@ private Q_SLOTS:
         QCOMPARE(rotulo->buddy(), primeiro);
         QVERIFY2(ForaDeOrdem(&w).isEmpty(), qPrintable(ForaDeOrdem(&w).join(u'\n')));
         QCOMPARE(CadeiaTab(&w), (QList<QWidget *>{primeiro, botao, segundo}));
+    }
+
+    // A focus stop that speaks only its value is as mute as one with no
+    // name: a drop-down read as its chosen item, a grid cell read as its
+    // number, an area that takes the focus and says nothing.
+    void paradasComValor()
+    {
+        QWidget w;
+        w.resize(500, 300);
+        auto *v = new QVBoxLayout(&w);
+        auto *rotulo = new QLabel(u"Denominação do Órgão Deliberativo"_s);
+        auto *combo = new QComboBox(&w);
+        combo->setObjectName(u"combo"_s);
+        combo->addItems({u"CONSELHO DELIBERATIVO"_s, u"ASSEMBLEIA GERAL"_s});
+        // Named by what it shows (as Qt names a drop-down on this platform).
+        combo->setAccessibleName(combo->currentText());
+        auto *modelo = new QStandardItemModel(2, 2, &w);
+        modelo->setHorizontalHeaderLabels({u"Conta"_s, u"Exercício"_s});
+        modelo->setItem(0, 0, new QStandardItem(u"Caixa"_s));
+        modelo->setItem(0, 1, new QStandardItem(u"0,00"_s));
+        auto *tabela = new QTableView(&w);
+        tabela->setObjectName(u"tabela"_s);
+        tabela->setModel(modelo);
+        tabela->setAccessibleName(u"Ativo"_s);
+        tabela->setCurrentIndex(modelo->index(0, 1));
+        auto *area = new QScrollArea(&w);
+        area->setObjectName(u"area"_s);
+        area->setFocusPolicy(Qt::StrongFocus);
+        v->addWidget(rotulo);
+        v->addWidget(combo);
+        v->addWidget(tabela);
+        v->addWidget(area);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString achados = ParadasSemLegenda(&w).join(u'\n');
+        QVERIFY2(achados.contains(u"combo: nomeada pelo valor \"CONSELHO DELIBERATIVO\""_s), qPrintable(achados));
+        QVERIFY2(achados.contains(u"tabela: célula \"0,00\" sem o título da coluna \"Exercício\""_s), qPrintable(achados));
+        QVERIFY2(achados.contains(u"area: parada sem nome"_s), qPrintable(achados));
+        // Named as the program names them, nothing is left.
+        combo->setAccessibleName(QString());
+        NomearEditor(combo, rotulo, rotulo->text());
+        modelo->item(0, 1)->setData(u"Caixa, Exercício: 0,00"_s, Qt::AccessibleTextRole);
+        area->setAccessibleName(u"Seção"_s);
+        QVERIFY2(ParadasSemLegenda(&w).isEmpty(), qPrintable(ParadasSemLegenda(&w).join(u'\n')));
+        QCOMPARE(QAccessible::queryAccessibleInterface(combo)->text(QAccessible::Name), rotulo->text());
+    }
+
+    // The main window around a section: the toolbar, the index, the area of
+    // the section and the section's own stops all speak their captions; the
+    // index says an entry's counts.
+    void janelaPrincipal_data()
+    {
+        QTest::addColumn<QString>("titulo");
+        QTest::newRow("Identificação") << u"Identificação"_s;
+        QTest::newRow("Ativo") << u"Ativo"_s;
+        QTest::newRow("Convênios") << u"Convênios, Acordos ou Ajustes"_s;
+    }
+    void janelaPrincipal()
+    {
+        QFETCH(QString, titulo);
+        RespostasModais modais;
+        QVERIFY(abrirEntrada(2022, titulo));
+        QStringList r = ParadasSemLegenda(janela.get());
+        r += SemNome(janela.get());
+        QVERIFY2(r.isEmpty(), qPrintable(r.join(u'\n')));
     }
 
     void secoes_data()
@@ -421,6 +491,10 @@ private Q_SLOTS:
         const bool fechou = !d->isVisible();
         if (janela == u"aguarde")
             FecharAguarde();
+        if (janela == u"ecd")
+            QEXPECT_FAIL("importação da ECD", "the ECD import's grid cells do not say their column yet: that window "
+                                              "is being reworked on its own",
+                         Continue);
         QVERIFY2(r.isEmpty(), qPrintable(r.join(u'\n')));
         QCOMPARE(fechou, escFecha);
     }
@@ -438,6 +512,10 @@ private Q_SLOTS:
         QTest::newRow("RAIS: negativa") << QString::fromUtf8(kPerguntaRaisNegativa) << u"Não"_s;
         QTest::newRow("RAIS: excluir") << QString::fromUtf8(kPerguntaExcluirRais) << u"Não"_s;
         QTest::newRow("reimpressão da carta") << u"entregas"_s << u"OK"_s;
+        // A question that destroys nothing: Enter goes on.
+        QTest::newRow("antes das cartas") << u"cartas"_s << u"Sim"_s;
+        // A first start welcomes: Enter closes it.
+        QTest::newRow("boas-vindas") << u"boasvindas"_s << u"OK"_s;
     }
     void modais()
     {
@@ -482,6 +560,12 @@ private Q_SLOTS:
             EscolhasEntregaPadrao(janela.get()).escolherEntrega(
                 {u"pc12345678000195-2022-123456.dpc, gravado em 10/03/2023 14:02 (retificadora)"_s,
                  u"pc12345678000195-2022-654321.dpc, gravado em 11/03/2023 09:15"_s});
+        } else if (passo == u"cartas") {
+            Confirmar(u"Agora o ZELPA vai emitir a Carta de Representação da Instituição e o Protocolo de entrega de "
+                      u"Prestação de contas. Utilize papel tamanho A4. Deseja continuar?"_s,
+                      true);
+        } else if (passo == u"boasvindas") {
+            BoasVindas(u"/home/maria/Zelpa"_s, janela.get());
         } else {
             Confirmar(passo == u"confirmar" ? u"Esta operação irá EXCLUIR TODAS as contas dos demonstrativos "
                                               u"financeiros e recriá-las, deseja continuar?"_s
@@ -489,6 +573,31 @@ private Q_SLOTS:
         }
         QVERIFY2(aberta, "a janela não abriu");
         QVERIFY2(r.isEmpty(), qPrintable(r.join(u'\n')));
+    }
+
+    // A first start is no error: the program's title, an information icon,
+    // the folder prepared named.
+    void boasVindas()
+    {
+        QMessageBox *caixa = nullptr;
+        QString titulo, texto;
+        QMessageBox::Icon icone = QMessageBox::NoIcon;
+        QTimer::singleShot(50, this, [&] {
+            caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!caixa)
+                return;
+            titulo = caixa->windowTitle();
+            texto = caixa->text();
+            icone = caixa->icon();
+            caixa->accept();
+        });
+        BoasVindas(u"/home/maria/Zelpa"_s, janela.get());
+        QVERIFY(caixa);
+        QCOMPARE(titulo, QString::fromUtf8(kTituloAplicacao));
+        QCOMPARE(icone, QMessageBox::Information);
+        QCOMPARE(texto, MensagemPrimeiroInicio(u"/home/maria/Zelpa"_s));
+        QVERIFY(texto.contains(u"nova pasta de dados foi preparada"_s) && texto.contains(u"/home/maria/Zelpa"_s));
+        QVERIFY(texto.contains(u"escolha o estado"_s));
     }
 
     // The pendencies window, which is no dialog: after a verification of

@@ -5,6 +5,7 @@
 #include "app/pendencias.h"
 #include "app/principal.h"
 #include "app/transferencias.h"
+#include "app/utilitarios_ui.h"
 #include "modais.h"
 #include "sections/registration/secoes_cadastro.h"
 #include "store/amostra.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -83,6 +85,8 @@ private:
 
 void TstTransferencias::initTestCase()
 {
+    // The message naming a written file is answered by the tests.
+    DefinirAvisoArquivoGravado([](const QString &, const QString &) {});
     RegistrarSecoesCadastro();
     banco = new BancoTeste(QStringLiteral("RJ"));
     VERIFICAR_BANCO(*banco);
@@ -110,10 +114,20 @@ void TstTransferencias::backupRestauracaoERecuperacao()
     QVERIFY2(id > 0, qPrintable(erro));
     QVERIFY(janela->AbrirPrestacao(id));
     QTemporaryDir pasta;
+    // The backup says where it went: the file and its folder.
+    QString dito, gravado;
+    DefinirAvisoArquivoGravado([&](const QString &texto, const QString &a) {
+        dito = texto;
+        gravado = a;
+    });
     QVERIFY(GravarBackup(janela, id, pasta.path()));
+    DefinirAvisoArquivoGravado([](const QString &, const QString &) {});
     const QStringList arquivos = QDir(pasta.path()).entryList({"bk2021*.dpc"});
     QCOMPARE(arquivos.size(), 1);
     const QString arquivo = QDir(pasta.path()).filePath(arquivos.first());
+    QCOMPARE(QFileInfo(gravado).canonicalFilePath(), QFileInfo(arquivo).canonicalFilePath());
+    QVERIFY2(dito.contains(arquivos.first()) && dito.contains(QDir::toNativeSeparators(QFileInfo(gravado).absolutePath())),
+             qPrintable(dito));
 
     // The pendency list of the report shown closes with the restore.
     TfPendencias *pendencias = JanelaPendencias();

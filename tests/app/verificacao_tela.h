@@ -288,4 +288,43 @@ inline QStringList ForaDeOrdem(QWidget *raiz)
     return r;
 }
 
+// Every stop of Tab under `raiz` speaks its caption: a name that is not
+// just the value shown (a drop-down named by its chosen item), and, in a
+// grid, a cell's name that carries its column's title.
+inline QStringList ParadasSemLegenda(QWidget *raiz)
+{
+    QStringList r;
+    for (QWidget *w : CadeiaTab(raiz)) {
+        if (parteInterna(w))
+            continue;
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        const QString nome = a ? a->text(QAccessible::Name).trimmed() : QString();
+        if (nome.isEmpty()) {
+            r << nomeDe(w) + QStringLiteral(": parada sem nome");
+            continue;
+        }
+        if (auto *cb = qobject_cast<QComboBox *>(w); cb && !cb->currentText().trimmed().isEmpty()
+                                                      && nome == cb->currentText().trimmed())
+            r << nomeDe(w) + QStringLiteral(": nomeada pelo valor \"%1\"").arg(nome);
+        auto *v = qobject_cast<QAbstractItemView *>(w);
+        QHeaderView *titulos = v ? titulosDasColunas(v) : nullptr;
+        if (!v || !v->model() || !a->tableInterface() || v->model()->rowCount() == 0 || !titulos || titulos->isHidden())
+            continue;
+        QModelIndex i = v->currentIndex();
+        if (!i.isValid()) {
+            int c = 0;
+            auto *t = qobject_cast<QTableView *>(v);
+            while (t && c < v->model()->columnCount() && t->isColumnHidden(c))
+                ++c;
+            i = v->model()->index(0, c);
+        }
+        const QString titulo = v->model()->headerData(i.column(), Qt::Horizontal).toString().trimmed();
+        QAccessibleInterface *celula = a->tableInterface()->cellAt(i.row(), i.column());
+        if (!titulo.isEmpty() && celula && !celula->text(QAccessible::Name).contains(titulo))
+            r << nomeDe(w) + QStringLiteral(": célula \"%1\" sem o título da coluna \"%2\"")
+                                 .arg(celula->text(QAccessible::Name), titulo);
+    }
+    return r;
+}
+
 } // namespace verificacao_tela

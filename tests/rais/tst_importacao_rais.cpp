@@ -30,6 +30,8 @@ private slots:
     void linhaVaziaDaSecaoNaoContaComoDado();
     void arquivoEPrestacaoInexistentes();
     void exemploSemBancoIgualAoComBanco();
+    void mensagemDeSucessoNoSingular_data();
+    void mensagemDeSucessoNoSingular();
 
 private:
     int novaPrestacao(int ano)
@@ -218,6 +220,31 @@ void TstImportacaoRais::exemploSemBancoIgualAoComBanco()
             codigos.insert(v.value(QStringLiteral("CBO")).toString());
     QVERIFY2(codigos.size() > 10, qPrintable(QStringList(codigos.begin(), codigos.end()).join(u' ')));
     QCOMPARE(EscreverDeclaracaoRais(semBanco), EscreverDeclaracaoRais(comBanco));
+}
+
+// One institution is "1 instituição recuperada.", not "1 instituições".
+void TstImportacaoRais::mensagemDeSucessoNoSingular_data()
+{
+    QTest::addColumn<int>("estabelecimentos");
+    QTest::addColumn<int>("vinculos");
+    QTest::addColumn<QString>("esperada");
+    QTest::newRow("um e um") << 1 << 1
+                             << QStringLiteral("Operação realizada com sucesso!\n1 instituição recuperada.\n"
+                                               "1 vínculo recuperado.");
+    QTest::newRow("um e vários") << 1 << 12
+                                 << QStringLiteral("Operação realizada com sucesso!\n1 instituição recuperada.\n"
+                                                   "12 vínculos recuperados.");
+    QTest::newRow("vários e nenhum") << 2 << 0
+                                     << QStringLiteral("Operação realizada com sucesso!\n2 instituições recuperadas.\n"
+                                                       "0 vínculos recuperados.");
+}
+
+void TstImportacaoRais::mensagemDeSucessoNoSingular()
+{
+    QFETCH(int, estabelecimentos);
+    QFETCH(int, vinculos);
+    QFETCH(QString, esperada);
+    QCOMPARE(MensagemSucessoRais(estabelecimentos, vinculos), esperada);
 }
 
 QTEST_GUILESS_MAIN(TstImportacaoRais)

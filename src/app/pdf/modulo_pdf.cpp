@@ -3,6 +3,7 @@
 // loaded at every start of the program, only when a PDF is shown.
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QPdfDocument>
@@ -32,6 +33,44 @@ public:
 
     QPdfDocument *documento;
     QPdfView *visao;
+};
+
+// Keeps a heading at the top of the view while the window finds its size: a
+// window manager maximises the window after it was shown, and the pages,
+// fitted to the width, are laid out again then. The first thing the user
+// does (a key, the wheel, a click) ends it.
+class ManterPosicao : public QObject
+{
+public:
+    ManterPosicao(QPdfView *visao, int pagina, QPointF local)
+        : QObject(visao), visao_(visao), pagina_(pagina), local_(local)
+    {
+        setObjectName(QStringLiteral("manterPosicao"));
+        visao->installEventFilter(this);
+        visao->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::Resize:
+            QTimer::singleShot(0, this, [this] { visao_->pageNavigator()->jump(pagina_, local_); });
+            break;
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+        case QEvent::MouseButtonPress:
+            deleteLater();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QPdfView *visao_;
+    int pagina_;
+    QPointF local_;
 };
 
 } // namespace
@@ -83,6 +122,9 @@ extern "C" Q_DECL_EXPORT int ZelpaIrParaTexto(QMainWindow *janela, const QString
             if (visao->pageNavigator()->currentPage() == pagina)
                 visao->pageNavigator()->jump(pagina, local);
         });
+        // One at a time: the last jump is the one kept.
+        delete v->visao->findChild<QObject *>(QStringLiteral("manterPosicao"), Qt::FindDirectChildrenOnly);
+        new ManterPosicao(v->visao, pagina, local);
         return pagina;
     }
     return -1;

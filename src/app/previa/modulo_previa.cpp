@@ -2,7 +2,11 @@
 // own, opened on first use: Qt's print support library is not loaded at
 // every start of the program, only when a printout is previewed.
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QPrintPreviewDialog>
+#include <QToolBar>
+#include <QToolButton>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
@@ -23,6 +27,22 @@ extern "C" Q_DECL_EXPORT void ZelpaPreviaImpressao(QWidget *parent, const QStrin
                      [&](QPrinter *p) { desenhar(&previa, p); });
     if (auto *w = previa.findChild<QPrintPreviewWidget *>())
         w->fitToWidth();
+    // Ctrl+P prints, as everywhere; the toolbar is reached with Tab, each
+    // button named by its action.
+    const QString imprimir = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction *a : previa.findChildren<QAction *>())
+        if (a->text() == imprimir) {
+            a->setShortcut(QKeySequence::Print);
+            a->setToolTip(a->text() + QStringLiteral(" (Ctrl+P)"));
+        }
+    for (QToolBar *barra : previa.findChildren<QToolBar *>()) {
+        barra->setAccessibleName(titulo);
+        for (QToolButton *b : barra->findChildren<QToolButton *>()) {
+            if (b->defaultAction() && b->accessibleName().isEmpty())
+                b->setAccessibleName(b->defaultAction()->text());
+            b->setFocusPolicy(Qt::TabFocus);
+        }
+    }
     previa.setWindowState(previa.windowState() | Qt::WindowMaximized);
     previa.exec();
 }

@@ -390,6 +390,8 @@ TscfRecursosHumanos::TscfRecursosHumanos(QWidget *parent) : TCustomZelpaChildFor
     rolagem_ = new QScrollArea(Corpo());
     rolagem_->setObjectName(QStringLiteral("rolagem"));
     rolagem_->setWidgetResizable(true);
+    // The questions' area takes the focus to scroll: spoken as the section.
+    rolagem_->setAccessibleName(Titulo());
     LayoutCorpo()->addWidget(rolagem_, 1);
 }
 

@@ -1,5 +1,7 @@
 #include "sections/rais/rais.h"
 
+#include "app/acessibilidade.h"
+
 #include "app/carta_representacao.h"
 #include "app/grade.h"
 #include "app/utilitarios_ui.h"
@@ -315,6 +317,8 @@ TscfRAIS::TscfRAIS(QWidget *parent) : TCustomZelpaChildForm(parent)
     gradeResumo_->setModel(resumo_);
     gradeResumo_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gradeResumo_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gradeResumo_->setTabKeyNavigation(false);
+    SairDaGradeComTab(gradeResumo_);
     gradeResumo_->setAlternatingRowColors(true);
     gradeResumo_->verticalHeader()->setDefaultSectionSize(gradeResumo_->fontMetrics().height() + 6);
     gradeResumo_->horizontalHeader()->setSectionsClickable(true);
@@ -550,7 +554,7 @@ void TscfRAIS::LerArquivo(const QString &arquivo)
     resumo_->Definir({});
     pilhaVinculos_->setCurrentWidget(gradeVinc_);
     reabrir();
-    avisar(r.mensagem);
+    InformarCampo(this, r.mensagem);
 }
 
 void TscfRAIS::btExcluirClick()

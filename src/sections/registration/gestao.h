@@ -119,7 +119,7 @@ private:
 QString FormatarCnae(const QString &codigo, int ano);
 int ExercicioCnae(int ano);
 int ExercicioNatureza(int ano);
-// Upper case of a search text, accents kept (so "saude" does not find "SAÚDE").
+// Upper case of a search text without its accents ("saude" finds "SAÚDE").
 QString MaiusculasPesquisa(const QString &s);
 
 class TFEscolheCNAE : public QDialog
@@ -140,8 +140,10 @@ public:
     QTreeWidget *tvCnae;
     QLineEdit *edPesquisa;
     QPushButton *btPesquisar, *btProxima, *btAnterior, *btEscolher;
+    QLabel *lbResultado;   // "Nada encontrado ..." under the search
 
 private:
+    QString ultimaPesquisa_;
     QList<QTreeWidgetItem *> emOrdem() const;
     bool procurar(const QString &texto, int passo);   // from the selected node, forwards or backwards
 };

@@ -9,10 +9,12 @@
 #include "store/dados.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -173,8 +175,67 @@ int ExercicioNatureza(int ano)
 
 QString MaiusculasPesquisa(const QString &s)
 {
-    return s.toUpper();
+    // "assistencia" finds "ASSISTÊNCIA": the accents fall off the letters.
+    QString r;
+    r.reserve(s.size());
+    for (const QChar c : s.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            r += c;
+    return r.toUpper();
 }
+
+namespace {
+
+// Enter in a chooser's search line searches (`pesquisar`) instead of
+// pressing the dialog's default button with nothing chosen.
+class EnterPesquisa : public QObject
+{
+public:
+    EnterPesquisa(QLineEdit *linha, std::function<void()> pesquisar)
+        : QObject(linha), pesquisar_(std::move(pesquisar))
+    {
+        linha->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int tecla = static_cast<QKeyEvent *>(e)->key();
+        if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
+            return false;
+        pesquisar_();
+        return true;
+    }
+
+private:
+    std::function<void()> pesquisar_;
+};
+
+// The line under a chooser's search that says when nothing was found.
+QLabel *resultadoPesquisa(QWidget *pai)
+{
+    auto *l = new QLabel(pai);
+    l->setObjectName(QStringLiteral("lbResultado"));
+    l->setStyleSheet(QStringLiteral("color: #b00000"));
+    l->setWordWrap(true);
+    l->hide();
+    return l;
+}
+
+void mostrarResultado(QLabel *l, bool achou, const QString &texto)
+{
+    if (achou || texto.trimmed().isEmpty()) {
+        l->hide();
+        return;
+    }
+    l->setText(QStringLiteral("Nada encontrado com \"%1\".").arg(texto.trimmed()));
+    l->show();
+    // A screen reader says it, though the focus stays in the search line.
+    QAccessibleEvent aviso(l, QAccessible::Alert);
+    QAccessible::updateAccessibility(&aviso);
+}
+
+} // namespace
 
 namespace {
 
@@ -275,13 +336,31 @@ QString escolherNatureza(QWidget *origem, int ano)
     l->addWidget(busca);
     l->addWidget(lista, 1);
     l->addWidget(escolher, 0, Qt::AlignRight);
-    QObject::connect(busca, &QLineEdit::textChanged, &d, [lista](const QString &t) {
+    QLabel *resultado = resultadoPesquisa(&d);
+    l->insertWidget(1, resultado);
+    QObject::connect(busca, &QLineEdit::textChanged, &d, [lista, resultado](const QString &t) {
         const QString procurado = MaiusculasPesquisa(t.trimmed());
-        for (int i = 0; i < lista->count(); ++i)
-            lista->item(i)->setHidden(!MaiusculasPesquisa(lista->item(i)->text()).contains(procurado));
+        QListWidgetItem *primeiro = nullptr;
+        for (int i = 0; i < lista->count(); ++i) {
+            const bool mostra = MaiusculasPesquisa(lista->item(i)->text()).contains(procurado);
+            lista->item(i)->setHidden(!mostra);
+            if (mostra && !primeiro)
+                primeiro = lista->item(i);
+        }
+        if (primeiro && (!lista->currentItem() || lista->currentItem()->isHidden()))
+            lista->setCurrentItem(primeiro);
+        mostrarResultado(resultado, primeiro, t);
+    });
+    // Enter in the search goes to what it found.
+    new EnterPesquisa(busca, [lista] {
+        if (lista->currentItem() && !lista->currentItem()->isHidden())
+            lista->setFocus(Qt::OtherFocusReason);
     });
     QObject::connect(lista, &QListWidget::itemDoubleClicked, &d, &QDialog::accept);
-    QObject::connect(escolher, &QPushButton::clicked, &d, &QDialog::accept);
+    QObject::connect(escolher, &QPushButton::clicked, &d, [&d, lista] {
+        if (lista->currentItem() && !lista->currentItem()->isHidden())
+            d.accept();
+    });
     d.resize(640, 480);
     if (d.exec() != QDialog::Accepted || !lista->currentItem() || lista->currentItem()->isHidden())
         return {};
@@ -388,6 +467,8 @@ TFEscolheCNAE::TFEscolheCNAE(QWidget *parent) : QDialog(parent)
     barra->addWidget(btAnterior);
     barra->addWidget(btProxima);
     l->addLayout(barra);
+    lbResultado = resultadoPesquisa(this);
+    l->addWidget(lbResultado);
     tvCnae = new QTreeWidget(this);
     tvCnae->setObjectName(QStringLiteral("tvCnae"));
     tvCnae->setHeaderHidden(true);
@@ -401,7 +482,25 @@ TFEscolheCNAE::TFEscolheCNAE(QWidget *parent) : QDialog(parent)
     connect(btPesquisar, &QPushButton::clicked, this, [this] { PesquisarDoInicio(edPesquisa->text()); });
     connect(btProxima, &QPushButton::clicked, this, [this] { ProcurarProxima(edPesquisa->text()); });
     connect(btAnterior, &QPushButton::clicked, this, [this] { ProcurarAnterior(edPesquisa->text()); });
-    connect(btEscolher, &QPushButton::clicked, this, &QDialog::accept);
+    // "escolher" (and Enter in the tree) chooses the selected activity; with
+    // none selected the window stays.
+    connect(btEscolher, &QPushButton::clicked, this, [this] {
+        if (!CodigoEscolhido().isEmpty())
+            accept();
+    });
+    // Enter in "Pesquisa" searches: from the top for a new text, else the next.
+    new EnterPesquisa(edPesquisa, [this] {
+        const QString t = edPesquisa->text();
+        if (t != ultimaPesquisa_ || !ProcurarProxima(t))
+            PesquisarDoInicio(t);
+    });
+    // A double-click on an activity chooses it; on a division it opens it.
+    connect(tvCnae, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *i) {
+        if (i && i->childCount() == 0) {
+            tvCnae->setCurrentItem(i);
+            accept();
+        }
+    });
     tvCnae->setAccessibleName(windowTitle());
     resize(720, 520);
     PrepararDialogo(this, btEscolher);
@@ -433,16 +532,21 @@ QList<QTreeWidgetItem *> TFEscolheCNAE::emOrdem() const
 
 bool TFEscolheCNAE::PesquisarDoInicio(const QString &texto)
 {
+    ultimaPesquisa_ = texto;
     const QString t = MaiusculasPesquisa(texto.trimmed());
-    if (t.isEmpty())
+    if (t.isEmpty()) {
+        mostrarResultado(lbResultado, true, texto);
         return false;
+    }
     tvCnae->collapseAll();
     for (QTreeWidgetItem *i : emOrdem())
         if (MaiusculasPesquisa(i->text(0)).contains(t)) {
             tvCnae->setCurrentItem(i);
             tvCnae->scrollToItem(i);
+            mostrarResultado(lbResultado, true, texto);
             return true;
         }
+    mostrarResultado(lbResultado, false, texto);
     return false;
 }
 

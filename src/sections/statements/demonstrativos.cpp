@@ -72,10 +72,13 @@ class DelegadoValor : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget *createEditor(QWidget *pai, const QStyleOptionViewItem &, const QModelIndex &) const override
+    QWidget *createEditor(QWidget *pai, const QStyleOptionViewItem &, const QModelIndex &i) const override
     {
         auto *e = new QLineEdit(pai);
         e->setAlignment(Qt::AlignRight);
+        // The account and the column, as the cell itself is named.
+        e->setAccessibleName(i.siblingAtColumn(ModeloDemonstrativo::Nome).data().toString().trimmed()
+                             + QStringLiteral(", ") + i.model()->headerData(i.column(), Qt::Horizontal).toString());
         connect(e, &QLineEdit::textEdited, this, [this, e] {
             Q_EMIT const_cast<DelegadoValor *>(this)->commitData(e);
         });
@@ -224,6 +227,16 @@ QVariant ModeloDemonstrativo::data(const QModelIndex &i, int papel) const
     }
     if (papel == Qt::TextAlignmentRole && i.column() >= Valor)
         return int(Qt::AlignRight | Qt::AlignVCenter);
+    // A screen reader hears the account and the column before the value.
+    if (papel == Qt::AccessibleTextRole) {
+        const QString titulo = headerData(i.column(), Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
+        const QString conta = NomeExibido(c).trimmed();
+        const QString valor = data(i, Qt::DisplayRole).toString().trimmed();
+        if (i.column() == Nome)
+            return titulo + QStringLiteral(": ") + conta;
+        const QString nome = conta + QStringLiteral(", ") + titulo;
+        return valor.isEmpty() ? nome : nome + QStringLiteral(": ") + valor;
+    }
     // A name cut short on a narrow screen is read whole by pointing at it.
     if (papel == Qt::ToolTipRole && i.column() == Nome)
         return NomeExibido(c).trimmed();
@@ -383,6 +396,7 @@ TCustomDemonstrativos::TCustomDemonstrativos(const MembroDemonstrativo &membro, 
     grade_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
                             | QAbstractItemView::SelectedClicked);
     grade_->setSelectionMode(QAbstractItemView::SingleSelection);
+    SairDaGradeComTab(grade_);
     grade_->verticalHeader()->setDefaultSectionSize(20);
     grade_->verticalHeader()->hide();
     grade_->horizontalHeader()->setStretchLastSection(false);

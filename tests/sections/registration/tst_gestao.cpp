@@ -409,6 +409,61 @@ private Q_SLOTS:
         QCOMPARE(ExercicioNatureza(ano), natureza);
     }
 
+    // The chooser from the keyboard: Enter in "Pesquisa" searches and keeps
+    // the window open (also when nothing is found); Enter in the tree and a
+    // double-click on an activity choose it; "escolher" with nothing chosen
+    // keeps the window.
+    void escolhaCnaeTeclado()
+    {
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        nova(b, 2020);
+        RespostasModais modais;
+        auto *s = static_cast<TscfIdentificacao *>(abrir(QStringLiteral("TscfIdentificacao")));
+        TFEscolheCNAE *e = s->Escolha();
+        e->tvCnae->setCurrentItem(nullptr);
+        e->show();
+        QVERIFY(QTest::qWaitForWindowExposed(e));
+        e->btEscolher->click();
+        QVERIFY(e->isVisible());
+        e->edPesquisa->setFocus();
+        Digitar(e->edPesquisa, QStringLiteral("xyzw"));
+        QTest::keyClick(e->edPesquisa, Qt::Key_Return);
+        QVERIFY(e->isVisible());
+        QVERIFY(!e->lbResultado->isHidden());
+        e->edPesquisa->clear();
+        Digitar(e->edPesquisa, QStringLiteral("assistência social"));
+        QTest::keyClick(e->edPesquisa, Qt::Key_Return);
+        QVERIFY(e->isVisible());
+        QVERIFY(e->lbResultado->isHidden());
+        QTreeWidgetItem *primeiro = e->tvCnae->currentItem();
+        QVERIFY(primeiro);
+        QTest::keyClick(e->edPesquisa, Qt::Key_Enter);
+        QVERIFY(e->isVisible());
+        QVERIFY(e->tvCnae->currentItem() != primeiro);     // the next one
+        e->tvCnae->setFocus();
+        QTest::keyClick(e->tvCnae, Qt::Key_Return);
+        QVERIFY(!e->isVisible());
+        QCOMPARE(e->result(), int(QDialog::Accepted));
+        // A double-click on an activity (a leaf) chooses it.
+        e->show();
+        QVERIFY(QTest::qWaitForWindowExposed(e));
+        QTreeWidgetItem *folha = nullptr;
+        for (int i = 0; i < e->tvCnae->topLevelItemCount() && !folha; ++i)
+            if (e->tvCnae->topLevelItem(i)->childCount() > 0)
+                folha = e->tvCnae->topLevelItem(i)->child(0);
+        QVERIFY(folha);
+        e->tvCnae->expandItem(folha->parent());
+        e->tvCnae->scrollToItem(folha);
+        QTest::qWait(50);   // laid out after the expansion
+        const QPoint ponto = e->tvCnae->visualItemRect(folha).center();
+        // Selected by a click first, as a user does before double-clicking.
+        QTest::mouseClick(e->tvCnae->viewport(), Qt::LeftButton, {}, ponto);
+        QTest::mouseDClick(e->tvCnae->viewport(), Qt::LeftButton, {}, ponto);
+        QVERIFY(!e->isVisible());
+        QCOMPARE(e->CodigoEscolhido(), folha->text(0).section(u'-', 0, 0));
+    }
+
     // The chooser's tree and searches, and the code written where the button is.
     void escolhaCnae()
     {
@@ -422,9 +477,12 @@ private Q_SLOTS:
         QTreeWidgetItem *primeiro = e->tvCnae->topLevelItem(0);
         for (int i = 0; i < primeiro->childCount(); ++i)
             QCOMPARE(primeiro->child(i)->text(0).left(2), primeiro->text(0).left(2));
-        // Accents are not folded: "saude" never lands on a node holding only "SAÚDE".
-        if (e->PesquisarDoInicio(QStringLiteral("saude")))
-            QVERIFY(e->tvCnae->currentItem()->text(0).toUpper().contains(QStringLiteral("SAUDE")));
+        // Accent-blind: "saude" finds "SAÚDE", as "saúde" does.
+        QVERIFY(e->PesquisarDoInicio(QStringLiteral("saude")));
+        QVERIFY(e->tvCnae->currentItem()->text(0).toUpper().contains(QStringLiteral("SAÚDE")));
+        QVERIFY(e->PesquisarDoInicio(QStringLiteral("assistencia social")));
+        QVERIFY2(e->tvCnae->currentItem()->text(0).toUpper().contains(QStringLiteral("ASSISTÊNCIA")),
+                 qPrintable(e->tvCnae->currentItem()->text(0)));
         QVERIFY(e->PesquisarDoInicio(QStringLiteral("saúde")));
         QVERIFY(e->tvCnae->currentItem()->text(0).toUpper().contains(QStringLiteral("SAÚDE")));
         QTreeWidgetItem *achado = e->tvCnae->currentItem();
@@ -435,6 +493,9 @@ private Q_SLOTS:
         QVERIFY(!e->PesquisarDoInicio(QStringLiteral("   ")));
         QVERIFY(!e->PesquisarDoInicio(QStringLiteral("nada disso existe aqui")));
         QCOMPARE(e->tvCnae->currentItem(), achado);
+        // A search that finds nothing says so.
+        QVERIFY(!e->lbResultado->isHidden());
+        QCOMPARE(e->lbResultado->text(), QStringLiteral("Nada encontrado com \"nada disso existe aqui\"."));
         QVERIFY(e->PesquisarDoInicio(QStringLiteral("8800600")));
         QCOMPARE(e->CodigoEscolhido(), QStringLiteral("8800600"));
 
