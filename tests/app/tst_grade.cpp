@@ -5,6 +5,7 @@
 // read-only set over a query.
 
 #include "apoio/banco_teste.h"
+#include "app/acessibilidade.h"
 #include "app/apoio_secao.h"
 #include "app/colar.h"
 #include "app/utilitarios_ui.h"
@@ -17,6 +18,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -74,6 +77,55 @@ class TstGrade : public QObject
     }
 
 private Q_SLOTS:
+    // Tab leaves a grid after its last cell, Shift+Tab before its first,
+    // Ctrl+Tab at once; a list of rows is left by Tab at once.
+    void tabSaiDaGrade_data()
+    {
+        QTest::addColumn<bool>("celulas");        // Tab goes cell by cell
+        QTest::addColumn<int>("linha");
+        QTest::addColumn<int>("coluna");
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("modificador");
+        QTest::addColumn<QString>("destino");     // "grade": stays; else the field's name
+        QTest::newRow("célula do meio") << true << 0 << 1 << int(Qt::Key_Tab) << 0 << u"grade"_qs;
+        QTest::newRow("última célula") << true << 1 << 1 << int(Qt::Key_Tab) << 0 << u"depois"_qs;
+        QTest::newRow("primeira, Shift+Tab") << true << 0 << 0 << int(Qt::Key_Backtab) << int(Qt::ShiftModifier)
+                                             << u"antes"_qs;
+        QTest::newRow("Ctrl+Tab") << true << 0 << 0 << int(Qt::Key_Tab) << int(Qt::ControlModifier) << u"depois"_qs;
+        QTest::newRow("lista de linhas") << false << 0 << 0 << int(Qt::Key_Tab) << 0 << u"depois"_qs;
+    }
+    void tabSaiDaGrade()
+    {
+        QFETCH(bool, celulas);
+        QFETCH(int, linha);
+        QFETCH(int, coluna);
+        QFETCH(int, tecla);
+        QFETCH(int, modificador);
+        QFETCH(QString, destino);
+        QWidget w;
+        auto *l = new QVBoxLayout(&w);
+        auto *antes = new QLineEdit(&w);
+        antes->setObjectName(u"antes"_qs);
+        auto *grade = new QTableView(&w);
+        grade->setObjectName(u"grade"_qs);
+        auto *m = new QStandardItemModel(2, 2, grade);
+        grade->setModel(m);
+        grade->setTabKeyNavigation(celulas);
+        auto *depois = new QLineEdit(&w);
+        depois->setObjectName(u"depois"_qs);
+        l->addWidget(antes);
+        l->addWidget(grade);
+        l->addWidget(depois);
+        SairDaGradeComTab(grade);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        grade->setFocus();
+        grade->setCurrentIndex(m->index(linha, coluna));
+        QTest::keyClick(grade, Qt::Key(tecla), Qt::KeyboardModifiers(modificador));
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), destino);
+    }
+
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
     // Only the edited table is written; joined columns are shown, never written.
