@@ -62,7 +62,7 @@ void TstRaisCli::importarEContrato()
 
     s = RodarCli(base() << QStringLiteral("rais") << id_ << bom);
     QCOMPARE(s.codigo, 0);
-    QCOMPARE(s.out, QStringLiteral("Operação realizada com sucesso!\n1 instituições recuperadas.\n2 vínculos recuperados.\n"));
+    QCOMPARE(s.out, QStringLiteral("Operação realizada com sucesso!\n1 instituição recuperada.\n2 vínculos recuperados.\n"));
     QCOMPARE(s.err, QString());
     QCOMPARE(consulta(contar), QStringLiteral("2"));
 
