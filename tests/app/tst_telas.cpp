@@ -491,10 +491,6 @@ private Q_SLOTS:
         const bool fechou = !d->isVisible();
         if (janela == u"aguarde")
             FecharAguarde();
-        if (janela == u"ecd")
-            QEXPECT_FAIL("importação da ECD", "the ECD import's grid cells do not say their column yet: that window "
-                                              "is being reworked on its own",
-                         Continue);
         QVERIFY2(r.isEmpty(), qPrintable(r.join(u'\n')));
         QCOMPARE(fechou, escFecha);
     }

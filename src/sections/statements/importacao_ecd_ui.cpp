@@ -114,7 +114,8 @@ TdlgImportacaoEcd::TdlgImportacaoEcd(PreparacaoEcd &preparacao, const QString &a
     grade->verticalHeader()->hide();
     grade->horizontalHeader()->setSectionResizeMode(NomeCol, QHeaderView::Stretch);
     grade->horizontalHeader()->setSectionResizeMode(ContaCol, QHeaderView::Stretch);
-    grade->setTabKeyNavigation(false);
+    SairDaGradeComTab(grade);
+    NomearCelulasPelaColuna(grade);
     for (int i = 0; i < p_.itens.size(); ++i)
         preencherLinha(i);
     grade->resizeColumnToContents(ContaEcdCol);
