@@ -280,6 +280,18 @@ void TCustomZelpaChildForm::RecarregarDados(bool manterDigitado)
     }
 }
 
+// A question is answered with the normal cursor, whatever the caller was
+// showing.
+static void ResponderComCursorNormal(QMessageBox &caixa)
+{
+    const bool ocupado = QApplication::overrideCursor() != nullptr;
+    if (ocupado)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    caixa.exec();
+    if (ocupado)
+        QApplication::restoreOverrideCursor();
+}
+
 EscolhaAlteracaoExterna PerguntarAlteracaoExterna(QWidget *pai)
 {
     QMessageBox caixa(QMessageBox::Warning, QString::fromUtf8(kTituloAplicacao), QString::fromUtf8(kAlteracaoExterna),
@@ -289,12 +301,7 @@ EscolhaAlteracaoExterna PerguntarAlteracaoExterna(QWidget *pai)
     QPushButton *cancelar = caixa.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
     caixa.setDefaultButton(cancelar);
     caixa.setEscapeButton(cancelar);
-    const bool ocupado = QApplication::overrideCursor() != nullptr;
-    if (ocupado)
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-    caixa.exec();
-    if (ocupado)
-        QApplication::restoreOverrideCursor();
+    ResponderComCursorNormal(caixa);
     if (caixa.clickedButton() == recarregar)
         return EscolhaAlteracaoExterna::Recarregar;
     if (caixa.clickedButton() == manter)
@@ -389,14 +396,7 @@ EscolhaFalhaGravacao PerguntarFalhaGravacao(QWidget *pai, const QString &motivo)
     QPushButton *cancelar = caixa.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
     caixa.setDefaultButton(tentar);
     caixa.setEscapeButton(cancelar);
-    // The question is answered with the normal cursor, whatever the caller
-    // was showing.
-    const bool ocupado = QApplication::overrideCursor() != nullptr;
-    if (ocupado)
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-    caixa.exec();
-    if (ocupado)
-        QApplication::restoreOverrideCursor();
+    ResponderComCursorNormal(caixa);
     if (caixa.clickedButton() == tentar)
         return EscolhaFalhaGravacao::TentarNovamente;
     if (caixa.clickedButton() == descartar)

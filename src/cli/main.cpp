@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -95,10 +96,10 @@ bool LerInteiro(const QString &s, int &n)
     return ok;
 }
 
-QString ConferirNumeros(const QString &uso, const QStringList &args)
+// The names of the usage line's positional arguments ("ID", "ANO"…) and the
+// values given for them, in order; options are left out of both.
+static std::pair<QStringList, QStringList> Posicionais(const QString &uso, const QStringList &args)
 {
-    // The usage line names the numeric arguments: "ID" and "ANO" in the
-    // positions of the arguments that are not options.
     const QStringList nomes = uso.split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(1);
     QStringList posicionais, valores;
     for (const QString &n : nomes)
@@ -107,6 +108,14 @@ QString ConferirNumeros(const QString &uso, const QStringList &args)
     for (const QString &a : args)
         if (!a.startsWith(QLatin1String("--")))
             valores << a;
+    return {posicionais, valores};
+}
+
+QString ConferirNumeros(const QString &uso, const QStringList &args)
+{
+    // The usage line names the numeric arguments: "ID" and "ANO" in the
+    // positions of the arguments that are not options.
+    const auto [posicionais, valores] = Posicionais(uso, args);
     for (int i = 0; i < std::min(posicionais.size(), valores.size()); ++i) {
         int n = 0;
         if (posicionais[i] == QLatin1String("ID") && (!LerInteiro(valores[i], n) || n < 0))
@@ -136,14 +145,7 @@ bool gravaPrestacao(const QString &comando)
 // The report key given for "ID" in the usage line; -1 when there is none.
 int idDoComando(const QString &uso, const QStringList &args)
 {
-    const QStringList nomes = uso.split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(1);
-    QStringList posicionais, valores;
-    for (const QString &n : nomes)
-        if (!n.startsWith(QLatin1Char('[')) && !n.startsWith(QLatin1String("--")))
-            posicionais << n;
-    for (const QString &a : args)
-        if (!a.startsWith(QLatin1String("--")))
-            valores << a;
+    const auto [posicionais, valores] = Posicionais(uso, args);
     const qsizetype i = posicionais.indexOf(QStringLiteral("ID"));
     int id = -1;
     if (i < 0 || i >= valores.size() || !LerInteiro(valores[i], id))
