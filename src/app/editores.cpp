@@ -165,8 +165,13 @@ public:
     {
         ed_ = new QLineEdit(pai);
         const int n = larguraCaracteres(def, coluna);
-        if (n > 0)
-            ed_->setMaxLength(n);
+        // A width declared for the screen never lets more be typed than the
+        // column holds: what does not fit would be cut when saved.
+        const int cabe = coluna && coluna->tipo == TipoColuna::Texto && coluna->largura > 0
+                             ? (n > 0 ? std::min(n, coluna->largura) : coluna->largura)
+                             : n;
+        if (cabe > 0)
+            ed_->setMaxLength(cabe);
         ajustarLargura(ed_, n);
         // Capitals are wider than the average letter: a short upper-case
         // field (a court, a registry) shows its whole text.

@@ -222,6 +222,33 @@ private Q_SLOTS:
             QCOMPARE(e->Valor().toString(), valor.toString());
     }
 
+    // A text field drawn wider than its column takes no more than the column
+    // holds (the rest would be cut on saving); a narrower one keeps its limit.
+    void textoNaoPassaDaColuna_data()
+    {
+        QTest::addColumn<int>("larguraTela");
+        QTest::addColumn<int>("esperado");
+        const int coluna = Esquema::Obter(u"DadosCadastrais").coluna(u"NomeEntidade")->largura;
+        QTest::newRow("sem largura") << 0 << coluna;
+        QTest::newRow("mais larga") << coluna + 30 << coluna;
+        QTest::newRow("mais estreita") << 20 << 20;
+    }
+    void textoNaoPassaDaColuna()
+    {
+        QFETCH(int, larguraTela);
+        QFETCH(int, esperado);
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        DefCampo d = def(QStringLiteral("NomeEntidade"), TipoCampo::Texto);
+        d.largura = larguraTela;
+        QWidget pai;
+        std::unique_ptr<EditorCampo> e(
+            CriarEditor(d, Esquema::Obter(u"DadosCadastrais").coluna(u"NomeEntidade"), b.db(), &pai));
+        auto *ed = qobject_cast<QLineEdit *>(e->Widget());
+        QVERIFY(ed);
+        QCOMPARE(ed->maxLength(), esperado);
+    }
+
     // Choices of the user: radio, tick box, drop-downs, memos.
     void escolhasDoUsuario()
     {
