@@ -253,27 +253,9 @@ QString SugerirPorNomeEcd(const ContaEcd &conta, const DestinosEcd &destinos)
     return melhor;
 }
 
-bool GarantirTabelaMapaEcd(QSqlDatabase db, QString *erro)
-{
-    QString sql = Esquema::CreateTableSqlite(Esquema::Obter(u"MapaContasEcd"));
-    sql.replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS "));
-    QString sqlRef = Esquema::CreateTableSqlite(Esquema::Obter(u"MapaReferencialEcd"));
-    sqlRef.replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS "));
-    return Executar(db, sql, {}, erro)
-           && Executar(db, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_MapaContasEcd_conta ON MapaContasEcd "
-                                      "(CNPJ, AnoPlano, ContaEcd)"),
-                       {}, erro)
-           && Executar(db, sqlRef, {}, erro)
-           && Executar(db, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_MapaReferencialEcd_conta ON "
-                                          "MapaReferencialEcd (AnoPlano, ContaRef)"),
-                       {}, erro);
-}
-
 QHash<QString, QString> MapaReferencialLembradoEcd(QSqlDatabase db, const DestinosEcd &destinos, QString *erro)
 {
     QHash<QString, QString> mapa;
-    if (!GarantirTabelaMapaEcd(db, erro))
-        return mapa;
     ComandoEmMassa q;
     if (!q.preparar(db, QStringLiteral("SELECT ContaRef, IdConta FROM MapaReferencialEcd ORDER BY CASE WHEN "
                                        "AnoPlano = ? THEN 1 ELSE 0 END, AnoPlano"), erro))
@@ -291,8 +273,6 @@ QHash<QString, QString> MapaLembradoEcd(QSqlDatabase db, const QString &cnpj, co
                                         QString *erro, QHash<QString, QString> *doAno)
 {
     QHash<QString, QString> mapa;
-    if (!GarantirTabelaMapaEcd(db, erro))
-        return mapa;
     // The plan year's own rows come last, so they win; among others the
     // latest plan year wins. Read straight through SQLite: a chart has
     // thousands of accounts.
@@ -316,8 +296,6 @@ QHash<QString, QString> MapaLembradoEcd(QSqlDatabase db, const QString &cnpj, co
 bool LembrarMapaEcd(QSqlDatabase db, const QString &cnpj, int anoPlano, const QList<ItemMapaEcd> &itens,
                     const QHash<QString, QString> &doAno, QString *erro)
 {
-    if (!GarantirTabelaMapaEcd(db, erro))
-        return false;
     const QString digitos = SoDigitos(cnpj);
     const Tabela &t = Esquema::Obter(u"MapaContasEcd");
     QSqlQuery gravar(db);

@@ -77,9 +77,7 @@ double SemelhancaNomesEcd(const QString &dobradoA, const QString &dobradoB);
 QString SugerirPorNomeEcd(const ContaEcd &conta, const DestinosEcd &destinos);
 
 // --- remembered mappings --------------------------------------------------------
-// The tables exist in every database (a database of an earlier version gets
-// them on first use).
-bool GarantirTabelaMapaEcd(QSqlDatabase db, QString *erro);
+// Their tables are the program's own, created when the database is opened.
 // ECD account -> plan account remembered for the organisation: those of the
 // plan year first, then those of other plan years whose account this plan
 // has too.

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -61,6 +62,30 @@ struct RespostasModais : QObject {
         }
     }
 };
+
+// Answers the next message box with the button of this text (rejects it
+// when it has none), noting the box's text in `textos` when given.
+inline void ResponderCaixa(const QString &botao, QStringList *textos)
+{
+    auto *t = new QTimer;
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, [t, botao, textos] {
+        auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!m || !m->isVisible())
+            return;
+        t->stop();
+        t->deleteLater();
+        if (textos)
+            *textos << m->text();
+        for (QAbstractButton *b : m->buttons())
+            if (b->text() == botao) {
+                b->click();
+                return;
+            }
+        m->reject();
+    });
+    t->start();
+}
 
 // Types text character by character, as key events carrying the text (so
 // accented letters arrive as typed).

@@ -67,29 +67,6 @@ class TstSecao : public QObject
         return id;
     }
 
-    // Answers the next message box with the button of this text, noting its text.
-    static void responderCaixa(const QString &botao, QStringList *textos)
-    {
-        auto *t = new QTimer;
-        t->setInterval(5);
-        QObject::connect(t, &QTimer::timeout, [t, botao, textos] {
-            auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!m || !m->isVisible())
-                return;
-            t->stop();
-            t->deleteLater();
-            if (textos)
-                *textos << m->text();
-            for (QAbstractButton *b : m->buttons())
-                if (b->text() == botao) {
-                    b->click();
-                    return;
-                }
-            m->reject();
-        });
-        t->start();
-    }
-
 private Q_SLOTS:
     void init() { Programa().ModoAdministrador.clear(); }
 
@@ -126,7 +103,7 @@ private Q_SLOTS:
             FecharConexao(conexao);
         }
         QStringList perguntas;
-        responderCaixa(escolha, &perguntas);
+        ResponderCaixa(escolha, &perguntas);
         s->Gravar();
         QCOMPARE(perguntas, QStringList{QString::fromUtf8(kAlteracaoExterna)});
         const auto gravado = [&](const char *coluna) {

@@ -72,29 +72,6 @@ class TstDemonstrativosTela : public QObject
             .toDouble();
     }
 
-    // Answers the next message box with the button of this text, noting its text.
-    static void responderCaixa(const QString &botao, QStringList *textos)
-    {
-        auto *t = new QTimer;
-        t->setInterval(5);
-        QObject::connect(t, &QTimer::timeout, [t, botao, textos] {
-            auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!m || !m->isVisible())
-                return;
-            t->stop();
-            t->deleteLater();
-            if (textos)
-                *textos << m->text();
-            for (QAbstractButton *b : m->buttons())
-                if (b->text() == botao) {
-                    b->click();
-                    return;
-                }
-            m->reject();
-        });
-        t->start();
-    }
-
     // Types into the value cell of a row through the grid's own editor and
     // leaves the editor open (the value must be kept all the same).
     static void digitarNaGrade(TCustomDemonstrativos *s, int linha, const QString &texto)
@@ -328,7 +305,7 @@ private Q_SLOTS:
             FecharConexao(conexao);
         }
         QStringList perguntas;
-        responderCaixa(escolha, &perguntas);
+        ResponderCaixa(escolha, &perguntas);
         s->Gravar();
         QCOMPARE(perguntas.size(), 1);
         QCOMPARE(perguntas.first(), QString::fromUtf8(kAlteracaoExterna));
@@ -355,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(ativo(), gravado);
         if (escolha == u"Cancelar"_s) {
             // Leaving asks nothing more of the kind: the section stays.
-            responderCaixa(u"Cancelar"_s, nullptr);
+            ResponderCaixa(u"Cancelar"_s, nullptr);
             QVERIFY(!s->GravarAntesDeSair());
             QVERIFY(s->HaAlteracoes());
             s->CancelarDados();
