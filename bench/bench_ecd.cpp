@@ -88,6 +88,21 @@ QByteArray gerarCentros(int centros)
     return b;
 }
 
+// The baseline: the file's lines read and decoded, nothing else. Not
+// inlined, so that a profile shows its cost apart from the import's.
+[[gnu::noinline]] qint64 lerLinhas(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        FalharBench(QStringLiteral("não abriu o arquivo"));
+    qint64 linhas = 0;
+    while (!f.atEnd()) {
+        const QString l = QString::fromUtf8(f.readLine());
+        linhas += l.isEmpty() ? 0 : 1;
+    }
+    return linhas;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -121,14 +136,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < execucoes; ++i) {
         QElapsedTimer t;
         t.start();
-        QFile f(arquivo);
-        if (!f.open(QIODevice::ReadOnly))
-            FalharBench(QStringLiteral("não abriu o arquivo"));
-        linhas = 0;
-        while (!f.atEnd()) {
-            const QString l = QString::fromUtf8(f.readLine());
-            linhas += l.isEmpty() ? 0 : 1;
-        }
+        linhas = lerLinhas(arquivo);
         base.push_back(Ms(t));
 
         t.restart();

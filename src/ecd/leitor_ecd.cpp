@@ -5,15 +5,44 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QVarLengthArray>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace {
+
+// Blanks around a field, as QByteArrayView::trimmed() takes them off; most
+// fields have none, and are returned as they are without a call.
+inline bool branco(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+inline QByteArrayView aparado(QByteArrayView t)
+{
+    return t.isEmpty() || (!branco(t.front()) && !branco(t.back())) ? t : t.trimmed();
+}
+
+// A record's REG as one number, so that telling records apart is a switch
+// rather than a chain of text comparisons; 0 for anything not four bytes.
+constexpr quint32 codigoReg(const char (&r)[5])
+{
+    return quint32(uchar(r[0])) | quint32(uchar(r[1])) << 8 | quint32(uchar(r[2])) << 16 | quint32(uchar(r[3])) << 24;
+}
+
+inline quint32 codigoReg(QByteArrayView reg)
+{
+    if (reg.size() != 4)
+        return 0;
+    quint32 c = 0;
+    std::memcpy(&c, reg.data(), 4);
+    return qFromLittleEndian(c);
+}
 
 // One record split at its bars: campo(1) is REG, as the layout counts.
 class Registro
@@ -21,25 +50,136 @@ class Registro
 public:
     bool Separar(QByteArrayView linha)
     {
-        campos_.clear();
+        Limpar();
         if (linha.size() < 2 || linha.front() != '|' || linha.back() != '|')
             return false;
-        qsizetype de = 1;
-        for (qsizetype i = 1; i < linha.size(); ++i)
-            if (linha[i] == '|') {
-                campos_.append(linha.sliced(de, i - de));
-                de = i + 1;
+        const char *de = linha.data() + 1;
+        const char *const fim = linha.data() + linha.size();
+        const char *p = de;
+        // Eight bytes at a time: a byte of the word is marked when it is a
+        // bar (exact per byte: the sums never carry into the next byte).
+        constexpr quint64 k7f = 0x7F7F7F7F7F7F7F7FULL, kBarras = 0x7C7C7C7C7C7C7C7CULL;
+        for (; fim - p >= 8; p += 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            const quint64 x = qFromLittleEndian(w) ^ kBarras;
+            quint64 marcas = ~(((x & k7f) + k7f) | x | k7f);
+            while (marcas) {
+                const char *barra = p + qCountTrailingZeroBits(marcas) / 8;
+                guardar(de, barra);
+                de = barra + 1;
+                marcas &= marcas - 1;
             }
-        return !campos_.isEmpty();
+        }
+        for (; p < fim; ++p)
+            if (*p == '|') {
+                guardar(de, p);
+                de = p + 1;
+            }
+        return n_ > 0;
     }
-    void Limpar() { campos_.clear(); }
-    int Quantos() const { return int(campos_.size()); }
-    QByteArrayView campo(int n) const { return n >= 1 && n <= campos_.size() ? campos_[n - 1] : QByteArrayView(); }
+    void Limpar()
+    {
+        n_ = 0;
+        mais_.clear();
+    }
+    int Quantos() const { return n_; }
+    QByteArrayView campo(int n) const
+    {
+        if (n < 1 || n > n_)
+            return {};
+        return n <= kFixos ? fixos_[n - 1] : mais_[size_t(n - 1 - kFixos)];
+    }
     QByteArrayView reg() const { return campo(1); }
 
 private:
-    QVarLengthArray<QByteArrayView, 24> campos_;
+    void guardar(const char *de, const char *ate)
+    {
+        if (n_ < kFixos)
+            fixos_[n_] = QByteArrayView(de, ate - de);
+        else
+            mais_.push_back(QByteArrayView(de, ate - de));
+        ++n_;
+    }
+
+    // The records read have at most 30 or so fields; more go on the heap.
+    static constexpr int kFixos = 32;
+    QByteArrayView fixos_[kFixos];
+    std::vector<QByteArrayView> mais_;
+    int n_ = 0;
 };
+
+// The usual form of a value, reais and two decimals ("1234,56", at most 15
+// digits of reais, no blanks), in one pass; false for anything else, which
+// lerValor then reads or refuses.
+inline bool lerValorComum(QByteArrayView t, qint64 &centavos)
+{
+    const qsizetype n = t.size();
+    if (n < 4 || n > 18 || t[n - 3] != ',')
+        return false;
+    quint64 v = 0;
+    bool digitos = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i == n - 3)
+            continue;
+        const unsigned d = unsigned(uchar(t[i])) - unsigned('0');
+        digitos = digitos && d <= 9;
+        v = v * 10 + d;
+    }
+    if (digitos)
+        centavos = qint64(v);
+    return digitos;
+}
+
+// A value already without blanks around it.
+bool lerValor(QByteArrayView t, qint64 &centavos)
+{
+    if (lerValorComum(t, centavos))
+        return true;
+    if (t.isEmpty())
+        return false;
+    qint64 inteiro = 0;
+    int digitos = 0;
+    qsizetype i = 0;
+    for (; i < t.size() && t[i] != ','; ++i) {
+        if (t[i] < '0' || t[i] > '9' || ++digitos > 15)
+            return false;
+        inteiro = inteiro * 10 + (t[i] - '0');
+    }
+    qint64 fracao = 0;
+    if (i < t.size()) {
+        const QByteArrayView dec = t.sliced(i + 1);
+        if (dec.isEmpty() || dec.size() > 6)
+            return false;
+        int casas = 0;
+        qint64 resto = 0, escala = 1;
+        for (char c : dec) {
+            if (c < '0' || c > '9')
+                return false;
+            if (casas < 2) {
+                fracao = fracao * 10 + (c - '0');
+                ++casas;
+            } else {
+                resto = resto * 10 + (c - '0');
+                escala *= 10;
+            }
+        }
+        if (casas == 1)
+            fracao *= 10;
+        // Beyond the cent, half to even.
+        if (escala > 1 && (2 * resto > escala || (2 * resto == escala && (fracao % 2) == 1)))
+            ++fracao;
+    } else if (digitos == 0) {
+        return false;
+    }
+    centavos = inteiro * 100 + fracao;
+    return true;
+}
+
+inline bool eh(QByteArrayView t, char c)
+{
+    return t.size() == 1 && t.front() == c;
+}
 
 QDate lerData(QByteArrayView t)
 {
@@ -69,8 +209,8 @@ QByteArrayView regDaLinha(QByteArrayView linha)
 {
     if (linha.size() < 2 || linha.front() != '|')
         return {};
-    const qsizetype fim = linha.indexOf('|', 1);
-    return fim < 0 ? QByteArrayView() : linha.sliced(1, fim - 1);
+    const void *fim = std::memchr(linha.data() + 1, '|', size_t(linha.size() - 1));
+    return fim ? QByteArrayView(linha.data() + 1, static_cast<const char *>(fim)) : QByteArrayView();
 }
 
 bool somar(qint64 &total, qint64 v)
@@ -103,6 +243,7 @@ struct HashCentro {
 struct PorConta {
     qint64 encerramento = 0;        // closing entries of the year, debit positive
     qint64 antesEncerramento = 0;   // I355
+    int semCentro = -1;             // its balance without a cost centre, in the movements
 };
 
 // The file's own statements of one J005 block.
@@ -132,20 +273,18 @@ public:
         QByteArrayView todo = dados_;
         if (todo.startsWith("\xEF\xBB\xBF"))
             todo = todo.sliced(3);
-        // The encoding is judged on the text before the closing record: the
-        // signature after it is bytes.
-        const qsizetype fim9999 = todo.indexOf("\n|9999|");
-        l_.utf8 = (fim9999 < 0 ? todo : todo.first(fim9999)).isValidUtf8();
-
+        const char *const bytes = todo.data();
+        const qsizetype tamanho = todo.size();
         qsizetype pos = 0;
+        qsizetype antesDoFim = tamanho;   // where the closing record starts
         int numero = 0;
         bool vistoAbertura = false, vistoFim = false;
         QByteArrayView fimRtf;   // inside a J800/J801 text: the marker that ends it
-        while (pos < todo.size()) {
-            qsizetype fim = todo.indexOf('\n', pos);
-            if (fim < 0)
-                fim = todo.size();
-            QByteArrayView linha = todo.sliced(pos, fim - pos);
+        while (pos < tamanho) {
+            const void *nl = std::memchr(bytes + pos, '\n', size_t(tamanho - pos));
+            const qsizetype fim = nl ? static_cast<const char *>(nl) - bytes : tamanho;
+            QByteArrayView linha(bytes + pos, fim - pos);
+            const qsizetype deLinha = pos;
             pos = fim + 1;
             ++numero;
             linha_ = numero;
@@ -167,31 +306,32 @@ public:
                                        .arg(kLinhaMaximaEcd));
                 return falha();
             }
-            if (linha.contains('\r')) {
+            if (std::memchr(linha.data(), '\r', size_t(linha.size()))) {
                 recusar(QString(), QStringLiteral("a linha contém um retorno de carro (CR) no meio: as linhas do "
                                                   "arquivo terminam só com CR, e não com CR+LF ou LF como a ECD "
                                                   "transmitida; use o arquivo transmitido, sem convertê-lo"));
                 return falha();
             }
-            if (linha.trimmed().isEmpty())
+            if (aparado(linha).isEmpty())
                 continue;
             const QByteArrayView reg = regDaLinha(linha);
-            if (fim == todo.size() && vistoAbertura && reg != "9999") {
+            const quint32 codigo = codigoReg(reg);
+            if (fim == tamanho && vistoAbertura && codigo != codigoReg("9999")) {
                 // The last line is not the closing record: the file was cut short.
                 recusarArquivo(QStringLiteral("está incompleto: termina na linha %1 sem o registro 9999 (encerramento "
                                               "do arquivo); use o arquivo inteiro, como foi transmitido").arg(numero));
                 return falha();
             }
             if (reg.isEmpty() || linha.back() != '|') {
-                if ((reg == "J800" || reg == "J801") && linha.back() != '|') {
-                    fimRtf = reg == "J800" ? QByteArrayView("J800FIM") : QByteArrayView("J801FIM");
+                if ((codigo == codigoReg("J800") || codigo == codigoReg("J801")) && linha.back() != '|') {
+                    fimRtf = codigo == codigoReg("J800") ? QByteArrayView("J800FIM") : QByteArrayView("J801FIM");
                     continue;
                 }
                 recusar(QString(), QStringLiteral("a linha não é um registro (deve começar e terminar com \"|\")"));
                 return falha();
             }
             if (!vistoAbertura) {
-                if (reg != "0000") {
+                if (codigo != codigoReg("0000")) {
                     r_.Separar(linha);
                     recusar(QStringLiteral("REG"), QStringLiteral("o arquivo não começa pelo registro 0000; não é "
                                                                  "um arquivo da ECD"));
@@ -202,45 +342,35 @@ public:
                     return falha();
                 continue;
             }
-            if (reg == "9999") {
-                vistoFim = true;
-                break;
-            }
             // Only the records read are split: the journal's many lines are
             // told apart by their first field.
-            if (reg == "I250") {
+            using Leitura = bool (Leitor::*)();
+            Leitura ler = nullptr;
+            switch (codigo) {
+            case codigoReg("9999"):
+                vistoFim = true;
+                antesDoFim = deLinha;
+                break;
+            case codigoReg("I250"):
                 if (encerramento_ && !lancamento(linha))
                     return falha();
                 continue;
+            case codigoReg("I010"): ler = &Leitor::livro; break;
+            case codigoReg("I050"): ler = &Leitor::conta; break;
+            case codigoReg("I051"): ler = &Leitor::referencial; break;
+            case codigoReg("I150"): ler = &Leitor::periodo; break;
+            case codigoReg("I155"): ler = &Leitor::saldo; break;
+            case codigoReg("I157"): ler = &Leitor::transferencia; break;
+            case codigoReg("I200"): ler = &Leitor::cabecalhoLancamento; break;
+            case codigoReg("I350"): ler = &Leitor::apuracao; break;
+            case codigoReg("I355"): ler = &Leitor::saldoResultado; break;
+            case codigoReg("J005"): ler = &Leitor::demonstracoes; break;
+            case codigoReg("J100"): ler = &Leitor::balanco; break;
+            case codigoReg("J150"): ler = &Leitor::resultadoJ; break;
+            default: continue;
             }
-            using Leitura = bool (Leitor::*)();
-            Leitura ler = nullptr;
-            if (reg == "I010")
-                ler = &Leitor::livro;
-            else if (reg == "I050")
-                ler = &Leitor::conta;
-            else if (reg == "I051")
-                ler = &Leitor::referencial;
-            else if (reg == "I150")
-                ler = &Leitor::periodo;
-            else if (reg == "I155")
-                ler = &Leitor::saldo;
-            else if (reg == "I157")
-                ler = &Leitor::transferencia;
-            else if (reg == "I200")
-                ler = &Leitor::cabecalhoLancamento;
-            else if (reg == "I350")
-                ler = &Leitor::apuracao;
-            else if (reg == "I355")
-                ler = &Leitor::saldoResultado;
-            else if (reg == "J005")
-                ler = &Leitor::demonstracoes;
-            else if (reg == "J100")
-                ler = &Leitor::balanco;
-            else if (reg == "J150")
-                ler = &Leitor::resultadoJ;
-            if (!ler)
-                continue;
+            if (vistoFim)
+                break;
             r_.Separar(linha);
             if (!(this->*ler)())
                 return falha();
@@ -261,6 +391,12 @@ public:
         if (!fecharPeriodo())
             return falha();
         linha_ = 0;
+        // The encoding is judged on the text before the closing record (the
+        // signature after it is bytes), so the texts are decoded only now.
+        l_.utf8 = todo.first(antesDoFim).isValidUtf8();
+        l_.nome = texto(nomeBruto_);
+        for (qsizetype n = 0; n < l_.contas.size(); ++n)
+            l_.contas[n].nome = texto(nomesBrutos_[size_t(n)]);
         if (l_.contas.isEmpty()) {
             recusarArquivo(QStringLiteral("não é um livro inteiro: não tem o plano de contas (registro I050)"));
             return falha();
@@ -336,15 +472,22 @@ private:
         return false;
     }
 
+    // Every balance has four values: the usual form is read in line, the
+    // refusals apart.
     bool valor(int n, const char *nome, qint64 &centavos)
     {
-        const QByteArrayView t = r_.campo(n).trimmed();
+        return lerValorComum(r_.campo(n), centavos) || valorIncomum(n, nome, centavos);
+    }
+
+    [[gnu::noinline]] bool valorIncomum(int n, const char *nome, qint64 &centavos)
+    {
+        const QByteArrayView t = aparado(r_.campo(n));
         if (!t.isEmpty() && (t.front() == '-' || t.front() == '+')) {
             recusar(QString::fromLatin1(nome), QStringLiteral("\"%1\" tem sinal; na ECD os valores não têm sinal (o "
                                                              "lado é o do indicador D ou C)").arg(textoCampo(t)));
             return false;
         }
-        if (LerValorEcd(t, centavos))
+        if (lerValor(t, centavos))
             return true;
         recusar(QString::fromLatin1(nome), QStringLiteral("\"%1\" não é um valor").arg(textoCampo(r_.campo(n))));
         return false;
@@ -356,14 +499,19 @@ private:
         if (!valor(n, nome, centavos))
             return false;
         const QByteArrayView ind = r_.campo(nInd);
-        if (ind == "D" || ind == "d")
+        if (eh(ind, 'D') || eh(ind, 'd'))
             return true;
-        if (ind == "C" || ind == "c") {
+        if (eh(ind, 'C') || eh(ind, 'c')) {
             centavos = -centavos;
             return true;
         }
         if (ind.isEmpty() && centavos == 0)
             return true;
+        return indicadorRecusado(nomeInd, ind);
+    }
+
+    [[gnu::noinline]] bool indicadorRecusado(const char *nomeInd, QByteArrayView ind)
+    {
         recusar(QString::fromLatin1(nomeInd), QStringLiteral("o indicador deve ser D ou C, não \"%1\"")
                                                   .arg(textoCampo(ind)));
         return false;
@@ -371,8 +519,11 @@ private:
 
     bool acumular(qint64 &total, qint64 v)
     {
-        if (somar(total, v))
-            return true;
+        return somar(total, v) || somaRecusada();
+    }
+
+    [[gnu::noinline]] bool somaRecusada()
+    {
         recusar(QString(), QStringLiteral("a soma dos valores passa do maior valor que o programa guarda em "
                                           "centavos; confira os valores do arquivo"));
         return false;
@@ -398,7 +549,7 @@ private:
         if (!exigir(6, {"LECD", "DT_INI", "DT_FIN", "NOME", "CNPJ"}) || !data(3, "DT_INI", l_.inicio)
             || !data(4, "DT_FIN", l_.fim))
             return false;
-        l_.nome = texto(r_.campo(5));
+        nomeBruto_ = r_.campo(5);
         l_.cnpj = SoDigitos(QString::fromLatin1(r_.campo(6)));
         const QString daPrestacao = SoDigitos(ctx_.cnpj);
         if (daPrestacao.isEmpty()) {
@@ -476,7 +627,7 @@ private:
         }
         c.analitica = ind == "A";
         c.superior = QString::fromLatin1(r_.campo(7)).trimmed();
-        c.nome = texto(r_.campo(8));
+        nomesBrutos_.push_back(r_.campo(8));
         c.linha = linha_;
         const QByteArrayView chave = r_.campo(6).trimmed();
         const auto [it, nova] = indice_.emplace(std::string_view(chave.data(), size_t(chave.size())),
@@ -489,6 +640,7 @@ private:
         }
         l_.contas.append(std::move(c));
         porConta_.emplace_back();
+        codigos_.push_back(it->first);
         ultimaConta_ = int(l_.contas.size()) - 1;
         return true;
     }
@@ -559,9 +711,15 @@ private:
     // The account's position in the chart, or -1 with the refusal.
     int contaConhecida(int n)
     {
-        const QByteArrayView cod = r_.campo(n).trimmed();
-        if (const auto it = indice_.find(std::string_view(cod.data(), size_t(cod.size()))); it != indice_.end())
-            return it->second;
+        const QByteArrayView cod = aparado(r_.campo(n));
+        const std::string_view chave(cod.data(), size_t(cod.size()));
+        // Balances come in the order of the chart: the account after the
+        // last one found is tried before the index.
+        for (int i = ultimaProcurada_ + 1, ate = std::min<int>(i + 4, int(codigos_.size())); i < ate; ++i)
+            if (codigos_[size_t(i)] == chave)
+                return ultimaProcurada_ = i;
+        if (const auto it = indice_.find(chave); it != indice_.end())
+            return ultimaProcurada_ = it->second;
         recusar(QStringLiteral("COD_CTA"), QStringLiteral("a conta \"%1\" não está no plano de contas do arquivo "
                                                          "(registro I050)").arg(textoCampo(r_.campo(n))));
         return -1;
@@ -595,14 +753,26 @@ private:
             return false;
         if (!periodoDoAno_)
             return true;
-        // Per cost centre, found by a hash: many centres stay linear.
-        const QByteArrayView ccus = r_.campo(3).trimmed();
-        const auto [it, novo] = centros_.emplace(ChaveCentro{conta, std::string_view(ccus.data(), size_t(ccus.size()))},
-                                                 movimentos_.size());
-        if (novo)
-            movimentos_.push_back(Movimento{.conta = conta});
+        // Per cost centre, found by a hash (many centres stay linear); an
+        // account's balance without a centre by its position.
+        const QByteArrayView ccus = aparado(r_.campo(3));
+        size_t indice = 0;
+        if (ccus.isEmpty()) {
+            int &semCentro = porConta_[size_t(conta)].semCentro;
+            if (semCentro < 0) {
+                semCentro = int(movimentos_.size());
+                movimentos_.push_back(Movimento{.conta = conta});
+            }
+            indice = size_t(semCentro);
+        } else {
+            const auto [it, novo] = centros_.emplace(
+                ChaveCentro{conta, std::string_view(ccus.data(), size_t(ccus.size()))}, movimentos_.size());
+            if (novo)
+                movimentos_.push_back(Movimento{.conta = conta});
+            indice = it->second;
+        }
         ultimoSaldo_ = conta;
-        Movimento &m = movimentos_[it->second];
+        Movimento &m = movimentos_[indice];
         if (!m.visto)
             m.inicial = ini;
         m.visto = true;
@@ -890,6 +1060,10 @@ private:
     qint64 contagemJ150_ = 0;
     // Codes are views into the file's bytes, which outlive the reading.
     std::unordered_map<std::string_view, int> indice_;
+    std::vector<std::string_view> codigos_;   // by position in the chart
+    int ultimaProcurada_ = -1;
+    QByteArrayView nomeBruto_;                 // 0000 NOME, decoded at the end
+    std::vector<QByteArrayView> nomesBrutos_;  // I050 CTA, by position in the chart
     std::vector<PorConta> porConta_;   // by position in the chart
     std::unordered_map<ChaveCentro, size_t, HashCentro> centros_;
     std::vector<Movimento> movimentos_;
@@ -908,45 +1082,7 @@ const ContaEcd *LeituraEcd::conta(const QString &codigo) const
 
 bool LerValorEcd(QByteArrayView t, qint64 &centavos)
 {
-    t = t.trimmed();
-    if (t.isEmpty())
-        return false;
-    qint64 inteiro = 0;
-    int digitos = 0;
-    qsizetype i = 0;
-    for (; i < t.size() && t[i] != ','; ++i) {
-        if (t[i] < '0' || t[i] > '9' || ++digitos > 15)
-            return false;
-        inteiro = inteiro * 10 + (t[i] - '0');
-    }
-    qint64 fracao = 0;
-    if (i < t.size()) {
-        const QByteArrayView dec = t.sliced(i + 1);
-        if (dec.isEmpty() || dec.size() > 6)
-            return false;
-        int casas = 0;
-        qint64 resto = 0, escala = 1;
-        for (char c : dec) {
-            if (c < '0' || c > '9')
-                return false;
-            if (casas < 2) {
-                fracao = fracao * 10 + (c - '0');
-                ++casas;
-            } else {
-                resto = resto * 10 + (c - '0');
-                escala *= 10;
-            }
-        }
-        if (casas == 1)
-            fracao *= 10;
-        // Beyond the cent, half to even.
-        if (escala > 1 && (2 * resto > escala || (2 * resto == escala && (fracao % 2) == 1)))
-            ++fracao;
-    } else if (digitos == 0) {
-        return false;
-    }
-    centavos = inteiro * 100 + fracao;
-    return true;
+    return lerValor(aparado(t), centavos);
 }
 
 QString TextoCentavos(qint64 centavos)

@@ -272,24 +272,28 @@ QHash<QString, QString> MapaReferencialLembradoEcd(QSqlDatabase db, const Destin
 QHash<QString, QString> MapaLembradoEcd(QSqlDatabase db, const QString &cnpj, const DestinosEcd &destinos,
                                         QString *erro, QHash<QString, QString> *doAno)
 {
-    QHash<QString, QString> mapa;
-    // The plan year's own rows come last, so they win; among others the
-    // latest plan year wins. Read straight through SQLite: a chart has
-    // thousands of accounts.
+    QHash<QString, QString> mapa, doPlano;
+    // The plan year's own rows win; among others the latest plan year wins.
+    // Read straight through SQLite in the order of the table's index (no
+    // sorting): a chart has thousands of accounts.
     ComandoEmMassa q;
     if (!q.preparar(db, QStringLiteral("SELECT ContaEcd, IdConta, AnoPlano FROM MapaContasEcd WHERE CNPJ = ? "
-                                       "ORDER BY CASE WHEN AnoPlano = ? THEN 1 ELSE 0 END, AnoPlano"), erro))
+                                       "ORDER BY AnoPlano"), erro))
         return mapa;
     q.ligar(0, SoDigitos(cnpj));
-    q.ligarInteiro(1, destinos.AnoPlano());
     while (q.proximaLinha(erro)) {
         const QString conta = QString::fromUtf8(q.bytes(0));
         const QString id = QString::fromUtf8(q.bytes(1)).trimmed();
-        if (doAno && q.inteiro(2) == destinos.AnoPlano())
+        const bool doAnoPlano = q.inteiro(2) == destinos.AnoPlano();
+        if (doAno && doAnoPlano)
             doAno->insert(conta, id);
         if (destinos.Procurar(id))
-            mapa.insert(conta, id);
+            (doAnoPlano ? doPlano : mapa).insert(conta, id);
     }
+    if (mapa.isEmpty())
+        return doPlano;
+    for (auto it = doPlano.cbegin(); it != doPlano.cend(); ++it)
+        mapa.insert(it.key(), it.value());
     return mapa;
 }
 

@@ -31,6 +31,7 @@ private slots:
     void contaDeResultadoNoBalancoRecusada();
     void valoresExistentesSoSubstituidosQuandoPedido();
     void mapaLembradoPreencheOAnoSeguinte();
+    void mapaLembradoDoAnoDoPlanoPrevalece();
     void diferencaComOArquivo();
     void sugestaoPeloNome();
     void mapaEmArquivo();
@@ -232,6 +233,41 @@ void TstImportacaoEcd::mapaLembradoPreencheOAnoSeguinte()
     const ImportacaoEcd r2 = ImportarArquivoEcd(b_->db(), outra, gravar(e, QStringLiteral("outra.txt")), QString(), false);
     QVERIFY(!r2.ok);
     QVERIFY2(r2.mensagem.startsWith(QStringLiteral("16 conta(s) da ECD")), qPrintable(r2.mensagem));
+}
+
+void TstImportacaoEcd::mapaLembradoDoAnoDoPlanoPrevalece()
+{
+    DestinosEcd d;
+    QString erro;
+    const int plano = AnoPlanoContas(2023);
+    QVERIFY2(d.Ler(b_->db(), plano, &erro), qPrintable(erro));
+    QVERIFY(d.Contas().size() >= 3);
+    const QString a = d.Contas()[0].IdConta, b = d.Contas()[1].IdConta, c = d.Contas()[2].IdConta;
+    auto lembrar = [&](int ano, const char *conta, const QString &id) {
+        b_->exec(QStringLiteral("INSERT INTO MapaContasEcd (CNPJ, AnoPlano, ContaEcd, IdConta, NomeEcd, DataAlteracao) "
+                                "VALUES ('12345678000195', %1, '%2', '%3', 'x', '2024-01-01')")
+                     .arg(ano).arg(QLatin1String(conta), id));
+    };
+    // The plan year's row wins over an earlier and a later plan year.
+    lembrar(plano + 1, "1.01", c);
+    lembrar(plano, "1.01", b);
+    lembrar(plano - 5, "1.01", a);
+    // Among other plan years the latest wins.
+    lembrar(plano - 7, "1.02", a);
+    lembrar(plano - 4, "1.02", c);
+    // A plan year's row naming no account of the plan leaves the other years'.
+    lembrar(plano, "1.03", QStringLiteral("99.99.99"));
+    lembrar(plano - 7, "1.03", a);
+    QHash<QString, QString> doAno;
+    const QHash<QString, QString> m = MapaLembradoEcd(b_->db(), kCnpj, d, &erro, &doAno);
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
+    QCOMPARE(m.value(QStringLiteral("1.01")), b);
+    QCOMPARE(m.value(QStringLiteral("1.02")), c);
+    QCOMPARE(m.value(QStringLiteral("1.03")), a);
+    QCOMPARE(m.size(), 3);
+    QCOMPARE(doAno.value(QStringLiteral("1.01")), b);
+    QCOMPARE(doAno.value(QStringLiteral("1.03")), QStringLiteral("99.99.99"));
+    QCOMPARE(doAno.size(), 2);
 }
 
 void TstImportacaoEcd::diferencaComOArquivo()

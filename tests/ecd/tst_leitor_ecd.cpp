@@ -17,6 +17,7 @@ private slots:
     void valores();
     void saldos_data();
     void saldos();
+    void centrosDeCusto_data();
     void centrosDeCusto();
     void recusas_data();
     void recusas();
@@ -54,6 +55,16 @@ void TstLeitorEcd::valores_data()
     QTest::newRow("ponto de milhar") << "1.234,56" << false << qint64(0);
     QTest::newRow("letra") << "12a" << false << qint64(0);
     QTest::newRow("só vírgula") << "," << false << qint64(0);
+    // The usual form "reais,centavos" and what only looks like it.
+    QTest::newRow("zero com centavos") << "0,00" << true << qint64(0);
+    QTest::newRow("brancos em volta") << " 12,34 " << true << qint64(1234);
+    QTest::newRow("sem reais") << ",50" << true << qint64(50);
+    QTest::newRow("letra nos centavos") << "12,3x" << false << qint64(0);
+    QTest::newRow("letra nos reais") << "1x,00" << false << qint64(0);
+    QTest::newRow("duas vírgulas") << "1,2,34" << false << qint64(0);
+    QTest::newRow("vírgula seguida") << "12,,4" << false << qint64(0);
+    QTest::newRow("16 dígitos com centavos") << "1000000000000000,00" << false << qint64(0);
+    QTest::newRow("barra no meio") << "12|,34" << false << qint64(0);
 }
 
 void TstLeitorEcd::valores()
@@ -112,10 +123,18 @@ void TstLeitorEcd::saldos()
     QCOMPARE(l.resultado.value_or(-1), qint64(150000));
 }
 
+void TstLeitorEcd::centrosDeCusto_data()
+{
+    QTest::addColumn<qint64>("semCentro");   // the account's balance without a cost centre
+    QTest::newRow("só centros") << qint64(0);
+    QTest::newRow("centros e saldo sem centro") << qint64(400);
+}
+
 void TstLeitorEcd::centrosDeCusto()
 {
     // One account in two cost centres that moved in different months: each
-    // centre's last balance counts.
+    // centre's last balance counts, and so does its balance without one.
+    QFETCH(qint64, semCentro);
     EscritorEcdTeste e;
     e.contas = {{QStringLiteral("1.01"), 1, true, QStringLiteral("Bancos")},
                 {QStringLiteral("3.01"), 3, true, QStringLiteral("Patrimônio social")},
@@ -123,13 +142,15 @@ void TstLeitorEcd::centrosDeCusto()
                 {QStringLiteral("4.03"), 4, true, QStringLiteral("Serviços")}};
     e.aberturas = {{QStringLiteral("1.01"), 1000, QStringLiteral("ADM")},
                    {QStringLiteral("1.01"), 2000, QStringLiteral("PROJ")},
-                   {QStringLiteral("3.01"), -3000}};
+                   {QStringLiteral("3.01"), -3000 - semCentro}};
+    if (semCentro != 0)
+        e.aberturas.append({QStringLiteral("1.01"), semCentro});
     e.lancamentos = {{2, {{QStringLiteral("1.01"), 500, QStringLiteral("ADM")}, {QStringLiteral("4.01"), -500}}},
                      {11, {{QStringLiteral("4.03"), 700}, {QStringLiteral("1.01"), -700, QStringLiteral("PROJ")}}}};
     const LeituraEcd l = LerEcd(e.Gerar(), {e.cnpj, 2023});
     QVERIFY2(l.ok(), qPrintable(l.mensagem));
-    QCOMPARE(l.conta(QStringLiteral("1.01"))->saldo, qint64(2800));
-    QCOMPARE(l.conta(QStringLiteral("1.01"))->saldoInicial, qint64(3000));
+    QCOMPARE(l.conta(QStringLiteral("1.01"))->saldo, 2800 + semCentro);
+    QCOMPARE(l.conta(QStringLiteral("1.01"))->saldoInicial, 3000 + semCentro);
     QVERIFY(!l.totalAtivo && !l.resultado);
 }
 
