@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <vector>
+
 namespace {
 
 const QStringList &prefixosImportados()
@@ -86,12 +88,12 @@ PreparacaoEcd PrepararImportacaoEcd(QSqlDatabase db, int idPrestacao, const QStr
         p.mensagem = p.leitura.mensagem;
         return p;
     }
-    const QHash<QString, QString> lembrado = MapaLembradoEcd(db, p.cnpj, p.destinos, &erro, &p.lembradoDoAno);
+    const MapaTextoEcd lembrado = MapaLembradoEcd(db, p.cnpj, p.destinos, &erro, &p.lembradoDoAno);
     if (!erro.isEmpty()) {
         p.mensagem = QStringLiteral("Não foi possível ler o mapa de contas lembrado desta organização.\n") + erro;
         return p;
     }
-    const QHash<QString, QString> referencial = MapaReferencialLembradoEcd(db, p.destinos, &erro);
+    const MapaTextoEcd referencial = MapaReferencialLembradoEcd(db, p.destinos, &erro);
     if (!erro.isEmpty()) {
         p.mensagem = QStringLiteral("Não foi possível ler o mapa de contas lembrado por código referencial.\n") + erro;
         return p;
@@ -260,23 +262,30 @@ ImportacaoEcd AplicarImportacaoEcd(QSqlDatabase db, int idPrestacao, const Prepa
     }
     const ContasDemonstrativos antes = contas;
 
-    // The sums per plan account, in cents as the account holds them.
-    QHash<QString, qint64> valor, anterior;
+    // The sums per plan account (by its position among the accounts that
+    // can receive), in cents as the account holds them.
+    const QList<ContaDestinoEcd> &destinos = p.destinos.Contas();
+    const auto posicao = [&](const ContaDestinoEcd *d) { return size_t(d - destinos.constData()); };
+    std::vector<qint64> valor(size_t(destinos.size())), anterior(size_t(destinos.size()));
+    std::vector<char> usada(size_t(destinos.size()));
     for (const ItemMapaEcd &i : p.itens) {
         const ContaDestinoEcd *d = p.destinos.Procurar(i.idConta);
-        valor[d->IdConta] += d->Converter(i.conta.saldo);
+        valor[posicao(d)] += d->Converter(i.conta.saldo);
         if (d->Balanco())
-            anterior[d->IdConta] += d->Converter(i.conta.saldoInicial);
+            anterior[posicao(d)] += d->Converter(i.conta.saldoInicial);
+        usada[posicao(d)] = 1;
         ++r.contasEcd;
     }
     for (ContaDemonstrativo &c : contas.Contas()) {
         if (!c.Lancamento() || !importada(c.IdConta))
             continue;
-        c.Valor = double(valor.value(c.IdConta)) / 100.0;
+        const ContaDestinoEcd *d = p.destinos.Procurar(c.IdConta);
+        const bool recebe = d && d->IdConta == c.IdConta;
+        c.Valor = recebe ? double(valor[posicao(d)]) / 100.0 : 0.0;
         // The balances carry the opening of the balance sheet only: the
         // previous year of revenues and expenses stays as it is.
         if (c.IdConta.startsWith(QLatin1String("01")) || c.IdConta.startsWith(QLatin1String("02")))
-            c.ValorAnterior = double(anterior.value(c.IdConta)) / 100.0;
+            c.ValorAnterior = recebe ? double(anterior[posicao(d)]) / 100.0 : 0.0;
         c.Nulo = false;
     }
     // The composition of non-current assets, from the same accounts.
@@ -285,7 +294,8 @@ ImportacaoEcd AplicarImportacaoEcd(QSqlDatabase db, int idPrestacao, const Prepa
         QString semBem;
         for (const ItemMapaEcd &i : p.itens) {
             const ContaDestinoEcd *d = p.destinos.Procurar(i.idConta);
-            QString linha = linhasDaComposicao().value(d->IdConta);
+            QString linha = d->IdConta.startsWith(QLatin1String("01.03."))
+                                ? linhasDaComposicao().value(d->IdConta) : QString();
             if (d->IdConta == kDepreciacaoAcumulada) {
                 QString bem = bemDaDepreciacao(i.conta.nome);
                 if (bem.isEmpty()) {
@@ -323,13 +333,17 @@ ImportacaoEcd AplicarImportacaoEcd(QSqlDatabase db, int idPrestacao, const Prepa
         r.revisar << QStringLiteral("Composição do Ativo Não Circulante (3.3.1): o plano de contas deste ano não "
                                     "permite preenchê-la pela ECD; confira-a com o Ativo não circulante.");
     }
-    for (auto it = valor.cbegin(); it != valor.cend(); ++it)
-        if (!contas.Tem(it.key())) {
+    for (size_t n = 0; n < usada.size(); ++n) {
+        if (!usada[n])
+            continue;
+        if (!contas.Tem(destinos[qsizetype(n)].IdConta)) {
             r.mensagem = QStringLiteral("A prestação não tem a conta %1 do plano de contas; use \"Apagar as contas "
-                                        "dos Demonstrativos\" para recriá-las. Nada foi importado.").arg(it.key());
+                                        "dos Demonstrativos\" para recriá-las. Nada foi importado.")
+                             .arg(destinos[qsizetype(n)].IdConta);
             return r;
         }
-    r.contasPreenchidas = int(valor.size());
+        ++r.contasPreenchidas;
+    }
     CalcularTotaisPrestacao(contas, dados.opcoes);
 
     QList<ContaDemonstrativo> alteradas;

@@ -40,7 +40,7 @@ struct PreparacaoEcd {
     int anoBase = 0;
     bool recuperada = false;    // previous-year data came by a recovery
     QList<ItemMapaEcd> itens;   // analytic accounts with a balance
-    QHash<QString, QString> lembradoDoAno;   // stored for the plan year
+    MapaTextoEcd lembradoDoAno;   // stored for the plan year
     bool ok() const { return mensagem.isEmpty(); }
     int semConta() const;
 };

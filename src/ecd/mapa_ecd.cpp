@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -158,7 +157,7 @@ bool DestinosEcd::Ler(QSqlDatabase db, int anoPlano, QString *erro)
         c.IdConta = r.value(0).toString().trimmed();
         c.NomeConta = r.value(1).toString();
         c.Multiplicador = r.value(2).toInt();
-        indice_.insert(c.IdConta, int(contas_.size()));
+        indice_[c.IdConta] = int(contas_.size());
         contas_.append(c);
     }
     if (contas_.isEmpty()) {
@@ -170,8 +169,8 @@ bool DestinosEcd::Ler(QSqlDatabase db, int anoPlano, QString *erro)
 
 const ContaDestinoEcd *DestinosEcd::Procurar(const QString &idConta) const
 {
-    const int i = indice_.value(idConta.trimmed(), -1);
-    return i < 0 ? nullptr : &contas_[i];
+    const auto it = indice_.find(idConta.trimmed());
+    return it == indice_.end() ? nullptr : &contas_[it->second];
 }
 
 QString DestinosEcd::Impedimento(const ContaEcd &conta, const QString &idConta) const
@@ -253,9 +252,9 @@ QString SugerirPorNomeEcd(const ContaEcd &conta, const DestinosEcd &destinos)
     return melhor;
 }
 
-QHash<QString, QString> MapaReferencialLembradoEcd(QSqlDatabase db, const DestinosEcd &destinos, QString *erro)
+MapaTextoEcd MapaReferencialLembradoEcd(QSqlDatabase db, const DestinosEcd &destinos, QString *erro)
 {
-    QHash<QString, QString> mapa;
+    MapaTextoEcd mapa;
     ComandoEmMassa q;
     if (!q.preparar(db, QStringLiteral("SELECT ContaRef, IdConta FROM MapaReferencialEcd ORDER BY CASE WHEN "
                                        "AnoPlano = ? THEN 1 ELSE 0 END, AnoPlano"), erro))
@@ -264,15 +263,15 @@ QHash<QString, QString> MapaReferencialLembradoEcd(QSqlDatabase db, const Destin
     while (q.proximaLinha(erro)) {
         const QString id = QString::fromUtf8(q.bytes(1)).trimmed();
         if (destinos.Procurar(id))
-            mapa.insert(QString::fromUtf8(q.bytes(0)), id);
+            mapa.insert_or_assign(QString::fromUtf8(q.bytes(0)), id);
     }
     return mapa;
 }
 
-QHash<QString, QString> MapaLembradoEcd(QSqlDatabase db, const QString &cnpj, const DestinosEcd &destinos,
-                                        QString *erro, QHash<QString, QString> *doAno)
+MapaTextoEcd MapaLembradoEcd(QSqlDatabase db, const QString &cnpj, const DestinosEcd &destinos, QString *erro,
+                             MapaTextoEcd *doAno)
 {
-    QHash<QString, QString> mapa, doPlano;
+    MapaTextoEcd mapa, doPlano;
     // The plan year's own rows win; among others the latest plan year wins.
     // Read straight through SQLite in the order of the table's index (no
     // sorting): a chart has thousands of accounts.
@@ -286,19 +285,19 @@ QHash<QString, QString> MapaLembradoEcd(QSqlDatabase db, const QString &cnpj, co
         const QString id = QString::fromUtf8(q.bytes(1)).trimmed();
         const bool doAnoPlano = q.inteiro(2) == destinos.AnoPlano();
         if (doAno && doAnoPlano)
-            doAno->insert(conta, id);
+            doAno->insert_or_assign(conta, id);
         if (destinos.Procurar(id))
-            (doAnoPlano ? doPlano : mapa).insert(conta, id);
+            (doAnoPlano ? doPlano : mapa).insert_or_assign(conta, id);
     }
-    if (mapa.isEmpty())
+    if (mapa.empty())
         return doPlano;
-    for (auto it = doPlano.cbegin(); it != doPlano.cend(); ++it)
-        mapa.insert(it.key(), it.value());
+    for (const auto &[conta, id] : doPlano)
+        mapa.insert_or_assign(conta, id);
     return mapa;
 }
 
 bool LembrarMapaEcd(QSqlDatabase db, const QString &cnpj, int anoPlano, const QList<ItemMapaEcd> &itens,
-                    const QHash<QString, QString> &doAno, QString *erro)
+                    const MapaTextoEcd &doAno, QString *erro)
 {
     const QString digitos = SoDigitos(cnpj);
     const Tabela &t = Esquema::Obter(u"MapaContasEcd");
@@ -306,7 +305,9 @@ bool LembrarMapaEcd(QSqlDatabase db, const QString &cnpj, int anoPlano, const QL
     bool preparado = false;
     const QString hoje = QDate::currentDate().toString(Qt::ISODate);
     for (const ItemMapaEcd &i : itens) {
-        if (i.idConta.isEmpty() || doAno.value(i.conta.codigo) == i.idConta)
+        if (i.idConta.isEmpty())
+            continue;
+        if (const auto j = doAno.find(i.conta.codigo); j != doAno.end() && j->second == i.idConta)
             continue;
         if (!preparado && !gravar.prepare(QStringLiteral("INSERT OR REPLACE INTO MapaContasEcd (CNPJ, AnoPlano, "
                                                          "ContaEcd, IdConta, NomeEcd, DataAlteracao) VALUES "
@@ -327,31 +328,29 @@ bool LembrarMapaEcd(QSqlDatabase db, const QString &cnpj, int anoPlano, const QL
         }
     }
     // Referential codes: only those whose accounts agree on one plan account.
-    QHash<QString, QString> porReferencial;
-    QSet<QString> divergentes;
+    MapaTextoEcd porReferencial;
+    std::unordered_map<QString, bool, HashTextoEcd> divergentes;
     for (const ItemMapaEcd &i : itens) {
         if (i.idConta.isEmpty() || i.conta.referencial.isEmpty())
             continue;
-        const auto it = porReferencial.constFind(i.conta.referencial);
-        if (it == porReferencial.cend())
-            porReferencial.insert(i.conta.referencial, i.idConta);
-        else if (*it != i.idConta)
-            divergentes.insert(i.conta.referencial);
+        const auto [it, novo] = porReferencial.try_emplace(i.conta.referencial, i.idConta);
+        if (!novo && it->second != i.idConta)
+            divergentes[i.conta.referencial] = true;
     }
     QSqlQuery ref(db);
-    if (!porReferencial.isEmpty()
+    if (!porReferencial.empty()
         && !ref.prepare(QStringLiteral("INSERT OR REPLACE INTO MapaReferencialEcd (ContaRef, AnoPlano, IdConta, "
                                        "DataAlteracao) VALUES (?, ?, ?, ?)"))) {
         definir(erro, ref.lastError().text());
         return false;
     }
     const Tabela &tr = Esquema::Obter(u"MapaReferencialEcd");
-    for (auto it = porReferencial.cbegin(); it != porReferencial.cend(); ++it) {
-        if (divergentes.contains(it.key()))
+    for (const auto &[codigo, idConta] : porReferencial) {
+        if (divergentes.count(codigo))
             continue;
-        ref.addBindValue(ValorParaGravar(*tr.coluna(u"ContaRef"), it.key()));
+        ref.addBindValue(ValorParaGravar(*tr.coluna(u"ContaRef"), codigo));
         ref.addBindValue(anoPlano);
-        ref.addBindValue(it.value());
+        ref.addBindValue(idConta);
         ref.addBindValue(hoje);
         if (!ref.exec()) {
             definir(erro, ref.lastError().text());
@@ -362,8 +361,8 @@ bool LembrarMapaEcd(QSqlDatabase db, const QString &cnpj, int anoPlano, const QL
 }
 
 QList<ItemMapaEcd> MontarMapaEcd(const LeituraEcd &leitura, const DestinosEcd &destinos,
-                                 const QHash<QString, QString> &lembrado, const QHash<QString, QString> &escolhido,
-                                 bool sugerir, const QHash<QString, QString> &referencial)
+                                 const MapaTextoEcd &lembrado, const QHash<QString, QString> &escolhido,
+                                 bool sugerir, const MapaTextoEcd &referencial)
 {
     QList<ItemMapaEcd> itens;
     for (const ContaEcd &c : leitura.contas) {
@@ -374,13 +373,13 @@ QList<ItemMapaEcd> MontarMapaEcd(const LeituraEcd &leitura, const DestinosEcd &d
         if (const auto it = escolhido.constFind(c.codigo); it != escolhido.cend()) {
             i.idConta = *it;
             i.origem = it->isEmpty() ? OrigemMapaEcd::Nenhuma : OrigemMapaEcd::Arquivo;
-        } else if (const auto l = lembrado.constFind(c.codigo); l != lembrado.cend()) {
-            i.idConta = *l;
+        } else if (const auto l = lembrado.find(c.codigo); l != lembrado.end()) {
+            i.idConta = l->second;
             i.origem = OrigemMapaEcd::Lembrada;
-        } else if (const auto r = !sugerir || c.referencial.isEmpty() ? referencial.cend()
-                                                                    : referencial.constFind(c.referencial);
-                   r != referencial.cend() && destinos.Impedimento(c, *r).isEmpty()) {
-            i.idConta = *r;
+        } else if (const auto r = !sugerir || c.referencial.isEmpty() ? referencial.end()
+                                                                    : referencial.find(c.referencial);
+                   r != referencial.end() && destinos.Impedimento(c, r->second).isEmpty()) {
+            i.idConta = r->second;
             i.origem = OrigemMapaEcd::Referencial;
         } else if (sugerir) {
             i.idConta = SugerirPorNomeEcd(c, destinos);

@@ -258,16 +258,13 @@ void TstImportacaoEcd::mapaLembradoDoAnoDoPlanoPrevalece()
     // A plan year's row naming no account of the plan leaves the other years'.
     lembrar(plano, "1.03", QStringLiteral("99.99.99"));
     lembrar(plano - 7, "1.03", a);
-    QHash<QString, QString> doAno;
-    const QHash<QString, QString> m = MapaLembradoEcd(b_->db(), kCnpj, d, &erro, &doAno);
+    MapaTextoEcd doAno;
+    const MapaTextoEcd m = MapaLembradoEcd(b_->db(), kCnpj, d, &erro, &doAno);
     QVERIFY2(erro.isEmpty(), qPrintable(erro));
-    QCOMPARE(m.value(QStringLiteral("1.01")), b);
-    QCOMPARE(m.value(QStringLiteral("1.02")), c);
-    QCOMPARE(m.value(QStringLiteral("1.03")), a);
-    QCOMPARE(m.size(), 3);
-    QCOMPARE(doAno.value(QStringLiteral("1.01")), b);
-    QCOMPARE(doAno.value(QStringLiteral("1.03")), QStringLiteral("99.99.99"));
-    QCOMPARE(doAno.size(), 2);
+    const MapaTextoEcd esperado{{QStringLiteral("1.01"), b}, {QStringLiteral("1.02"), c}, {QStringLiteral("1.03"), a}};
+    QVERIFY(m == esperado);
+    const MapaTextoEcd esperadoDoAno{{QStringLiteral("1.01"), b}, {QStringLiteral("1.03"), QStringLiteral("99.99.99")}};
+    QVERIFY(doAno == esperadoDoAno);
 }
 
 void TstImportacaoEcd::diferencaComOArquivo()
