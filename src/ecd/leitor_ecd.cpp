@@ -226,18 +226,55 @@ struct Movimento {
     qint64 creditos = 0;
     bool visto = false;
     int conta = 0;
+    std::string_view ccus;    // the cost centre, a view into the file's bytes
+    size_t hash = 0;          // of (conta, ccus), for the table of centres
 };
 
-struct ChaveCentro {
-    int conta;
-    std::string_view ccus;
-    bool operator==(const ChaveCentro &) const = default;
-};
-struct HashCentro {
-    size_t operator()(const ChaveCentro &c) const
+// The movements of accounts in cost centres, found by (account, centre):
+// an open-addressing table of positions in the movements, so that tens of
+// thousands of centres take no allocation each and stay linear.
+class TabelaCentros
+{
+public:
+    // The position of (conta, ccus) in `movimentos`, appended when new.
+    size_t Achar(int conta, std::string_view ccus, std::vector<Movimento> &movimentos)
     {
-        return std::hash<std::string_view>()(c.ccus) * 31u + size_t(c.conta);
+        const size_t h = std::hash<std::string_view>()(ccus) * 31u + size_t(conta);
+        if (2 * (ocupadas_ + 1) > casas_.size())
+            crescer(movimentos);
+        const size_t mascara = casas_.size() - 1;
+        for (size_t i = h & mascara;; i = (i + 1) & mascara) {
+            const quint32 casa = casas_[i];
+            if (casa == 0) {
+                casas_[i] = quint32(movimentos.size() + 1);
+                ++ocupadas_;
+                movimentos.push_back(Movimento{.conta = conta, .ccus = ccus, .hash = h});
+                return movimentos.size() - 1;
+            }
+            const Movimento &m = movimentos[casa - 1];
+            if (m.hash == h && m.conta == conta && m.ccus == ccus)
+                return casa - 1;
+        }
     }
+
+private:
+    void crescer(const std::vector<Movimento> &movimentos)
+    {
+        std::vector<quint32> antigas = std::move(casas_);
+        casas_.assign(std::max<size_t>(64, antigas.size() * 2), 0);
+        const size_t mascara = casas_.size() - 1;
+        for (const quint32 casa : antigas) {
+            if (casa == 0)
+                continue;
+            size_t i = movimentos[casa - 1].hash & mascara;
+            while (casas_[i] != 0)
+                i = (i + 1) & mascara;
+            casas_[i] = casa;
+        }
+    }
+
+    std::vector<quint32> casas_;   // position + 1 in the movements; 0 empty
+    size_t ocupadas_ = 0;
 };
 
 struct PorConta {
@@ -713,9 +750,10 @@ private:
     {
         const QByteArrayView cod = aparado(r_.campo(n));
         const std::string_view chave(cod.data(), size_t(cod.size()));
-        // Balances come in the order of the chart: the account after the
-        // last one found is tried before the index.
-        for (int i = ultimaProcurada_ + 1, ate = std::min<int>(i + 4, int(codigos_.size())); i < ate; ++i)
+        // Balances come in the order of the chart (the same account again
+        // for each of its cost centres): the last account found and the few
+        // after it are tried before the index.
+        for (int i = std::max(ultimaProcurada_, 0), ate = std::min<int>(i + 5, int(codigos_.size())); i < ate; ++i)
             if (codigos_[size_t(i)] == chave)
                 return ultimaProcurada_ = i;
         if (const auto it = indice_.find(chave); it != indice_.end())
@@ -765,11 +803,7 @@ private:
             }
             indice = size_t(semCentro);
         } else {
-            const auto [it, novo] = centros_.emplace(
-                ChaveCentro{conta, std::string_view(ccus.data(), size_t(ccus.size()))}, movimentos_.size());
-            if (novo)
-                movimentos_.push_back(Movimento{.conta = conta});
-            indice = it->second;
+            indice = centros_.Achar(conta, std::string_view(ccus.data(), size_t(ccus.size())), movimentos_);
         }
         ultimoSaldo_ = conta;
         Movimento &m = movimentos_[indice];
@@ -1065,7 +1099,7 @@ private:
     QByteArrayView nomeBruto_;                 // 0000 NOME, decoded at the end
     std::vector<QByteArrayView> nomesBrutos_;  // I050 CTA, by position in the chart
     std::vector<PorConta> porConta_;   // by position in the chart
-    std::unordered_map<ChaveCentro, size_t, HashCentro> centros_;
+    TabelaCentros centros_;
     std::vector<Movimento> movimentos_;
     QList<BlocoJ> blocos_;
 };

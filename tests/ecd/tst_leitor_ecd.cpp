@@ -19,6 +19,7 @@ private slots:
     void saldos();
     void centrosDeCusto_data();
     void centrosDeCusto();
+    void muitosCentrosDeCusto();
     void recusas_data();
     void recusas();
     void nomesSemelhantes_data();
@@ -259,6 +260,36 @@ void verificarSaldosDoAno(const LeituraEcd &l)
 
 // A "|9999|" inside the records (entry number 9999, a value 9999) is no end:
 // the file ends at the record whose REG is 9999.
+void TstLeitorEcd::muitosCentrosDeCusto()
+{
+    // Two accounts with 150 cost centres each, in every period: each
+    // account sums its centres' last balances, however many times the table
+    // of centres grew on the way.
+    EscritorEcdTeste e;
+    e.contas = {{QStringLiteral("1.01"), 1, true, QStringLiteral("Bancos")},
+                {QStringLiteral("1.02"), 1, true, QStringLiteral("Aplicações")},
+                {QStringLiteral("3.01"), 3, true, QStringLiteral("Patrimônio social")},
+                {QStringLiteral("4.01"), 4, true, QStringLiteral("Doações")}};
+    qint64 total = 0;
+    for (int i = 0; i < 150; ++i) {
+        const QString cc = QStringLiteral("CC%1").arg(i);
+        e.aberturas.append({QStringLiteral("1.01"), 100 + i, cc});
+        e.aberturas.append({QStringLiteral("1.02"), 200, cc});
+        total += 300 + i;
+    }
+    e.aberturas.append({QStringLiteral("3.01"), -total});
+    e.lancamentos = {{4, {{QStringLiteral("1.01"), 500, QStringLiteral("CC149")}, {QStringLiteral("4.01"), -500}}},
+                     {9, {{QStringLiteral("4.01"), 50}, {QStringLiteral("1.02"), -50, QStringLiteral("CC0")}}}};
+    const LeituraEcd l = LerEcd(e.Gerar(), {e.cnpj, 2023});
+    QVERIFY2(l.ok(), qPrintable(l.mensagem));
+    const qint64 bancos = 150 * 100 + 149 * 150 / 2;
+    QCOMPARE(l.conta(QStringLiteral("1.01"))->saldoInicial, bancos);
+    QCOMPARE(l.conta(QStringLiteral("1.01"))->saldo, bancos + 500);
+    QCOMPARE(l.conta(QStringLiteral("1.02"))->saldoInicial, qint64(150 * 200));
+    QCOMPARE(l.conta(QStringLiteral("1.02"))->saldo, qint64(150 * 200 - 50));
+    QCOMPARE(l.conta(QStringLiteral("4.01"))->saldo, qint64(-450));
+}
+
 void TstLeitorEcd::leAteORegistro9999_data()
 {
     QTest::addColumn<int>("versao");
