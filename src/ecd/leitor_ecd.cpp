@@ -227,53 +227,61 @@ struct Movimento {
     bool visto = false;
     int conta = 0;
     std::string_view ccus;    // the cost centre, a view into the file's bytes
-    size_t hash = 0;          // of (conta, ccus), for the table of centres
 };
 
 // The movements of accounts in cost centres, found by (account, centre):
 // an open-addressing table of positions in the movements, so that tens of
-// thousands of centres take no allocation each and stay linear.
+// thousands of centres take no allocation each and stay linear. Each slot
+// keeps the low half of its key's hash: a probe touches a movement only
+// when that half matches, and growing needs no movement at all.
 class TabelaCentros
 {
 public:
     // The position of (conta, ccus) in `movimentos`, appended when new.
     size_t Achar(int conta, std::string_view ccus, std::vector<Movimento> &movimentos)
     {
-        const size_t h = std::hash<std::string_view>()(ccus) * 31u + size_t(conta);
+        const quint32 h = quint32(std::hash<std::string_view>()(ccus) * 31u + size_t(conta));
         if (2 * (ocupadas_ + 1) > casas_.size())
-            crescer(movimentos);
+            crescer();
         const size_t mascara = casas_.size() - 1;
         for (size_t i = h & mascara;; i = (i + 1) & mascara) {
-            const quint32 casa = casas_[i];
-            if (casa == 0) {
-                casas_[i] = quint32(movimentos.size() + 1);
+            Casa &c = casas_[i];
+            if (c.posicao == 0) {
+                c = Casa{quint32(movimentos.size() + 1), h};
                 ++ocupadas_;
-                movimentos.push_back(Movimento{.conta = conta, .ccus = ccus, .hash = h});
+                movimentos.push_back(Movimento{.conta = conta, .ccus = ccus});
                 return movimentos.size() - 1;
             }
-            const Movimento &m = movimentos[casa - 1];
-            if (m.hash == h && m.conta == conta && m.ccus == ccus)
-                return casa - 1;
+            if (c.hash == h) {
+                const Movimento &m = movimentos[c.posicao - 1];
+                if (m.conta == conta && m.ccus == ccus)
+                    return c.posicao - 1;
+            }
         }
     }
 
 private:
-    void crescer(const std::vector<Movimento> &movimentos)
+    struct Casa {
+        quint32 posicao = 0;   // in the movements, plus 1; 0 empty
+        quint32 hash = 0;
+    };
+
+    void crescer()
     {
-        std::vector<quint32> antigas = std::move(casas_);
-        casas_.assign(std::max<size_t>(64, antigas.size() * 2), 0);
+        std::vector<Casa> antigas = std::move(casas_);
+        casas_.assign(std::max<size_t>(64, antigas.size() * 2), Casa{});
         const size_t mascara = casas_.size() - 1;
-        for (const quint32 casa : antigas) {
-            if (casa == 0)
+        for (const Casa &c : antigas) {
+            if (c.posicao == 0)
                 continue;
-            size_t i = movimentos[casa - 1].hash & mascara;
-            while (casas_[i] != 0)
+            size_t i = c.hash & mascara;
+            while (casas_[i].posicao != 0)
                 i = (i + 1) & mascara;
-            casas_[i] = casa;
+            casas_[i] = c;
         }
     }
 
-    std::vector<quint32> casas_;   // position + 1 in the movements; 0 empty
+    std::vector<Casa> casas_;
     size_t ocupadas_ = 0;
 };
 
