@@ -12,10 +12,13 @@
 // Then the cost centres: one account with 8,000, 40,000 and 80,000 cost
 // centres in a period, read (LerEcd) and compared per line with the 8,000
 // case: a linear reading stays near 1 (a quadratic one would give 5 and 10).
+// Each line also shows the processor time of the thread, which a loaded
+// machine disturbs far less than the wall time.
 //
 //   bench_ecd [execucoes] [contas]     (defaults 5 and 2000)
 
 #include "apoio_bench.h"
+#include "medida_bench.h"
 #include "ecd/importacao_ecd.h"
 #include "store/banco.h"
 #include "store/dados.h"
@@ -131,44 +134,55 @@ int main(int argc, char **argv)
     if (!r.ok)
         FalharBench(r.mensagem);
 
-    std::vector<double> nosso, base;
+    // Wall time, and the processor time of this thread: on a machine shared
+    // with other work a run longer than the scheduler's slice waits for the
+    // processor, so the two are printed side by side.
+    std::vector<double> nosso, base, nossoCpu, baseCpu;
     qint64 linhas = 0;
     for (int i = 0; i < execucoes; ++i) {
         QElapsedTimer t;
+        double c = CpuFioMs();
         t.start();
         linhas = lerLinhas(arquivo);
         base.push_back(Ms(t));
+        baseCpu.push_back(CpuFioMs() - c);
 
+        c = CpuFioMs();
         t.restart();
         r = ImportarArquivoEcd(db, id, arquivo, QString(), true);
         if (!r.ok)
             FalharBench(r.mensagem);
         nosso.push_back(Ms(t));
+        nossoCpu.push_back(CpuFioMs() - c);
     }
     // Cost centres: time per line against the 8,000 case.
-    double porLinhaBase = 0;
-    std::vector<std::pair<int, double>> centros;
+    double porLinhaBase = 0, porLinhaBaseCpu = 0;
     for (int n : {8000, 40000, 80000}) {
         const QByteArray b = gerarCentros(n);
-        std::vector<double> t;
+        std::vector<double> t, cpu;
         for (int i = 0; i < execucoes; ++i) {
+            const double c0 = CpuFioMs();
             QElapsedTimer c;
             c.start();
             const LeituraEcd l = LerEcd(b, ContextoEcd{QStringLiteral("12345678000195"), 2023});
             if (!l.ok() || l.conta(QStringLiteral("1.01"))->saldo != qint64(n) * 1000)
                 FalharBench(l.mensagem.isEmpty() ? QStringLiteral("saldo errado nos centros de custo") : l.mensagem);
             t.push_back(Ms(c));
+            cpu.push_back(CpuFioMs() - c0);
         }
-        const double porLinha = Mediana(t) / n;
-        if (n == 8000)
+        const double porLinha = Mediana(t) / n, porLinhaCpu = Mediana(cpu) / n;
+        if (n == 8000) {
             porLinhaBase = porLinha;
-        centros.push_back({n, Mediana(t)});
-        std::printf("centros de custo %6d linhas  %8.1f ms   por linha / 8.000: %.2f (linear: perto de 1)\n", n,
-                    Mediana(t), porLinha / porLinhaBase);
+            porLinhaBaseCpu = porLinhaCpu;
+        }
+        std::printf("centros de custo %6d linhas  %8.1f ms   por linha / 8.000: %.2f (linear: perto de 1)   "
+                    "processador: %8.1f ms, por linha / 8.000: %.2f\n",
+                    n, Mediana(t), porLinha / porLinhaBase, Mediana(cpu), porLinhaCpu / porLinhaBaseCpu);
     }
     std::printf("arquivo ECD: %d contas, 12 períodos, %lld linhas\n", contas, linhas);
-    std::printf("linhas lidas (base)          %8.1f ms\n", Mediana(base));
-    std::printf("importação ECD               %8.1f ms   razão %.2f (meta <= 3)\n", Mediana(nosso),
-                Mediana(nosso) / Mediana(base));
+    std::printf("linhas lidas (base)          %8.1f ms   processador: %8.1f ms\n", Mediana(base), Mediana(baseCpu));
+    std::printf("importação ECD               %8.1f ms   razão %.2f (meta <= 3)   processador: %8.1f ms, razão %.2f\n",
+                Mediana(nosso), Mediana(nosso) / Mediana(base), Mediana(nossoCpu),
+                Mediana(nossoCpu) / Mediana(baseCpu));
     return 0;
 }

@@ -365,6 +365,7 @@ QList<ItemMapaEcd> MontarMapaEcd(const LeituraEcd &leitura, const DestinosEcd &d
                                  bool sugerir, const MapaTextoEcd &referencial)
 {
     QList<ItemMapaEcd> itens;
+    itens.reserve(leitura.contas.size());
     for (const ContaEcd &c : leitura.contas) {
         if (!c.comSaldo())
             continue;
@@ -391,7 +392,7 @@ QList<ItemMapaEcd> MontarMapaEcd(const LeituraEcd &leitura, const DestinosEcd &d
             i.idConta.clear();
             i.origem = OrigemMapaEcd::Nenhuma;
         }
-        itens.append(i);
+        itens.append(std::move(i));
     }
     return itens;
 }
