@@ -35,12 +35,9 @@ set(ZELPA_CAMADAS
 # that no longer happens, so this list only shrinks.
 #   source (under src/)          folder it still includes
 set(ZELPA_CAMADAS_EXCECOES
-  # verificar --por-secao reads the report index, which is still the GUI's.
-  "cli/cmd_verificar.cpp         app"
 )
 #   target                       source of another folder it compiles
 set(ZELPA_CAMADAS_EXCECOES_FONTES
-  "zelpa-cli                     app/indice.cpp"
 )
 
 function(_zelpa_camadas_ler)
