@@ -62,6 +62,7 @@ private slots:
     void itemDoCodigo();
     void demonstrativosDoCatalogo();
     void legendaNumSoLugar();
+    void legendasUnicas();
 };
 
 // Entries that depend on the base year: in the list (true) or not (false).
@@ -371,6 +372,20 @@ void TstIndice::legendaNumSoLugar()
     }
     QVERIFY2(arquivos > 100, qPrintable(raiz));
     QVERIFY2(achados.isEmpty(), qPrintable(achados.join(u'\n')));
+}
+
+// An entry is found by its caption (the tree, the pendencies, the command
+// line): two entries with one caption would open the first for both.
+void TstIndice::legendasUnicas()
+{
+    QStringList vistas;
+    for (const ItemIndice &i : CatalogoIndice()) {
+        QVERIFY2(!vistas.contains(i.Legenda()), i.legenda);
+        vistas << i.Legenda();
+        if (i.classe)
+            QCOMPARE(LegendaDaClasse(i.classe), i.Legenda());
+    }
+    QCOMPARE(LegendaDaClasse("TscfInexistente"), QString());
 }
 
 QTEST_GUILESS_MAIN(TstIndice)
