@@ -28,27 +28,16 @@ set(ZELPA_CAMADAS
   # zelpa-manual lays out the manuals; zelpa-capturas, beside it, takes
   # their pictures from the statement screens.
   "manual                 zelpa-manual                print,sections/statements"
-  "programa               zelpa                       sections/registration,sections/statements,sections/financial,sections/rais,admin"
+  "zelpa                  zelpa                       sections/registration,sections/statements,sections/financial,sections/rais,admin"
 )
 
 # Known exceptions, each to go when its file moves; the check fails on one
 # that no longer happens, so this list only shrinks.
 #   source (under src/)          folder it still includes
 set(ZELPA_CAMADAS_EXCECOES
-  # The program's entry wires every section and administration window: it
-  # lives in app/ until it gets a folder of its own (as the command line has).
-  "app/main.cpp                  sections/registration"
-  "app/main.cpp                  sections/statements"
-  "app/main.cpp                  sections/financial"
-  "app/main.cpp                  sections/rais"
-  "app/main.cpp                  admin"
-  # verificar --por-secao reads the report index, which is still the GUI's.
-  "cli/cmd_verificar.cpp         app"
 )
 #   target                       source of another folder it compiles
 set(ZELPA_CAMADAS_EXCECOES_FONTES
-  "zelpa                         app/main.cpp"
-  "zelpa-cli                     app/indice.cpp"
 )
 
 function(_zelpa_camadas_ler)

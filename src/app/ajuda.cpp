@@ -1,6 +1,6 @@
 #include "app/ajuda.h"
 
-#include "app/indice.h"
+#include "store/indice.h"
 #include "app/principal.h"
 #include "app/secao.h"
 #include "app/utilitarios_ui.h"

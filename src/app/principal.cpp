@@ -6,7 +6,7 @@
 #include "app/impressao_dados_ui.h"
 
 #include "app/dialogos_prestacao.h"
-#include "app/indice.h"
+#include "store/indice.h"
 #include "app/secao.h"
 #include "app/ajuda.h"
 #include "app/sobre.h"
@@ -913,7 +913,7 @@ void TfMain::MostrarApresentacao()
     if (!primeiro)
         return;
     primeiro->setExpanded(true);
-    if (QTreeWidgetItem *apresentacao = ItemDoIndice(QStringLiteral("Apresentação do ZELPA")))
+    if (QTreeWidgetItem *apresentacao = ItemDoIndice(LegendaDaClasse("TscfApresentacao")))
         tvIndice->setCurrentItem(apresentacao);
 }
 

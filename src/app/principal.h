@@ -58,8 +58,8 @@ public:
     // The entry change procedure for a node about to be selected; false when
     // the change must be refused.
     bool MudarEntrada(QTreeWidgetItem *novo);
-    // After a report was created or opened from the toolbar: the entry
-    // "Apresentação do ZELPA" selected and its section shown.
+    // After a report was created or opened from the toolbar: the program's
+    // presentation entry selected and its section shown.
     void MostrarApresentacao();
     // Opens the report (when it is not the open one) and shows the index
     // entry with this caption (none: the presentation). False, with a

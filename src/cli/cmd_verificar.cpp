@@ -5,7 +5,7 @@
 // could not run. With --por-secao: the errors and warnings of each index
 // entry that has any, in index order (the counts the program's index shows).
 
-#include "app/indice.h"
+#include "store/indice.h"
 #include "cli/comandos.h"
 #include "cli/verificar_varios.h"
 #include "store/dados.h"

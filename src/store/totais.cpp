@@ -1,5 +1,7 @@
 #include "store/totais.h"
 
+#include "store/indice.h"
+
 #include "text/texto.h"
 
 #include <algorithm>
@@ -280,54 +282,55 @@ const QList<MembroDemonstrativo> &MembrosDemonstrativos()
 {
     using R = RotinaTotal;
     static const QList<MembroDemonstrativo> m = [] {
-        auto membro = [](const char *classe, const char *indice, const QString &titulo, QStringList prefixos,
-                         R rotina, bool percentual = false) {
+        // A member shown from the index takes its class and accounts from
+        // its entry, and its caption when the form has no title of its own.
+        auto membro = [](const char *indice, const QString &titulo, R rotina, bool percentual = false) {
+            const ItemIndice *item = ItemDoCodigo(QString::fromLatin1(indice));
+            Q_ASSERT(item && item->classe && item->contas);
             MembroDemonstrativo x;
-            x.classe = QString::fromLatin1(classe);
+            x.classe = item->Classe();
             x.indice = QString::fromLatin1(indice);
-            x.titulo = titulo;
-            x.prefixos = std::move(prefixos);
+            x.titulo = titulo.isEmpty() ? item->Legenda() : titulo;
+            x.prefixos = item->Contas();
             x.rotina = rotina;
             x.colunaPercentual = percentual;
             return x;
         };
         QList<MembroDemonstrativo> l;
-        l << membro("TscfDemonstrativoAtivo", "3.1.1", u"Balanço Patrimonial: Ativo"_s, {u"01"_s}, R::Base, true);
+        l << membro("3.1.1", u"Balanço Patrimonial: Ativo"_s, R::Base, true);
         l.last().corteParticipacao = u"01.03."_s;
-        l << membro("TscfDemonstrativoPassivo", "3.1.2", u"Balanço Patrimonial: Passivo e Patrimônio Líquido"_s,
-                    {u"02"_s}, R::Base, true);
-        l << membro("TscfDemonstrativosReceitas", "3.1.3", u"Demonstrativos Financeiros: Receitas"_s, {u"03"_s},
-                    R::Base, true);
-        l << membro("TscfDemonstrativoDespesas", "3.1.4", u"Custos e Despesas"_s, {u"04"_s}, R::Base, true);
-        l << membro("TscfDemonstrativoResultado", "3.1.5", u"Demonstração do Resultado do Período"_s, {u"05"_s},
-                    R::Resultado);
-        l << membro("TscfDemonstrativoMutacoes", "3.1.6", u"Demonstração das Mutações do Patrimônio Líquido"_s,
-                    {u"06"_s}, R::Mutacoes);
+        l << membro("3.1.2", u"Balanço Patrimonial: Passivo e Patrimônio Líquido"_s, R::Base, true);
+        l << membro("3.1.3", u"Demonstrativos Financeiros: Receitas"_s, R::Base, true);
+        l << membro("3.1.4", {}, R::Base, true);
+        l << membro("3.1.5", {}, R::Resultado);
+        l << membro("3.1.6", {}, R::Mutacoes);
         l.last().totalAoAbrir = false;
-        l << membro("TscfDOAR", "3.1.7", u"Demonstrativo de Origens e Aplicações de Recursos - DOAR"_s,
-                    {u"12."_s, u"13."_s}, R::QuatroNiveis);
-        l << membro("TscfDFC", "3.1.8", u"Demonstração dos Fluxos de Caixa"_s, {u"22."_s}, R::QuatroNiveis);
-        l << membro("TscfVariacaoAtivoPermanente", "3.3.1", u"Composição do Ativo Não Circulante"_s, {u"07."_s},
-                    R::Base, true);
+        l << membro("3.1.7", {}, R::QuatroNiveis);
+        l << membro("3.1.8", {}, R::QuatroNiveis);
+        l << membro("3.3.1", u"Composição do Ativo Não Circulante"_s, R::Base, true);
         l.last().anteriorFixoSeRecuperada = true;
-        l << membro("TscfDIPJ", "4.1", u"Espelho da DIPJ: Ativo"_s, {u"18."_s}, R::Base);
-        l << membro("TscfDIPJPassivo", "4.2", u"Espelho da DIPJ: Passivo"_s, {u"19."_s}, R::Base);
-        l << membro("TscfDIPJDOAR", "4.3", u"Espelho da DIPJ: Origens e Aplicações de Recursos"_s, {u"20."_s},
-                    R::Base);
-        l << membro("TscfDIPJDIRF", "4.4", u"Espelho da DIPJ: DIRF"_s, {u"21.02"_s}, R::Base);
+        l << membro("4.1", u"Espelho da DIPJ: Ativo"_s, R::Base);
+        l << membro("4.2", u"Espelho da DIPJ: Passivo"_s, R::Base);
+        l << membro("4.3", u"Espelho da DIPJ: Origens e Aplicações de Recursos"_s, R::Base);
+        l << membro("4.4", u"Espelho da DIPJ: DIRF"_s, R::Base);
         l.last().totalAposEdicao = false;
         l.last().espelhoAposEdicao = false;
         l.last().pergunta = u"TemDIRF"_s;
-        l << membro("TscfValorAdicionado", "5.2", u"Demonstração do Valor Adicionado"_s, {u"10."_s, u"11."_s},
-                    R::ValorAdicionado);
-        l << membro("TscfFontesRecursos", "6.1", u"Fontes de Recursos da Organização"_s, {u"08."_s}, R::Base, true);
-        l << membro("TscfInventario", "", u"Composição do patrimônio"_s, {u"14."_s}, R::Base);
-        l << membro("TscfVoluntariado", "8.2", u"Voluntariado"_s, {u"16.1"_s, u"16.3"_s, u"16.5"_s}, R::Base);
+        l << membro("5.2", {}, R::ValorAdicionado);
+        l << membro("6.1", u"Fontes de Recursos da Organização"_s, R::Base, true);
+        // The endowment's composition is opened from its section, not from
+        // the index.
+        MembroDemonstrativo inventario;
+        inventario.classe = u"TscfInventario"_s;
+        inventario.titulo = u"Composição do patrimônio"_s;
+        inventario.prefixos = {u"14."_s};
+        inventario.rotina = R::Base;
+        l << inventario;
+        l << membro("8.2", u"Voluntariado"_s, R::Base);
         l.last().gradeVisivel = false;
-        l << membro("TscfTermoAdesao", "8.2.1", u"Termo de Adesão/Sexo/Ocupação"_s,
-                    {u"16.1"_s, u"16.3"_s, u"16.5"_s}, R::Base);
-        l << membro("TscfGrauInstrucao", "8.2.2", u"Grau de Instrução/Idade"_s, {u"16.2"_s, u"16.4"_s}, R::Base);
-        l << membro("TscfHorasDoadas", "8.2.3", u"Horas Doadas/Atividades"_s, {u"16.6"_s, u"16.7"_s}, R::Base);
+        l << membro("8.2.1", {}, R::Base);
+        l << membro("8.2.2", {}, R::Base);
+        l << membro("8.2.3", {}, R::Base);
         for (qsizetype i = l.size() - 4; i < l.size(); ++i) {
             l[i].contagem = true;
             l[i].pergunta = u"TemVoluntarios"_s;
@@ -382,9 +385,8 @@ ResultadoTotais CalcularTotaisPrestacao(ContasDemonstrativos &contas, const Opco
 
 void TotalizarBalancoReceitasDespesas(ContasDemonstrativos &contas)
 {
-    for (const char *classe : {"TscfDemonstrativoAtivo", "TscfDemonstrativoPassivo", "TscfDemonstrativosReceitas",
-                               "TscfDemonstrativoDespesas"})
-        CalcularTotais(*MembroPorClasse(QString::fromLatin1(classe)), contas, MomentoTotais::Recalculo);
+    for (const char *indice : {"3.1.1", "3.1.2", "3.1.3", "3.1.4"})
+        CalcularTotais(*MembroPorIndice(QString::fromLatin1(indice)), contas, MomentoTotais::Recalculo);
 }
 
 void TotalizarResultado(ContasDemonstrativos &contas)

@@ -4,8 +4,8 @@
 // then IdConta).
 //
 // Every statement screen is one member of a table (MembrosDemonstrativos):
-// its class and caption, the prefixes of the accounts it shows, the walk that
-// totals it and a few rules. One walk engine serves every member; a walk is a
+// its index entry (whose class, caption and account prefixes it takes from
+// the catalogue of store/indice.h), the walk that totals it and a few rules. One walk engine serves every member; a walk is a
 // direction and what each row kind does:
 //  - base (balance sheet, revenues, expenses, composition of non-current
 //    assets, sources of funds, patrimony, volunteers, tax-return mirror):
@@ -114,10 +114,10 @@ const RegraCaminhada &RegraDaRotina(RotinaTotal rotina);
 
 // --- the statement screens ----------------------------------------------------------
 struct MembroDemonstrativo {
-    QString classe;          // TscfDemonstrativoAtivo, ...
+    QString classe;          // TscfDemonstrativoAtivo, ... (the index entry's)
     QString indice;          // index entry ("3.1.1"); empty: reached from no entry
-    QString titulo;          // caption of the form
-    QStringList prefixos;    // account filter: the code begins with one of them
+    QString titulo;          // caption of the form (the index entry's, unless the form has its own)
+    QStringList prefixos;    // account filter: the code begins with one of them (the index entry's)
     RotinaTotal rotina;
     bool colunaPercentual = false;   // "%" column shown
     QString corteParticipacao;       // from this code on, shares stay empty

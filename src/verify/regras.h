@@ -1,7 +1,7 @@
 #pragma once
 // The rule catalogue. Each rule is one entry of a table: identifier, gate,
-// the view whose row it reads, condition, the four texts of its pendency and
-// its kind. The catalogue runs in identifier order (V-A01..., V-B01...,
+// the view whose row it reads, condition, the four texts of its pendency,
+// its kind and the field that mends it. The catalogue runs in identifier order (V-A01..., V-B01...,
 // V-C01...); rules never run queries: they read the opened views.
 //
 // HOW TO WRITE A RULE (see regras_a.cpp for a complete example)
@@ -13,7 +13,7 @@
 //       {.id = "V-A02", .visao = "qDadosCadastrais",
 //        .condicao = [](const Verificacao &, const Linha &c) { return Curto(c, "NomeEntidade"); },
 //        .tipo = "Cadastro", .campo = "Nome Empresarial", .mensagem = "Não informado",
-//        .problema = kErro},
+//        .problema = kErro, .alvo = "NomeEntidade"},
 //
 //     The condition receives the first row of `visao` (a row of nulls when
 //     the view is empty). Use the shared tests of testes_texto.h (Curto,
@@ -41,10 +41,16 @@
 //     account); zelpa-cli then exits 1 and the window shows the message,
 //     keeping the rows added so far.
 //
-//  6. Test it in tests/verify/tst_regras_<x>.cpp with the fixture of
+//  6. Name the field that mends it: `.alvo = "NomeEntidade"` at the end of
+//     an entry, or `regra(...).Em("NomeEntidade")` on a helper's; a list
+//     left empty is kCampoLista, a statement row CampoConta("01."). The jump
+//     from the pendencies window goes there.
+//
+//  7. Test it in tests/verify/tst_regras_<x>.cpp with the fixture of
 //     tests/verify/fixture_verificacao.h: one table row per case (firing,
 //     not firing, gate closed), comparing the pendencies the rule adds.
 
+#include "verify/locais.h"
 #include "verify/pendencias.h"
 #include "verify/testes_texto.h"
 #include "verify/visoes.h"
@@ -87,7 +93,17 @@ struct Regra {
     TextoRegra tipo, campo, mensagem;
     QString problema;        // kErro or kAviso
     Acao acao;               // instead of condicao and texts: adds its own pendencies
+    QString alvo;            // the field that mends its pendencies (verify/locais.h); every rule names one
+
+    // The same rule naming its field (for entries built by a helper).
+    Regra Em(const QString &campo) &&
+    {
+        alvo = campo;
+        return std::move(*this);
+    }
+    Regra Em(const char *coluna) && { return std::move(*this).Em(QString::fromLatin1(coluna)); }
 };
+
 
 // What a rule sees: the opened views, the base year, the configured state,
 // and the pendency list it adds to.

@@ -226,36 +226,42 @@ QList<Regra> cadastroEEnderecos()
         return v.Cadastro().Texto("SedeUF") != v.IdUFEstado();
     };
     return {
-        regra("V-A01", c, zero("ClassificacaoSociedade"), "Cadastro", "Classificação", "Não selecionada", kErro),
-        regra("V-A02", c, curto("NomeEntidade"), "Cadastro", "Nome Empresarial", "Não informado", kErro),
-        regra("V-A03", c, curto("SedeLogradouro"), sede, "Logradouro", "Não informado", kErro),
-        regra("V-A04", c, vazio("SedeUF"), sede, "UF", "Não informado", kErro),
-        regra("V-A05", c, curto("SedeMunicipio"), sede, "Município", "Não informado", kErro),
-        regra("V-A06", c, curto("SedeCep"), sede, "CEP", "Não informado", kErro),
-        regra("V-A07", c, curto("SedeTelefone"), sede, "Telefone", "Não informado", kAviso),
-        regra("V-A08", c, branco("Mudanca_ender"), "Cadastro", "Mudança de sede?", "Não informado", kErro),
-        regra("V-A09", c, curto("EPUFLogradouro"), principal, "Logradouro", "Não informado", kErro, foraDoEstado),
-        regra("V-A10", c, vazio("EPUFUF"), principal, "UF", "Não informado", kErro, foraDoEstado),
-        regra("V-A11", c, curto("EPUFMunicipio"), principal, "Município", "Não informado", kErro, foraDoEstado),
-        regra("V-A12", c, curto("EPUFCEP"), principal, "CEP", "Não informado", kErro, foraDoEstado),
-        regra("V-A13", c, curto("EPUFTelefone"), principal, "Telefone", "Não informado", kAviso, foraDoEstado),
-        regra("V-A14", c, curto("EPUFCNPJ"), principal, "CNPJ", "Não informado", kErro, foraDoEstado),
+        regra("V-A01", c, zero("ClassificacaoSociedade"), "Cadastro", "Classificação", "Não selecionada", kErro)
+            .Em("ClassificacaoSociedade"),
+        regra("V-A02", c, curto("NomeEntidade"), "Cadastro", "Nome Empresarial", "Não informado", kErro)
+            .Em("NomeEntidade"),
+        regra("V-A03", c, curto("SedeLogradouro"), sede, "Logradouro", "Não informado", kErro).Em("SedeLogradouro"),
+        regra("V-A04", c, vazio("SedeUF"), sede, "UF", "Não informado", kErro).Em("SedeUF"),
+        regra("V-A05", c, curto("SedeMunicipio"), sede, "Município", "Não informado", kErro).Em("SedeMunicipio"),
+        regra("V-A06", c, curto("SedeCep"), sede, "CEP", "Não informado", kErro).Em("SedeCep"),
+        regra("V-A07", c, curto("SedeTelefone"), sede, "Telefone", "Não informado", kAviso).Em("SedeTelefone"),
+        regra("V-A08", c, branco("Mudanca_ender"), "Cadastro", "Mudança de sede?", "Não informado", kErro)
+            .Em("Mudanca_ender"),
+        regra("V-A09", c, curto("EPUFLogradouro"), principal, "Logradouro", "Não informado", kErro, foraDoEstado)
+            .Em("EPUFLogradouro"),
+        regra("V-A10", c, vazio("EPUFUF"), principal, "UF", "Não informado", kErro, foraDoEstado).Em("EPUFUF"),
+        regra("V-A11", c, curto("EPUFMunicipio"), principal, "Município", "Não informado", kErro, foraDoEstado)
+            .Em("EPUFMunicipio"),
+        regra("V-A12", c, curto("EPUFCEP"), principal, "CEP", "Não informado", kErro, foraDoEstado).Em("EPUFCEP"),
+        regra("V-A13", c, curto("EPUFTelefone"), principal, "Telefone", "Não informado", kAviso, foraDoEstado)
+            .Em("EPUFTelefone"),
+        regra("V-A14", c, curto("EPUFCNPJ"), principal, "CNPJ", "Não informado", kErro, foraDoEstado).Em("EPUFCNPJ"),
         regra("V-A15", c, naoRespondida("OutrosEnderecosPais"), "Outros endereços", "Outros endereços no País",
-              "Não informado", kErro),
+              "Não informado", kErro).Em("OutrosEnderecosPais"),
         regra("V-A16", QStringLiteral("qOutrosEnderecos"), semLinhas(), "Outros endereços", "Outros endereços",
-              "Não relacionados", kErro, cadastroSim("OutrosEnderecosPais")),
-        endereco("V-A17", curto("Logradouro"), "Logradouro", "Não informado", kErro),
-        endereco("V-A18", vazio("UF"), "UF", "Não informado", kErro),
-        endereco("V-A19", curto("Municipio"), "Município", "Não informado", kErro),
-        endereco("V-A20", curto("CEP"), "CEP", "Não informado", kErro),
+              "Não relacionados", kErro, cadastroSim("OutrosEnderecosPais")).Em(kCampoLista),
+        endereco("V-A17", curto("Logradouro"), "Logradouro", "Não informado", kErro).Em("Logradouro"),
+        endereco("V-A18", vazio("UF"), "UF", "Não informado", kErro).Em("UF"),
+        endereco("V-A19", curto("Municipio"), "Município", "Não informado", kErro).Em("Municipio"),
+        endereco("V-A20", curto("CEP"), "CEP", "Não informado", kErro).Em("CEP"),
         endereco("V-A21",
                  [](const Verificacao &v, const Linha &l) {
                      return !Curto(l, "CNPJ") && Aparado(l.Texto("CNPJ")) == Aparado(v.Cadastro().Texto("CNPJ"));
                  },
-                 "CNPJ", "Igual ao endereço principal", kAviso),
-        endereco("V-A22", curto("CNPJ"), "CNPJ", "Não informado", kErro),
+                 "CNPJ", "Igual ao endereço principal", kAviso).Em("CNPJ"),
+        endereco("V-A22", curto("CNPJ"), "CNPJ", "Não informado", kErro).Em("CNPJ"),
         regra("V-A23", c, naoRespondida("OutrosenderecosExterior"), "Outros Endereços",
-              "Outros Endereços no Exterior", "Não informado", kErro),
+              "Outros Endereços no Exterior", "Não informado", kErro).Em("OutrosenderecosExterior"),
     };
 }
 
@@ -269,45 +275,46 @@ QList<Regra> instituicaoEAssociacoes()
     const char *quadro = "Quadro Associativo";
     return {
         regra("V-A24", c, documentoSemArquivo("LeiAutorizacao", "LeiPdf"), inst, "Arquivo Pdf Lei de autorização",
-              "Não informado", kAviso, fundacao),
+              "Não informado", kAviso, fundacao).Em("LeiPdf"),
         regra("V-A25", c, documentoSemArquivo("LADecretoLegislativo", "DecretoPdf"), inst,
-              "Arquivo Pdf Decreto de constituição", "Não informado", kAviso, fundacao),
+              "Arquivo Pdf Decreto de constituição", "Não informado", kAviso, fundacao).Em("DecretoPdf"),
         regra("V-A26", c, documentoSemArquivo("OrgEstrangAutorizFunc", "AutorizacaoPdf"), inst,
-              "Arquivo Pdf autorização empr.estrangeira", "Não informado", kAviso, fundacao),
+              "Arquivo Pdf autorização empr.estrangeira", "Não informado", kAviso, fundacao).Em("AutorizacaoPdf"),
         regra("V-A27", c, documentoSemArquivo("ECTabeliao", "EscrituraPdf"), inst,
-              "Arquivo Pdf Escritura de constituição", "Não informado", kAviso, fundacao),
-        regra("V-A28", c, zero("Direito"), inst, "Direito", "Não informado", kErro, fundacao),
-        regra("V-A29", c, zero("FormaInstituicao"), inst, "Forma de Instituicao", "Não informado", kErro, fundacao),
+              "Arquivo Pdf Escritura de constituição", "Não informado", kAviso, fundacao).Em("EscrituraPdf"),
+        regra("V-A28", c, zero("Direito"), inst, "Direito", "Não informado", kErro, fundacao).Em("Direito"),
+        regra("V-A29", c, zero("FormaInstituicao"), inst, "Forma de Instituicao", "Não informado", kErro, fundacao)
+            .Em("FormaInstituicao"),
         regra("V-A30", c,
               [](const Verificacao &, const Linha &l) {
                   return Escolha(l, "InstPoderPublico") == 2 && Escolha(l, "InstPessoaFisica") == 2
                          && Escolha(l, "InstPessoaJuridica") == 2;
               },
-              inst, "Instituidor", "Não informado", kErro, fundacao),
+              inst, "Instituidor", "Não informado", kErro, fundacao).Em("InstPoderPublico"),
         regra("V-A31", QStringLiteral("qInstituidores"), semLinhas(), inst, "Nomes dos Instituidores",
-              "Não relacionados", kErro, fundacao),
+              "Não relacionados", kErro, fundacao).Em(kCampoLista),
         regra("V-A32", c, curto("ECData"), inst, "Data da Escritura de Constituição", "Não Informada", kErro,
-              fundacao),
+              fundacao).Em("ECData"),
         regra("V-A33", c, curto("ECTabeliao"), inst, "Tabelião Escrit. Constituição", "Não informado", kErro,
-              fundacao),
+              fundacao).Em("ECTabeliao"),
         regra("V-A34", c, curto("PAMPPortaria"), inst, "Portaria/Resolução de Aprovação do MP", "Não informado",
-              kAviso, fundacao),
+              kAviso, fundacao).Em("PAMPPortaria"),
         regra("V-A35", c, curto("AssembleiaData"), inst, "Data da Assembléia de Instituição", "Não Informada",
-              kAviso, associacao),
+              kAviso, associacao).Em("AssembleiaData"),
         regra("V-A36", c, branco("AssembleiaMembros"), inst, "No. associados/membros inst.", "Não informado",
-              kAviso, associacao),
+              kAviso, associacao).Em("AssembleiaMembros"),
         regra("V-A37", outros, curto("DataUltimaAssembleia"), quadro, "Data últ. Assembléia", "Não Informada",
-              kAviso, associacao),
+              kAviso, associacao).Em("DataUltimaAssembleia"),
         regra("V-A38", outros, curto("DataUltimaEleicao"), quadro, "Data da última eleição", "Não Informada",
-              kAviso, associacao),
+              kAviso, associacao).Em("DataUltimaEleicao"),
         regra("V-A39", outros, branco("MembrosRegistrados"), quadro, "No. assoc/membr registrados",
-              "Não informado", kAviso, associacao),
+              "Não informado", kAviso, associacao).Em("MembrosRegistrados"),
         regra("V-A40", outros, branco("MembrosEmDia"), quadro, "No. assoc/membr em dia", "Não informado", kAviso,
-              associacao),
+              associacao).Em("MembrosEmDia"),
         regra("V-A41", outros, branco("MembrosEmAtraso"), quadro, "No. assoc/membr em atraso", "Não informado",
-              kAviso, associacao),
+              kAviso, associacao).Em("MembrosEmAtraso"),
         regra("V-A42", outros, branco("MembrosSemContato"), quadro, "No. assoc/membr sem contato",
-              "Não informado", kAviso, associacao),
+              "Não informado", kAviso, associacao).Em("MembrosSemContato"),
     };
 }
 
@@ -319,54 +326,61 @@ QList<Regra> identificacaoEstatutoFinalidade()
     const Condicao regimento = [](const Verificacao &, const Linha &l) { return Escolha(l, "RegimentoInterno") == 1; };
     return {
         regra("V-A43", c, nulo("DataInicioAtividades"), "Instituição", "Data de Início de Atividades",
-              "Não informado", kAviso),
-        regra("V-A44", c, zero("DotacaoInicial"), "Dotação inicial", "Valor nominal", "Não informado", kAviso),
+              "Não informado", kAviso).Em("DataInicioAtividades"),
+        regra("V-A44", c, zero("DotacaoInicial"), "Dotação inicial", "Valor nominal", "Não informado", kAviso)
+            .Em("DotacaoInicial"),
         regra("V-A45", c, curto("DataReferencia"), "Dotação inicial", "Data de referência", "Não Informada",
-              kAviso),
+              kAviso).Em("DataReferencia"),
         regra("V-A46", c, [](const Verificacao &, const Linha &l) { return CnpjFicticio(l.Texto("CNPJ")); }, ident,
-              "CNPJ", "Não informado ou inválido", kErro),
+              "CNPJ", "Não informado ou inválido", kErro).Em("CNPJ"),
         regra("V-A47", c, curto("CodigoNaturezaJuridica"), ident, "Código da Natureza Jurídica", "Não informado",
-              kErro),
+              kErro).Em("CodigoNaturezaJuridica"),
         regra("V-A48", c,
               [](const Verificacao &v, const Linha &l) {
                   const QString codigo = l.Texto("CodigoNaturezaJuridica");
                   return !Curto(codigo)
                          && !v.Visao("qNaturezaJuridica").Procurar("CoNaturezaJuridica", codigo);
               },
-              ident, "Código da Natureza Jurídica", "Código inválido", kAviso),
+              ident, "Código da Natureza Jurídica", "Código inválido", kAviso).Em("CodigoNaturezaJuridica"),
         regra("V-A49", c, curto("CodigoAtividadeEconomica"), ident, "Código da Atividade Econômica",
-              "Não informado", kErro),
-        regra("V-A50", c, curto("InscricaoEstadual"), ident, "Inscrição Estadual", "Não informado", kErro),
-        regra("V-A51", c, curto("InscricaoMunicipal"), ident, "Inscrição Municipal", "Não informado", kErro),
+              "Não informado", kErro).Em("CodigoAtividadeEconomica"),
+        regra("V-A50", c, curto("InscricaoEstadual"), ident, "Inscrição Estadual", "Não informado", kErro)
+            .Em("InscricaoEstadual"),
+        regra("V-A51", c, curto("InscricaoMunicipal"), ident, "Inscrição Municipal", "Não informado", kErro)
+            .Em("InscricaoMunicipal"),
         regra("V-A52", c, curto("EncerramentoExercicio"), ident, "Encerramento do Exercício", "Não informado",
-              kErro),
-        regra("V-A53", c, zero("Isenta"), ident, "Isenção e imunidade", "Não Informadas", kErro, antesDe2009),
-        regra("V-A54", c, zero("LucroReal"), ident, "Inscrição no SIMPLES", "Não Informada", kErro, antesDe2009),
+              kErro).Em("EncerramentoExercicio"),
+        regra("V-A53", c, zero("Isenta"), ident, "Isenção e imunidade", "Não Informadas", kErro, antesDe2009)
+            .Em("Isenta"),
+        regra("V-A54", c, zero("LucroReal"), ident, "Inscrição no SIMPLES", "Não Informada", kErro, antesDe2009)
+            .Em("LucroReal"),
         regra("V-A55", c, nulo("EstatutoNumeroReformas"), "Estatuto", "Número de reformas", "Não informado",
-              kAviso),
+              kAviso).Em("EstatutoNumeroReformas"),
         regra("V-A56", c,
               [](const Verificacao &, const Linha &l) {
                   return l.Inteiro("EstatutoNumeroReformas") > 0 && l.Nulo("EstatutoDataUltimaReforma");
               },
-              "Estatuto", "Data última reforma", "Não informado", kAviso),
+              "Estatuto", "Data última reforma", "Não informado", kAviso).Em("EstatutoDataUltimaReforma"),
         regra("V-A57", c,
               [](const Verificacao &, const Linha &l) { return Aparado(l.Texto("EstatutoTranscricao")).size() < 300; },
-              "Estatuto", "Transcrição do Estatuto (MÍN. 300 CARACTERES)", "Não informado", kErro),
+              "Estatuto", "Transcrição do Estatuto (MÍN. 300 CARACTERES)", "Não informado", kErro)
+            .Em("EstatutoTranscricao"),
         regra("V-A58", c, naoRespondida("RegimentoInterno"), "Regimento Interno", "Regimento", "Não informado",
-              kErro),
+              kErro).Em("RegimentoInterno"),
         regra("V-A59", c, seSim("RegimentoInterno", nulo("RINumeroReformas")), "Regimento Interno",
-              "Número de reformas", "Não informado", kAviso),
+              "Número de reformas", "Não informado", kAviso).Em("RINumeroReformas"),
         regra("V-A60", c, seSim("RegimentoInterno", curto("RITranscricao")), "Regimento Interno",
-              "Transcrição do Reg. Interno", "Não informado", kErro),
-        regra("V-A61", c, curto("Missao"), "Finalidade", "Missão", "Não Informada", kAviso),
+              "Transcrição do Reg. Interno", "Não informado", kErro).Em("RITranscricao"),
+        regra("V-A61", c, curto("Missao"), "Finalidade", "Missão", "Não Informada", kAviso).Em("Missao"),
         regra("V-A62", c, curto("PrincipalAreaAtuacao"), "Finalidade", "Principal Área de Atuação", "Não informado",
-              kErro),
+              kErro).Em("PrincipalAreaAtuacao"),
         // Area "14." is the one that asks for a short description of the area.
         regra("V-A63", c,
               [](const Verificacao &, const Linha &l) {
                   return l.Texto("PrincipalAreaAtuacao") == QLatin1String("14.") && Curto(l, "PrincipalAreaOutra");
               },
-              "Finalidade", "Principal Área de Atuação", "Indicada outra mas não informada", kErro),
+              "Finalidade", "Principal Área de Atuação", "Indicada outra mas não informada", kErro)
+            .Em("PrincipalAreaOutra"),
     };
 }
 
@@ -383,9 +397,12 @@ QList<Regra> esferas(const char *flag, const std::array<Esfera, 3> &esfera, cons
     const Portao sim = cadastroSim(flag);
     QList<Regra> r;
     for (const Esfera &e : esfera)
-        r.append(regra(e.id, kCadastro, zero(e.coluna), "Registros", e.campo, "Não informado", kAviso, sim));
+        r.append(regra(e.id, kCadastro, zero(e.coluna), "Registros", e.campo, "Não informado", kAviso, sim)
+                     .Em(e.coluna));
+    // All three answered "Não": mended from the first sphere.
     r.append(regra(idTodas, kCadastro, somaSeis(esfera[0].coluna, esfera[1].coluna, esfera[2].coluna), "Registros",
-                   campoTodas, "Não informado", kErro, sim));
+                   campoTodas, "Não informado", kErro, sim)
+                 .Em(esfera[0].coluna));
     return r;
 }
 
@@ -396,35 +413,38 @@ QList<Regra> registros()
     const char *ni = "Não informado";
     const Portao cebas = cadastroSim("CertificadoFilantropia");
     QList<Regra> r{
-        regra("V-A64", c, zero("Caracteristica"), reg, "Caracterização", "Não Informada", kErro, anoDepoisDe(2018)),
+        regra("V-A64", c, zero("Caracteristica"), reg, "Caracterização", "Não Informada", kErro, anoDepoisDe(2018))
+            .Em("Caracteristica"),
         regra("V-A65", c,
               [](const Verificacao &, const Linha &l) {
                   return l.Inteiro("Caracteristica") == 9 && Branco(l, "CaracteristicaOutro");
               },
-              reg, "Outra Caracterização", "Não Informada", kErro, anoDepoisDe(2018)),
-        regra("V-A66", c, naoRespondida("CertificadoFilantropia"), reg, "CEBAS", ni, kErro),
-        regra("V-A67", c, naoRespondida("CFAssSocial"), reg, "CEBAS Assistência social", ni, kAviso, cebas),
+              reg, "Outra Caracterização", "Não Informada", kErro, anoDepoisDe(2018)).Em("CaracteristicaOutro"),
+        regra("V-A66", c, naoRespondida("CertificadoFilantropia"), reg, "CEBAS", ni, kErro)
+            .Em("CertificadoFilantropia"),
+        regra("V-A67", c, naoRespondida("CFAssSocial"), reg, "CEBAS Assistência social", ni, kAviso, cebas)
+            .Em("CFAssSocial"),
         regra("V-A68", c, seSim("CFAssSocial", [](const Verificacao &, const Linha &l) {
                   return semArquivo(l, "CebasAssSocpdf");
-              }), reg, "CEBAS Assistência social", "Pdf Não informado", kAviso, cebas),
-        regra("V-A69", c, naoRespondida("CFSaude"), reg, "CEBAS Saúde", ni, kAviso, cebas),
+              }), reg, "CEBAS Assistência social", "Pdf Não informado", kAviso, cebas).Em("CebasAssSocpdf"),
+        regra("V-A69", c, naoRespondida("CFSaude"), reg, "CEBAS Saúde", ni, kAviso, cebas).Em("CFSaude"),
         regra("V-A70", c, seSim("CFSaude", [](const Verificacao &, const Linha &l) {
                   return semArquivo(l, "CebasSaudepdf");
-              }), reg, "CEBAS Saúde", "Pdf Não informado", kAviso, cebas),
-        regra("V-A71", c, naoRespondida("CFEducacao"), reg, "CEBAS Educação", ni, kAviso, cebas),
+              }), reg, "CEBAS Saúde", "Pdf Não informado", kAviso, cebas).Em("CebasSaudepdf"),
+        regra("V-A71", c, naoRespondida("CFEducacao"), reg, "CEBAS Educação", ni, kAviso, cebas).Em("CFEducacao"),
         regra("V-A72", c, seSim("CFEducacao", [](const Verificacao &, const Linha &l) {
                   return semArquivo(l, "CebasEducpdf");
-              }), reg, "CEBAS Educação", "Pdf Não informado", kAviso, cebas),
+              }), reg, "CEBAS Educação", "Pdf Não informado", kAviso, cebas).Em("CebasEducpdf"),
         regra("V-A73", c, somaSeis("CFAssSocial", "CFSaude", "CFEducacao"), reg,
-              "CEBAS: Ass.Social, Saúde, Educação", ni, kErro, cebas),
-        regra("V-A74", c, naoRespondida("DUP"), reg, "Declaração de Utilidade Pública", ni, kErro),
-        regra("V-A79", c, naoRespondida("OSCIP"), reg, "OSCIP", ni, kErro),
-        regra("V-A84", c, naoRespondida("OrgSocial"), reg, "OS", ni, kErro),
+              "CEBAS: Ass.Social, Saúde, Educação", ni, kErro, cebas).Em("CFAssSocial"),
+        regra("V-A74", c, naoRespondida("DUP"), reg, "Declaração de Utilidade Pública", ni, kErro).Em("DUP"),
+        regra("V-A79", c, naoRespondida("OSCIP"), reg, "OSCIP", ni, kErro).Em("OSCIP"),
+        regra("V-A84", c, naoRespondida("OrgSocial"), reg, "OS", ni, kErro).Em("OrgSocial"),
         regra("V-A85", c, naoRespondida("IncentivoFiscal"), reg, "Captação de recursos via incentivo fiscal", ni,
-              kErro),
-        regra("V-A90", c, naoRespondida("OutrosReg"), reg, "Outros Registros", ni, kErro),
+              kErro).Em("IncentivoFiscal"),
+        regra("V-A90", c, naoRespondida("OutrosReg"), reg, "Outros Registros", ni, kErro).Em("OutrosReg"),
         regra("V-A91", QStringLiteral("qRegistros"), semLinhas(), reg, "Outros Registros",
-              "Nenhum registro informado", kErro, cadastroSim("OutrosReg")),
+              "Nenhum registro informado", kErro, cadastroSim("OutrosReg")).Em(kCampoLista),
     };
     r += esferas("DUP", {{{"V-A75", "DUPMunicipal", "Decl. UTil. Públ. Municipal"},
                           {"V-A76", "DUPEstadual", "Decl. UTil. Públ. Estadual"},
@@ -465,27 +485,29 @@ QList<Regra> representanteEOrgaos()
         };
     };
     return {
-        regra("V-A92", c, curto("NomeRepresentanteLegal"), rl, "Nome", ni, kErro),
-        regra("V-A93", c, curto("RLLogradouro"), rl, "Logradouro", ni, kErro),
-        regra("V-A94", c, curto("RLCargo"), rl, "Cargo", ni, kErro),
-        regra("V-A95", c, branco("RLUF"), rl, "UF", ni, kErro),
-        regra("V-A96", c, curto("RLMunicipio"), rl, "Município", ni, kErro),
-        regra("V-A97", c, curto("RLCEP"), rl, "CEP", ni, kErro),
-        regra("V-A98", c, curto("RLTelefone"), rl, "Telefone", ni, kAviso),
+        regra("V-A92", c, curto("NomeRepresentanteLegal"), rl, "Nome", ni, kErro).Em("NomeRepresentanteLegal"),
+        regra("V-A93", c, curto("RLLogradouro"), rl, "Logradouro", ni, kErro).Em("RLLogradouro"),
+        regra("V-A94", c, curto("RLCargo"), rl, "Cargo", ni, kErro).Em("RLCargo"),
+        regra("V-A95", c, branco("RLUF"), rl, "UF", ni, kErro).Em("RLUF"),
+        regra("V-A96", c, curto("RLMunicipio"), rl, "Município", ni, kErro).Em("RLMunicipio"),
+        regra("V-A97", c, curto("RLCEP"), rl, "CEP", ni, kErro).Em("RLCEP"),
+        regra("V-A98", c, curto("RLTelefone"), rl, "Telefone", ni, kAviso).Em("RLTelefone"),
         regra("V-A99", o, semReunioes("ODDenominacao", bCurto, "ReuniaoConsSuperior"), gestao,
-              "Reuniões do Órgão Deliberativo", ni, kAviso),
+              "Reuniões do Órgão Deliberativo", ni, kAviso).Em("ReuniaoConsSuperior"),
         regra("V-A100", o, semNumero("ODDenominacao", "ODNumeroMembros"), orgaosInst,
-              "Núm. membros Órgão deliberativo", ni, kErro),
-        regra("V-A101", o, curto("ODDenominacao"), orgaosInst, "Órgão deliberativo", ni, kAviso),
+              "Núm. membros Órgão deliberativo", ni, kErro).Em("ODNumeroMembros"),
+        regra("V-A101", o, curto("ODDenominacao"), orgaosInst, "Órgão deliberativo", ni, kAviso).Em("ODDenominacao"),
         regra("V-A102", o, semReunioes("OGDenominacao", bCurto, "ReuniaoDiretoria"), gestao,
-              "Reuniões do Órgão de Gestão", ni, kAviso),
+              "Reuniões do Órgão de Gestão", ni, kAviso).Em("ReuniaoDiretoria"),
         regra("V-A103", o, semNumero("OGDenominacao", "OGNumeroMembros"), orgaosInst,
-              "Núm. membros do Órgão Gestão", ni, kErro),
-        regra("V-A104", o, curto("OGDenominacao"), orgaosInst, "Órgão de gestão", ni, kAviso),
+              "Núm. membros do Órgão Gestão", ni, kErro).Em("OGNumeroMembros"),
+        regra("V-A104", o, curto("OGDenominacao"), orgaosInst, "Órgão de gestão", ni, kAviso).Em("OGDenominacao"),
         regra("V-A105", o, semReunioes("OrgaoSuperior", bBranco, "ReuniaoOrgaoSuperior"), gestao,
-              "Reuniões do Órgão Superior", ni, kAviso),
-        regra("V-A106", o, curto("OCIDenominacao"), orgaosInst, "Órgão de Controle Interno", ni, kAviso),
-        regra("V-A107", o, curto("OrgaoSuperior"), orgaosInst, "Órgão Superior", ni, kAviso, classificacao(2)),
+              "Reuniões do Órgão Superior", ni, kAviso).Em("ReuniaoOrgaoSuperior"),
+        regra("V-A106", o, curto("OCIDenominacao"), orgaosInst, "Órgão de Controle Interno", ni, kAviso)
+            .Em("OCIDenominacao"),
+        regra("V-A107", o, curto("OrgaoSuperior"), orgaosInst, "Órgão Superior", ni, kAviso, classificacao(2))
+            .Em("OrgaoSuperior"),
     };
 }
 
@@ -496,50 +518,50 @@ QList<Regra> membros()
     const Portao depoisDe2016 = [](const Verificacao &v) { return temMembrosDeclarados(v) && v.Ano() > 2016; };
     return {
         regra("V-A108", kMembros, semLinhas(), integrantes, "Integrantes da Instituição", "Não informados", kErro,
-              temMembrosDeclarados),
+              temMembrosDeclarados).Em(kCampoLista),
         {.id = QStringLiteral("V-A109"), .portao = temMembrosDeclarados, .visao = kMembros, .cadaLinha = true,
          .grupo = QStringLiteral("Membros"), .condicao = curto("Nome"), .tipo = integrantes, .campo = "Nome",
-         .mensagem = ni, .problema = kErro},
-        membro("V-A110", curto("Orgao"), "Órgão", ni, kErro),
-        membro("V-A111", residente(curto("Cargo")), "Cargo", ni, kErro),
-        membro("V-A112", residente(curto("CPF")), "CPF", ni, kErro),
+         .mensagem = ni, .problema = kErro, .alvo = "Nome"},
+        membro("V-A110", curto("Orgao"), "Órgão", ni, kErro).Em("Orgao"),
+        membro("V-A111", residente(curto("Cargo")), "Cargo", ni, kErro).Em("Cargo"),
+        membro("V-A112", residente(curto("CPF")), "CPF", ni, kErro).Em("CPF"),
         membro("V-A113", residente([](const Verificacao &, const Linha &m) {
                    return !Curto(m, "CPF") && CpfFicticio(m.Texto("CPF"));
-               }), "CPF", "Inconsistente", kAviso),
-        membro("V-A114", residente(curto("CI")), "CI", ni, kErro),
-        membro("V-A115", residente(curto("InicioMandato")), "Início Mandato", ni, kErro),
+               }), "CPF", "Inconsistente", kAviso).Em("CPF"),
+        membro("V-A114", residente(curto("CI")), "CI", ni, kErro).Em("CI"),
+        membro("V-A115", residente(curto("InicioMandato")), "Início Mandato", ni, kErro).Em("InicioMandato"),
         membro("V-A116", residente([](const Verificacao &, const Linha &m) {
                    return Zero(m, "TipoMandato") && Curto(m, "TerminoMandato");
-               }), "Término Mandato", ni, kAviso),
+               }), "Término Mandato", ni, kAviso).Em("TerminoMandato"),
         membro("V-A117", residente(terminoInformado([](const Verificacao &v, const Linha &m) {
                    return m.Data("TerminoMandato").year() < v.Ano();
-               })), "Término Mandato", "Anterior ao exercício", kAviso),
+               })), "Término Mandato", "Anterior ao exercício", kAviso).Em("TerminoMandato"),
         membro("V-A118", residente(terminoInformado([](const Verificacao &, const Linha &m) {
                    const QDate inicio = m.Data("InicioMandato");
                    return inicio.isValid() && inicio > m.Data("TerminoMandato");
-               })), "Término Mandato", "Anterior ao início", kErro),
-        membro("V-A119", residente(curto("Logradouro")), "Logradouro", ni, kErro),
-        membro("V-A120", residente(vazio("Estado")), "UF", ni, kErro),
-        membro("V-A121", residente(curto("Municipio")), "Município", ni, kErro),
-        membro("V-A122", residente(curto("CEP")), "CEP", ni, kErro),
+               })), "Término Mandato", "Anterior ao início", kErro).Em("TerminoMandato"),
+        membro("V-A119", residente(curto("Logradouro")), "Logradouro", ni, kErro).Em("Logradouro"),
+        membro("V-A120", residente(vazio("Estado")), "UF", ni, kErro).Em("Estado"),
+        membro("V-A121", residente(curto("Municipio")), "Município", ni, kErro).Em("Municipio"),
+        membro("V-A122", residente(curto("CEP")), "CEP", ni, kErro).Em("CEP"),
         membro("V-A123", residente(curto("DATA_NASCTO")), "Data de Nascimento", "Não Informada", kAviso,
-               depoisDe2016),
-        membro("V-A124", doExterior(curto("Cargo")), "Cargo", ni, kErro),
-        membro("V-A125", doExterior(curto("CI")), "Nacionalidade", "Não Informada", kErro),
-        membro("V-A126", doExterior(curto("Logradouro")), "Endereço completo", ni, kErro),
-        membro("V-A127", doExterior(curto("Municipio")), "Cidade", "Não Informada", kErro),
+               depoisDe2016).Em("DATA_NASCTO"),
+        membro("V-A124", doExterior(curto("Cargo")), "Cargo", ni, kErro).Em("Cargo"),
+        membro("V-A125", doExterior(curto("CI")), "Nacionalidade", "Não Informada", kErro).Em("CI"),
+        membro("V-A126", doExterior(curto("Logradouro")), "Endereço completo", ni, kErro).Em("Logradouro"),
+        membro("V-A127", doExterior(curto("Municipio")), "Cidade", "Não Informada", kErro).Em("Municipio"),
         membro("V-A128", doExterior([](const Verificacao &, const Linha &m) {
                    return Aparado(m.Texto("Email")).size() < 2;
-               }), "Estado", ni, kErro),
-        membro("V-A129", doExterior(curto("Bairro")), "País", ni, kErro),
+               }), "Estado", ni, kErro).Em("Email"),
+        membro("V-A129", doExterior(curto("Bairro")), "País", ni, kErro).Em("Bairro"),
         regra("V-A130", kOrgaos, saldo("ODDenominacao", &Saldos::deliberativo, -1), integrantes,
-              "Núm integrantes Órgão Delib", "Maior que informado", kAviso, temMembrosDeclarados),
+              "Núm integrantes Órgão Delib", "Maior que informado", kAviso, temMembrosDeclarados).Em(kCampoLista),
         regra("V-A131", kOrgaos, saldo("ODDenominacao", &Saldos::deliberativo, +1), integrantes,
-              "Núm integrantes Órgão Delib", "Menor que informado", kErro, temMembrosDeclarados),
+              "Núm integrantes Órgão Delib", "Menor que informado", kErro, temMembrosDeclarados).Em(kCampoLista),
         regra("V-A132", kOrgaos, saldo("OGDenominacao", &Saldos::gestao, -1), integrantes,
-              "Núm integrantes Órgão Gestor", "Maior que informado", kAviso, temMembrosDeclarados),
+              "Núm integrantes Órgão Gestor", "Maior que informado", kAviso, temMembrosDeclarados).Em(kCampoLista),
         regra("V-A133", kOrgaos, saldo("OGDenominacao", &Saldos::gestao, +1), integrantes,
-              "Núm integrantes Órgão Gestor", "Menor que informado", kErro, temMembrosDeclarados),
+              "Núm integrantes Órgão Gestor", "Menor que informado", kErro, temMembrosDeclarados).Em(kCampoLista),
     };
 }
 

@@ -221,15 +221,18 @@ QList<Regra> RegrasB()
     return {
         // Balance sheet totals.
         {.id = "V-B01", .condicao = contaZerada("01."),
-         .tipo = "Balanço", .campo = "Ativo", .mensagem = "Não informado", .problema = kErro},
+         .tipo = "Balanço", .campo = "Ativo", .mensagem = "Não informado", .problema = kErro,
+         .alvo = CampoConta("01.")},
         {.id = "V-B02",
          .condicao = contas([](const Verificacao &v) { return achada(v, "01.") && zerada(v, "02."); }),
-         .tipo = "Balanço", .campo = "Passivo", .mensagem = "Não informado", .problema = kErro},
+         .tipo = "Balanço", .campo = "Passivo", .mensagem = "Não informado", .problema = kErro,
+         .alvo = CampoConta("02.")},
         {.id = "V-B03",
          .condicao = contas([](const Verificacao &v) {
              return achada(v, "01.") && achada(v, "02.") && diferentes(valor(v, "01."), valor(v, "02."));
          }),
-         .tipo = "Balanço", .campo = "Ativo e Passivo", .mensagem = "Possuem totais diferentes", .problema = kErro},
+         .tipo = "Balanço", .campo = "Ativo e Passivo", .mensagem = "Possuem totais diferentes", .problema = kErro,
+         .alvo = CampoConta("01.")},
 
         // Tax-return mirror, up to base year 2013. A mirror total is compared
         // with the statement total; an absent statement total reads as 0.
@@ -238,52 +241,57 @@ QList<Regra> RegrasB()
              return achadaDipj(v, "18.") && valorDipj(v, "18.") != valor(v, "01.");
          }),
          .tipo = "Espelho da DIPJ", .campo = "Ativo", .mensagem = "Total Ativo DIPJ difere Total Ativo Demonstrativo",
-         .problema = kErro},
+         .problema = kErro, .alvo = CampoConta("18.")},
         {.id = "V-B05", .portao = antesDe(2014),
          .condicao = contas([](const Verificacao &v) { return achadaDipj(v, "18.") && valorDipj(v, "18.") == 0; }),
-         .tipo = "Espelho da DIPJ", .campo = "Ativo", .mensagem = "Não informado", .problema = kAviso},
+         .tipo = "Espelho da DIPJ", .campo = "Ativo", .mensagem = "Não informado", .problema = kAviso,
+         .alvo = CampoConta("18.")},
         {.id = "V-B06", .portao = antesDe(2014),
          .condicao = contas([](const Verificacao &v) {
              return achadaDipj(v, "18.") && achadaDipj(v, "19.") && valorDipj(v, "19.") != valor(v, "02.");
          }),
          .tipo = "Espelho da DIPJ", .campo = "Passivo",
-         .mensagem = "Total Passivo DIPJ difere Total Passivo Demonstrativo", .problema = kErro},
+         .mensagem = "Total Passivo DIPJ difere Total Passivo Demonstrativo", .problema = kErro,
+         .alvo = CampoConta("19.")},
         {.id = "V-B07", .portao = antesDe(2014),
          .condicao = contas([](const Verificacao &v) {
              return achadaDipj(v, "18.") && achadaDipj(v, "19.") && valorDipj(v, "19.") == 0;
          }),
-         .tipo = "Espelho da DIPJ", .campo = "Passivo", .mensagem = "Não informado", .problema = kAviso},
+         .tipo = "Espelho da DIPJ", .campo = "Passivo", .mensagem = "Não informado", .problema = kAviso,
+         .alvo = CampoConta("19.")},
         {.id = "V-B08", .portao = antesDe(2014),
          .condicao = contas([](const Verificacao &v) {
              return achadaDipj(v, "18.") && achadaDipj(v, "19.")
                     && diferentes(valorDipj(v, "18."), valorDipj(v, "19."));
          }),
          .tipo = "Espelho da DIPJ", .campo = "Ativo e Passivo", .mensagem = "Possuem totais diferentes",
-         .problema = kErro},
+         .problema = kErro, .alvo = CampoConta("18.")},
         {.id = "V-B09", .portao = antesDe(2014), .visao = "qDadosCadastrais",
          .condicao = [](const Verificacao &, const Linha &c) { return Zero(c, "TemDirf"); },
          .tipo = "Espelho da DIPJ/DIRF", .campo = "Apresenta a DIRF", .mensagem = "Não informado",
-         .problema = kErro},
+         .problema = kErro, .alvo = "TemDirf"},
 
         // Value added: computed ("10.99") and distributed ("11.99").
         {.id = "V-B10", .condicao = contaZerada("10.99"),
-         .tipo = "Demon. Valor Adic.", .campo = "Apuração", .mensagem = "Não informado", .problema = kAviso},
+         .tipo = "Demon. Valor Adic.", .campo = "Apuração", .mensagem = "Não informado", .problema = kAviso,
+         .alvo = CampoConta("10.")},
         {.id = "V-B11", .condicao = contaZerada("11.99"),
-         .tipo = "Demon. Valor Adic.", .campo = "Destinação", .mensagem = "Não informada", .problema = kAviso},
+         .tipo = "Demon. Valor Adic.", .campo = "Destinação", .mensagem = "Não informada", .problema = kAviso,
+         .alvo = CampoConta("11.")},
         {.id = "V-B12",
          .condicao = contas([](const Verificacao &v) {
              return achada(v, "11.99") && diferentes(valor(v, "11.99"), valor(v, "10.99"));
          }),
          .tipo = "Demon. Valor Adic.", .campo = "Apuração e Destinação", .mensagem = "Possuem totais diferentes",
-         .problema = kErro},
+         .problema = kErro, .alvo = CampoConta("11.")},
 
         // Volunteer counts.
-        voluntarios("V-B13", "16.2.", "Grau Instrução"),
-        voluntarios("V-B14", "16.3.", "Sexo"),
-        voluntarios("V-B15", "16.4.", "Faixa Etária"),
-        voluntarios("V-B16", "16.5.", "Ocupação"),
-        voluntarios("V-B17", "16.6.", "Horas doadas"),
-        voluntarios("V-B18", "16.7.", "Tipo Atividade"),
+        voluntarios("V-B13", "16.2.", "Grau Instrução").Em(CampoConta("16.2.")),
+        voluntarios("V-B14", "16.3.", "Sexo").Em(CampoConta("16.3.")),
+        voluntarios("V-B15", "16.4.", "Faixa Etária").Em(CampoConta("16.4.")),
+        voluntarios("V-B16", "16.5.", "Ocupação").Em(CampoConta("16.5.")),
+        voluntarios("V-B17", "16.6.", "Horas doadas").Em(CampoConta("16.6.")),
+        voluntarios("V-B18", "16.7.", "Tipo Atividade").Em(CampoConta("16.7.")),
 
         // Generic accounts with a share of 10 % or more must be itemised.
         {.id = "V-B19", .portao = depoisDe(2013), .visao = "qDemonstrativosTodos", .cadaLinha = true,
@@ -293,20 +301,22 @@ QList<Regra> RegrasB()
              [](const Verificacao &, const Linha &l) { return nomeDemonstrativo(l.Texto("IdConta")); }),
          .mensagem = TextoRegra::Calculado(
              [](const Verificacao &, const Linha &l) { return QStringLiteral("Detalhar ") + l.Texto("NomeConta"); }),
-         .problema = kErro},
+         .problema = kErro, .alvo = kCampoConta},
 
         // Revenues, expenses and surplus.
         {.id = "V-B20", .condicao = contaZerada("03."),
-         .tipo = "Balanço", .campo = "Receitas", .mensagem = "Não informadas", .problema = kAviso},
+         .tipo = "Balanço", .campo = "Receitas", .mensagem = "Não informadas", .problema = kAviso,
+         .alvo = CampoConta("03.")},
         {.id = "V-B21", .condicao = contaZerada("04."),
-         .tipo = "Balanço", .campo = "Despesas", .mensagem = "Não informadas", .problema = kAviso},
+         .tipo = "Balanço", .campo = "Despesas", .mensagem = "Não informadas", .problema = kAviso,
+         .alvo = CampoConta("04.")},
         {.id = "V-B22",
          .condicao = contas([](const Verificacao &v) {
              return achada(v, "05.04.99") && achadaDipj(v, "20.")
                     && diferentes(valor(v, "05.04.99"), valorDipj(v, "20."));
          }),
          .tipo = "Demonstrativos e DIPJ", .campo = "Superávit ou déficit", .mensagem = "Possuem valores diferentes",
-         .problema = kAviso},
+         .problema = kAviso, .alvo = CampoConta("05.04.99")},
         {.id = "V-B23",
          .condicao = contas([](const Verificacao &v) {
              for (const char *conta : kResultado)
@@ -315,20 +325,22 @@ QList<Regra> RegrasB()
              return true;
          }),
          .tipo = "Balanço", .campo = "Superávit ou Déficit do exercício", .mensagem = "Não informado",
-         .problema = kAviso},
+         .problema = kAviso, .alvo = CampoConta("05.04.99")},
         {.id = "V-B24",
          .condicao = contas([](const Verificacao &v) {
              return achada(v, "06.06.01.01") && valor(v, "06.06.01.01") != 0 && zerada(v, "05.04.99");
          }),
          .tipo = "Superávit/Déficit", .campo = "Demonst. Financ. Superávit/Déficit", .mensagem = "Não informado",
-         .problema = kErro},
+         .problema = kErro, .alvo = CampoConta("06.06.01.01")},
         {.id = "V-B25",
          .condicao = contas([](const Verificacao &v) {
              return achada(v, "01.") && valor(v, "01.") != 0 && zerada(v, "22.01.");
          }),
-         .tipo = "DFC", .campo = "Demonstrativo de Fluxo de Caixa", .mensagem = "Não informado", .problema = kAviso},
+         .tipo = "DFC", .campo = "Demonstrativo de Fluxo de Caixa", .mensagem = "Não informado", .problema = kAviso,
+         .alvo = CampoConta("22.01.")},
         {.id = "V-B26", .condicao = contaZerada("08."),
-         .tipo = "Fontes de Recursos", .campo = "Valor total", .mensagem = "Não informado", .problema = kAviso},
+         .tipo = "Fontes de Recursos", .campo = "Valor total", .mensagem = "Não informado", .problema = kAviso,
+         .alvo = CampoConta("08.")},
 
         // Composition of non-current assets: the newer layout ("07.00.00")
         // against the non-current total, the older one against it less the
@@ -338,40 +350,46 @@ QList<Regra> RegrasB()
              return achada(v, "01.01.99") && achada(v, "07.00.00") && valor(v, "01.01.99") != valor(v, "07.");
          }),
          .tipo = "Comp. Analítica Ativo Não Circ.", .campo = "TOTAL", .mensagem = "Difere do Ativo não circulante",
-         .problema = kErro},
+         .problema = kErro, .alvo = CampoConta("07.")},
         {.id = "V-B28",
          .condicao = contas([](const Verificacao &v) {
              return achada(v, "01.01.99") && !achada(v, "07.00.00")
                     && valor(v, "01.01.99") - valor(v, "01.03.01.01") != valor(v, "07.");
          }),
          .tipo = "Comp. An. de Contas Ativo Circulante", .campo = "Total",
-         .mensagem = "Difere Ativo n.circ(-)Ativo Realizável L.Prz", .problema = kAviso},
+         .mensagem = "Difere Ativo n.circ(-)Ativo Realizável L.Prz", .problema = kAviso, .alvo = CampoConta("07.")},
 
         // Accountant, explanatory notes, permanent assets.
-        balanco("V-B29", [](const Linha &l) { return Curto(l, "CRNome"); }, contador, "Nome", naoInformado, kErro),
-        balanco("V-B30", [](const Linha &l) { return Curto(l, "CRCPF"); }, contador, "CPF", naoInformado, kErro),
-        balanco("V-B31", [](const Linha &l) { return Curto(l, "CRCRC"); }, contador, "CRC", naoInformado, kErro),
-        balanco("V-B32", [](const Linha &l) { return Branco(l, "CRUF"); }, contador, "UF", naoInformado, kErro),
+        balanco("V-B29", [](const Linha &l) { return Curto(l, "CRNome"); }, contador, "Nome", naoInformado, kErro)
+            .Em("CRNome"),
+        balanco("V-B30", [](const Linha &l) { return Curto(l, "CRCPF"); }, contador, "CPF", naoInformado, kErro)
+            .Em("CRCPF"),
+        balanco("V-B31", [](const Linha &l) { return Curto(l, "CRCRC"); }, contador, "CRC", naoInformado, kErro)
+            .Em("CRCRC"),
+        balanco("V-B32", [](const Linha &l) { return Branco(l, "CRUF"); }, contador, "UF", naoInformado, kErro)
+            .Em("CRUF"),
         balanco("V-B33", [](const Linha &l) { return Zero(l, "AnoNotasExpl"); }, "Notas Explicativas", "Ano",
-                naoInformado, kErro, depoisDe(2016)),
+                naoInformado, kErro, depoisDe(2016)).Em("AnoNotasExpl"),
         {.id = "V-B34", .portao = [](const Verificacao &v) { return v.Ano() >= 2004 && v.Ano() <= 2008; },
          .condicao = contas([](const Verificacao &v) {
              return achada(v, "01.03.") && achada(v, "07.") && valor(v, "01.03.") != valor(v, "07.");
          }),
          .tipo = "Composição do Ativo Permanente", .campo = "Valor em Ativos e Composição",
-         .mensagem = "Possuem valores diferentes", .problema = kAviso},
+         .mensagem = "Possuem valores diferentes", .problema = kAviso, .alvo = CampoConta("07.")},
 
         // Employment.
-        balanco("V-B35", [](const Linha &l) { return Vazio(l, "AdotaSped"); }, empregos, "Sped", naoInformado, kErro),
+        balanco("V-B35", [](const Linha &l) { return Vazio(l, "AdotaSped"); }, empregos, "Sped", naoInformado, kErro)
+            .Em("AdotaSped"),
         balanco("V-B36", [](const Linha &l) { return Vazio(l, "RegimeContabil"); }, empregos, "Regime Contábil",
-                naoInformado, kAviso),
+                naoInformado, kAviso).Em("RegimeContabil"),
         balanco("V-B37", [](const Linha &l) { return Vazio(l, "NumeroEmpregados"); }, empregos,
-                "No. Empreg. Exerc.", naoInformado, kErro),
+                "No. Empreg. Exerc.", naoInformado, kErro).Em("NumeroEmpregados"),
         balanco("V-B38", [](const Linha &l) { return Vazio(l, "NumeroEmpregadosFim"); }, empregos,
-                "No. Empreg. 31/12", naoInformado, kErro),
+                "No. Empreg. 31/12", naoInformado, kErro).Em("NumeroEmpregadosFim"),
         balanco("V-B39",
                 [](const Linha &l) { return l.Inteiro("NumeroEmpregados") < l.Inteiro("NumeroEmpregadosFim"); },
-                empregos, "No. Empreg. 31/12 maior que Empreg. Exerc.", "Incompatibilidade", kErro),
+                empregos, "No. Empreg. 31/12 maior que Empreg. Exerc.", "Incompatibilidade", kErro)
+            .Em("NumeroEmpregadosFim"),
 
         // Opinions.
         {.id = "V-B40", .visao = "qDadosBalanco",
@@ -379,54 +397,64 @@ QList<Regra> RegrasB()
              const QString orgao = MaiusculasAscii(Aparado(v.Visao("qOrgaosGestao").Primeira().Texto("OCIDenominacao")));
              return orgao != QStringLiteral("NÃO PREVISTO NO ESTATUTO") && semConteudo(l, "ParecerOCIpdf");
          },
-         .tipo = "Pareceres", .campo = "Parecer Órgão Contr Interno", .mensagem = "Não informado", .problema = kErro},
+         .tipo = "Pareceres", .campo = "Parecer Órgão Contr Interno", .mensagem = "Não informado", .problema = kErro,
+         .alvo = "ParecerOCIpdf"},
         {.id = "V-B41", .visao = "qDadosBalanco",
          .condicao = [](const Verificacao &v, const Linha &l) {
              return auditoria(v) && semConteudo(l, "ParecerAEpdf");
          },
-         .tipo = "Pareceres", .campo = "Parecer Auditoria Externa", .mensagem = "Não informado", .problema = kAviso},
+         .tipo = "Pareceres", .campo = "Parecer Auditoria Externa", .mensagem = "Não informado", .problema = kAviso,
+         .alvo = "ParecerAEpdf"},
         {.id = "V-B42", .visao = "qDadosBalanco",
          .condicao = [](const Verificacao &v, const Linha &l) {
              return auditoria(v) && l.Inteiro("ParecerOSAprovacao") > 1 && semConteudo(l, "ParecerOSpdf");
          },
-         .tipo = "Pareceres", .campo = "Parecer do Órgão Superior", .mensagem = "Não informado", .problema = kAviso},
+         .tipo = "Pareceres", .campo = "Parecer do Órgão Superior", .mensagem = "Não informado", .problema = kAviso,
+         .alvo = "ParecerOSpdf"},
 
         // Registration and publication of the balance sheet.
         balanco("V-B43", [](const Linha &l) { return Branco(l, "FormaRegistro"); }, informacoes,
-                "Forma Registro Cartorio", naoInformado, kErro),
+                "Forma Registro Cartorio", naoInformado, kErro).Em("FormaRegistro"),
         balanco("V-B44", seRegistrado(Branco, "NumeroRegistroDiario"), informacoes, "Número do Registro do Diário",
-                naoInformado, kAviso),
+                naoInformado, kAviso).Em("NumeroRegistroDiario"),
         balanco("V-B45", seRegistrado(Branco, "CartorioRegistroBalanco"), informacoes,
-                "Nome do Cartório do Registro do Diário", naoInformado, kAviso),
+                "Nome do Cartório do Registro do Diário", naoInformado, kAviso).Em("CartorioRegistroBalanco"),
         balanco("V-B46", seRegistrado(Curto, "DataRegistroBalanco"), informacoes, "Data do Registro do Balanço",
-                "Não Informada", kAviso),
+                "Não Informada", kAviso).Em("DataRegistroBalanco"),
         balanco("V-B47", [](const Linha &l) { return Branco(l, "EscrituracaoDigital"); }, informacoes,
-                "Transmissão ECD", naoInformado, kErro),
-        balanco("V-B48", seDigital("BalancoPDF"), informacoes, "Balanço ECD pdf", naoInformado, kErro),
-        balanco("V-B49", seDigital("DrePDF"), informacoes, "DRE ECD pdf", naoInformado, kErro),
-        balanco("V-B50", seDigital("ReciboPDF"), informacoes, "Recibo ECD pdf", naoInformado, kErro),
-        balanco("V-B51", seDigital("LivroEncerraPDF"), informacoes, "Livro Enc. pdf", naoInformado, kErro),
-        balanco("V-B52", seDigital("LivroAberturaPDF"), informacoes, "Livro Abert. pdf", naoInformado, kErro),
+                "Transmissão ECD", naoInformado, kErro).Em("EscrituracaoDigital"),
+        balanco("V-B48", seDigital("BalancoPDF"), informacoes, "Balanço ECD pdf", naoInformado, kErro)
+            .Em("BalancoPDF"),
+        balanco("V-B49", seDigital("DrePDF"), informacoes, "DRE ECD pdf", naoInformado, kErro).Em("DrePDF"),
+        balanco("V-B50", seDigital("ReciboPDF"), informacoes, "Recibo ECD pdf", naoInformado, kErro).Em("ReciboPDF"),
+        balanco("V-B51", seDigital("LivroEncerraPDF"), informacoes, "Livro Enc. pdf", naoInformado, kErro)
+            .Em("LivroEncerraPDF"),
+        balanco("V-B52", seDigital("LivroAberturaPDF"), informacoes, "Livro Abert. pdf", naoInformado, kErro)
+            .Em("LivroAberturaPDF"),
         balanco("V-B53", [](const Linha &l) { return Zero(l, "PublicouBalanco"); }, informacoes,
-                "Publicou o balanço", naoInformado, kAviso),
+                "Publicou o balanço", naoInformado, kAviso).Em("PublicouBalanco"),
 
         // Audits.
         auditorias("V-B54", [](const Linha &l) { return Zero(l, "Auditoria"); }, "Verificação por Auditor Externo",
-                   "Não Informada", kAviso),
-        auditorias("V-B55", seAuditada(Curto, "AuditoriaNome"), "Nome", naoInformado, kErro),
-        auditorias("V-B56", seAuditada(Curto, "AuditoriaLogradouro"), "Logradouro", naoInformado, kErro),
-        auditorias("V-B57", seAuditada(Branco, "AuditoriaUF"), "UF", naoInformado, kErro),
-        auditorias("V-B58", seAuditada(Curto, "AuditoriaMunicipio"), "Município", naoInformado, kErro),
-        auditorias("V-B59", seAuditada(Curto, "AuditoriaCEP"), "CEP", naoInformado, kErro),
-        auditorias("V-B60", seAuditada(Zero, "AuditoriaCVM"), "Registro na CVM", naoInformado, kErro),
-        auditorias("V-B61", seAuditada(Curto, "AuditoriaCNAI"), "N. Registro CNAI", naoInformado, kErro),
+                   "Não Informada", kAviso).Em("Auditoria"),
+        auditorias("V-B55", seAuditada(Curto, "AuditoriaNome"), "Nome", naoInformado, kErro).Em("AuditoriaNome"),
+        auditorias("V-B56", seAuditada(Curto, "AuditoriaLogradouro"), "Logradouro", naoInformado, kErro)
+            .Em("AuditoriaLogradouro"),
+        auditorias("V-B57", seAuditada(Branco, "AuditoriaUF"), "UF", naoInformado, kErro).Em("AuditoriaUF"),
+        auditorias("V-B58", seAuditada(Curto, "AuditoriaMunicipio"), "Município", naoInformado, kErro)
+            .Em("AuditoriaMunicipio"),
+        auditorias("V-B59", seAuditada(Curto, "AuditoriaCEP"), "CEP", naoInformado, kErro).Em("AuditoriaCEP"),
+        auditorias("V-B60", seAuditada(Zero, "AuditoriaCVM"), "Registro na CVM", naoInformado, kErro)
+            .Em("AuditoriaCVM"),
+        auditorias("V-B61", seAuditada(Curto, "AuditoriaCNAI"), "N. Registro CNAI", naoInformado, kErro)
+            .Em("AuditoriaCNAI"),
         auditorias("V-B62", [](const Linha &l) { return Zero(l, "AuditoriaTC"); },
-                   "Verificação pelo Tribunal de Contas", "Não Informada", kAviso),
+                   "Verificação pelo Tribunal de Contas", "Não Informada", kAviso).Em("AuditoriaTC"),
         auditorias("V-B63",
                    [](const Linha &l) {
                        return Escolha(l, "AuditoriaTC") == 1 && Escolha(l, "AuditoriaTCMunicipio") == 2
                               && Escolha(l, "AuditoriaTCEstado") == 2 && Escolha(l, "AuditoriaTCUniao") == 2;
                    },
-                   "Órgão Tribunal de Contas", "Não definido", kErro),
+                   "Órgão Tribunal de Contas", "Não definido", kErro).Em("AuditoriaTCMunicipio"),
     };
 }

@@ -4,7 +4,7 @@
 
 #include "apoio/banco_teste.h"
 #include "app/ajuda.h"
-#include "app/indice.h"
+#include "store/indice.h"
 #include "app/colar.h"
 #include "app/pendencias.h"
 #include "app/principal.h"

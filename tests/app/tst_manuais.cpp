@@ -3,7 +3,7 @@
 // of common filling mistakes, found under the key the notes code uses.
 
 #include "apoio/banco_teste.h"
-#include "app/indice.h"
+#include "store/indice.h"
 #include "app/observacoes.h"
 #include "app/secao.h"
 #include "app/visualizador_pdf.h"

@@ -6,7 +6,7 @@
 
 #include "app/campos.h"
 #include "app/dialogos_prestacao.h"
-#include "app/indice.h"
+#include "store/indice.h"
 #include "app/opcoes.h"
 #include "app/principal.h"
 #include "app/splash.h"

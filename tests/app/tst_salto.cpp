@@ -16,7 +16,7 @@
 #include "app/carta_representacao.h"
 #include "app/entrega_ui.h"
 #include "app/grade.h"
-#include "app/indice.h"
+#include "store/indice.h"
 #include "app/indice_pendencias.h"
 #include "app/pendencias.h"
 #include "app/principal.h"
@@ -209,7 +209,7 @@ void TstSalto::todaRegraTemCampo()
     for (const Regra &r : Catalogo()) {
         const Pendencia p = pendenciaDaRegra(r);
         const LocalPendencia local = LocalDaPendencia(p);
-        if (CampoDaRegra(r.id).isNull()) {
+        if (r.alvo.isEmpty()) {
             falhas << r.id + QStringLiteral(": sem campo");
             continue;
         }

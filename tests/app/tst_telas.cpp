@@ -27,7 +27,7 @@
 #include "store/prestacoes.h"
 #include "app/apoio_secao.h"
 #include "app/dialogos_prestacao.h"
-#include "app/indice.h"
+#include "store/indice.h"
 #include "app/observacoes.h"
 #include "app/principal.h"
 #include "app/procura.h"
@@ -142,6 +142,18 @@ private Q_SLOTS:
         janela.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         banco.reset();
+    }
+
+    // Every page of the index opens a section the program registers (the
+    // same registrations as the program's entry): an entry naming a class
+    // nothing registers would show an empty page.
+    void classesDoIndiceRegistradas()
+    {
+        QStringList faltam;
+        for (const ItemIndice &i : CatalogoIndice())
+            if (i.classe && !SecaoRegistrada(ClasseCriada(i.Classe())))
+                faltam << i.Classe();
+        QVERIFY2(faltam.isEmpty(), qPrintable(faltam.join(u", ")));
     }
 
     // The checks themselves: each finds the fault it is for, and the

@@ -6,7 +6,7 @@
 
 #include "apoio/mensagens_teste.h"
 
-#include "app/indice.h"
+#include "store/indice.h"
 
 #include <QTimer>
 #include "app/pendencias.h"
@@ -117,17 +117,17 @@ void TstJanelaPendencias::abrirLocal()
     QVERIFY(janela->tvIndice->currentItem());
     QCOMPARE(janela->tvIndice->currentItem()->text(0), QStringLiteral("Cadastro"));
     p.AbrirLocal(p.grade->model()->index(1, 1));
-    QCOMPARE(janela->tvIndice->currentItem()->text(0), kEntradaMembros);
+    QCOMPARE(janela->tvIndice->currentItem()->text(0), EntradaMembros());
     p.AbrirLocal(p.grade->model()->index(2, 1));
     QCOMPARE(janela->tvIndice->currentItem()->text(0), QStringLiteral("Subvenções Sociais"));
 }
 
 void TstJanelaPendencias::entradasExistemNoIndice()
 {
-    for (const QString &e : EntradasDoIndiceConhecidas()) {
+    for (const QString &c : ClassesDasPendencias()) {
         EntradaIndice entrada;
-        QVERIFY2(ProcurarEntradaIndice(e, &entrada), qPrintable(e));
-        QVERIFY2(!entrada.Grupo(), qPrintable(e));
+        QVERIFY2(ProcurarEntradaIndice(LegendaDaClasse(c), &entrada), qPrintable(c));
+        QVERIFY2(!entrada.Grupo(), qPrintable(c));
     }
 }
 

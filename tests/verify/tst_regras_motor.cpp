@@ -23,6 +23,7 @@ private slots:
 
     void ordemDoCatalogo();
     void catalogoBemFormado();
+    void todaRegraNomeiaCampo();
     void textosSemErroDeGrafia();
     void grupoPorLinha();
     void portaoFechado();
@@ -80,6 +81,37 @@ void TstRegrasMotor::catalogoBemFormado()
             QVERIFY2(AntesNoCatalogo(anterior, r.id), qPrintable(anterior + " " + r.id));
         anterior = r.id;
     }
+}
+
+// Every rule names the field that mends its pendencies: a column some
+// report table has (a misspelt one would leave the jump at the section's
+// first field), a list, an account row, or the section as a whole.
+void TstRegrasMotor::todaRegraNomeiaCampo()
+{
+    const QRegularExpression conta(QStringLiteral("^([0-9]{2}(\\.[0-9]{1,2})*\\.?)?$"));
+    QStringList falhas;
+    for (const Regra &r : Catalogo()) {
+        if (r.alvo.isEmpty()) {
+            falhas << r.id + QStringLiteral(": sem campo");
+        } else if (r.alvo == kCampoLista || r.alvo == kCampoSecao) {
+            continue;
+        } else if (r.alvo.startsWith(kCampoConta)) {
+            if (!conta.match(r.alvo.mid(kCampoConta.size())).hasMatch())
+                falhas << r.id + QStringLiteral(": conta ") + r.alvo;
+        } else {
+            bool existe = false;
+            for (const Tabela &t : Esquema::Tabelas())
+                existe = existe || (t.ehDaPrestacao() && t.coluna(r.alvo));
+            if (!existe)
+                falhas << r.id + QStringLiteral(": coluna ") + r.alvo;
+        }
+    }
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join(u'\n')));
+    // A rule over a list names the list or one of its columns, never the
+    // section as a whole.
+    for (const Regra &r : Catalogo())
+        if (r.cadaLinha)
+            QVERIFY2(r.alvo != kCampoSecao, qPrintable(r.id));
 }
 
 // The pendency texts are read on the screen and on paper: no misspelt

@@ -1,8 +1,12 @@
 // The blocks of the data print, in index order, and the code-to-text
-// mappings they print through.
+// mappings they print through. The print index is the printout's own table
+// of contents (its numbering and headings are what the printout shows); a
+// block listed on the same terms as its section's index entry takes the
+// entry's condition from the index catalogue.
 
 #include "print/dados/impressao_dados.h"
 
+#include "store/indice.h"
 #include "text/texto.h"
 
 namespace {
@@ -123,6 +127,23 @@ EntradaImpressao listadaSe(EntradaImpressao x, F f)
     return x;
 }
 
+// Listed when the report's index lists the entry of this section.
+auto comoNoIndice(const char *classe)
+{
+    const ItemIndice *item = ItemDaClasse(QString::fromLatin1(classe));
+    Q_ASSERT(item);
+    const CondicaoIndice condicao = item ? item->condicao : CondicaoIndice::Sempre;
+    return [condicao](const ContextoImpressao &c) {
+        CondicoesIndice i;
+        i.Ano = c.Ano;
+        i.UFSede = c.UFSede;
+        i.IdUFEstado = c.IdUFEstado;
+        i.Classificacao = c.Classificacao;
+        i.Empregados = c.Empregados;
+        return CondicaoAtendida(condicao, i);
+    };
+}
+
 QString captacaoAplicacao(const DadosTabelas &d, const ContextoImpressao &c, bool percentual)
 {
     const Linha &l = cad(d);
@@ -162,7 +183,7 @@ QList<EntradaImpressao> montar()
                               tx("Caixa Postal", "EPUFCaixaPostal"), tx("CEP da Caixa Postal", "EPUFCEPCaixaPostal"),
                               tx("Estado da Caixa Postal", "EPCPEstado"), tx("Telefone", "EPUFTelefone"),
                               tx("Fax", "EPUFFax"), tx("CNPJ", "EPUFCNPJ")})}),
-                   [](const ContextoImpressao &c) { return c.UFSede != c.IdUFEstado; });
+                   comoNoIndice("TscfEnderecoPrincipalUF"));
     v << e("1.3.", "Outros Endereços", 2,
            {lista("qOutrosEnderecos",
                   {tx("Logradouro", "Logradouro"), tx("Número", "Numero"), tx("Complemento", "Complemento"),
@@ -202,6 +223,7 @@ QList<EntradaImpressao> montar()
                               tx("Data da última eleição", "DataUltimaEleicao"),
                               mp("Contribuição associativa", "ContribuicaoAssociativa", SimNao()),
                               vl("Valor da contribuição (R$)", "CAValor"), tx("Periodicidade", "CAPeriodicidade")})}),
+                   // Unlike the index, a religious organisation's is printed too.
                    [](const ContextoImpressao &c) { return c.Classificacao > 1; });
     v << e("1.6.", "Identificação", 2,
            {campos("qDadosCadastrais",
@@ -453,7 +475,7 @@ QList<EntradaImpressao> montar()
            questaoELista("Realizou doações", "TemDoacoes", "qDoacoes",
                          {tx("Destinatário", "Destinatario"), tx("CPF/CNPJ", "Cnpj"), vl("Valor (R$)", "Valor")}));
 
-    auto comEmpregados = [](const ContextoImpressao &c) { return c.Empregados > 0; };
+    const auto comEmpregados = comoNoIndice("TscfRecursosHumanos");
     v << listadaSe(grupo("6.", "Informações Sociais", 1), comEmpregados);
     {
         ParteBloco rh;

@@ -1,5 +1,6 @@
 #include "sections/financial/financiamento.h"
 
+#include "store/indice.h"
 #include "text/texto.h"
 
 #include <QCheckBox>
@@ -110,7 +111,7 @@ QList<DefFinanciamento> declarar()
     // --- public funding -------------------------------------------------------------
     DefFinanciamento d;
     d.classe = QStringLiteral("TscfFinanciamentoAuxilios");
-    d.titulo = QStringLiteral("Auxílios e Contribuições");
+    d.titulo = LegendaDaClasse(d.classe);
     d.tabela = QStringLiteral("FinanciamentoAuxilios");
     d.colunaResposta = QStringLiteral("TemAuxilios");
     d.pergunta = QStringLiteral("A Organização recebeu, no ano-base, Auxílios ou Contribuições?");
@@ -130,7 +131,7 @@ QList<DefFinanciamento> declarar()
 
     d = {};
     d.classe = QStringLiteral("TscfFinanciamentoSubvencoes");
-    d.titulo = QStringLiteral("Subvenções Sociais");
+    d.titulo = LegendaDaClasse(d.classe);
     d.tabela = QStringLiteral("FinanciamentoSubvencoes");
     d.colunaResposta = QStringLiteral("TemSubvencoes");
     d.pergunta = QStringLiteral("A Organização recebeu, no ano-base, Subvenções Sociais?");
@@ -152,7 +153,7 @@ QList<DefFinanciamento> declarar()
 
     d = {};
     d.classe = QStringLiteral("TscfFinanciamentoConvenios");
-    d.titulo = QStringLiteral("Convênios, Acordos ou Ajustes");
+    d.titulo = LegendaDaClasse(d.classe);
     d.tabela = QStringLiteral("FinanciamentoConvenio");
     d.colunaResposta = QStringLiteral("TemConvenios");
     d.pergunta = QStringLiteral("A Organização manteve, no ano-base, Convênios, Acordos ou Ajustes com Órgãos da "
@@ -180,7 +181,7 @@ QList<DefFinanciamento> declarar()
 
     d = {};
     d.classe = QStringLiteral("TscfFinanciamentoContratosGestao");
-    d.titulo = QStringLiteral("Contratos de Gestão");
+    d.titulo = LegendaDaClasse(d.classe);
     d.tabela = QStringLiteral("FinanciamentoGestao");
     d.colunaResposta = QStringLiteral("TemContratosGestao");
     d.pergunta = QStringLiteral("A Organização manteve, no ano-base, Contratos de Gestão?");
@@ -195,7 +196,7 @@ QList<DefFinanciamento> declarar()
 
     d = {};
     d.classe = QStringLiteral("TscfFinanciamentoParcerias");
-    d.titulo = QStringLiteral("Termos de Parceria");
+    d.titulo = LegendaDaClasse(d.classe);
     d.tabela = QStringLiteral("FinanciamentoParceria");
     d.colunaResposta = QStringLiteral("TemParcerias");
     d.pergunta = QStringLiteral("A Organização manteve, no ano-base, Termos de  Parcerias?");
@@ -211,7 +212,7 @@ QList<DefFinanciamento> declarar()
 
     d = {};
     d.classe = QStringLiteral("TscfFinanciamentosContratos");
-    d.titulo = QStringLiteral("Contratos");
+    d.titulo = LegendaDaClasse(d.classe);
     d.tabela = QStringLiteral("FinanciamentoContratos");
     d.colunaResposta = QStringLiteral("TemContratos");
     d.pergunta = QStringLiteral("A Organização manteve Contratos, no ano-base, com órgão da administração pública "
@@ -227,7 +228,7 @@ QList<DefFinanciamento> declarar()
 
     d = {};
     d.classe = QStringLiteral("TscfFinanciamentoFomento");
-    d.titulo = QStringLiteral("Termos de Fomento");
+    d.titulo = LegendaDaClasse(d.classe);
     d.tabela = QStringLiteral("FinanciamentoFomento");
     d.colunaResposta = QStringLiteral("TemFomento");
     d.pergunta = QStringLiteral("A Organização manteve, no ano-base, Termos de fomento com Órgãos da Administração "
@@ -239,7 +240,7 @@ QList<DefFinanciamento> declarar()
     add(d);
 
     d.classe = QStringLiteral("TscfFinanciamentoColaboracao");
-    d.titulo = QStringLiteral("Termos de Colaboração");
+    d.titulo = LegendaDaClasse(d.classe);
     d.tabela = QStringLiteral("FINANCIAMENTOCOLABORACAO");
     d.colunaResposta = QStringLiteral("TemColaboracao");
     d.pergunta = QStringLiteral("A Organização manteve, no ano-base, Termos de Colaboração com Órgãos da "
@@ -248,7 +249,7 @@ QList<DefFinanciamento> declarar()
     add(d);
 
     d.classe = QStringLiteral("TscfFinanciamentoAcordoColaboracao");
-    d.titulo = QStringLiteral("Acordos de Cooperação");
+    d.titulo = LegendaDaClasse(d.classe);
     d.tabela = QStringLiteral("FINANCIAMENTOACORCOLAB");
     d.colunaResposta = QStringLiteral("TemAcordoColab");
     d.pergunta = QStringLiteral("A Organização manteve, no ano-base, Acordos de Cooperação com Órgãos da "
@@ -265,7 +266,7 @@ QList<DefFinanciamento> declarar()
     d = {};
     d.aoResponderNao = AoResponderNao::ManterLinhas;
     d.classe = QStringLiteral("TscfMantenedores");
-    d.titulo = QStringLiteral("Mantenedores da Instituição");
+    d.titulo = LegendaDaClasse(d.classe);
     d.tabela = QStringLiteral("OutrasMantenedores");
     d.colunaResposta = QStringLiteral("TemMantenedores");
     d.pergunta = QStringLiteral("A Organização recebeu recursos de Mantenedores no exercício?");
@@ -311,7 +312,7 @@ QList<DefFinanciamento> declarar()
     add(d);
 
     d.classe = QStringLiteral("TscfImportacoes");
-    d.titulo = QStringLiteral("Importações");
+    d.titulo = LegendaDaClasse(d.classe);
     d.tabela = QStringLiteral("OutrasImportacoes");
     d.colunaResposta = QStringLiteral("TemImportacoes");
     d.pergunta = QStringLiteral("A Organização realizou Importações no ano-base?");
@@ -331,7 +332,7 @@ QList<DefFinanciamento> declarar()
     add(d);
 
     d.classe = QStringLiteral("TscfExportacoes");
-    d.titulo = QStringLiteral("Exportações");
+    d.titulo = LegendaDaClasse(d.classe);
     d.tabela = QStringLiteral("OutrasExportacoes");
     d.colunaResposta = QStringLiteral("TemExportacoes");
     d.pergunta = QStringLiteral("A Organização efetuou Exportações no ano-base?");

@@ -5,6 +5,7 @@
 #include "sections/financial/financiamento.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "store/indice.h"
 #include "text/texto.h"
 
 #include <QEvent>
@@ -219,7 +220,7 @@ class TscfNotasExplicativas : public TSecaoFormulario
 {
 public:
     explicit TscfNotasExplicativas(QWidget *pai)
-        : TSecaoFormulario(QStringLiteral("Notas Explicativas da Administração às Demonstrações Contábeis"),
+        : TSecaoFormulario(LegendaDaClasse("TscfNotasExplicativas"),
                            QStringLiteral("DadosBalanco"), gruposNotas(), {}, false, pai)
     {
         setObjectName(QStringLiteral("scfNotasExplicativas"));
@@ -233,7 +234,7 @@ class TscfPlanoContas : public TSecaoFormulario
 {
 public:
     explicit TscfPlanoContas(QWidget *pai)
-        : TSecaoFormulario(QStringLiteral("Plano de Contas da Organização"), QStringLiteral("DadosOutros"),
+        : TSecaoFormulario(LegendaDaClasse("TscfPlanoContas"), QStringLiteral("DadosOutros"),
                            gruposPlanoContas(), {}, false, pai)
     {
         setObjectName(QStringLiteral("scfPlanoContas"));
@@ -287,7 +288,7 @@ void TscfPorte::aoAlterar(const QString &campo, const QVariant &valor)
 // --- TscfOrcamento ------------------------------------------------------------------------
 
 TscfOrcamento::TscfOrcamento(QWidget *parent)
-    : TSecaoFormulario(QStringLiteral("Orçamento"), QStringLiteral("DadosOutros"), gruposOrcamento(), {}, false, parent)
+    : TSecaoFormulario(LegendaDaClasse("TscfOrcamento"), QStringLiteral("DadosOutros"), gruposOrcamento(), {}, false, parent)
 {
     setObjectName(QStringLiteral("scfOrcamento"));
 }

@@ -5,6 +5,7 @@
 
 #include "store/banco.h"
 #include "store/dados.h"
+#include "store/indice.h"
 #include "store/schema.h"
 
 #include <QHBoxLayout>
@@ -21,10 +22,10 @@ QString s(const char *t)
 }
 
 struct Lista {
-    const char *tabela, *titulo, *pergunta, *respostas, *resposta, *data, *dataGrade, *transferir;
+    const char *tabela, *classe, *pergunta, *respostas, *resposta, *data, *dataGrade, *transferir;
 };
 const Lista kRe{"OutrasAcoesJudiciais",
-                "Ações Judiciais ou Processos Administrativos em que a Organização é Ré",
+                "TscfAcoesJudiciais",
                 "A Organização é RÉ em processos judiciais ou administrativos no exercício?",
                 "DadosCadastrais",
                 "TemAcoesJudiciais",
@@ -32,7 +33,7 @@ const Lista kRe{"OutrasAcoesJudiciais",
                 "Data Autuação",
                 "Transferir para Ações-Autor"};
 const Lista kAutora{"OutrasAcoesJudiciais2",
-                    "Ações Judiciais ou Processos Administrativos em que a Organização é Autora",
+                    "TscfAcoesJudiciais2",
                     "A Organização é AUTORA em processos judiciais ou administrativos no exercício?",
                     "DadosOutros2",
                     "TemAcoesJudiciais2",
@@ -100,7 +101,7 @@ DefGrade gradeAcoes(const Lista &l, bool re)
 } // namespace
 
 TscfAcoesJudiciais::TscfAcoesJudiciais(bool re, QWidget *parent)
-    : TSecaoLista(s((re ? kRe : kAutora).titulo), QString::fromLatin1((re ? kRe : kAutora).tabela),
+    : TSecaoLista(LegendaDaClasse((re ? kRe : kAutora).classe), QString::fromLatin1((re ? kRe : kAutora).tabela),
                   gradeAcoes(re ? kRe : kAutora, re), parent),
       re_(re)
 {

@@ -2,6 +2,7 @@
 
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "store/indice.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -74,7 +75,7 @@ QList<RegraCampo> regrasCadastro()
 } // namespace
 
 TscfCadastro::TscfCadastro(QWidget *parent)
-    : TSecaoCadastro(QStringLiteral("Cadastro"), QStringLiteral("DadosCadastrais"), gruposCadastro(),
+    : TSecaoCadastro(LegendaDaClasse("TscfCadastro"), QStringLiteral("DadosCadastrais"), gruposCadastro(),
                      regrasCadastro(), true, parent, {QStringLiteral("ClassificacaoAntiga")})
 {
     setObjectName(QStringLiteral("scfCadastro"));
@@ -187,7 +188,7 @@ QList<DefGrupo> gruposEPUF()
 } // namespace
 
 TscfEnderecoPrincipalUF::TscfEnderecoPrincipalUF(QWidget *parent)
-    : TSecaoCadastro(QStringLiteral("Endereço Principal neste Estado"), QStringLiteral("DadosCadastrais"),
+    : TSecaoCadastro(LegendaDaClasse("TscfEnderecoPrincipalUF"), QStringLiteral("DadosCadastrais"),
                      gruposEPUF(), {RegraMunicipio(kEPUF)}, true, parent, {QStringLiteral("SedeUF")})
 {
     setObjectName(QStringLiteral("scfEnderecoPrincipalUF"));
@@ -259,7 +260,7 @@ QString textoDe(const QString &sql, const QVariant &codigo)
 TscfOutrosEnderecos::TscfOutrosEnderecos(QWidget *parent) : TCustomZelpaChildForm(parent)
 {
     setObjectName(QStringLiteral("scfOutrosEnderecos"));
-    DefinirTitulo(QStringLiteral("Outros Endereços"));
+    DefinirTitulo(LegendaDaClasse("TscfOutrosEnderecos"));
     enderecos_ = new TabelaCache(QStringLiteral("OutrosEnderecos"), ColunasDe(gruposOutroEndereco()), this);
     respostas_ = new TabelaCache(QStringLiteral("DadosCadastrais"), ColunasDe(gruposPerguntasEnderecos()), this);
     // The address rows are saved first, then the answers.
@@ -349,7 +350,7 @@ QList<DefGrupo> gruposQuadro()
 } // namespace
 
 TscfQuadroAssociativo::TscfQuadroAssociativo(QWidget *parent)
-    : TSecaoCadastro(QStringLiteral("Quadro Associativo"), QStringLiteral("DadosOutros"), gruposQuadro(),
+    : TSecaoCadastro(LegendaDaClasse("TscfQuadroAssociativo"), QStringLiteral("DadosOutros"), gruposQuadro(),
                      {{QStringLiteral("ContribuicaoAssociativa"), [](const QVariant &v) { return EhIgual(v, 1); },
                        {QStringLiteral("pnContribuicao")}, false}},
                      false, parent)
@@ -384,7 +385,7 @@ QList<DefGrupo> gruposEstatuto()
 } // namespace
 
 TscfEstatutosRegimento::TscfEstatutosRegimento(QWidget *parent)
-    : TSecaoCadastro(QStringLiteral("Estatuto e Regimento Interno"), QStringLiteral("DadosCadastrais"),
+    : TSecaoCadastro(LegendaDaClasse("TscfEstatutosRegimento"), QStringLiteral("DadosCadastrais"),
                      gruposEstatuto(),
                      {{QStringLiteral("RegimentoInterno"), [](const QVariant &v) { return EhIgual(v, 1); },
                        {QStringLiteral("RINumeroReformas"), QStringLiteral("RIDataUltimaReforma"),
@@ -421,7 +422,7 @@ QList<DefGrupo> gruposRepresentante()
 } // namespace
 
 TscfRepresentanteLegal::TscfRepresentanteLegal(QWidget *parent)
-    : TSecaoCadastro(QStringLiteral("Representante Legal da Organização"), QStringLiteral("DadosCadastrais"),
+    : TSecaoCadastro(LegendaDaClasse("TscfRepresentanteLegal"), QStringLiteral("DadosCadastrais"),
                      gruposRepresentante(), {RegraMunicipio(kRL)}, false, parent)
 {
     setObjectName(QStringLiteral("scfRepresentanteLegal"));

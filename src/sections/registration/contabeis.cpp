@@ -4,6 +4,7 @@
 #include "sections/registration/gestao.h"
 
 #include "store/configuracao.h"
+#include "store/indice.h"
 
 #include <QSqlQuery>
 
@@ -39,7 +40,7 @@ RegraCampo mostrarQuando(const QString &campo, int valor, const QStringList &alv
 
 TscfResponsavelDemonstrativos::TscfResponsavelDemonstrativos(QWidget *parent)
     : TSecaoFormulario(
-          s("Profissional de Contabilidade Responsável pelas Informações das Demonstrações Contábeis"),
+          LegendaDaClasse("TscfResponsavelDemonstrativos"),
           QStringLiteral("DadosBalanco"),
           {{QStringLiteral("gbResponsavel"), s(" Responsável pelas Informações dos Demonstrativos Contábeis"),
             {texto(QStringLiteral("CRNome"), s("Nome do Profissional de Contabilidade")),
@@ -60,7 +61,7 @@ TscfResponsavelDemonstrativos::TscfResponsavelDemonstrativos(QWidget *parent)
 
 TscfInformacoesBalanco::TscfInformacoesBalanco(QWidget *parent)
     : TSecaoFormulario(
-          s("Informações Demonstrações Contábeis"), QStringLiteral("DadosBalanco"),
+          LegendaDaClasse("TscfInformacoesBalanco"), QStringLiteral("DadosBalanco"),
           {{QStringLiteral("gbRegistro"), s(" Registro das Demonstrações Contábeis"),
             {opcoes(QStringLiteral("FormaRegistro"), s("Forma de Registro em  Cartório"),
                     {{s("Livro Próprio"), 1}, {s("Autenticação de Livro Digital Contábil"), 2}, {s("Sem Registro"), 3}})}},
@@ -109,7 +110,7 @@ TscfInformacoesBalanco::TscfInformacoesBalanco(QWidget *parent)
 
 TscfAuditoria::TscfAuditoria(QWidget *parent)
     : TSecaoFormulario(
-          QStringLiteral("Auditorias"), QStringLiteral("DadosOutros"),
+          LegendaDaClasse("TscfAuditoria"), QStringLiteral("DadosOutros"),
           {{QStringLiteral("gbPergunta"), QString(),
             {opcoes(QStringLiteral("Auditoria"),
                     s("A Organização tem suas Demonstrações Contábeis verificadas por auditores externos "
@@ -176,7 +177,7 @@ DefCampo escolha(const QString &coluna, const QString &rotulo, const QList<Opcao
 
 TscfPareceres::TscfPareceres(QWidget *parent)
     : TSecaoFormulario(
-          QStringLiteral("Pareceres"), QStringLiteral("DadosBalanco"),
+          LegendaDaClasse("TscfPareceres"), QStringLiteral("DadosBalanco"),
           {{QStringLiteral("gbAuditoria"), s("Opinião da Auditoria"),
             {escolha(QStringLiteral("ParecerAEAprovacao"), s("Opinião da Auditoria"), opinioesAuditoria()),
              anexo(QStringLiteral("ParecerAEpdf"),

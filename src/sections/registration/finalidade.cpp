@@ -5,6 +5,7 @@
 
 #include "app/acessibilidade.h"
 #include "store/dados.h"
+#include "store/indice.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -43,7 +44,7 @@ QListWidgetItem *itemArea(const QString &id, const QString &nome, bool recuo)
 
 TscfFinalidade::TscfFinalidade(QWidget *parent)
     : TSecaoFormulario(
-          s("Propósito e Finalidade"), QStringLiteral("DadosCadastrais"),
+          LegendaDaClasse("TscfFinalidade"), QStringLiteral("DadosCadastrais"),
           {{QStringLiteral("gbMissao"), QString(),
             {[] {
                  DefCampo c = campo(QStringLiteral("Missao"), s("Propósito da Organização"), TipoCampo::Memo);
@@ -282,7 +283,7 @@ QList<RegraCampo> regrasRegistros()
 } // namespace
 
 TscfRegistros::TscfRegistros(QWidget *parent)
-    : TSecaoFormulario(QStringLiteral("Registros"), QStringLiteral("DadosCadastrais"), gruposRegistros(),
+    : TSecaoFormulario(LegendaDaClasse("TscfRegistros"), QStringLiteral("DadosCadastrais"), gruposRegistros(),
                        regrasRegistros(), true, parent,
                        {QStringLiteral("CredenciamentoMEC"), QStringLiteral("CredenciamentoMCT"), QStringLiteral("CNAS"),
                         QStringLiteral("Rouanet"), QStringLiteral("ModalidadePRONAC"), QStringLiteral("ModalidadeFNC"),

@@ -6,6 +6,7 @@
 #include "print/rtf.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "store/indice.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,7 @@ TscfAtividadesLivre::TscfAtividadesLivre(QWidget *parent)
                 DefCampo c = anexoPdf(QStringLiteral("AtividadesPDF"),
                                       s("O relatório de atividades deve ser informado no formato PDF. O tamanho "
                                         "máximo aceito é de 5mb."),
-                                      15000000, s("Relatório de Atividades"));
+                                      15000000, LegendaDaClasse("TscfAtividadesLivre"));
                 c.legendaAnexar = QStringLiteral("anexar PDF");
                 c.legendaVer = QStringLiteral("visualizar PDF");
                 c.legendaExcluir = QStringLiteral("excluir PDF");
@@ -74,7 +75,7 @@ void TscfAtividadesLivre::AbrirDados(int idPrestacao)
 
 TscfResponsavelPreenchimento::TscfResponsavelPreenchimento(QWidget *parent)
     : TSecaoFormulario(
-          s("Responsável pelo Preenchimento"), QStringLiteral("DadosCadastrais"),
+          LegendaDaClasse("TscfResponsavelPreenchimento"), QStringLiteral("DadosCadastrais"),
           {{QStringLiteral("gbResponsavel"),
             s(" Identificação do Responsável pelo preenchimento e/ou pela centralização das informações desta PC "),
             {texto(QStringLiteral("NomeResponsavelInformacao"), s("Nome do Responsável")),
@@ -88,7 +89,7 @@ TscfResponsavelPreenchimento::TscfResponsavelPreenchimento(QWidget *parent)
 
 TscfObservacoes::TscfObservacoes(QWidget *parent)
     : TSecaoFormulario(
-          s("Observações, Comentários ou Explicações"), QStringLiteral("DadosOutros"),
+          LegendaDaClasse("TscfObservacoes"), QStringLiteral("DadosOutros"),
           {{QStringLiteral("gbObservacoes"), QString(),
             {[] {
                  DefCampo c = campo(QStringLiteral("Observacoes"), QString(), TipoCampo::MemoRtf);
@@ -175,19 +176,19 @@ TSecaoTextoEstado::TSecaoTextoEstado(const QString &titulo, const QString &colun
 }
 
 TscfApresentacao::TscfApresentacao(QWidget *parent)
-    : TSecaoTextoEstado(s("Apresentação do ZELPA"), QStringLiteral("APRESENTACAO"), parent)
+    : TSecaoTextoEstado(LegendaDaClasse("TscfApresentacao"), QStringLiteral("APRESENTACAO"), parent)
 {
     setObjectName(QStringLiteral("scfApresentacao"));
 }
 
 TscfManuaEstado::TscfManuaEstado(QWidget *parent)
-    : TSecaoTextoEstado(QStringLiteral("Como fazer a entrega da PC"), QStringLiteral("MANUAL_ESTADO"), parent)
+    : TSecaoTextoEstado(LegendaDaClasse("TscfManualEstado"), QStringLiteral("MANUAL_ESTADO"), parent)
 {
     setObjectName(QStringLiteral("scfManuaEstado"));
 }
 
 TscfAnoBasePrestContas::TscfAnoBasePrestContas(QWidget *parent)
-    : TSecaoTextoEstado(s("Iniciando a prestação de contas do ano-base"), QStringLiteral("ANO_BASE"), parent)
+    : TSecaoTextoEstado(LegendaDaClasse("TscfAnoBasePrestContas"), QStringLiteral("ANO_BASE"), parent)
 {
     setObjectName(QStringLiteral("scfAnoBasePrestContas"));
 }

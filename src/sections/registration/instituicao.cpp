@@ -7,6 +7,7 @@
 #include "app/acessibilidade.h"
 
 #include "store/dados.h"
+#include "store/indice.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -89,7 +90,7 @@ QList<DefGrupo> gruposInstituicao()
 } // namespace
 
 TscfInstituicao::TscfInstituicao(QWidget *parent)
-    : TSecaoFormulario(s("Instituição"), QStringLiteral("DadosCadastrais"), gruposInstituicao(), {}, true, parent,
+    : TSecaoFormulario(LegendaDaClasse("TscfInstituicao"), QStringLiteral("DadosCadastrais"), gruposInstituicao(), {}, true, parent,
                        {QStringLiteral("Direito"), QStringLiteral("ClassificacaoSociedade"),
                         QStringLiteral("NomesInstituidores"), QStringLiteral("DotacaoInicial")})
 {
@@ -582,7 +583,7 @@ QString TFEscolheCNAE::CodigoEscolhido() const
 }
 
 TscfIdentificacao::TscfIdentificacao(QWidget *parent)
-    : TSecaoFormulario(s("Identificação"), QStringLiteral("DadosCadastrais"),
+    : TSecaoFormulario(LegendaDaClasse("TscfIdentificacao"), QStringLiteral("DadosCadastrais"),
                        gruposIdentificacao(this, Prestacao().AnoPrestacao), {}, true, parent)
 {
     setObjectName(QStringLiteral("scfIdentificacao"));

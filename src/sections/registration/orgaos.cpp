@@ -7,6 +7,7 @@
 
 #include "app/utilitarios_ui.h"
 #include "store/dados.h"
+#include "store/indice.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -94,7 +95,7 @@ QList<DefGrupo> gruposOrgaos()
 } // namespace
 
 TscfInformacoesOrgaos::TscfInformacoesOrgaos(QWidget *parent)
-    : TSecaoFormulario(s("Informações Sobre os Órgãos da Organização"), QStringLiteral("DadosOrgaosGestao"),
+    : TSecaoFormulario(LegendaDaClasse("TscfInformacoesOrgaos"), QStringLiteral("DadosOrgaosGestao"),
                        gruposOrgaos(), {}, true, parent,
                        {QStringLiteral("ODFormaEleicao"), QStringLiteral("OGFormaEleicao"),
                         QStringLiteral("OCIFormaEleicao")})
@@ -138,7 +139,7 @@ void TscfInformacoesOrgaos::GravarDados()
 
 TscfGovernanca::TscfGovernanca(QWidget *parent)
     : TSecaoFormulario(
-          s("Gestão e Governança"), QStringLiteral("DadosOutros2"),
+          LegendaDaClasse("TscfGovernanca"), QStringLiteral("DadosOutros2"),
           [] {
               const QList<QPair<const char *, const char *>> q = {
                   {"PrevConselho", "No estatuto da organização há a previsão do Conselho Independente?"},
@@ -373,7 +374,7 @@ void TdlgEdicaoMembro::closeEvent(QCloseEvent *e)
 TscfMembrosOrgaos::TscfMembrosOrgaos(QWidget *parent) : TCustomZelpaChildForm(parent)
 {
     setObjectName(QStringLiteral("scfMembrosOrgaos"));
-    DefinirTitulo(s("Informações dos Integrantes/Membros da Organização"));
+    DefinirTitulo(LegendaDaClasse("TscfMembrosOrgaos"));
     lista_ = TabelaCache::Leitura(QStringLiteral("SELECT IdPessoa, IdPrestacao, Nome, Orgao, Cargo, Estado FROM "
                                                  "DadosMembros WHERE IdPrestacao = :IdPrestacao ORDER BY Nome"),
                                   {}, this);

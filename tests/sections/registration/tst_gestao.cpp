@@ -7,7 +7,7 @@
 #include "app/apoio_secao.h"
 #include "app/declaracao.h"
 #include "app/grade.h"
-#include "app/indice.h"
+#include "store/indice.h"
 #include "app/principal.h"
 #include "app/visualizador_pdf.h"
 #include "print/rtf.h"

@@ -1,11 +1,17 @@
 #pragma once
-// The report index: the fixed list of entries, the per-report conditions
-// that leave entries out, and the nesting of the list into a tree. Kept free
-// of widgets so the index of any report can be computed and checked alone.
+// The report index: the catalogue of its entries, the per-report conditions
+// that leave entries out, and the nesting of the list into a tree. Every
+// reader of an entry (the main window and the section factory, the sections'
+// titles, the pendencies' index entries, the statements, the data print, the
+// command line) reads it here: a section's caption is written only in the
+// catalogue.
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <span>
 
 // What the entry conditions read about the open report.
 struct CondicoesIndice {
@@ -19,6 +25,48 @@ struct CondicoesIndice {
     // From the report context and the data module.
     static CondicoesIndice Atuais();
 };
+
+// When an entry is in a report's index.
+enum class CondicaoIndice : unsigned char {
+    Sempre,
+    SedeForaDoEstado,     // head office outside the configured state
+    Associacao,           // classification 2
+    Apos2018,             // base year after 2018
+    Ate2011,              // base year 2011 or earlier
+    Apos2008,             // base year after 2008
+    Antes2014,            // base year before 2014
+    ComEmpregados,        // employees declared
+    ComVoluntarios,       // volunteers declared
+};
+bool CondicaoAtendida(CondicaoIndice condicao, const CondicoesIndice &c);
+
+// One entry of the catalogue.
+struct ItemIndice {
+    int nivel;                      // depth in the tree
+    const char *codigo;             // informative ("3.1.1."); two entries may share one
+    const char *legenda;            // caption, unique (kept as the list has it: may carry blanks)
+    const char *classe;             // section class shown; nullptr for a group
+    int icone;                      // 0 group (folder), 1 page
+    const char *ancora;             // the manuals' anchor (help keyword); empty for a group
+    CondicaoIndice condicao = CondicaoIndice::Sempre;
+    const char *contas = nullptr;   // a statement's account prefixes, ';' between; nullptr: none
+
+    QString Legenda() const;        // trimmed
+    QString Classe() const;         // empty for a group
+    QStringList Contas() const;
+    QString Linha() const;          // as a line of the list (see EntradaIndice)
+};
+
+// Every entry, in index order.
+std::span<const ItemIndice> CatalogoIndice();
+// The entry that shows this section class; nullptr when none does.
+const ItemIndice *ItemDaClasse(const QString &classe);
+// The entry of this code; a code without its closing dot ("3.1.1") finds the
+// entry with it when no entry has it exactly. nullptr when none.
+const ItemIndice *ItemDoCodigo(const QString &codigo);
+// The caption of the entry that shows this section class; empty when none.
+QString LegendaDaClasse(const QString &classe);
+QString LegendaDaClasse(const char *classe);
 
 // One entry: a line "<blanks>code ;caption;class;icon;help" of the list.
 struct EntradaIndice {

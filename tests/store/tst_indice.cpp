@@ -1,7 +1,10 @@
 // The report index: which entries a report gets, and how the list nests.
 
-#include "app/indice.h"
+#include "store/indice.h"
+#include "store/totais.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -55,6 +58,11 @@ private slots:
     void imagens();
     void procurarPorTitulo();
     void classesDoIndice();
+    void itemDoCodigo_data();
+    void itemDoCodigo();
+    void demonstrativosDoCatalogo();
+    void legendaNumSoLugar();
+    void legendasUnicas();
 };
 
 // Entries that depend on the base year: in the list (true) or not (false).
@@ -267,6 +275,117 @@ void TstIndice::classesDoIndice()
     QCOMPARE(ClasseCriada(QStringLiteral("TscfManualEstado")), QStringLiteral("TscfManuaEstado"));
     QCOMPARE(ClasseCriada(QStringLiteral("TscfCadastro")), QStringLiteral("TscfCadastro"));
     QCOMPARE(c.removeDuplicates(), 0);
+}
+
+void TstIndice::itemDoCodigo_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("legenda");   // empty: no entry
+    // "3.1" and "3.1." are two entries: the exact code wins.
+    QTest::newRow("exato sem ponto") << "3.1" << "Tributos abrangidos pela Imunidade ou Isenção Tributária";
+    QTest::newRow("exato com ponto") << "3.1." << "Demonstrações Contábeis";
+    QTest::newRow("sem o ponto final") << "3.1.1" << "Ativo";
+    QTest::newRow("sem ponto no catálogo") << "3.3.1" << "Composição Analítica do Ativo Não Circulante";
+    QTest::newRow("desconhecido") << "3.1.1.1" << "";
+    QTest::newRow("vazio") << "" << "";
+}
+
+void TstIndice::itemDoCodigo()
+{
+    QFETCH(QString, codigo);
+    QFETCH(QString, legenda);
+    const ItemIndice *i = ItemDoCodigo(codigo);
+    QCOMPARE(i ? i->Legenda() : QString(), legenda);
+}
+
+// The statement screens take class, caption and accounts from their index
+// entry: every entry with accounts is a statement, and each statement shown
+// from the index has the entry's class and accounts.
+void TstIndice::demonstrativosDoCatalogo()
+{
+    int comContas = 0;
+    for (const ItemIndice &i : CatalogoIndice()) {
+        if (!i.contas)
+            continue;
+        ++comContas;
+        const MembroDemonstrativo *m = MembroPorClasse(i.Classe());
+        QVERIFY2(m, i.classe);
+        QCOMPARE(m->prefixos, i.Contas());
+        QCOMPARE(ItemDoCodigo(m->indice), &i);
+    }
+    int doIndice = 0;
+    for (const MembroDemonstrativo &m : MembrosDemonstrativos()) {
+        if (m.indice.isEmpty())
+            continue;
+        ++doIndice;
+        const ItemIndice *i = ItemDoCodigo(m.indice);
+        QVERIFY2(i && i->contas, qPrintable(m.indice));
+        QCOMPARE(m.classe, i->Classe());
+        QVERIFY(!m.titulo.isEmpty());
+    }
+    QCOMPARE(doIndice, comContas);
+    // A form without a title of its own shows the entry's caption.
+    QCOMPARE(MembroPorIndice(QStringLiteral("3.1.5"))->titulo, QStringLiteral("Demonstração do Resultado do Período"));
+}
+
+// A section's caption is written once, in the catalogue: a source that
+// spells one out again would drift from the index. The files listed hold the
+// same words as other texts: the pendencies' fixed Tipo and Campo texts, the
+// data print's own table of contents, and column or group names of the
+// printouts and of the ECD file.
+void TstIndice::legendaNumSoLugar()
+{
+    const QString raiz = qEnvironmentVariable("ZELPA_TESTE_FONTE") + QStringLiteral("/../src");
+    const QStringList outrosTextos = {
+        QStringLiteral("store/indice.cpp"),           // the catalogue itself
+        QStringLiteral("verify/regras.h"),            // Tipo and Campo of the pendencies
+        QStringLiteral("verify/regras_a.cpp"),
+        QStringLiteral("verify/regras_b.cpp"),
+        QStringLiteral("verify/regras_c.cpp"),
+        QStringLiteral("verify/locais.cpp"),          // the Tipo texts it recognises
+        QStringLiteral("print/dados/catalogo_dados.cpp"),   // the data print's headings
+        QStringLiteral("print/pagina.cpp"),           // a printout's field label
+        QStringLiteral("rais/lista_rais.cpp"),
+        QStringLiteral("ecd/leitor_ecd.h"),           // the ECD's account groups
+        QStringLiteral("ecd/leitor_ecd.cpp"),
+    };
+    QStringList legendas;
+    for (const ItemIndice &i : CatalogoIndice())
+        if (i.classe)
+            legendas << i.Legenda();
+    QStringList achados;
+    QDirIterator it(raiz, {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.inc")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int arquivos = 0;
+    while (it.hasNext()) {
+        const QString caminho = it.next();
+        const QString relativo = QDir(raiz).relativeFilePath(caminho);
+        ++arquivos;
+        if (outrosTextos.contains(relativo))
+            continue;
+        QFile f(caminho);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(caminho));
+        const QString texto = QString::fromUtf8(f.readAll());
+        for (const QString &l : legendas)
+            if (texto.contains(u'"' + l + u'"'))
+                achados << relativo + QStringLiteral(": ") + l;
+    }
+    QVERIFY2(arquivos > 100, qPrintable(raiz));
+    QVERIFY2(achados.isEmpty(), qPrintable(achados.join(u'\n')));
+}
+
+// An entry is found by its caption (the tree, the pendencies, the command
+// line): two entries with one caption would open the first for both.
+void TstIndice::legendasUnicas()
+{
+    QStringList vistas;
+    for (const ItemIndice &i : CatalogoIndice()) {
+        QVERIFY2(!vistas.contains(i.Legenda()), i.legenda);
+        vistas << i.Legenda();
+        if (i.classe)
+            QCOMPARE(LegendaDaClasse(i.classe), i.Legenda());
+    }
+    QCOMPARE(LegendaDaClasse("TscfInexistente"), QString());
 }
 
 QTEST_GUILESS_MAIN(TstIndice)
