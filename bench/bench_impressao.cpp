@@ -12,7 +12,7 @@
 //   protocol's plain text drawn line by line.
 
 #include "print/carta.h"
-#include "print/lista_pendencias.h"
+#include "verify/lista_pendencias.h"
 #include "print/rtf.h"
 #include "store/banco.h"
 
