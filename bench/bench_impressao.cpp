@@ -11,10 +11,10 @@
 //   protocol laid out and written, against the filled letter's and the
 //   protocol's plain text drawn line by line.
 
-#include "print/carta.h"
-#include "print/lista_pendencias.h"
+#include "delivery/carta.h"
 #include "print/rtf.h"
 #include "store/banco.h"
+#include "verify/lista_pendencias.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

@@ -14,7 +14,7 @@
 //   bench_nova_carta [execucoes]   (default 11)
 
 #include "apoio_bench.h"
-#include "print/carta.h"
+#include "delivery/carta.h"
 #include "store/schema.h"
 
 #include <QCoreApplication>

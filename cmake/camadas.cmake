@@ -15,16 +15,17 @@ set(ZELPA_CAMADAS
   "rais                   zelpa_rais                  print,transfer"
   "verify                 zelpa_verify                ecd,rais"
   "print/dados            zelpa_impressao             verify"
+  "delivery               zelpa_entrega               verify"
   # The export titles report fields with the captions the data print uses.
   "admin/core             zelpa_admin_core            print/dados"
-  "app                    zelpa_app                   print/dados"
+  "app                    zelpa_app                   print/dados,delivery"
   "sections/registration  zelpa_sec_cadastro          app"
   "sections/statements    zelpa_sec_demonstrativos    app"
   "sections/financial     zelpa_sec_financeiro        app"
   "sections/rais          zelpa_sec_rais              app"
   "admin                  zelpa_admin                 app,admin/core"
   # the programs
-  "cli                    zelpa-cli                   print/dados,admin/core"
+  "cli                    zelpa-cli                   print/dados,admin/core,delivery"
   # zelpa-manual lays out the manuals; zelpa-capturas, beside it, takes
   # their pictures from the statement screens.
   "manual                 zelpa-manual                print,sections/statements"

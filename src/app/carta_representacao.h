@@ -3,7 +3,7 @@
 // read-only, and the reservations the user types; OK stores them and shows
 // the letter and then the delivery protocol in the print preview.
 
-#include "print/carta.h"
+#include "delivery/carta.h"
 
 #include <QDialog>
 

@@ -6,10 +6,10 @@
 #include "app/principal.h"
 #include "app/transferencias.h"
 #include "app/utilitarios_ui.h"
+#include "delivery/entrega.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
 #include "store/entregas.h"
-#include "verify/entrega.h"
 
 #include <QAction>
 #include <QApplication>

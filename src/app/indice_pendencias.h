@@ -3,7 +3,7 @@
 // entry shows its number of errors (red) and warnings, a group the sum of
 // the entries under it.
 
-#include "print/lista_pendencias.h"
+#include "verify/pendencias.h"
 
 #include <QList>
 #include <Qt>

@@ -7,7 +7,7 @@
 #include "app/salto.h"
 #include "app/secao.h"
 #include "app/utilitarios_ui.h"
-#include "print/lista_pendencias.h"
+#include "verify/lista_pendencias.h"
 #include "store/dados.h"
 #include "verify/locais.h"
 

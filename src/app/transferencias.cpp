@@ -7,6 +7,7 @@
 #include "app/utilitarios_ui.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "store/demonstrativos.h"
 #include "transfer/copia.h"
 
 #include <QApplication>

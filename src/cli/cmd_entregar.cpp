@@ -5,9 +5,9 @@
 // lists them and the exit code is 3.
 
 #include "cli/comandos.h"
-#include "print/carta.h"
+#include "delivery/carta.h"
+#include "delivery/entrega.h"
 #include "store/dados.h"
-#include "verify/entrega.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,10 +2,10 @@
 // delivery protocol, as a PDF file.
 
 #include "cli/comandos.h"
-#include "print/carta.h"
+#include "delivery/carta.h"
+#include "delivery/entrega.h"
 #include "store/dados.h"
 #include "store/entregas.h"
-#include "verify/entrega.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -3,6 +3,7 @@
 
 #include "cli/comandos.h"
 #include "store/dados.h"
+#include "store/demonstrativos.h"
 #include "transfer/copia.h"
 
 #include "text/mensagens.h"
@@ -75,7 +76,7 @@ int recalcular(const QStringList &args)
     if (args.size() != 1 || !LerInteiro(args[0], id))
         return Uso();
     QString erro;
-    if (!RecalcularTotais(Dados().db(), id, &erro))
+    if (!RecalcularDemonstrativos(Dados().db(), id, &erro))
         return Falhar(erro);
     return SaidaOk;
 }

@@ -4,7 +4,7 @@
 // occupation, education and the pay of each month), under the state's
 // emblem and prosecution bodies, with "Página x de y" at the foot.
 
-#include "print/lista_pendencias.h"
+#include "print/cabecalho_estado.h"
 #include "print/pagina.h"
 
 #include <QSqlDatabase>

@@ -2,6 +2,7 @@
 
 #include "store/banco.h"
 #include "store/dados.h"
+#include "store/prestacoes.h"
 #include "text/texto.h"
 
 #include <QSqlError>
@@ -178,4 +179,20 @@ bool RecalcularDemonstrativos(QSqlDatabase db, int idPrestacao, QString *erro, i
     if (gravadas)
         *gravadas = int(linhas.size() + r.espelhos.size());
     return true;
+}
+
+bool ApagarContasDemonstrativos(QSqlDatabase db, int idPrestacao, QString *erro)
+{
+    const auto ano = LerLinhas(db, QStringLiteral("SELECT Ano FROM Prestacoes WHERE IdPrestacao = :id"),
+                               {{QStringLiteral("id"), idPrestacao}}, erro);
+    if (ano.isEmpty()) {
+        if (erro && erro->isEmpty())
+            *erro = QStringLiteral("Prestação não encontrada.");
+        return false;
+    }
+    return EmTransacao(db, [&](QString *e) {
+        return Executar(db, QStringLiteral("DELETE FROM ContasDemonstrativos WHERE IdPrestacao = :IdPrestacao"),
+                        {{QStringLiteral("IdPrestacao"), idPrestacao}}, e)
+               && InserirContasDemonstrativos(db, idPrestacao, AnoPlanoContas(ano.first().value(0).toInt()), e);
+    }, erro);
 }

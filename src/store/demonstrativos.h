@@ -1,7 +1,8 @@
 #pragma once
 // The financial statements of a report in the working database: reading a
 // statement's rows (or all of them), writing a screen's changes with the
-// mirror amounts they produced, and recomputing every statement's totals.
+// mirror amounts they produced, recomputing every statement's totals, and
+// clearing them.
 //
 // A statement screen uses it like this:
 //   ContasDemonstrativos linhas;
@@ -60,3 +61,7 @@ QStringList ContasAlteradasDesde(QSqlDatabase db, int idPrestacao, const ContasD
 // A report without statement rows is left as it is. `gravadas` receives the
 // number of rows written.
 bool RecalcularDemonstrativos(QSqlDatabase db, int idPrestacao, QString *erro, int *gravadas = nullptr);
+
+// Deletes a report's statement accounts and re-creates them empty for its
+// plan year, in one transaction.
+bool ApagarContasDemonstrativos(QSqlDatabase db, int idPrestacao, QString *erro);

@@ -7,7 +7,6 @@
 #include "store/dados.h"
 #include "store/prestacoes.h"
 #include "store/schema.h"
-#include "store/demonstrativos.h"
 #include "store/totais.h"
 #include "text/texto.h"
 #include "transfer/arquivo_dpc.h"
@@ -1451,27 +1450,4 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
     if (modo == ModoRestauracao)
         RegistrarRestauracao(Programa().PastaDados, l.idDestino, QDate::currentDate());
     return l.idDestino;
-}
-
-// --- totals and clearing ----------------------------------------------------------------
-
-bool RecalcularTotais(QSqlDatabase db, int idPrestacao, QString *erro)
-{
-    return RecalcularDemonstrativos(db, idPrestacao, erro);
-}
-
-bool ApagarContasDemonstrativos(QSqlDatabase db, int idPrestacao, QString *erro)
-{
-    const auto ano = LerLinhas(db, QStringLiteral("SELECT Ano FROM Prestacoes WHERE IdPrestacao = :id"),
-                               {{QStringLiteral("id"), idPrestacao}}, erro);
-    if (ano.isEmpty()) {
-        if (erro && erro->isEmpty())
-            *erro = QStringLiteral("Prestação não encontrada.");
-        return false;
-    }
-    return EmTransacao(db, [&](QString *e) {
-        return Executar(db, QStringLiteral("DELETE FROM ContasDemonstrativos WHERE IdPrestacao = :IdPrestacao"),
-                        {{QStringLiteral("IdPrestacao"), idPrestacao}}, e)
-               && InserirContasDemonstrativos(db, idPrestacao, AnoPlanoContas(ano.first().value(0).toInt()), e);
-    }, erro);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Transfers of one report between the working database and an archive:
 // backup and delivery archives (written), restore and previous-year recovery
-// (read), the recomputation of statement totals and the clearing of
-// statements.
+// (read). The statements' totals and their clearing are the store's
+// (store/demonstrativos.h).
 //
 // Written archives hold the report as Paradox tables (the copy database)
 // plus Zelpa.sgn, packed by arquivo_dpc. Reading unpacks into the work
@@ -64,14 +64,6 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
 // Resultado.txt.
 int LerArquivo(int modo, const QString &arquivo, QString *erro,
                const ProgressoTransferencia &progresso = {}, QStringList *avisos = nullptr);
-
-// Recomputes every statement's totals, shares and mirrors of a report
-// (RecalcularDemonstrativos of store/demonstrativos.h), in one transaction.
-bool RecalcularTotais(QSqlDatabase db, int idPrestacao, QString *erro);
-
-// Deletes a report's statement accounts and re-creates them empty for its
-// plan year, in one transaction.
-bool ApagarContasDemonstrativos(QSqlDatabase db, int idPrestacao, QString *erro);
 
 // The previous-year list: tables carried by a recovery and the column names
 // copied (any name listed, in any table).

@@ -2,8 +2,6 @@
 // The pendency list of a verification: rows in the order the rules add them,
 // each text cut to its width when added.
 
-#include "print/lista_pendencias.h"   // struct Pendencia {Tipo, Campo, Mensagem, Problema}
-
 #include <QList>
 #include <QString>
 
@@ -18,6 +16,20 @@ inline constexpr int kLarguraProblema = 5;
 // The two kinds of pendency. An "Erro" blocks delivery; an "Aviso" does not.
 inline const QString kErro = QStringLiteral("Erro");
 inline const QString kAviso = QStringLiteral("Aviso");
+
+// One thing the verification found.
+struct Pendencia {
+    QString Tipo;        // where (30 characters)
+    QString Campo;       // item (50)
+    QString Mensagem;    // what is wrong (60)
+    QString Problema;    // "Erro" or "Aviso"
+    // Where it came from (never printed): the rule's identifier and, for a
+    // rule over every row of a list, the row's position in it (from 0) and
+    // its account code when the list is of statement accounts.
+    QString IdRegra;
+    int LinhaLista = -1;
+    QString Conta;
+};
 
 class ListaPendencias
 {

@@ -7,6 +7,7 @@
 
 #include "store/configuracao.h"
 #include "store/dados.h"
+#include "store/demonstrativos.h"
 #include "transfer/copia.h"
 
 #include <QSqlQuery>
@@ -41,7 +42,7 @@ ResultadoVerificacao ExecutarVerificacao(QSqlDatabase db, int idPrestacao, const
     }
     // The rules compare totals that agree with the amounts entered, whatever
     // the sections last stored; a failure here does not stop verification.
-    RecalcularTotais(db, idPrestacao, nullptr);
+    RecalcularDemonstrativos(db, idPrestacao, nullptr);
 
     DadosTabelas &d = DadosVerificacao();
     if (etapas.abrindo)

@@ -8,7 +8,7 @@
 #include "apoio/banco_teste.h"
 #include "app/modais.h"
 #include "app/principal.h"
-#include "print/lista_pendencias.h"
+#include "print/cabecalho_estado.h"
 
 #include <QAction>
 #include <QComboBox>

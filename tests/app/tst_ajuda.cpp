@@ -11,7 +11,7 @@
 #include "app/secao.h"
 #include "app/sobre.h"
 #include "app/visualizador_pdf.h"
-#include "print/carta.h"
+#include "delivery/carta.h"
 #include "store/configuracao.h"
 #include "store/prestacoes.h"
 

@@ -8,10 +8,10 @@
 #include "app/pendencias.h"
 #include "app/principal.h"
 #include "app/utilitarios_ui.h"
+#include "delivery/entrega.h"
 #include "modais.h"
 #include "sections/registration/secoes_cadastro.h"
 #include "store/amostra.h"
-#include "verify/entrega.h"
 
 #include <QAction>
 #include <QDir>

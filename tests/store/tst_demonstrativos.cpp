@@ -139,6 +139,7 @@ private slots:
     void telaComSuasLinhas();
     void gravarNumaTransacao();
     void prestacaoInexistente();
+    void apagarContasDuasVezes();
     void exemploFecha_data();
     void exemploFecha();
 };
@@ -412,6 +413,19 @@ void TstDemonstrativos::prestacaoInexistente()
     QVERIFY(erro.contains(u"não encontrada"_s));
     ContasDemonstrativos c;
     QVERIFY(!LerContas(b->db(), 999999, nullptr, c, &erro));
+}
+
+void TstDemonstrativos::apagarContasDuasVezes()
+{
+    QString erro;
+    const int id = CriarPrestacao(b->db(), 2022, &erro);
+    QVERIFY(b->exec("UPDATE ContasDemonstrativos SET Valor = 3"));
+    QVERIFY(ApagarContasDemonstrativos(b->db(), id, &erro));
+    QVERIFY(ApagarContasDemonstrativos(b->db(), id, &erro));
+    QCOMPARE(b->contar(QStringLiteral("FROM ContasDemonstrativos WHERE IdPrestacao = %1").arg(id)),
+             b->contar("FROM PlanoDemonstrativos WHERE Ano = 2017"));
+    QCOMPARE(b->contar(QStringLiteral("FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND Valor <> 0").arg(id)), 0);
+    QVERIFY(!ApagarContasDemonstrativos(b->db(), id + 100, &erro));
 }
 
 // The sample report of base years on both sides of every plan-year

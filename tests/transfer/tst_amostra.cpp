@@ -6,6 +6,7 @@
 #include "apoio/banco_teste.h"
 #include "store/amostra.h"
 #include "store/banco.h"
+#include "store/demonstrativos.h"
 #include "store/schema.h"
 #include "text/texto.h"
 #include "transfer/copia.h"
@@ -70,7 +71,7 @@ void TstAmostra::demonstrativosFechamNoBanco()
     const QString antes = u"SELECT group_concat(IdConta || '=' || quote(Valor) || '/' || quote(ValorAnterior), ';') "
                           "FROM (SELECT * FROM ContasDemonstrativos WHERE IdPrestacao = %1 ORDER BY IdConta)"_s.arg(id);
     const QString guardado = b.valor(antes).toString();
-    QVERIFY2(RecalcularTotais(b.db(), id, &erro), qPrintable(erro));
+    QVERIFY2(RecalcularDemonstrativos(b.db(), id, &erro), qPrintable(erro));
     QCOMPARE(b.valor(antes).toString(), guardado);
 
     QVERIFY(conta(b, id, "01.") > 100000);
@@ -219,7 +220,7 @@ void TstAmostra::grandePreencheTudoEVoltaDoBackup()
     }
     const QString pdfs = u"SELECT hex(CNPJ_PDF) || hex(LeiPdf) FROM DadosCadastrais WHERE IdPrestacao = %1"_s;
     QCOMPARE(b.valor(pdfs.arg(novo)).toString(), b.valor(pdfs.arg(id)).toString());
-    QVERIFY2(RecalcularTotais(b.db(), novo, &erro), qPrintable(erro));
+    QVERIFY2(RecalcularDemonstrativos(b.db(), novo, &erro), qPrintable(erro));
     QCOMPARE(Centavos(conta(b, novo, "01.")), Centavos(conta(b, id, "02.")));
 }
 

@@ -1,8 +1,10 @@
-// Backup, restore, previous-year recovery, totals and clearing of statements.
+// Backup, restore, previous-year recovery, and the statements' totals over
+// the test plan.
 
 #include "apoio/banco_teste.h"
 #include "store/banco.h"
 #include "store/configuracao.h"
+#include "store/demonstrativos.h"
 #include "store/prestacoes.h"
 #include "store/schema.h"
 #include "text/texto.h"
@@ -190,7 +192,6 @@ private slots:
     void recuperacaoDoAnoAnterior();
     void recuperacaoAte2013RecriaContas();
     void recalcularTotais();
-    void apagarContasDuasVezes();
 
 private:
     std::unique_ptr<BancoTeste> b;
@@ -1079,7 +1080,7 @@ void TstCopia::recalcularTotais()
     valor("01.01.01.02", 0.375);
     valor("01.01.01.03", 0.10);      // a deducting account
     valor("02.01.01.01", 5.0);
-    QVERIFY2(RecalcularTotais(b->db(), id, &erro), qPrintable(erro));
+    QVERIFY2(RecalcularDemonstrativos(b->db(), id, &erro), qPrintable(erro));
     auto total = [&](const char *conta, const char *coluna) {
         return b->valor(QStringLiteral("SELECT %1 FROM ContasDemonstrativos WHERE IdPrestacao = %2 AND IdConta = '%3'")
                             .arg(coluna).arg(id).arg(conta)).toDouble();
@@ -1092,18 +1093,6 @@ void TstCopia::recalcularTotais()
     QCOMPARE(total("02.", "Valor"), 5.0);
     QCOMPARE(total("14.", "Valor"), 5.0);            // mirror of "02."
     QCOMPARE(total("14.", "ValorAnterior"), 10.0);
-}
-
-void TstCopia::apagarContasDuasVezes()
-{
-    QString erro;
-    const int id = CriarPrestacao(b->db(), 2022, &erro);
-    QVERIFY(b->exec("UPDATE ContasDemonstrativos SET Valor = 3"));
-    QVERIFY(ApagarContasDemonstrativos(b->db(), id, &erro));
-    QVERIFY(ApagarContasDemonstrativos(b->db(), id, &erro));
-    QCOMPARE(contar(*b, "ContasDemonstrativos", id), b->contar("FROM PlanoDemonstrativos WHERE Ano = 2017"));
-    QCOMPARE(b->contar(QStringLiteral("FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND Valor <> 0").arg(id)), 0);
-    QVERIFY(!ApagarContasDemonstrativos(b->db(), id + 100, &erro));
 }
 
 QTEST_GUILESS_MAIN(TstCopia)

@@ -5,7 +5,7 @@
 #include "app/carta_representacao.h"
 #include "app/grade.h"
 #include "app/utilitarios_ui.h"
-#include "print/lista_pendencias.h"
+#include "print/cabecalho_estado.h"
 #include "rais/importacao_rais.h"
 #include "rais/lista_rais.h"
 #include "rais/operacoes_rais.h"

@@ -1,6 +1,6 @@
-#include "verify/entrega.h"
+#include "delivery/entrega.h"
 
-#include "print/carta.h"
+#include "delivery/carta.h"
 #include "store/arquivos.h"
 #include "store/banco.h"
 #include "store/configuracao.h"

@@ -5,7 +5,7 @@
 #include "apoio/banco_teste.h"
 #include "app/carta_representacao.h"
 #include "app/modais.h"
-#include "pdf_teste.h"
+#include "print/pdf_teste.h"
 #include "print/rtf.h"
 #include "store/prestacoes.h"
 

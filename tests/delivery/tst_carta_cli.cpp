@@ -1,6 +1,6 @@
 // zelpa-cli carta: the letter and the protocol of a report in one PDF.
 
-#include "pdf_teste.h"
+#include "print/pdf_teste.h"
 
 #include <QDir>
 #include <QFile>

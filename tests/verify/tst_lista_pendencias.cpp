@@ -1,7 +1,7 @@
 // The pendency list printout: pages, footers, header texts and PDF properties.
 
-#include "pdf_teste.h"
-#include "print/lista_pendencias.h"
+#include "print/pdf_teste.h"
+#include "verify/lista_pendencias.h"
 #include "store/banco.h"
 
 #include <QDate>

@@ -1,8 +1,6 @@
 // The printout of the pendency list.
 
-#include "print/lista_pendencias.h"
-
-#include "store/dados.h"
+#include "verify/lista_pendencias.h"
 
 namespace {
 
@@ -13,27 +11,6 @@ constexpr double kColunas[] = {0, 48.7, 129.1, 185.2};
 const QColor kPrata(0xC0, 0xC0, 0xC0);
 
 } // namespace
-
-CabecalhoPendencias CabecalhoPendenciasAtual(int idPrestacao)
-{
-    CabecalhoPendencias c;
-    c.Brasao = LerImagem(Dados().qUF.value(QStringLiteral("BRASAO")).toByteArray());
-    c.NomeMP = Dados().NomeMP;
-    c.NomePGJ = Dados().NomePGJ;
-    c.NomePF = Dados().NomePF;
-    const auto linhas = LerLinhas(Dados().db(),
-                                  QStringLiteral("SELECT c.NomeEntidade, c.CNPJ, p.Ano FROM Prestacoes p "
-                                                 "LEFT JOIN DadosCadastrais c ON c.IdPrestacao = p.IdPrestacao "
-                                                 "WHERE p.IdPrestacao = :Id"),
-                                  {{QStringLiteral("Id"), idPrestacao}});
-    if (!linhas.isEmpty()) {
-        c.NomeEntidade = linhas.first().value(0).toString().trimmed();
-        c.CNPJ = linhas.first().value(1).toString().trimmed();
-        c.Ano = linhas.first().value(2).toInt();
-    }
-    c.Data = Dados().DataHoje.isValid() ? Dados().DataHoje : QDate::currentDate();
-    return c;
-}
 
 std::unique_ptr<TRelatorio> RelatorioPendencias(const QList<Pendencia> &pendencias,
                                                 const CabecalhoPendencias &cab)

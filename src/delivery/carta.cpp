@@ -1,6 +1,6 @@
 // The representation letter and the delivery protocol.
 
-#include "print/carta.h"
+#include "delivery/carta.h"
 #include "text/mensagens.h"
 
 #include "print/rtf.h"

@@ -3,8 +3,8 @@
 // code, the letter model's lookup and failures, and the reservations.
 
 #include "apoio/banco_teste.h"
-#include "pdf_teste.h"
-#include "print/carta.h"
+#include "delivery/carta.h"
+#include "print/pdf_teste.h"
 #include "print/rtf.h"
 #include "store/banco.h"
 #include "store/prestacoes.h"

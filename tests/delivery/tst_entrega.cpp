@@ -3,18 +3,18 @@
 // its code stays with the report, and it reads back as the report it came
 // from (verification and restore).
 
-#include "verify/entrega.h"
+#include "delivery/entrega.h"
 
 #include "apoio/banco_teste.h"
 #include "apoio/cli_teste.h"
+#include "delivery/carta.h"
 #include "print/pdf_teste.h"
 #include "store/amostra.h"
-#include "text/texto.h"
 #include "store/banco.h"
 #include "store/entregas.h"
-#include "print/carta.h"
 #include "store/schema.h"
 #include "text/lista_ini.h"
+#include "text/texto.h"
 #include "transfer/arquivo_dpc.h"
 
 #include <QDir>
