@@ -2,6 +2,7 @@
 #include "app/acessibilidade.h"
 
 #include "app/principal.h"
+#include "app/utilitarios_ui.h"
 #include "print/rtf.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -98,7 +98,7 @@ TfEstados::TfEstados(QWidget *parent) : QDialog(parent)
     for (const TextosEstado &e : std::as_const(estados_))
         cbEstado->addItem(e.UF, e.Sigla);
     if (!erro.isEmpty())
-        QMessageBox::warning(this, windowTitle(), erro);
+        Avisar(this, erro, TipoMensagem::Atencao, windowTitle());
 
     connect(btFechar, &QPushButton::clicked, this, &QDialog::accept);
     connect(btPrimeiro, &QPushButton::clicked, this, [this] { Mover(0); });
@@ -202,7 +202,7 @@ bool TfEstados::Gravar()
     e.AnoBase = rtf(edAnoBase, e.AnoBase);
     QString erro;
     if (!GravarTextosEstado(Dados().db(), e, &erro)) {
-        QMessageBox::warning(this, windowTitle(), erro);
+        Avisar(this, erro, TipoMensagem::Atencao, windowTitle());
         return false;
     }
     estados_[atual_] = e;
@@ -222,7 +222,7 @@ bool TfEstados::CarregarBrasao(const QString &arquivo)
     QByteArray bytes;
     QString erro;
     if (!LerBrasao(arquivo, bytes, &erro)) {
-        QMessageBox::warning(this, windowTitle(), erro);
+        Avisar(this, erro, TipoMensagem::Atencao, windowTitle());
         return false;
     }
     brasao_ = bytes;
@@ -254,7 +254,7 @@ void TfEstados::done(int r)
     if (!sigla.isEmpty()) {
         QString erro;
         if (!AplicarEstadoConfigurado(sigla, &erro))
-            QMessageBox::warning(this, windowTitle(), erro);
+            Avisar(this, erro, TipoMensagem::Atencao, windowTitle());
         if (TfMain *m = TfMain::Instancia()) {
             m->setWindowTitle(m->Legenda());
             m->lbNomeMP->setText(Dados().NomeMP);

@@ -15,7 +15,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 
@@ -66,11 +65,12 @@ bool TfExcel::Exportar(const ResultadoConsulta &resultado, QString *saida)
     const QString pasta = edPasta->text().trimmed();
     QString nome = edArquivo->text().trimmed();
     if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Escolha uma pasta que exista para gravar a planilha."));
+        Avisar(this, QStringLiteral("Escolha uma pasta que exista para gravar a planilha."), TipoMensagem::Atencao,
+               windowTitle());
         return false;
     }
     if (nome.isEmpty() || nome.contains(u'/')) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Digite o nome do arquivo (sem barras)."));
+        Avisar(this, QStringLiteral("Digite o nome do arquivo (sem barras)."), TipoMensagem::Atencao, windowTitle());
         return false;
     }
     if (!nome.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
@@ -99,20 +99,19 @@ bool TfExcel::Exportar(const ResultadoConsulta &resultado, QString *saida)
     const bool ok = ExportarResultado(arquivo, resultado, &linhas, &erro, progresso, titulo_);
     FecharAguarde();
     if (!ok) {
-        QMessageBox::critical(this, windowTitle(), erro);
+        AvisarErro(this, erro, windowTitle());
         return false;
     }
     if (!erro.isEmpty())
-        QMessageBox::warning(this, windowTitle(), erro);
+        Avisar(this, erro, TipoMensagem::Atencao, windowTitle());
     if (saida)
         *saida = arquivo;
     if (!ckExibir->isChecked() || !abrirArquivo)
         return true;
-    QMessageBox::information(this, windowTitle(), QStringLiteral("Clique em Ok e aguarde a entrada do MS Excel..."));
+    Informar(this, QStringLiteral("Clique em Ok e aguarde a entrada do MS Excel..."), windowTitle());
     if (!abrirArquivo(arquivo))
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("Não foi possível executar o Microsoft Excel. Tente acessar o Excel "
-                                            "externamente e abra o arquivo ") + arquivo);
+        Avisar(this, QStringLiteral("Não foi possível executar o Microsoft Excel. Tente acessar o Excel "
+                                    "externamente e abra o arquivo ") + arquivo, TipoMensagem::Atencao, windowTitle());
     return true;
 }
 

@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -217,7 +216,7 @@ TfGeradorConsultas::TfGeradorConsultas(QWidget *parent) : QDialog(parent)
     l->addWidget(lbStatus);
 
     connect(modelo, &ModeloResultado::recusado, this,
-            [this](const QString &m) { QMessageBox::warning(this, windowTitle(), m); });
+            [this](const QString &m) { Avisar(this, m, TipoMensagem::Atencao, windowTitle()); });
     connect(btNovo, &QPushButton::clicked, this, &TfGeradorConsultas::Novo);
     connect(btExcluir, &QPushButton::clicked, this, &TfGeradorConsultas::ExcluirAtual);
     connect(btGravar, &QPushButton::clicked, this, &TfGeradorConsultas::GravarAtual);
@@ -326,7 +325,7 @@ bool TfGeradorConsultas::GravarAtual()
     c.Sql = edSql->toPlainText();
     QString erro;
     if (!GravarConsulta(Dados().db(), c, &erro)) {
-        QMessageBox::warning(this, windowTitle(), erro);
+        Avisar(this, erro, TipoMensagem::Atencao, windowTitle());
         return false;
     }
     CarregarLista(c.Lancamento);
@@ -344,7 +343,7 @@ bool TfGeradorConsultas::ExcluirAtual()
         return false;
     QString erro;
     if (!ExcluirConsulta(Dados().db(), atual_.Lancamento, &erro)) {
-        QMessageBox::warning(this, windowTitle(), erro);
+        Avisar(this, erro, TipoMensagem::Atencao, windowTitle());
         return false;
     }
     CarregarLista(0);
@@ -377,7 +376,7 @@ bool TfGeradorConsultas::Executar()
         qint64 n = 0;
         if (!ExecutarAlteracao(Dados().db(), sql, &n, &erro)) {
             lbStatus->setText(erro);
-            QMessageBox::warning(this, windowTitle(), erro);
+            Avisar(this, erro, TipoMensagem::Atencao, windowTitle());
             return false;
         }
         lbStatus->setText(QStringLiteral("%1 registros alterados").arg(n));
@@ -453,19 +452,19 @@ void TfGeradorConsultas::Colar()
 {
     const ResultadoConsulta &r = modelo->Resultado();
     if (r.colunas.isEmpty()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Execute a consulta antes de colar."));
+        Informar(this, QStringLiteral("Execute a consulta antes de colar."), windowTitle());
         return;
     }
     QList<int> posicoes;
     const QList<ColunaColagem> colagem = ColunasColagem(r, &posicoes);
     if (colagem.isEmpty()) {
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("Esta consulta não traz colunas de uma tabela em que se possa colar."));
+        Informar(this, QStringLiteral("Esta consulta não traz colunas de uma tabela em que se possa colar."),
+                 windowTitle());
         return;
     }
     const QString texto = QApplication::clipboard()->text();
     if (texto.isEmpty()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("A área de transferência não tem texto."));
+        Informar(this, QStringLiteral("A área de transferência não tem texto."), windowTitle());
         return;
     }
     QList<ColunaColar> colunas;
@@ -492,7 +491,7 @@ void TfGeradorConsultas::Colar()
     QString erro;
     int n = 0;
     if (!InserirLinhasColadas(Dados().db(), r, destino, linhas, &n, &erro)) {
-        QMessageBox::warning(this, windowTitle(), erro);
+        Avisar(this, erro, TipoMensagem::Atencao, windowTitle());
         return;
     }
     Executar();
@@ -517,7 +516,7 @@ void TfGeradorConsultas::Converter(int de, int ate, bool aguarde)
         FecharAguarde();
     modelo->Atualizar();
     if (!ok) {
-        QMessageBox::warning(this, windowTitle(), erro);
+        Avisar(this, erro, TipoMensagem::Atencao, windowTitle());
         return;
     }
     lbStatus->setText(QStringLiteral("%1 registros convertidos").arg(n));

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -255,7 +254,7 @@ TfGrupos::TfGrupos(QWidget *parent) : QDialog(parent)
 
 void TfGrupos::Avisar(const QString &texto)
 {
-    QMessageBox::warning(this, windowTitle(), texto);
+    ::Avisar(this, texto, TipoMensagem::Atencao, windowTitle());
 }
 
 QString TfGrupos::PerfilAtual() const

@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMessageBox>
 #include <QToolButton>
 #include <QUrl>
 
@@ -38,18 +37,16 @@ void abrirSuporte(QWidget *janela)
     const QString configurado = Programa().Config.Valor(QStringLiteral("Suporte")).trimmed();
     const QString endereco = EnderecoSuporte();
     if (configurado.isEmpty()) {
-        QMessageBox::information(janela, titulo,
-                                 QStringLiteral("Nenhum site de suporte está configurado. Procure o site do "
-                                                "Ministério Público do seu Estado, ou informe o endereço na chave "
-                                                "Suporte de Zelpa.cfg."));
+        Informar(janela, QStringLiteral("Nenhum site de suporte está configurado. Procure o site do "
+                                        "Ministério Público do seu Estado, ou informe o endereço na chave "
+                                        "Suporte de Zelpa.cfg."), titulo);
     } else if (endereco.isEmpty()) {
-        QMessageBox::warning(janela, titulo,
-                             QStringLiteral("O site de suporte configurado (%1) não é um endereço de site. Corrija "
-                                            "a chave Suporte de Zelpa.cfg com um editor de texto.")
-                                 .arg(TrechoMensagem(configurado, 80)));
+        Avisar(janela, QStringLiteral("O site de suporte configurado (%1) não é um endereço de site. Corrija "
+                                      "a chave Suporte de Zelpa.cfg com um editor de texto.")
+                           .arg(TrechoMensagem(configurado, 80)), TipoMensagem::Atencao, titulo);
     } else if (!QDesktopServices::openUrl(QUrl(endereco))) {
-        QMessageBox::warning(janela, titulo,
-                             QStringLiteral("Não foi possível abrir o navegador. Acesse %1.").arg(endereco));
+        Avisar(janela, QStringLiteral("Não foi possível abrir o navegador. Acesse %1.").arg(endereco),
+               TipoMensagem::Atencao, titulo);
     }
 }
 

@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -82,9 +81,7 @@ void AvisarCampo(QWidget *origem, const QString &texto)
         avisoAtual()(origem, texto);
         return;
     }
-    QMessageBox caixa(QMessageBox::Warning, QString::fromUtf8(kTituloAplicacao), texto, QMessageBox::Ok,
-                      origem ? origem->window() : nullptr);
-    caixa.exec();
+    Avisar(origem ? origem->window() : nullptr, texto, TipoMensagem::Atencao);
 }
 
 void InformarCampo(QWidget *origem, const QString &texto)
@@ -93,9 +90,7 @@ void InformarCampo(QWidget *origem, const QString &texto)
         avisoAtual()(origem, texto);
         return;
     }
-    QMessageBox caixa(QMessageBox::Information, QString::fromUtf8(kTituloAplicacao), texto, QMessageBox::Ok,
-                      origem ? origem->window() : nullptr);
-    caixa.exec();
+    Avisar(origem ? origem->window() : nullptr, texto, TipoMensagem::Informacao);
 }
 
 // --- TabelaCache --------------------------------------------------------------------

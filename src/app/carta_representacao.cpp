@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -93,8 +92,7 @@ void TfCartaRepresentacao::accept()
         return;
     }
     if (!carta_.GravarRessalvas(EscreverRtf(edRessalvas_->document()), &erro))
-        QMessageBox::warning(this, QString::fromUtf8(kTituloAplicacao),
-                             erro + QStringLiteral("\nA carta será impressa com as ressalvas digitadas."));
+        Avisar(this, erro + QStringLiteral("\nA carta será impressa com as ressalvas digitadas."));
     auto carta = carta_.RelatorioCarta();
     mostrar_(*carta, QStringLiteral("Carta de Representação da Administração"));
     auto protocolo = carta_.RelatorioProtocolo();
@@ -110,15 +108,14 @@ void TfCartaRepresentacao::Visualizar(QWidget *parent, TRelatorio &relatorio, co
         previa = reinterpret_cast<FuncaoPrevia>(
             FuncaoDeModulo(QStringLiteral("zelpa_previa.so"), "ZelpaPreviaImpressao"));
     if (!previa) {
-        QMessageBox::warning(parent, titulo,
-                             MensagemModuloAusente(QStringLiteral("O módulo de visualização da impressão"),
-                                                   QStringLiteral("zelpa_previa.so")));
+        Avisar(parent, MensagemModuloAusente(QStringLiteral("O módulo de visualização da impressão"),
+                                             QStringLiteral("zelpa_previa.so")), TipoMensagem::Atencao, titulo);
         return;
     }
     previa(parent, titulo, [&](QWidget *janela, QPagedPaintDevice *dispositivo) {
         QString erro;
         if (!ImprimirRelatorios({&relatorio}, dispositivo, &erro))
-            QMessageBox::warning(janela, QString::fromUtf8(kTituloAplicacao), erro);
+            Avisar(janela, erro);
     });
 }
 
@@ -139,7 +136,7 @@ void ImprimirCartaRepresentacao(QWidget *parent, int idPrestacao, const QString 
         if (preparada)
             janela.exec();
         else
-            QMessageBox::warning(parent, QString::fromUtf8(kTituloAplicacao), erro);
+            Avisar(parent, erro);
     }
     AguardeAvanca(100);
     FecharAguarde();

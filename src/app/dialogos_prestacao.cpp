@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -104,9 +103,8 @@ int TdlgNovaPC::CriarPrestacao(QWidget *parent, QWidget *aviso)
         aviso->hide();
     QApplication::restoreOverrideCursor();
     if (id < 0) {
-        QMessageBox::critical(parent, QString::fromUtf8(kTituloAplicacao),
-                              QStringLiteral("Não foi possível criar a prestação de contas; nada foi gravado.\n")
-                                  + erro);
+        AvisarErro(parent, QStringLiteral("Não foi possível criar a prestação de contas; nada foi gravado.\n")
+                               + erro);
         return -1;
     }
     return id;
@@ -303,7 +301,7 @@ void TdlgSelecionarPC::AoMudarItem(QStandardItem *item)
     const int id = IdDaLinha(linha);
     QString erro;
     if (!GravarLinha(linha, &erro)) {
-        QMessageBox::warning(this, QString::fromUtf8(kTituloAplicacao), erro);
+        Avisar(this, erro);
         // Show what is stored again.
         const auto l = LerLinhas(Dados().db(),
                                  QStringLiteral("SELECT Ano, RETIFICADORA FROM Prestacoes WHERE IdPrestacao = :id"),
@@ -356,10 +354,9 @@ int TdlgSelecionarPC::SelecionarPrestacao(QWidget *parent, const QString &titulo
     QString erro;
     if (!dlg.Carregar(&erro)) {
         if (!erro.isEmpty())
-            QMessageBox::critical(parent, QString::fromUtf8(kTituloAplicacao), erro);
+            AvisarErro(parent, erro);
         else
-            QMessageBox::information(parent, QString::fromUtf8(kTituloAplicacao),
-                                     QString::fromUtf8(kNenhumaPrestacao));
+            Informar(parent, QString::fromUtf8(kNenhumaPrestacao));
         return -1;
     }
     dlg.exec();
@@ -388,8 +385,7 @@ bool ConfirmarExcluirPrestacao(QWidget *parent, int idPrestacao)
     ResumoPrestacao r;
     QString erro;
     if (!Dados().qPrestacoesView(idPrestacao, r, &erro)) {
-        QMessageBox::warning(parent, QString::fromUtf8(kTituloAplicacao),
-                             erro.isEmpty() ? QStringLiteral("Prestação não encontrada.") : erro);
+        Avisar(parent, erro.isEmpty() ? QStringLiteral("Prestação não encontrada.") : erro);
         return false;
     }
     if (!Confirmar(PerguntaExclusao(r.Ano, r.NomeEntidade)))
@@ -398,7 +394,6 @@ bool ConfirmarExcluirPrestacao(QWidget *parent, int idPrestacao)
     const bool ok = ExcluirPrestacao(Dados().db(), idPrestacao, &erro);
     QApplication::restoreOverrideCursor();
     if (!ok)
-        QMessageBox::critical(parent, QString::fromUtf8(kTituloAplicacao),
-                              QStringLiteral("A exclusão falhou; nada foi excluído.\n") + erro);
+        AvisarErro(parent, QStringLiteral("A exclusão falhou; nada foi excluído.\n") + erro);
     return ok;
 }

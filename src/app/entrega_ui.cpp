@@ -17,7 +17,6 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
-#include <QMessageBox>
 
 QString LembreteVersao()
 {
@@ -83,7 +82,7 @@ QString EntregarComJanelas(TfMain *janela, int idPrestacao, const EscolhasEntreg
         QApplication::restoreOverrideCursor();
     }
     if (!ok) {
-        QMessageBox::warning(janela, QString::fromUtf8(kTituloAplicacao), erro);
+        Avisar(janela, erro);
         return {};
     }
     InformarArquivoGravado(janela, QStringLiteral("A prestação de contas foi gravada para entrega."), r.arquivo);
@@ -108,8 +107,7 @@ bool ReimprimirCartaEntrega(int idPrestacao, const EscolhasEntrega &escolhas)
         if (escolhas.avisar)
             escolhas.avisar(MensagemSemEntrega());
         else
-            QMessageBox::information(QApplication::activeWindow(), QString::fromUtf8(kTituloAplicacao),
-                                     MensagemSemEntrega());
+            Informar(QApplication::activeWindow(), MensagemSemEntrega());
         return false;
     }
     QStringList descricoes;

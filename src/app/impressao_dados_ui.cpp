@@ -19,7 +19,6 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -166,7 +165,7 @@ std::unique_ptr<TRelatorio> TrDados::Montar()
     if (id < 0)
         return nullptr;
     if (indice_->NadaEscolhido()) {
-        QMessageBox::information(this, QString::fromUtf8(kTituloAplicacao), MensagemNadaEscolhido());
+        Informar(this, MensagemNadaEscolhido());
         return nullptr;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -176,8 +175,7 @@ std::unique_ptr<TRelatorio> TrDados::Montar()
         r = RelatorioDados(DadosVerificacao(), ContextoDaPrestacao(DadosVerificacao()), indice_->Escolhidos());
     QApplication::restoreOverrideCursor();
     if (!r)
-        QMessageBox::warning(this, QString::fromUtf8(kTituloAplicacao),
-                             QStringLiteral("Não foi possível abrir os dados da prestação de contas.\n") + erro);
+        Avisar(this, QStringLiteral("Não foi possível abrir os dados da prestação de contas.\n") + erro);
     return r;
 }
 
@@ -199,7 +197,7 @@ void TrDados::GravarPdf()
         return;
     QString erro;
     if (!::GravarPdf({r.get()}, arquivo, &erro)) {
-        QMessageBox::warning(this, QString::fromUtf8(kTituloAplicacao), erro);
+        Avisar(this, erro);
         return;
     }
     // Where the file went, here and in the main window after this one closes.

@@ -22,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
@@ -647,7 +646,7 @@ ResultadoVerificacao verificar(int idPrestacao)
         }
     }
     if (r == ResultadoVerificacao::NaoExecutada && !erro.isEmpty())
-        QMessageBox::critical(JanelaPrincipal(), QString::fromUtf8(kTituloAplicacao), erro);
+        AvisarErro(JanelaPrincipal(), erro);
     else if (r == ResultadoVerificacao::SemPendencias)
         janela->close();
     return r;
@@ -706,7 +705,7 @@ void VerificarPrestacaoAtual()
         JanelaPendencias()->VoltarALista();
     const QString mensagem = MensagemVerificacao(r);
     if (!mensagem.isEmpty())
-        QMessageBox::information(JanelaPrincipal(), QString::fromUtf8(kTituloAplicacao), mensagem);
+        Informar(JanelaPrincipal(), mensagem);
 }
 
 void RegistrarVerificacao(TfMain *janela)

@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QLockFile>
-#include <QMessageBox>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QScreen>
@@ -840,7 +839,7 @@ bool TfMain::AbrirPrestacao(int idPrestacao)
         QString erro;
         trava = TravarPrestacao(idPrestacao, &erro);
         if (!trava) {
-            QMessageBox::warning(this, QString::fromUtf8(kTituloAplicacao), erro);
+            Avisar(this, erro);
             return false;
         }
     }
@@ -854,7 +853,7 @@ bool TfMain::AbrirPrestacao(int idPrestacao)
                                   QStringLiteral("SELECT IdPrestacao FROM Prestacoes WHERE IdPrestacao = :id"),
                                   {{QStringLiteral("id"), idPrestacao}});
     if (existe.isEmpty()) {
-        QMessageBox::warning(this, QString::fromUtf8(kTituloAplicacao), QStringLiteral("Prestação não encontrada"));
+        Avisar(this, QStringLiteral("Prestação não encontrada"));
         return false;
     }
     // The section shown is saved and closed while the context still names

@@ -13,7 +13,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -280,33 +279,19 @@ void TCustomZelpaChildForm::RecarregarDados(bool manterDigitado)
     }
 }
 
-// A question is answered with the normal cursor, whatever the caller was
-// showing.
-static void ResponderComCursorNormal(QMessageBox &caixa)
-{
-    const bool ocupado = QApplication::overrideCursor() != nullptr;
-    if (ocupado)
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-    caixa.exec();
-    if (ocupado)
-        QApplication::restoreOverrideCursor();
-}
-
 EscolhaAlteracaoExterna PerguntarAlteracaoExterna(QWidget *pai)
 {
-    QMessageBox caixa(QMessageBox::Warning, QString::fromUtf8(kTituloAplicacao), QString::fromUtf8(kAlteracaoExterna),
-                      QMessageBox::NoButton, pai ? pai->window() : nullptr);
-    QPushButton *recarregar = caixa.addButton(QString::fromUtf8(kRecarregar), QMessageBox::DestructiveRole);
-    QPushButton *manter = caixa.addButton(QString::fromUtf8(kManterDigitado), QMessageBox::AcceptRole);
-    QPushButton *cancelar = caixa.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    caixa.setDefaultButton(cancelar);
-    caixa.setEscapeButton(cancelar);
-    ResponderComCursorNormal(caixa);
-    if (caixa.clickedButton() == recarregar)
-        return EscolhaAlteracaoExterna::Recarregar;
-    if (caixa.clickedButton() == manter)
-        return EscolhaAlteracaoExterna::ManterDigitado;
-    return EscolhaAlteracaoExterna::Cancelar;
+    Mensagem m;
+    m.texto = QString::fromUtf8(kAlteracaoExterna);
+    m.botoes = {{QString::fromUtf8(kRecarregar), PapelBotao::Destrutivo},
+                {QString::fromUtf8(kManterDigitado), PapelBotao::Aceitar},
+                {QStringLiteral("Cancelar"), PapelBotao::Rejeitar}};
+    m.padrao = m.escape = 2;
+    switch (CaixaMensagem(pai ? pai->window() : nullptr, m)) {
+    case 0: return EscolhaAlteracaoExterna::Recarregar;
+    case 1: return EscolhaAlteracaoExterna::ManterDigitado;
+    default: return EscolhaAlteracaoExterna::Cancelar;
+    }
 }
 
 void TCustomZelpaChildForm::CancelarDados()
@@ -387,21 +372,19 @@ bool TCustomZelpaChildForm::GravarAntesDeSair()
 
 EscolhaFalhaGravacao PerguntarFalhaGravacao(QWidget *pai, const QString &motivo)
 {
-    QMessageBox caixa(QMessageBox::Warning, QString::fromUtf8(kTituloAplicacao),
-                      QString::fromUtf8(kFalhaGravacao) + QLatin1Char('\n') + motivo + QStringLiteral("\n\n")
-                          + QString::fromUtf8(kPerguntaFalhaGravacao),
-                      QMessageBox::NoButton, pai ? pai->window() : nullptr);
-    QPushButton *tentar = caixa.addButton(QString::fromUtf8(kTentarNovamente), QMessageBox::AcceptRole);
-    QPushButton *descartar = caixa.addButton(QString::fromUtf8(kDescartarAlteracoes), QMessageBox::DestructiveRole);
-    QPushButton *cancelar = caixa.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    caixa.setDefaultButton(tentar);
-    caixa.setEscapeButton(cancelar);
-    ResponderComCursorNormal(caixa);
-    if (caixa.clickedButton() == tentar)
-        return EscolhaFalhaGravacao::TentarNovamente;
-    if (caixa.clickedButton() == descartar)
-        return EscolhaFalhaGravacao::Descartar;
-    return EscolhaFalhaGravacao::Cancelar;
+    Mensagem m;
+    m.texto = QString::fromUtf8(kFalhaGravacao) + QLatin1Char('\n') + motivo + QStringLiteral("\n\n")
+              + QString::fromUtf8(kPerguntaFalhaGravacao);
+    m.botoes = {{QString::fromUtf8(kTentarNovamente), PapelBotao::Aceitar},
+                {QString::fromUtf8(kDescartarAlteracoes), PapelBotao::Destrutivo},
+                {QStringLiteral("Cancelar"), PapelBotao::Rejeitar}};
+    m.padrao = 0;
+    m.escape = 2;
+    switch (CaixaMensagem(pai ? pai->window() : nullptr, m)) {
+    case 0: return EscolhaFalhaGravacao::TentarNovamente;
+    case 1: return EscolhaFalhaGravacao::Descartar;
+    default: return EscolhaFalhaGravacao::Cancelar;
+    }
 }
 
 void TCustomZelpaChildForm::Cancelar()

@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -128,10 +127,9 @@ bool TfTelaInicial::Normalizar()
     // Only the 27 states: the program has no office texts for anything else.
     if (SiglasEstados().contains(s))
         return true;
-    QMessageBox::warning(this, QStringLiteral("Avisos"),
-                         QStringLiteral("“%1” não é a sigla de um Estado brasileiro. Escolha uma das 27 siglas da "
-                                        "lista, por exemplo RJ.")
-                             .arg(s));
+    Avisar(this, QStringLiteral("“%1” não é a sigla de um Estado brasileiro. Escolha uma das 27 siglas da "
+                                "lista, por exemplo RJ.")
+                     .arg(s), TipoMensagem::Atencao, QStringLiteral("Avisos"));
     cbEstado->setFocus();
     return false;
 }
@@ -201,8 +199,9 @@ QString MensagemPrimeiroInicio(const QString &pasta)
 
 void BoasVindas(const QString &pasta, QWidget *parent)
 {
-    QMessageBox caixa(QMessageBox::Information, QString::fromUtf8(kTituloAplicacao), MensagemPrimeiroInicio(pasta),
-                      QMessageBox::Ok, parent);
-    caixa.setObjectName(QStringLiteral("msgBoasVindas"));
-    caixa.exec();
+    Mensagem m;
+    m.tipo = TipoMensagem::Informacao;
+    m.texto = MensagemPrimeiroInicio(pasta);
+    m.nome = QStringLiteral("msgBoasVindas");
+    CaixaMensagem(parent, m);
 }

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QStatusBar>
 
 namespace {
@@ -68,7 +67,7 @@ int prestacaoEscolhida(TfMain *janela)
 
 void avisar(TfMain *janela, const QString &texto)
 {
-    QMessageBox::warning(janela, QString::fromUtf8(kTituloAplicacao), texto);
+    Avisar(janela, texto);
 }
 
 } // namespace
@@ -122,10 +121,9 @@ int RestaurarArquivo(TfMain *janela, int modo, const QString &arquivo)
             p->close();
     if (janela->AbrirPrestacao(novo))
         janela->MostrarApresentacao();
-    QMessageBox::information(janela, QString::fromUtf8(kTituloAplicacao),
-                             modo == ModoRestauracao
-                                 ? QStringLiteral("Restauração concluída: prestação nº %1.").arg(novo)
-                                 : QString::fromUtf8(kRecuperacaoRealizada));
+    Informar(janela, modo == ModoRestauracao
+                         ? QStringLiteral("Restauração concluída: prestação nº %1.").arg(novo)
+                         : QString::fromUtf8(kRecuperacaoRealizada));
     return novo;
 }
 
@@ -149,7 +147,7 @@ bool ApagarContasDaPrestacao(TfMain *janela, int idPrestacao)
     if (SecaoAtual() && !tela.isEmpty())
         janela->MostrarTela(tela);
     if (ok)
-        QMessageBox::information(janela, QString::fromUtf8(kTituloAplicacao), QString::fromUtf8(kContasRecriadas));
+        Informar(janela, QString::fromUtf8(kContasRecriadas));
     return ok;
 }
 

@@ -300,12 +300,53 @@ void InformarArquivoGravado(QWidget *parent, const QString &oQue, const QString 
         avisoArquivoGravado()(texto, arquivo);
         return;
     }
-    QMessageBox caixa(QMessageBox::Information, QString::fromUtf8(kTituloAplicacao), texto, QMessageBox::Ok, parent);
-    QPushButton *abrir = caixa.addButton(QStringLiteral("Abrir a pasta"), QMessageBox::ActionRole);
-    caixa.setDefaultButton(QMessageBox::Ok);
-    caixa.exec();
-    if (caixa.clickedButton() == abrir)
+    Mensagem m;
+    m.tipo = TipoMensagem::Informacao;
+    m.texto = texto;
+    m.botoes = {{QStringLiteral("Abrir a pasta"), PapelBotao::Acao}};
+    m.comOk = true;
+    if (CaixaMensagem(parent, m) == 0)
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(arquivo).absolutePath()));
+}
+
+int CaixaMensagem(QWidget *pai, const Mensagem &m)
+{
+    static const QMessageBox::Icon icones[] = {QMessageBox::Information, QMessageBox::Warning,
+                                                QMessageBox::Critical};
+    static const QMessageBox::ButtonRole papeis[] = {QMessageBox::AcceptRole, QMessageBox::RejectRole,
+                                                      QMessageBox::DestructiveRole, QMessageBox::ActionRole};
+    const bool comOk = m.botoes.isEmpty() || m.comOk;
+    QMessageBox caixa(icones[int(m.tipo)], m.titulo.isEmpty() ? QString::fromUtf8(kTituloAplicacao) : m.titulo,
+                      m.texto, comOk ? QMessageBox::Ok : QMessageBox::NoButton, pai);
+    if (!m.nome.isEmpty())
+        caixa.setObjectName(m.nome);
+    QList<QPushButton *> botoes;
+    for (const BotaoMensagem &b : m.botoes)
+        botoes << caixa.addButton(b.texto, papeis[int(b.papel)]);
+    if (m.padrao >= 0 && m.padrao < botoes.size())
+        caixa.setDefaultButton(botoes[m.padrao]);
+    else if (comOk)
+        caixa.setDefaultButton(QMessageBox::Ok);
+    if (m.escape >= 0 && m.escape < botoes.size())
+        caixa.setEscapeButton(botoes[m.escape]);
+    // A question is answered with the normal cursor.
+    const bool pergunta = !m.botoes.isEmpty();
+    const bool ocupado = pergunta && QApplication::overrideCursor() != nullptr;
+    if (ocupado)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    caixa.exec();
+    if (ocupado)
+        QApplication::restoreOverrideCursor();
+    return int(botoes.indexOf(qobject_cast<QPushButton *>(caixa.clickedButton())));
+}
+
+void Avisar(QWidget *pai, const QString &texto, TipoMensagem tipo, const QString &titulo)
+{
+    Mensagem m;
+    m.tipo = tipo;
+    m.texto = texto;
+    m.titulo = titulo;
+    CaixaMensagem(pai, m);
 }
 
 QDialog *DialogoConfirmar()

@@ -1,7 +1,8 @@
 #pragma once
 // Windows shared by the whole program: the yes/no confirmation, the message
-// window, and the wait window with its progress bar.
+// box, the message window, and the wait window with its progress bar.
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -35,6 +36,45 @@ bool CarregarImagem(const QByteArray &dados, QPixmap *imagem);
 // do.
 bool Confirmar(const QString &texto, bool padraoSim = false);
 QDialog *DialogoConfirmar();          // the instance (created when needed)
+
+// The message box: every notice and every choice among named buttons of
+// the program goes through CaixaMensagem (the yes/no question is
+// Confirmar). The title is the program's unless given; the box belongs to
+// `pai` (pass its window where the box must stay above it).
+enum class TipoMensagem { Informacao, Atencao, Erro };
+// How a named button is laid out and what closing the box means.
+enum class PapelBotao { Aceitar, Rejeitar, Destrutivo, Acao };
+struct BotaoMensagem {
+    QString texto;
+    PapelBotao papel = PapelBotao::Aceitar;
+};
+struct Mensagem {
+    TipoMensagem tipo = TipoMensagem::Atencao;
+    QString texto;
+    QString titulo;                       // empty: kTituloAplicacao
+    // Named buttons. With none, or with `comOk`, the box has "OK" first.
+    QList<BotaoMensagem> botoes;
+    bool comOk = false;
+    int padrao = -1;                      // the button Enter presses (-1: "OK")
+    int escape = -1;                      // the button Esc presses (-1: the box's own)
+    QString nome;                         // the box's object name
+};
+// Shows the box and waits. Returns the index of the named button pressed,
+// or -1 ("OK", Esc without an escape button, or closed). A box with named
+// buttons is a question: it is answered with the normal cursor, whatever
+// the caller was showing.
+int CaixaMensagem(QWidget *pai, const Mensagem &m);
+// A notice with "OK" only.
+void Avisar(QWidget *pai, const QString &texto, TipoMensagem tipo = TipoMensagem::Atencao,
+            const QString &titulo = {});
+inline void Informar(QWidget *pai, const QString &texto, const QString &titulo = {})
+{
+    Avisar(pai, texto, TipoMensagem::Informacao, titulo);
+}
+inline void AvisarErro(QWidget *pai, const QString &texto, const QString &titulo = {})
+{
+    Avisar(pai, texto, TipoMensagem::Erro, titulo);
+}
 
 // Borderless window on top, centred, with the busy cursor, the text and
 // "Aguarde..." below it. Left open: the caller hides it (EsconderMensagem).

@@ -1,5 +1,6 @@
 #include "app/visualizador_pdf.h"
 
+#include "app/utilitarios_ui.h"
 #include "store/configuracao.h"
 #include "text/modulos.h"
 
@@ -9,7 +10,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QCoreApplication>
 
 namespace {
@@ -37,7 +37,7 @@ QMainWindow *MostrarDocumentoPdf(QWidget *parent, const QString &arquivo, const 
     if (const FuncaoVisualizador criar = Visualizador(&erro))
         janela = criar(parent, arquivo, &n, &erro);
     if (!janela) {
-        QMessageBox::warning(parent, titulo, erro);
+        Avisar(parent, erro, TipoMensagem::Atencao, titulo);
         return nullptr;
     }
     if (paginas)

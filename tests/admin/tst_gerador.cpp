@@ -48,31 +48,6 @@ QString *CapturarMensagem()
     return texto;
 }
 
-// Text of the next message box, which is closed; other modal windows (the
-// wait window) are let be.
-QString *CapturarCaixaDeMensagem()
-{
-    auto *texto = new QString;
-    auto *t = new QTimer;
-    auto *relogio = new QElapsedTimer;
-    relogio->start();
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, [t, relogio, texto] {
-        auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (caixa && caixa->isVisible())
-            *texto = caixa->text();
-        if ((caixa && caixa->isVisible()) || relogio->elapsed() > 5000) {
-            t->stop();
-            t->deleteLater();
-            delete relogio;
-            if (caixa)
-                caixa->close();
-        }
-    });
-    t->start();
-    return texto;
-}
-
 } // namespace
 
 class TstGerador : public QObject
@@ -356,11 +331,12 @@ private slots:
         dialogo.abrirArquivo = [&](const QString &a) { aberto = a; return true; };
         QString escrito;
         // Before the workbook is opened, the user is told to wait for it.
-        std::unique_ptr<QString> aviso(CapturarCaixaDeMensagem());
+        QStringList avisos;
+        ResponderCaixa({}, &avisos, 5000);
         QVERIFY(dialogo.Exportar(janela.modelo->Resultado(), &escrito));
         QVERIFY(QFile::exists(escrito));
         QCOMPARE(aberto, escrito);
-        QCOMPARE(*aviso, QStringLiteral("Clique em Ok e aguarde a entrada do MS Excel..."));
+        QCOMPARE(avisos.value(0), QStringLiteral("Clique em Ok e aguarde a entrada do MS Excel..."));
         QVERIFY(!JanelaAguarde() || !JanelaAguarde()->isVisible());
         Configuracao cfg;
         QVERIFY(cfg.Carregar(Programa().Config.Arquivo()));

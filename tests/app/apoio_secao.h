@@ -1,18 +1,18 @@
 #pragma once
 // Helpers for section tests: answers modal windows (the yes/no question and
-// the notes window) as a user would, records the editors' messages, types
-// text key by key and leaves a section the way the main window does.
+// the notes window) as a user would, records the editors' messages and
+// leaves a section the way the main window does (app/modais.h answers
+// message boxes and types key by key).
 
 #include "app/campos.h"
+#include "app/modais.h"
 #include "app/secao.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -32,18 +32,13 @@ struct RespostasModais : QObject {
 
     RespostasModais()
     {
-        relogio.setInterval(5);
-        QObject::connect(&relogio, &QTimer::timeout, this, [this] { verificar(); });
-        relogio.start();
+        VigiarModais(relogio, [this](QWidget *m) { verificar(m); });
         DefinirAvisoCampo([this](QWidget *, const QString &t) { avisos << t; });
     }
     ~RespostasModais() override { DefinirAvisoCampo({}); }
 
-    void verificar()
+    void verificar(QWidget *m)
     {
-        QWidget *m = QApplication::activeModalWidget();
-        if (!m || !m->isVisible())
-            return;
         if (m->objectName() == QLatin1String("dlgConfirmar")) {
             auto *texto = m->findChild<QLabel *>(QStringLiteral("lbTexto"));
             perguntas << (texto ? texto->text() : QString());
@@ -62,43 +57,6 @@ struct RespostasModais : QObject {
         }
     }
 };
-
-// Answers the next message box with the button of this text (rejects it
-// when it has none), noting the box's text in `textos` when given.
-inline void ResponderCaixa(const QString &botao, QStringList *textos)
-{
-    auto *t = new QTimer;
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, [t, botao, textos] {
-        auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!m || !m->isVisible())
-            return;
-        t->stop();
-        t->deleteLater();
-        if (textos)
-            *textos << m->text();
-        for (QAbstractButton *b : m->buttons())
-            if (b->text() == botao) {
-                b->click();
-                return;
-            }
-        m->reject();
-    });
-    t->start();
-}
-
-// Types text character by character, as key events carrying the text (so
-// accented letters arrive as typed).
-inline void Digitar(QWidget *w, const QString &texto)
-{
-    for (const QChar c : texto) {
-        QKeyEvent p(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + (c.unicode() - '0') : Qt::Key_unknown,
-                    Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &p);
-        QKeyEvent r(QEvent::KeyRelease, p.key(), Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &r);
-    }
-}
 
 // Leaves a field: the focus-out the editors check on.
 inline void SairDoCampo(QWidget *w)

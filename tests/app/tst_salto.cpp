@@ -11,7 +11,6 @@
 #include "verify/verificacao.h"
 
 #include "apoio/banco_teste.h"
-#include "apoio/mensagens_teste.h"
 #include "app/apoio_secao.h"
 #include "app/carta_representacao.h"
 #include "app/entrega_ui.h"

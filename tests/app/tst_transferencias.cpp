@@ -6,7 +6,7 @@
 #include "app/principal.h"
 #include "app/transferencias.h"
 #include "app/utilitarios_ui.h"
-#include "modais.h"
+#include "app/modais.h"
 #include "sections/registration/secoes_cadastro.h"
 #include "store/amostra.h"
 #include "store/prestacoes.h"
@@ -16,55 +16,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
-#include <QTimer>
-
-namespace {
-
-// Answers the next message box (the wait window, also modal, is let be) and
-// keeps its text. Gives up after thirty seconds.
-void ResponderMensagem(QString *texto)
-{
-    auto *t = new QTimer;
-    auto *relogio = new QElapsedTimer;
-    relogio->start();
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, [t, relogio, texto] {
-        auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if ((m && m->isVisible()) || relogio->elapsed() > 30000) {
-            t->stop();
-            t->deleteLater();
-            delete relogio;
-            if (m) {
-                *texto = m->text();
-                m->accept();
-            }
-        }
-    });
-    t->start();
-}
-
-// Counts (and closes) the message boxes that show while it lives.
-struct VigiaMensagens {
-    QTimer timer;
-    int vistas = 0;
-    VigiaMensagens()
-    {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); m && m->isVisible()) {
-                ++vistas;
-                m->accept();
-            }
-        });
-        timer.start();
-    }
-};
-
-} // namespace
 
 class TstTransferencias : public QObject
 {
@@ -132,11 +85,11 @@ void TstTransferencias::backupRestauracaoERecuperacao()
     // The pendency list of the report shown closes with the restore.
     TfPendencias *pendencias = JanelaPendencias();
     pendencias->show();
-    QString mensagem;
-    ResponderMensagem(&mensagem);
+    QStringList mensagens;
+    ResponderCaixa({}, &mensagens, 30000);
     const int restaurada = RestaurarArquivo(janela, ModoRestauracao, arquivo);
     QVERIFY(restaurada > id);
-    QCOMPARE(mensagem, QStringLiteral("Restauração concluída: prestação nº %1.").arg(restaurada));
+    QCOMPARE(mensagens.value(0), QStringLiteral("Restauração concluída: prestação nº %1.").arg(restaurada));
     QCOMPARE(janela->PrestacaoAberta(), restaurada);
     QCOMPARE(Prestacao().PrestacaoAtual, restaurada);
     QVERIFY(!pendencias->isVisible());
@@ -154,9 +107,9 @@ void TstTransferencias::backupRestauracaoERecuperacao()
     }
 
     // Recovery says it was done, too.
-    ResponderMensagem(&mensagem);
+    ResponderCaixa({}, &mensagens, 30000);
     const int recuperada = RestaurarArquivo(janela, ModoRecuperacao, arquivo);
-    QCOMPARE(mensagem, QString::fromUtf8(kRecuperacaoRealizada));
+    QCOMPARE(mensagens.value(1), QString::fromUtf8(kRecuperacaoRealizada));
     QVERIFY(recuperada > restaurada);
     QCOMPARE(janela->PrestacaoAberta(), recuperada);
     QCOMPARE(Prestacao().AnoPrestacao, 2022);
@@ -174,10 +127,10 @@ void TstTransferencias::arquivoRuimAvisaENaoCria()
     f.write("isto não é um arquivo de prestação de contas");
     f.close();
     const int antes = banco->contar("FROM Prestacoes");
-    QString mensagem;
-    ResponderMensagem(&mensagem);
+    QStringList mensagens;
+    ResponderCaixa({}, &mensagens, 30000);
     QCOMPARE(RestaurarArquivo(janela, ModoRestauracao, arquivo), -1);
-    QVERIFY2(mensagem.startsWith("Houve um problema na extração dos dados."), qPrintable(mensagem));
+    QVERIFY2(mensagens.value(0).startsWith("Houve um problema na extração dos dados."), qPrintable(mensagens.join(u'\n')));
     QCOMPARE(banco->contar("FROM Prestacoes"), antes);
 }
 
@@ -196,21 +149,16 @@ void TstTransferencias::restauracaoComRessalvasAvisa()
     const QString novo = pasta.filePath("novo.dpc");
     QVERIFY(CompactarPastaDpc(x.path(), novo, SenhaArquivos(), &erro));
     // The warning with what was left aside, then the usual message.
-    QStringList mensagens;
-    QTimer vigia;
-    vigia.setInterval(5);
-    QObject::connect(&vigia, &QTimer::timeout, [&mensagens] {
-        if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); m && m->isVisible()) {
-            mensagens << m->text();
-            m->accept();
-        }
-    });
-    vigia.start();
-    QVERIFY(RestaurarArquivo(janela, ModoRestauracao, novo) > id);
-    vigia.stop();
-    QCOMPARE(mensagens.size(), 2);
-    QVERIFY2(mensagens[0].contains("Leiame.txt") && mensagens[0].contains("Resultado.txt"), qPrintable(mensagens[0]));
-    QVERIFY2(mensagens[1].startsWith(QStringLiteral("Restauração concluída: prestação nº ")), qPrintable(mensagens[1]));
+    {
+        VigiaMensagens vigia;
+        QVERIFY(RestaurarArquivo(janela, ModoRestauracao, novo) > id);
+        const QStringList &mensagens = vigia.textos;
+        QCOMPARE(mensagens.size(), 2);
+        QVERIFY2(mensagens[0].contains("Leiame.txt") && mensagens[0].contains("Resultado.txt"),
+                 qPrintable(mensagens[0]));
+        QVERIFY2(mensagens[1].startsWith(QStringLiteral("Restauração concluída: prestação nº ")),
+                 qPrintable(mensagens[1]));
+    }
 }
 
 void TstTransferencias::apagarContasPerguntaDuasVezes()
@@ -226,16 +174,16 @@ void TstTransferencias::apagarContasPerguntaDuasVezes()
     });
     QVERIFY(!ApagarContasDaPrestacao(janela, id));
     QVERIFY(banco->contar(QStringLiteral("FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND Valor = 5").arg(id)) > 0);
-    QString mensagem;
-    AoAbrirModal([&mensagem](QWidget *w) {
+    QStringList mensagens;
+    AoAbrirModal([&mensagens](QWidget *w) {
         ClicarBotao(w, "Sim");
-        AoAbrirModal([&mensagem](QWidget *w2) {
+        AoAbrirModal([&mensagens](QWidget *w2) {
             ClicarBotao(w2, "Sim");
-            ResponderMensagem(&mensagem);        // and says it was done
+            ResponderCaixa({}, &mensagens, 30000);        // and says it was done
         });
     });
     QVERIFY(ApagarContasDaPrestacao(janela, id));
-    QCOMPARE(mensagem, QString::fromUtf8(kContasRecriadas));
+    QCOMPARE(mensagens.value(0), QString::fromUtf8(kContasRecriadas));
     QCOMPARE(banco->contar(QStringLiteral("FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND Valor <> 0").arg(id)), 0);
     QCOMPARE(banco->contar(QStringLiteral("FROM ContasDemonstrativos WHERE IdPrestacao = %1").arg(id)),
              banco->contar("FROM PlanoDemonstrativos WHERE Ano = 2017"));

@@ -4,13 +4,14 @@
 
 #include "fixture_verificacao.h"
 
-#include "apoio/mensagens_teste.h"
+#include "app/modais.h"
 
 #include "store/indice.h"
 
 #include <QTimer>
 #include "app/pendencias.h"
 #include "app/principal.h"
+#include "print/pagina.h"
 #include "store/amostra.h"
 #include "verify/locais.h"
 

@@ -21,7 +21,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -53,7 +52,7 @@ QTableWidgetItem *celula(const QString &texto, Qt::Alignment alinhamento = Qt::A
 
 void avisar(QWidget *pai, const QString &texto)
 {
-    QMessageBox::warning(pai, QString::fromUtf8(kTituloAplicacao), texto);
+    Avisar(pai, texto);
 }
 
 } // namespace
@@ -328,7 +327,7 @@ bool ImportarArquivoEcdNaJanela(TfMain *janela, const QStringList &arquivos)
     if (r.ok && SecaoAtual() && !tela.isEmpty())
         janela->MostrarTela(tela);
     if (r.ok)
-        QMessageBox::information(janela, QString::fromUtf8(kTituloAplicacao), r.mensagem);
+        Informar(janela, r.mensagem);
     else
         avisar(janela, r.mensagem);
     return r.ok;
