@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
@@ -45,10 +44,12 @@ public:
         try {
             return QApplication::notify(receptor, evento);
         } catch (const std::exception &e) {
-            QMessageBox::critical(activeWindow(), QString::fromUtf8(kTituloAplicacao), QString::fromUtf8(e.what()));
+            // The library's own text is English and says nothing to the
+            // user: it goes to the log, the user gets ours.
+            qWarning("Erro inesperado: %s", e.what());
+            AvisarErro(activeWindow(), QStringLiteral("Ocorreu um erro inesperado."));
         } catch (...) {
-            QMessageBox::critical(activeWindow(), QString::fromUtf8(kTituloAplicacao),
-                                  QStringLiteral("Ocorreu um erro inesperado."));
+            AvisarErro(activeWindow(), QStringLiteral("Ocorreu um erro inesperado."));
         }
         return false;
     }
@@ -56,7 +57,7 @@ public:
 
 int Erro(const QString &texto)
 {
-    QMessageBox::critical(nullptr, QString::fromUtf8(kTituloAplicacao), texto);
+    AvisarErro(nullptr, texto);
     return 1;
 }
 
@@ -176,16 +177,14 @@ int main(int argc, char **argv)
     }
     if (!Dados().VersaoCorreta()) {
         Dados().FecharBanco();
-        QMessageBox::critical(nullptr, QString::fromUtf8(kTituloAplicacao),
-                              QStringLiteral("A versão do banco de dados está incorreta!"));
+        AvisarErro(nullptr, QStringLiteral("A versão do banco de dados está incorreta!"));
         return 1;
     }
     // Classification codes of an earlier scheme become data once, for every
     // stored report (reports entering later are converted as they enter).
     if (!ConverterClassificacoesAntigasEmTodas(Dados().db(), &erro))
-        QMessageBox::warning(nullptr, QString::fromUtf8(kTituloAplicacao),
-                             QStringLiteral("Não foi possível converter as classificações antigas das prestações "
-                                            "de contas.\n") + erro);
+        Avisar(nullptr, QStringLiteral("Não foi possível converter as classificações antigas das prestações "
+               "de contas.\n") + erro);
 
     {
         auto *splash = new TfSplash;
@@ -213,7 +212,7 @@ int main(int argc, char **argv)
             if (Dados().ConferirPaginas(&motivo))
                 return;
             Dados().FecharBanco();   // nothing gets written into a damaged file
-            QMessageBox::critical(principal, QString::fromUtf8(kTituloAplicacao), motivo);
+            AvisarErro(principal, motivo);
             QApplication::exit(1);
         });
     if (depoisDaFila)
@@ -224,9 +223,9 @@ int main(int argc, char **argv)
     if (opcoes.abrir >= 0) {
         QString aviso;
         if (!principal->AbrirEntrada(opcoes.abrir, opcoes.tela, &aviso))
-            QMessageBox::warning(principal, QString::fromUtf8(kTituloAplicacao), aviso);
+            Avisar(principal, aviso);
         else if (!opcoes.pendencia.isEmpty() && !AbrirPendencia(opcoes.pendencia, &aviso))
-            QMessageBox::warning(principal, QString::fromUtf8(kTituloAplicacao), aviso);
+            Avisar(principal, aviso);
     }
     if (!opcoes.captura.isEmpty()) {
         // The picture once everything is laid out and painted.
