@@ -1060,20 +1060,21 @@ struct Leitura {
         case TipoColuna::Data:
             if (tipo == 'D') {
                 // As the working column stores it: "yyyy-MM-dd".
-                const QDate d = r.data(i);
-                if (d.isValid() && d.year() >= 1 && d.year() <= 9999) {
+                int a = 0, mes = 0, dia = 0;
+                if (const QDate d = r.data(i); d.isValid())
+                    d.getDate(&a, &mes, &dia);
+                if (a >= 1 && a <= 9999) {
                     QByteArray &texto = ins.textos[k];
                     if (texto.size() < 10)
                         texto.resize(16);
                     char *b = texto.data();
-                    int a = d.year();
                     for (int j = 3; j >= 0; --j, a /= 10)
                         b[j] = char('0' + a % 10);
                     b[4] = b[7] = '-';
-                    b[5] = char('0' + d.month() / 10);
-                    b[6] = char('0' + d.month() % 10);
-                    b[8] = char('0' + d.day() / 10);
-                    b[9] = char('0' + d.day() % 10);
+                    b[5] = char('0' + mes / 10);
+                    b[6] = char('0' + mes % 10);
+                    b[8] = char('0' + dia / 10);
+                    b[9] = char('0' + dia % 10);
                     ins.q.ligarUtf8(k, QByteArrayView(b, 10));
                     return;
                 }
