@@ -1095,10 +1095,12 @@ struct Leitura {
             break;
         case TipoColuna::Texto:
         case TipoColuna::Memo:
-            if (tipo == 'A') {
-                // One character per byte: the width counts either.
-                const QByteArrayView b = r.alfa(i);
-                if (!b.isEmpty() && (c.tipo != TipoColuna::Texto || c.largura <= 0 || b.size() <= c.largura)) {
+            if (tipo == 'A' || tipo == 'M') {
+                // One character per byte: the width counts either. A memo
+                // as large as an attachment takes the checked way.
+                const QByteArrayView b = tipo == 'A' ? r.alfa(i) : r.blob(i);
+                if (!b.isEmpty() && b.size() < kBlobEmPartes
+                    && (c.tipo != TipoColuna::Texto || c.largura <= 0 || b.size() <= c.largura)) {
                     const bool ascii = std::all_of(b.begin(), b.end(), [](char ch) { return uchar(ch) < 0x80; });
                     if (ascii) {
                         ins.q.ligarUtf8(k, b);   // the record stays mapped until the row is inserted
