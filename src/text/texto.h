@@ -54,6 +54,15 @@ QByteArray ParaWin1252(const QString &texto);    // unmappable characters -> '?'
 QString DeWin1252(const QByteArray &bytes);
 QString DeWin1252(const char *bytes, qsizetype n);
 bool RepresentavelWin1252(QChar c);
+// UTF-8 text straight into Windows-1252 bytes at `destino` (room for
+// utf8.size() bytes: never more are written). The number of bytes written,
+// or -1 when the text is not valid UTF-8 or holds a character Windows-1252
+// does not have (nothing is replaced: the caller takes the checked way).
+qsizetype Utf8ParaWin1252(QByteArrayView utf8, char *destino);
+// Windows-1252 bytes straight into UTF-8 at `destino` (room for three bytes
+// per byte); the number of bytes written. The same text as
+// DeWin1252(...).toUtf8(), with no string in between.
+qsizetype Win1252ParaUtf8(QByteArrayView win1252, char *destino);
 
 // --- minimal rich text --------------------------------------------------------
 // Plain text as RTF (Windows-1252, one paragraph per line), for texts that

@@ -30,17 +30,63 @@ bool RepresentavelWin1252(QChar c)
 
 QByteArray ParaWin1252(const QString &texto)
 {
-    QByteArray saida;
-    saida.reserve(texto.size());
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto[i];
+    // Straight into the array's own buffer, cut at the end when surrogate
+    // pairs took two characters for one byte.
+    const qsizetype n = texto.size();
+    QByteArray saida(n, Qt::Uninitialized);
+    const char16_t *s = reinterpret_cast<const char16_t *>(texto.constData());
+    char *d = saida.data();
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
         // a character outside the basic plane is one '?', not one per half
-        if (c.isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]))
             ++i;
-        const int b = byteWin1252(c.unicode());
-        saida.append(b >= 0 ? char(b) : '?');
+        const int b = byteWin1252(c);
+        d[k++] = b >= 0 ? char(b) : '?';
     }
+    if (k < n)
+        saida.truncate(k);
     return saida;
+}
+
+qsizetype Utf8ParaWin1252(QByteArrayView utf8, char *destino)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
+    const auto *fim = p + utf8.size();
+    char *d = destino;
+    auto continuacao = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    while (p < fim) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            *d++ = char(b);
+            ++p;
+            continue;
+        }
+        char32_t c;
+        if (b >= 0xC2 && b <= 0xDF) {
+            if (fim - p < 2 || !continuacao(p[1]))
+                return -1;
+            c = char32_t(b & 0x1F) << 6 | (p[1] & 0x3F);
+            p += 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            if (fim - p < 3 || !continuacao(p[1]) || !continuacao(p[2]))
+                return -1;
+            c = char32_t(b & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+            p += 3;
+            if (c < 0x800)   // an overlong form is not valid UTF-8
+                return -1;
+        } else {
+            // Overlong two-byte forms, stray continuation bytes and every
+            // character beyond the basic plane: none is in Windows-1252.
+            return -1;
+        }
+        const int w = c <= 0xFFFF ? byteWin1252(char16_t(c)) : -1;
+        if (w < 0)
+            return -1;
+        *d++ = char(w);
+    }
+    return d - destino;
 }
 
 QString DeWin1252(const char *bytes, qsizetype n)
@@ -54,6 +100,28 @@ QString DeWin1252(const char *bytes, qsizetype n)
         d[i] = (b & 0xE0) == 0x80 ? kFaixa80[b - 0x80] : char16_t(b);
     }
     return saida;
+}
+
+qsizetype Win1252ParaUtf8(QByteArrayView win1252, char *destino)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(win1252.data());
+    auto *d = reinterpret_cast<unsigned char *>(destino);
+    for (qsizetype i = 0; i < win1252.size(); ++i) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *d++ = b;
+            continue;
+        }
+        const char16_t c = (b & 0xE0) == 0x80 ? kFaixa80[b - 0x80] : char16_t(b);
+        if (c < 0x800) {
+            *d++ = (unsigned char)(0xC0 | (c >> 6));
+        } else {
+            *d++ = (unsigned char)(0xE0 | (c >> 12));
+            *d++ = (unsigned char)(0x80 | ((c >> 6) & 0x3F));
+        }
+        *d++ = (unsigned char)(0x80 | (c & 0x3F));
+    }
+    return reinterpret_cast<char *>(d) - destino;
 }
 
 QString DeWin1252(const QByteArray &bytes)

@@ -92,36 +92,51 @@ public:
             atualizar(quint8(c));
     }
 
+    // The keys are worked on in locals: written through a byte pointer,
+    // members would be stored and loaded again at every byte.
     void decifrar(quint8 *p, qsizetype n)
     {
+        Chaves k = chaves;
         for (qsizetype i = 0; i < n; ++i) {
-            const quint16 t = quint16(k2 | 2);
-            const quint8 claro = quint8(p[i] ^ quint8((quint32(t) * (t ^ 1)) >> 8));
+            const quint8 claro = quint8(p[i] ^ k.byte());
             p[i] = claro;
-            atualizar(claro);
+            k.atualizar(claro, tabela);
         }
+        chaves = k;
     }
 
     void cifrar(quint8 *p, qsizetype n)
     {
+        Chaves k = chaves;
         for (qsizetype i = 0; i < n; ++i) {
-            const quint16 t = quint16(k2 | 2);
             const quint8 claro = p[i];
-            p[i] = quint8(claro ^ quint8((quint32(t) * (t ^ 1)) >> 8));
-            atualizar(claro);
+            p[i] = quint8(claro ^ k.byte());
+            k.atualizar(claro, tabela);
         }
+        chaves = k;
     }
 
 private:
-    void atualizar(quint8 c)
-    {
-        k0 = (k0 >> 8) ^ quint32(tabela[(k0 ^ c) & 0xFF]);
-        k1 = (k1 + (k0 & 0xFF)) * 134775813u + 1;
-        k2 = (k2 >> 8) ^ quint32(tabela[(k2 ^ (k1 >> 24)) & 0xFF]);
-    }
+    struct Chaves {
+        quint32 k0 = 0x12345678u, k1 = 0x23456789u, k2 = 0x34567890u;
+
+        quint8 byte() const
+        {
+            const quint32 t = (k2 | 2) & 0xFFFF;
+            return quint8((t * (t ^ 1)) >> 8);
+        }
+        void atualizar(quint8 c, const z_crc_t *tabela)
+        {
+            k0 = (k0 >> 8) ^ quint32(tabela[(k0 ^ c) & 0xFF]);
+            k1 = (k1 + (k0 & 0xFF)) * 134775813u + 1;
+            k2 = (k2 >> 8) ^ quint32(tabela[(k2 ^ (k1 >> 24)) & 0xFF]);
+        }
+    };
+
+    void atualizar(quint8 c) { chaves.atualizar(c, tabela); }
 
     const z_crc_t *tabela = get_crc_table();
-    quint32 k0 = 0x12345678u, k1 = 0x23456789u, k2 = 0x34567890u;
+    Chaves chaves;
 };
 
 // The uncompressed bytes one archive gives, against the ceilings: the

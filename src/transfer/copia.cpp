@@ -26,6 +26,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <vector>
 #include <type_traits>
 
 namespace {
@@ -403,22 +404,17 @@ void GravarResultado(const QStringList &linhas)
 namespace {
 
 // A value of the working database read straight from SQLite into the
-// archive's record. The usual values (whole numbers, reals, ASCII texts, ISO
-// dates, bytes) go straight in; anything else takes the checked way
-// through paraParadox, with its messages.
+// archive's record. The usual values (whole numbers, reals, texts Windows-1252
+// carries, ISO dates, bytes) go straight in, a text converted from UTF-8 in
+// `texto` (a buffer kept from value to value); anything else takes the
+// checked way through paraParadox, with its messages.
 bool gravarCampo(const Tabela &t, const Coluna &c, const ComandoEmMassa &q, int k, MontadorParadox &m,
-                 int linha, QString *erro)
+                 int linha, QByteArray &texto, QString *erro)
 {
     using Tipo = ComandoEmMassa::Tipo;
     const Tipo tipo = q.tipo(k);
     if (tipo == Tipo::Nulo)
         return true;
-    auto ascii = [](QByteArrayView b) {
-        for (char ch : b)
-            if (uchar(ch) >= 0x80)
-                return false;
-        return true;
-    };
     switch (c.tipo) {
     case TipoColuna::AutoInc:
     case TipoColuna::Inteiro:
@@ -441,8 +437,12 @@ bool gravarCampo(const Tabela &t, const Coluna &c, const ComandoEmMassa &q, int 
     case TipoColuna::MemoFormatado:
         if (tipo == Tipo::Texto) {
             const QByteArrayView b = q.bytes(k);
-            if (ascii(b) && (c.tipo != TipoColuna::Texto || b.size() <= larguraArquivo(c)))
-                return m.bytes(k, b.data(), b.size(), erro);
+            if (texto.size() < b.size())
+                texto.resize(std::max<qsizetype>(b.size(), 256));
+            // One byte per character: the width counts either.
+            const qsizetype n = Utf8ParaWin1252(b, texto.data());
+            if (n >= 0 && (c.tipo != TipoColuna::Texto || n <= larguraArquivo(c)))
+                return m.bytes(k, texto.constData(), n, erro);
         } else if (tipo == Tipo::Bytes && c.tipo == TipoColuna::MemoFormatado) {
             const QByteArrayView b = q.bytes(k);
             return m.bytes(k, b.data(), b.size(), erro);
@@ -594,6 +594,7 @@ struct Gravacao {
         const MontadorParadox::LeitorBlob lerBlob = [&](qint64 deslocamento, char *destino, qint64 n, QString *e) {
             return blob.ler(deslocamento, destino, n, e);
         };
+        QByteArray texto;
         qint64 linha = 0;
         QString falhaLeitura;
         while (registros > 0 && q.proximaLinha(&falhaLeitura)) {
@@ -619,7 +620,7 @@ struct Gravacao {
                     if (!blob.abrir(db, t.nome, c.nome, q.inteiro(colunaRowid), erro)
                         || !m.blob(i, blob.tamanho(), lerBlob, erro))
                         return false;
-                } else if (!gravarCampo(t, c, q, i, m, int(linha), erro)) {
+                } else if (!gravarCampo(t, c, q, i, m, int(linha), texto, erro)) {
                     return false;
                 }
             }
@@ -879,6 +880,10 @@ struct Leitura {
         QList<int> origem;        // archive field; -1: a fixed value; -2: next year's forecast
         QList<int> previsao;      // for -2: the archive field of the forecast (-1: none)
         QStringList fixos;        // for -1: name in the fixed values
+        // The fixed values as bound (by bind position), converted once for
+        // the map they came from: rows given the same map reuse them.
+        QVariantMap fixosConvertidos;
+        QList<QVariant> valoresFixos;
         ComandoEmMassa q;
         // Where each bound column lies in the row as SQLite stores it, and
         // the stored columns with a default value (by stored position).
@@ -886,7 +891,10 @@ struct Leitura {
         QList<bool> temPadrao;
         // Per bound column, for the row being inserted: whether its value
         // takes no bytes in the stored row (NULL, 0 or 1, a large blob).
-        QList<bool> semBytes;
+        std::vector<bool> semBytes;   // written for every value: no shared list to detach
+        // Per bound column: a text converted to UTF-8, bound in place until
+        // the row is inserted (the buffer is kept from row to row).
+        QList<QByteArray> textos;
         // Large blobs of the row being inserted: bound empty, written after
         // the insert from where they lie in the archive's file.
         struct BlobPendente {
@@ -910,7 +918,7 @@ struct Leitura {
                 vazio[p] = !temPadrao[p];
             for (int k = 0; k < posicaoNaLinha.size(); ++k)
                 if (posicaoNaLinha[k] >= 0)
-                    vazio[posicaoNaLinha[k]] = semBytes[k];
+                    vazio[posicaoNaLinha[k]] = semBytes[size_t(k)];
             for (int p = int(vazio.size()) - 1; p >= 0; --p)
                 depoisVazio[p] = depoisVazio[p + 1] && vazio[p];
             for (const BlobPendente &b : std::as_const(blobs)) {
@@ -991,7 +999,8 @@ struct Leitura {
                 if (mesmoNome(ins.colunas[k]->nome, QString::fromUtf8(nome.data(), nome.size())))
                     ins.posicaoNaLinha[k] = p;
         }
-        ins.semBytes = QList<bool>(ins.colunas.size(), false);
+        ins.semBytes.assign(size_t(ins.colunas.size()), false);
+        ins.textos = QList<QByteArray>(ins.colunas.size());
         if (!ins.q.preparar(db, sql, &motivo)) {
             if (erro)
                 *erro = QStringLiteral("Não foi possível copiar a tabela %1: %2").arg(t.nome, motivo);
@@ -1003,7 +1012,7 @@ struct Leitura {
     // A value through QVariant at bind position k.
     static void ligarValor(Insercao &ins, int k, const QVariant &v)
     {
-        ins.semBytes[k] = v.isNull();
+        ins.semBytes[size_t(k)] = v.isNull();
         ins.q.ligar(k, v);
     }
 
@@ -1014,16 +1023,16 @@ struct Leitura {
     }
 
     // Archive field `i` of a record: the usual values (whole numbers, reals,
-    // ASCII texts that fit their column) go from the record's bytes straight
-    // into the insert; anything else takes the checked way of atribuir.
+    // texts that fit their column) go from the record's bytes straight into
+    // the insert; anything else takes the checked way of atribuir.
     void ligar(Insercao &ins, int k, const Coluna &c, const RegistroParadox &r, int i, int numero)
     {
         if (r.nulo(i)) {
-            ins.semBytes[k] = true;
+            ins.semBytes[size_t(k)] = true;
             ins.q.ligarNulo(k);
             return;
         }
-        ins.semBytes[k] = false;
+        ins.semBytes[size_t(k)] = false;
         const char tipo = r.tipo(i);
         switch (c.tipo) {
         case TipoColuna::AutoInc:
@@ -1032,7 +1041,7 @@ struct Leitura {
             if (tipo == 'S' || tipo == 'I' || tipo == '+') {
                 const qint64 n = r.inteiro(i);
                 if (n <= c.maiorInteiro() && n >= -c.maiorInteiro()) {
-                    ins.semBytes[k] = n == 0 || n == 1;   // stored by its type alone
+                    ins.semBytes[size_t(k)] = n == 0 || n == 1;   // stored by its type alone
                     ins.q.ligarInteiro(k, n);
                     return;
                 }
@@ -1047,6 +1056,29 @@ struct Leitura {
                 }
             }
             break;
+        case TipoColuna::Data:
+            if (tipo == 'D') {
+                // As the working column stores it: "yyyy-MM-dd".
+                int a = 0, mes = 0, dia = 0;
+                if (const QDate d = r.data(i); d.isValid())
+                    d.getDate(&a, &mes, &dia);
+                if (a >= 1 && a <= 9999) {
+                    QByteArray &texto = ins.textos[k];
+                    if (texto.size() < 10)
+                        texto.resize(16);
+                    char *b = texto.data();
+                    for (int j = 3; j >= 0; --j, a /= 10)
+                        b[j] = char('0' + a % 10);
+                    b[4] = b[7] = '-';
+                    b[5] = char('0' + mes / 10);
+                    b[6] = char('0' + mes % 10);
+                    b[8] = char('0' + dia / 10);
+                    b[9] = char('0' + dia % 10);
+                    ins.q.ligarUtf8(k, QByteArrayView(b, 10));
+                    return;
+                }
+            }
+            break;
         case TipoColuna::Anexo:
         case TipoColuna::Binario:
             // Stored as the archive holds them (a memo's Windows-1252 bytes too).
@@ -1054,7 +1086,7 @@ struct Leitura {
                 const QByteArrayView b = r.blob(i);
                 if (b.size() >= kBlobEmPartes) {
                     // bound once the whole row is known (Insercao::ligarBlobs)
-                    ins.semBytes[k] = true;
+                    ins.semBytes[size_t(k)] = true;
                     ins.blobs.append({&c, i, b, k});
                     return;
                 }
@@ -1062,11 +1094,21 @@ struct Leitura {
             break;
         case TipoColuna::Texto:
         case TipoColuna::Memo:
-            if (tipo == 'A') {
-                const QByteArrayView b = r.alfa(i);
-                const bool ascii = std::all_of(b.begin(), b.end(), [](char ch) { return uchar(ch) < 0x80; });
-                if (!b.isEmpty() && ascii && (c.tipo != TipoColuna::Texto || c.largura <= 0 || b.size() <= c.largura)) {
-                    ins.q.ligarUtf8(k, b);   // the record stays mapped until the row is inserted
+            if (tipo == 'A' || tipo == 'M') {
+                // One character per byte: the width counts either. A memo
+                // as large as an attachment takes the checked way.
+                const QByteArrayView b = tipo == 'A' ? r.alfa(i) : r.blob(i);
+                if (!b.isEmpty() && b.size() < kBlobEmPartes
+                    && (c.tipo != TipoColuna::Texto || c.largura <= 0 || b.size() <= c.largura)) {
+                    const bool ascii = std::all_of(b.begin(), b.end(), [](char ch) { return uchar(ch) < 0x80; });
+                    if (ascii) {
+                        ins.q.ligarUtf8(k, b);   // the record stays mapped until the row is inserted
+                        return;
+                    }
+                    QByteArray &texto = ins.textos[k];
+                    if (texto.size() < 3 * b.size())
+                        texto.resize(std::max<qsizetype>(3 * b.size(), 256));
+                    ins.q.ligarUtf8(k, QByteArrayView(texto.constData(), Win1252ParaUtf8(b, texto.data())));
                     return;
                 }
             }
@@ -1096,7 +1138,14 @@ struct Leitura {
                 else
                     ligarValor(ins, k, QVariant());
             } else {
-                ligarValor(ins, k, ValorParaGravar(c, fixos.value(ins.fixos[k])));
+                if (!ins.fixosConvertidos.isSharedWith(fixos) || ins.valoresFixos.size() != ins.colunas.size()) {
+                    ins.fixosConvertidos = fixos;
+                    ins.valoresFixos = QList<QVariant>(ins.colunas.size());
+                    for (int j = 0; j < ins.colunas.size(); ++j)
+                        if (ins.origem[j] == -1)
+                            ins.valoresFixos[j] = ValorParaGravar(*ins.colunas[j], fixos.value(ins.fixos[j]));
+                }
+                ligarValor(ins, k, ins.valoresFixos.at(k));
             }
         }
         ins.ligarBlobs();
@@ -1157,7 +1206,10 @@ QVariant campo(const TabelaParadox &t, const QVariantList &linha, QStringView no
 bool lerTabelaArquivo(const QString &pasta, const QString &nome, TabelaParadox *t, bool *existe, QString *erro,
                       const ReceptorRegistroParadox &receptor = {})
 {
-    const QString arquivo = LocalizarArquivoTabela(pasta, nome, QStringLiteral(".DB"));
+    // The unpacked files are named as the layout spells its tables: looked
+    // up by that spelling, the name is found at once.
+    const Tabela *conhecida = Esquema::Procurar(nome);
+    const QString arquivo = LocalizarArquivoTabela(pasta, conhecida ? conhecida->nome : nome, QStringLiteral(".DB"));
     *existe = !arquivo.isEmpty();
     if (!*existe)
         return true;
@@ -1178,8 +1230,11 @@ bool completarGrades(QSqlDatabase db, int id, int anoPlano, QString *erro)
     // Every plan account and every benefit question gets its row.
     return Executar(db, QStringLiteral(
         "INSERT INTO ContasDemonstrativos (IdPrestacao, IdConta, Valor, ValorAnterior) "
-        "SELECT :id, p.IdConta, 0, 0 FROM PlanoDemonstrativos p WHERE p.Ano = :ano AND NOT EXISTS "
-        "(SELECT 1 FROM ContasDemonstrativos c WHERE c.IdPrestacao = :id2 AND trim(c.IdConta) = p.IdConta) "
+        // The report's accounts gathered once (NOT IN of a list made once),
+        // not searched again for every plan account.
+        "SELECT :id, p.IdConta, 0, 0 FROM PlanoDemonstrativos p WHERE p.Ano = :ano AND (p.IdConta IS NULL OR "
+        "p.IdConta NOT IN (SELECT trim(c.IdConta) FROM ContasDemonstrativos c WHERE c.IdPrestacao = :id2 "
+        "AND c.IdConta IS NOT NULL)) "
         "ORDER BY p.Sequencia, p.IdConta"),
         {{QStringLiteral("id"), id}, {QStringLiteral("id2"), id}, {QStringLiteral("ano"), anoPlano}}, erro)
         && Executar(db, QStringLiteral(
@@ -1408,15 +1463,20 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
             TabelaParadox lida;
             bool lidaExiste = false;
             if (!lerTabelaArquivo(pasta, QStringLiteral("DadosRAIS2"), &lida, &lidaExiste, e,
-                                  [&](const RegistroParadox &linha, QString *e2) {
+                                  [&, fixos2 = QVariantMap(), declaracaoAnterior = qint64(-1)](
+                                      const RegistroParadox &linha, QString *e2) mutable {
                     ++numero;
                     qint64 declaracao = declaracaoPorChave.value(idRais(linha).toInt(), -1);
                     if (declaracao < 0)
                         declaracao = declaracaoPorCnpj.value(cnpj(linha).toString(), -1);
                     if (declaracao < 0)
                         return true;
-                    const QVariantMap fixos2{{QStringLiteral("IdPrestacao"), l.idDestino},
+                    // Employees come by declaration: the map changes with it.
+                    if (declaracao != declaracaoAnterior || fixos2.isEmpty()) {
+                        fixos2 = QVariantMap{{QStringLiteral("IdPrestacao"), l.idDestino},
                                              {QStringLiteral("IdRAIS"), declaracao}};
+                        declaracaoAnterior = declaracao;
+                    }
                     return l.inserir(ins, linha, numero, fixos2, nullptr, e2);
                 }))
                 return false;

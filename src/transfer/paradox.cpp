@@ -404,11 +404,14 @@ bool CodificarReal(const QString &tabela, const CampoEscrita &c, double d, uchar
     return true;
 }
 
-bool CodificarData(const QString &tabela, const CampoEscrita &c, const QDate &data, const QString &original,
+// `original` gives the value as the message quotes it, made only for a
+// refusal.
+template <typename Original>
+bool CodificarData(const QString &tabela, const CampoEscrita &c, const QDate &data, const Original &original,
                    uchar *p, QString *erro)
 {
     if (!data.isValid() || data.year() < 1 || data.year() > 9999) {
-        Definir(erro, ErroValor(tabela, c.nome, QStringLiteral("data inválida \"%1\".").arg(original)));
+        Definir(erro, ErroValor(tabela, c.nome, QStringLiteral("data inválida \"%1\".").arg(original())));
         return false;
     }
     GravarInteiro(p, 4, data.toJulianDay() - kJulianoDia0);
@@ -520,7 +523,7 @@ bool CodificarValor(const QString &tabela, const CampoEscrita &c, const QVariant
                 return true;
             data = QDate::fromString(s.left(10), Qt::ISODate);
         }
-        return CodificarData(tabela, c, data, v.toString(), p, erro);
+        return CodificarData(tabela, c, data, [&v] { return v.toString(); }, p, erro);
     }
     case 'L':
         p[0] = v.toBool() ? 0x81 : 0x80;
@@ -910,7 +913,7 @@ bool MontadorParadox::data(int campo, const QDate &v, QString *erro)
     const CampoEscrita &c = d->cs[campo];
     if (c.letra != 'D')
         return valor(campo, QVariant(v), erro);
-    return CodificarData(d->tabela, c, v, v.toString(Qt::ISODate), d->campo(campo), erro);
+    return CodificarData(d->tabela, c, v, [&v] { return v.toString(Qt::ISODate); }, d->campo(campo), erro);
 }
 
 bool MontadorParadox::bytes(int campo, const char *dados, qsizetype n, QString *erro)
@@ -964,7 +967,8 @@ bool MontadorParadox::fecharRegistro(QString *erro)
         if (e.escritos > 0 && std::memcmp(e.chaveAnterior.constData(), k, size_t(n)) >= 0)
             return e.falha(QStringLiteral("linha %1 repete ou está fora da ordem da chave %2.")
                                .arg(e.escritos + 1).arg(e.cs[0].nome), erro);
-        e.chaveAnterior = QByteArray(reinterpret_cast<const char *>(k), n);
+        e.chaveAnterior.resize(n);   // the same buffer for every record
+        std::memcpy(e.chaveAnterior.data(), k, size_t(n));
     }
     if (e.noBloco == 0) {
         e.inicioBloco = e.saidaDb.size();
@@ -1686,6 +1690,11 @@ double RegistroParadox::real(int campo) const
     return LerDouble(registro_ + posicoes_[campo]);
 }
 
+QDate RegistroParadox::data(int campo) const
+{
+    return QDate::fromJulianDay(LerInteiro(registro_ + posicoes_[campo], 4) + kJulianoDia0);
+}
+
 QByteArrayView RegistroParadox::alfa(int campo) const
 {
     const uchar *p = registro_ + posicoes_[campo];
@@ -1737,8 +1746,20 @@ bool LerTabelaParadox(const QString &arquivoDb, TabelaParadox *tabela, QString *
     if (!db.Abrir(arquivoDb, erro))
         return false;
     const QFileInfo info(arquivoDb);
-    const QString arquivoMb = LocalizarArquivoTabela(info.absolutePath(), info.completeBaseName(),
-                                                     QStringLiteral(".MB"));
+    // The blob file is looked for only when a field keeps its values there
+    // (a header that does not read goes on to the full reading, which tells
+    // what is wrong).
+    bool precisaMb = true;
+    {
+        TabelaParadox cabecalho;
+        Leitor leitorCabecalho(db.Dados(), nullptr);
+        if (leitorCabecalho.LerSoCabecalho(&cabecalho, nullptr))
+            precisaMb = std::any_of(cabecalho.campos.cbegin(), cabecalho.campos.cend(),
+                                    [](const CampoParadox &c) { return EhBlob(c.tipo); });
+    }
+    const QString arquivoMb = precisaMb ? LocalizarArquivoTabela(info.absolutePath(), info.completeBaseName(),
+                                                                 QStringLiteral(".MB"))
+                                        : QString();
     ArquivoLido mb;
     const bool temMb = !arquivoMb.isEmpty();
     if (temMb && !mb.Abrir(arquivoMb, erro))

@@ -22,6 +22,7 @@
 // is NULL, so an empty text and an empty memo are read back as NULL.
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -83,6 +84,7 @@ public:
     bool nulo(int campo) const;
     qint64 inteiro(int campo) const;          // 'S', 'I', '+'
     double real(int campo) const;             // 'N', '$'
+    QDate data(int campo) const;              // 'D' (not NULL; invalid for a day QDate does not hold)
     QByteArrayView alfa(int campo) const;     // 'A': Windows-1252 bytes up to the first NUL
     QByteArrayView blob(int campo) const;     // 'M', 'F', 'B': the value's bytes where they lie
     // A blob read: its pages of the mapped blob file are let go (the file

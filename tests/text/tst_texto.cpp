@@ -62,6 +62,9 @@ private slots:
     void win1252IdaEVoltaDosBytes();
     void win1252Caracteres_data();
     void win1252Caracteres();
+    void utf8ParaWin1252EmCadaCaractere();
+    void utf8ParaWin1252Recusa_data();
+    void utf8ParaWin1252Recusa();
 };
 
 // --- text --------------------------------------------------------------------
@@ -678,6 +681,8 @@ void TstTexto::win1252Caracteres_data()
     QTest::newRow("outside: CJK") << QStringLiteral("a中b") << QByteArray("a?b") << false;
     QTest::newRow("outside: check mark") << QStringLiteral("✓") << QByteArray("?") << false;
     QTest::newRow("outside: C1 control 0x80") << QStringLiteral("\u0080") << QByteArray("?") << false;
+    // one '?' for the pair, and nothing left over after it
+    QTest::newRow("outside: emoji pair") << QStringLiteral("a😀b😀") << QByteArray("a?b?") << false;
     QTest::newRow("empty") << "" << QByteArray() << true;
 }
 
@@ -693,6 +698,64 @@ void TstTexto::win1252Caracteres()
     for (QChar c : texto)
         todos = todos && RepresentavelWin1252(c);
     QCOMPARE(todos, idaEVolta);
+}
+
+// The straight conversions give what the conversions through QString give,
+// for every character of the basic plane and every byte.
+void TstTexto::utf8ParaWin1252EmCadaCaractere()
+{
+    char saida[8];
+    for (char32_t c = 1; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QString texto = QString(QChar(char16_t(c)));
+        const QByteArray utf8 = texto.toUtf8();
+        const qsizetype n = Utf8ParaWin1252(utf8, saida);
+        if (RepresentavelWin1252(texto[0])) {
+            QVERIFY2(n == 1 && QByteArray(saida, 1) == ParaWin1252(texto), qPrintable(QString::number(c, 16)));
+        } else {
+            QVERIFY2(n == -1, qPrintable(QString::number(c, 16)));
+        }
+    }
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        const qsizetype n = Win1252ParaUtf8(QByteArrayView(&byte, 1), saida);
+        QCOMPARE(QByteArray(saida, n), DeWin1252(QByteArray(1, byte)).toUtf8());
+    }
+    // A whole text, with room to spare only for what is written.
+    const QString frase = QStringLiteral("Ação “São José” € 100 — nº 5\t\u0081 fim");
+    QByteArray w(frase.toUtf8().size(), Qt::Uninitialized);
+    w.truncate(Utf8ParaWin1252(frase.toUtf8(), w.data()));
+    QCOMPARE(w, ParaWin1252(frase));
+    QByteArray u(3 * w.size(), Qt::Uninitialized);
+    u.truncate(Win1252ParaUtf8(w, u.data()));
+    QCOMPARE(u, frase.toUtf8());
+}
+
+void TstTexto::utf8ParaWin1252Recusa_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::newRow("cut two-byte") << QByteArray("ab\xC3");
+    QTest::newRow("cut three-byte") << QByteArray("\xE2\x82");
+    QTest::newRow("stray continuation") << QByteArray("a\x80" "b");
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF");
+    QTest::newRow("overlong three-byte e-acute") << QByteArray("\xE0\x83\xA9");
+    QTest::newRow("surrogate half") << QByteArray("\xED\xA0\x80");
+    QTest::newRow("four-byte emoji") << QByteArray("\xF0\x9F\x98\x80");
+    QTest::newRow("five-byte lead") << QByteArray("\xF8\x88\x80\x80\x80");
+    QTest::newRow("continuation missing") << QByteArray("\xC3" "a");
+    QTest::newRow("A with macron") << QByteArray("\xC4\x80");
+    QTest::newRow("snowman") << QByteArray("\xE2\x98\x83");
+    QTest::newRow("C1 control 0x80") << QByteArray("\xC2\x80");
+}
+
+// Not valid UTF-8, or a character Windows-1252 does not have: refused, so
+// the caller's checked way names it.
+void TstTexto::utf8ParaWin1252Recusa()
+{
+    QFETCH(QByteArray, utf8);
+    QByteArray saida(utf8.size(), '\0');
+    QCOMPARE(Utf8ParaWin1252(utf8, saida.data()), qsizetype(-1));
 }
 
 QTEST_APPLESS_MAIN(TstTexto)

@@ -172,6 +172,7 @@ private slots:
     void cnpjIncompletoSoNaEntrega();
     void backupRecusaValorQueNaoCabe_data();
     void backupRecusaValorQueNaoCabe();
+    void backupRecusaTextoQueNaoEhUtf8();
     void retificadoraVaziaFicaVazia();
     void nomeDesconhecidoIgnorado();
     void anoBaseDoArquivo_data();
@@ -544,6 +545,22 @@ void TstCopia::backupRecusaValorQueNaoCabe()
              qPrintable(erro));
     QVERIFY(QDir(destino->path()).isEmpty());
     QVERIFY(QDir(PastaTemporaria()).isEmpty());
+}
+
+// Text bytes another program left that are not UTF-8: refused like any
+// character the archive cannot carry, never written as they are.
+void TstCopia::backupRecusaTextoQueNaoEhUtf8()
+{
+    QString erro;
+    const int id = CriarPrestacao(b->db(), 2022, &erro);
+    QVERIFY(b->exec(QStringLiteral("UPDATE DadosCadastrais SET NomeEntidade = CAST(X'41C3A7C3' AS TEXT) "
+                                   "WHERE IdPrestacao = %1").arg(id)));
+    ResultadoGravacao r;
+    QVERIFY(!GravarArquivo(ModoBackup, id, destino->path(), 0, &r, &erro));
+    QVERIFY2(erro.contains("DadosCadastrais") && erro.contains("NomeEntidade", Qt::CaseInsensitive)
+                 && erro.contains(QStringLiteral("o caractere \"\uFFFD\"")),
+             qPrintable(erro));
+    QVERIFY(QDir(destino->path()).isEmpty());
 }
 
 void TstCopia::retificadoraVaziaFicaVazia()
@@ -997,8 +1014,16 @@ void TstCopia::contasForaDoPlanoECompletadas()
     QVERIFY(b->exec("UPDATE DadosCadastrais SET CNPJ = '11.222.333/0001-81'"));
     QVERIFY(b->exec(QStringLiteral("DELETE FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND IdConta = '01.01.01.02'").arg(id)));
     QVERIFY(b->exec(QStringLiteral("INSERT INTO ContasDemonstrativos (IdPrestacao, IdConta, Valor) VALUES (%1, '77.77', 5)").arg(id)));
+    // An account stored with a trailing blank is the plan's account: kept
+    // as it is, and not added again.
+    QVERIFY(b->exec(QStringLiteral("UPDATE ContasDemonstrativos SET IdConta = '01.01.01.01 ', Valor = 7 "
+                                   "WHERE IdPrestacao = %1 AND IdConta = '01.01.01.01'").arg(id)));
     const int novo = LerArquivo(ModoRestauracao, backup(id), &erro);
     QVERIFY2(novo > 0, qPrintable(erro));
+    QCOMPARE(b->contar(QStringLiteral("FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND trim(IdConta) = '01.01.01.01'")
+                           .arg(novo)), 1);
+    QCOMPARE(b->valor(QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 "
+                                     "AND IdConta = '01.01.01.01 '").arg(novo)).toDouble(), 7.0);
     QCOMPARE(b->contar(QStringLiteral("FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND IdConta = '77.77'").arg(novo)), 0);
     QCOMPARE(b->contar(QStringLiteral("FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND IdConta = '01.01.01.02' "
                                       "AND Valor = 0 AND ValorAnterior = 0").arg(novo)), 1);
