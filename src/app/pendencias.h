@@ -12,6 +12,7 @@
 #include "verify/verificacao.h"
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -92,6 +93,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
     void moveEvent(QMoveEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -109,12 +111,19 @@ private:
 
     // Keeps the field just focused in the main window out from under this window.
     void descobrir(QWidget *campo);
+    // While the window lies across the lower edge of the main window's
+    // section area, that area gives up the covered strip: the section is laid
+    // out (and scrolls) in the part left in sight.
+    void reservarEspaco();
+    // Still lying along the bottom of the main window, where it opens.
+    bool aoPeDoDono() const;
 
     int idPrestacao_ = -1;
     bool verificando_ = false;
     bool posicionada_ = false;
     bool posicionando_ = false;
     bool lugarDoUsuario_ = false;
+    QPointer<QWidget> donoVigiado_;   // the main window whose moves it follows
 };
 
 // The key that goes back from a field to the pendencies list (and from the

@@ -42,6 +42,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -188,6 +190,8 @@ private Q_SLOTS:
     void saltoFocaOCampo_data();
     void saltoFocaOCampo();
     void contagensNoIndice();
+    void campoForaDaJanela_data();
+    void campoForaDaJanela();
     void janelaFicaComOUsuario();
     void entregaRecusadaDizPorque();
     void pendenciaPeloTexto();
@@ -377,6 +381,89 @@ void TstSalto::contagensNoIndice()
     QCOMPARE(divergentes(nova.Itens()), QStringList());
     // The window, open, followed in place.
     QCOMPARE(JanelaPendencias()->Itens().size(), nova.Tamanho());
+}
+
+namespace {
+
+// Where the focused field is drawn on the screen: the current cell of a grid,
+// else the widget.
+QRect naTela(QWidget *campo)
+{
+    if (auto *v = qobject_cast<QAbstractItemView *>(campo); v && v->currentIndex().isValid()) {
+        const QRect celula = v->visualRect(v->currentIndex());
+        return {v->viewport()->mapToGlobal(celula.topLeft()), celula.size()};
+    }
+    return {campo->mapToGlobal(QPoint(0, 0)), campo->size()};
+}
+
+} // namespace
+
+// The pendencies window lies along the bottom of the main window; after a
+// jump the field is in sight above it (the last field of a short section,
+// a statement cell, a list row's detail), not under it, and not scrolled out
+// of its section's visible part.
+void TstSalto::campoForaDaJanela_data()
+{
+    QTest::addColumn<QSize>("tamanho");
+    QTest::addColumn<QString>("pendencia");
+    QTest::addColumn<QString>("entrada");
+    const QList<QSize> tamanhos = {{1024, 768}, {1366, 768}};
+    for (const QSize &t : tamanhos) {
+        const QByteArray n = QByteArray::number(t.width()) + 'x' + QByteArray::number(t.height());
+        QTest::newRow(n + " fim de seção curta") << t << "Identificação\tInscrição Municipal" << "Identificação";
+        QTest::newRow(n + " fim do endereço") << t << "Cadastro\tMudança de sede?" << "Cadastro";
+        QTest::newRow(n + " célula de demonstrativo")
+            << t << "Demon. Valor Adic.\tDestinação" << "Demonstração do Valor Adicionado";
+        QTest::newRow(n + " detalhe de lista") << t << "Convênios\tObjeto" << "Convênios, Acordos ou Ajustes";
+        QTest::newRow(n + " fim de seção longa")
+            << t << "Tributos\tCOFINS" << "Tributos abrangidos pela Imunidade ou Isenção Tributária";
+    }
+}
+
+void TstSalto::campoForaDaJanela()
+{
+    QFETCH(QSize, tamanho);
+    QFETCH(QString, pendencia);
+    QFETCH(QString, entrada);
+    RespostasModais modais;
+    delete JanelaPendencias();   // it opens where it opens the first time
+    janela->setGeometry(QRect(QPoint(0, 0), tamanho));
+    QVERIFY(janela->AbrirPrestacao(exemplo2022));
+    QString erro;
+    QVERIFY2(AbrirPendencia(pendencia, &erro), qPrintable(erro));
+    QCOMPARE(janela->tvIndice->currentItem()->text(0), entrada);
+    TfPendencias *p = JanelaPendencias();
+    QVERIFY(p->isVisible() && !p->LugarDoUsuario());
+    QVERIFY(std::abs(p->frameGeometry().bottom() - janela->frameGeometry().bottom()) <= 2);
+    QWidget *campo = janela->focusWidget();
+    QVERIFY(campo && SecaoAtual() && SecaoAtual()->isAncestorOf(campo));
+    const QRect r = naTela(campo);
+    const auto texto = [](const QRect &q) {
+        return QStringLiteral("%1,%2 %3x%4").arg(q.x()).arg(q.y()).arg(q.width()).arg(q.height());
+    };
+    QVERIFY2(!r.intersects(p->frameGeometry()),
+             qPrintable(texto(r) + QStringLiteral(" sob ") + texto(p->frameGeometry())));
+    QVERIFY(QRect(janela->mapToGlobal(QPoint(0, 0)), janela->size()).contains(r));
+    // Inside what each scrolling area around it shows (a grid: its own).
+    QWidget *de = qobject_cast<QAbstractItemView *>(campo) ? campo : campo->parentWidget();
+    for (QWidget *w = de; w; w = w->parentWidget())
+        if (auto *a = qobject_cast<QAbstractScrollArea *>(w)) {
+            const QRect vista(a->viewport()->mapToGlobal(QPoint(0, 0)), a->viewport()->size());
+            QVERIFY2(vista.contains(r), qPrintable(texto(r) + QStringLiteral(" fora de ") + texto(vista)));
+        }
+
+    // The picture of the main window with the pendencies window over it.
+    const QString pasta = qEnvironmentVariable("ZELPA_CAPTURAS");
+    if (!pasta.isEmpty()) {
+        QPixmap foto = janela->grab();
+        QPainter pintor(&foto);
+        pintor.drawPixmap(p->geometry().topLeft() - janela->geometry().topLeft(), p->grab());
+        pintor.end();
+        // Named by the case, in plain letters.
+        QString nome = QString::fromUtf8(QTest::currentDataTag()).normalized(QString::NormalizationForm_D);
+        nome.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9 ]"))).replace(QLatin1Char(' '), QLatin1Char('_'));
+        QVERIFY(foto.save(pasta + QStringLiteral("/salto_") + nome + QStringLiteral(".png")));
+    }
 }
 
 // Owned by the main window, not modal; a new verification keeps the
@@ -611,5 +698,24 @@ void TstSalto::digitarECtrlQGrava()
              QStringLiteral("ISENTO"));
 }
 
-QTEST_MAIN(TstSalto)
+// The windows are laid out on a screen of 1366x768 (the offscreen platform's
+// own is 800x600, smaller than the main windows tried here).
+int main(int argc, char *argv[])
+{
+    QTemporaryDir pasta;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && pasta.isValid()) {
+        QFile tela(pasta.filePath(QStringLiteral("tela.json")));
+        if (tela.open(QIODevice::WriteOnly)
+            && tela.write(R"({ "screens": [ { "name": "tela", "x": 0, "y": 0, "width": 1366, "height": 768,)"
+                          R"( "dpi": 96, "dpr": 1 } ] })") > 0) {
+            tela.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(tela.fileName()));
+        }
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TstSalto teste;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&teste, argc, argv);
+}
 #include "tst_salto.moc"
