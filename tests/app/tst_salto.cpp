@@ -190,6 +190,7 @@ private Q_SLOTS:
     void saltoFocaOCampo_data();
     void saltoFocaOCampo();
     void contagensNoIndice();
+    void contagensSemSairDaSecao();
     void campoForaDaJanela_data();
     void campoForaDaJanela();
     void janelaFicaComOUsuario();
@@ -381,6 +382,94 @@ void TstSalto::contagensNoIndice()
     QCOMPARE(divergentes(nova.Itens()), QStringList());
     // The window, open, followed in place.
     QCOMPARE(JanelaPendencias()->Itens().size(), nova.Tamanho());
+}
+
+namespace {
+
+// Acts on the next modal window once it shows (gives up after five seconds).
+void naJanelaModal(std::function<void(QWidget *)> acao)
+{
+    auto *t = new QTimer;
+    t->setInterval(10);
+    auto vezes = std::make_shared<int>(0);
+    QObject::connect(t, &QTimer::timeout, [t, acao, vezes] {
+        QWidget *w = QApplication::activeModalWidget();
+        if ((w && w->isVisible()) || ++*vezes > 500) {
+            t->stop();
+            t->deleteLater();
+            if (w && w->isVisible())
+                acao(w);
+        }
+    });
+    t->start();
+}
+
+} // namespace
+
+// Written outside the section's save (a member by its own window, a member
+// or a list row deleted at once): the index counts follow each, without
+// leaving the section.
+void TstSalto::contagensSemSairDaSecao()
+{
+    RespostasModais modais;
+    QVERIFY(janela->AbrirPrestacao(semErros));
+    {
+        VigiaMensagens mensagens;   // "no errors"
+        janela->Acao(QStringLiteral("actVerificarPC"))->trigger();
+    }
+    const QString entrada = QStringLiteral("Informações dos Integrantes/Membros da Organização");
+    QVERIFY(janela->ItemDoIndice(entrada));
+    QCOMPARE(ErrosNoIndice(janela->ItemDoIndice(entrada)), 0);
+    QVERIFY(janela->AbrirEntrada(semErros, entrada, nullptr));
+    auto *s = qobject_cast<TscfMembrosOrgaos *>(SecaoAtual());
+    QVERIFY(s);
+
+    // A member with a name only: its cargo, CPF and the rest are missing.
+    naJanelaModal([](QWidget *d) {
+        Digitar(Linha(d, QStringLiteral("Nome")), QStringLiteral("ZULEICA"));
+        d->findChild<QPushButton *>(QStringLiteral("btGravar"))->click();
+    });
+    s->Novo(false);
+    QTRY_VERIFY(ErrosNoIndice(janela->ItemDoIndice(entrada)) > 0);
+    QCOMPARE(SecaoAtual(), static_cast<TCustomZelpaChildForm *>(s));
+
+    // Cancelled, the window changes nothing and the counts stay.
+    const int erros = ErrosNoIndice(janela->ItemDoIndice(entrada));
+    int linha = -1;
+    for (int i = 0; i < s->Lista()->Linhas(); ++i)
+        if (s->Lista()->Valor(i, QStringLiteral("Nome")).toString() == QLatin1String("ZULEICA"))
+            linha = i;
+    QVERIFY(linha >= 0);
+    s->Grade()->IrParaLinha(linha);
+    naJanelaModal([](QWidget *d) { d->findChild<QPushButton *>(QStringLiteral("btCancelar"))->click(); });
+    s->Alterar();
+    QTest::qWait(50);
+    QCOMPARE(ErrosNoIndice(janela->ItemDoIndice(entrada)), erros);
+
+    // Deleted: the counts come back down.
+    s->Grade()->IrParaLinha(linha);
+    modais.respostas = {true};
+    s->Excluir();
+    QCOMPARE(banco->valor(QStringLiteral("SELECT COUNT(*) FROM DadosMembros WHERE Nome = 'ZULEICA'")).toInt(), 0);
+    QTRY_COMPARE(ErrosNoIndice(janela->ItemDoIndice(entrada)), 0);
+
+    // A list row deleted: its pendencies go with it.
+    QVERIFY(janela->AbrirPrestacao(exemplo2010));
+    janela->Acao(QStringLiteral("actVerificarPC"))->trigger();
+    const QString convenios = QStringLiteral("Convênios, Acordos ou Ajustes");
+    const int antes = ErrosNoIndice(janela->ItemDoIndice(convenios)) + AvisosNoIndice(janela->ItemDoIndice(convenios));
+    QVERIFY(antes > 0);
+    QVERIFY(janela->AbrirEntrada(exemplo2010, convenios, nullptr));
+    auto *lista = SecaoAtual()->findChild<GradeEditavel *>();
+    QVERIFY(lista && lista->Tabela()->Linhas() > 0);
+    const int linhas = lista->Tabela()->Linhas();
+    lista->IrParaLinha(0);
+    modais.respostas = {true};
+    lista->ExcluirRegistro();
+    QCOMPARE(banco->valor(QStringLiteral("SELECT COUNT(*) FROM FinanciamentoConvenio WHERE IdPrestacao = %1")
+                              .arg(exemplo2010)).toInt(), linhas - 1);
+    QTRY_VERIFY(ErrosNoIndice(janela->ItemDoIndice(convenios)) + AvisosNoIndice(janela->ItemDoIndice(convenios))
+                != antes);
 }
 
 namespace {
