@@ -32,7 +32,10 @@
 #include "store/schema.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QDir>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -150,8 +153,7 @@ class TstSalto : public QObject
     void abrirJanela()
     {
         delete janela;
-        janela = new TfMain;
-        RegistrarVerificacao(janela);
+        janela = new TfMain;   // its actions' effects registered by itself
         janela->resize(1024, 740);
         janela->show();
         janela->activateWindow();
@@ -701,17 +703,109 @@ bool escolherNoMenu(QToolButton *botao, QMenu *menu, QAction *acao)
     return true;
 }
 
+// Answers the windows a step opens, one after another, with keys only: each
+// step waits for its window to be the active modal one, then presses its
+// keys on the widget with the focus there (from the event loop, so a window
+// those keys open can be answered by the next step).
+struct Passo {
+    QString nome;
+    std::function<bool(QWidget *)> eh;
+    std::function<void(QWidget *)> teclas;
+};
+
+// The widget with the focus in a window.
+QWidget *focoEm(QWidget *janela)
+{
+    QWidget *f = QApplication::focusWidget();
+    return f && (f == janela || janela->isAncestorOf(f)) ? f : janela;
+}
+
+class Roteiro : public QObject
+{
+public:
+    explicit Roteiro(QList<Passo> passos) : passos_(std::move(passos))
+    {
+        relogio_.setInterval(20);
+        connect(&relogio_, &QTimer::timeout, this, &Roteiro::olhar);
+        relogio_.start();
+        parado_.start();
+    }
+    qsizetype Feitos() const { return feitos_; }
+    bool Terminado() const { return feitos_ == passos_.size(); }
+    // What the script was waiting for, and which window it saw instead.
+    QString Situacao() const
+    {
+        return (Terminado() ? QStringLiteral("fim") : QStringLiteral("esperava ") + passos_[feitos_].nome)
+               + QStringLiteral(", viu ") + visto_ + (desistiu_ ? QStringLiteral(" (desistiu)") : QString());
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == ultima_ && e->type() == QEvent::Hide) {
+            ultima_->removeEventFilter(this);
+            ultima_ = nullptr;
+        }
+        return false;
+    }
+
+private:
+    void olhar()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        // A window that never comes (or never goes): the test fails instead of
+        // waiting for ever, the windows left open closed.
+        if (!Terminado() && parado_.elapsed() > 20000) {
+            desistiu_ = true;
+            if (auto *d = qobject_cast<QDialog *>(w))
+                d->reject();
+            return;
+        }
+        if (Terminado() || !w || !w->isVisible() || w == ultima_)
+            return;
+        visto_ = QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" \"") + w->windowTitle()
+                 + QLatin1Char('"');
+        if (!passos_[feitos_].eh(w))
+            return;
+        parado_.restart();
+        // A window used again for the next question counts anew once hidden.
+        if (ultima_)
+            ultima_->removeEventFilter(this);
+        ultima_ = w;
+        w->installEventFilter(this);
+        const auto teclas = passos_[feitos_++].teclas;
+        QTimer::singleShot(0, w, [w, teclas] { teclas(w); });
+    }
+    QList<Passo> passos_;
+    qsizetype feitos_ = 0;
+    QPointer<QWidget> ultima_;
+    QString visto_;
+    QTimer relogio_;
+    QElapsedTimer parado_;
+    bool desistiu_ = false;
+};
+
+// A message or a question (the program's own) saying `texto`.
+bool caixaCom(QWidget *w, const QString &texto)
+{
+    if (auto *m = qobject_cast<QMessageBox *>(w))
+        return m->text().contains(texto);
+    auto *l = w->findChild<QLabel *>(QStringLiteral("lbTexto"));
+    return l && l->text().contains(texto);
+}
+
 } // namespace
 
 // The fix loop with the keys only: the toolbar's menu verifies and the
 // pendencies list takes the keyboard; Enter jumps to the field, typed in; F6 back to the
-// list, Down and Space to the next pendency. No mouse event at all.
+// list, Down and Space to the next pendency; then a delivery from the menu,
+// every question answered by keys, and the letter printed from its preview
+// with Ctrl+P (to a PDF file named in the print dialog). No mouse event at all.
 void TstSalto::somenteTeclado()
 {
     ContaMouse mouse;
     qApp->installEventFilter(&mouse);
     abrirJanela();
-    RegistrarEntrega(janela);
     QVERIFY(janela->AbrirEntrada(exemplo2022, QStringLiteral("Identificação"), nullptr));
     janela->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(janela));
@@ -754,6 +848,64 @@ void TstSalto::somenteTeclado()
     QCOMPARE(banco->valor(QStringLiteral("SELECT InscricaoEstadual FROM DadosCadastrais WHERE IdPrestacao = %1")
                               .arg(exemplo2022)).toString(),
              QStringLiteral("ISENTO"));
+
+    // The delivery of a report without errors from the toolbar's menu: the
+    // reminder, the folder, the amending question, where the archive went,
+    // the letter's question, the letter window, its preview printed with
+    // Ctrl+P, the protocol's preview closed with Esc.
+    QTemporaryDir destino;
+    QVERIFY(destino.isValid());
+    const QString pdf = destino.filePath(QStringLiteral("carta.pdf"));
+    Programa().UltimoDir = destino.path();
+    janela->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(janela));
+    const auto enter = [](QWidget *w) { QTest::keyClick(focoEm(w), Qt::Key_Return); };
+    Roteiro roteiro({
+        {QStringLiteral("lembrete"), [](QWidget *w) { return caixaCom(w, LembreteVersao()); }, enter},
+        {QStringLiteral("pasta"), [](QWidget *w) { return qobject_cast<QFileDialog *>(w) != nullptr; }, enter},
+        {QStringLiteral("retificadora"),
+         [](QWidget *w) { return caixaCom(w, QString::fromUtf8(kPerguntaRetificadora)); }, enter},
+        {QStringLiteral("arquivo gravado"),
+         [](QWidget *w) { return caixaCom(w, QStringLiteral("gravada para entrega")); }, enter},
+        {QStringLiteral("pergunta da carta"),
+         [](QWidget *w) { return caixaCom(w, QStringLiteral("Carta de Representação")); }, enter},
+        {QStringLiteral("janela da carta"),
+         [](QWidget *w) { return qobject_cast<TfCartaRepresentacao *>(w) != nullptr; },
+         [](QWidget *w) {
+             // Reservations typed; Tab leaves them for OK.
+             auto *ressalvas = w->findChild<QWidget *>(QStringLiteral("dbRessalvas"));
+             for (int i = 0; i < 10 && QApplication::focusWidget() != ressalvas; ++i)
+                 QTest::keyClick(focoEm(w), Qt::Key_Tab);
+             QTest::keyClicks(focoEm(w), QStringLiteral("Sem ressalvas."));
+             auto *ok = w->findChild<QPushButton *>(QStringLiteral("btOk"));
+             for (int i = 0; i < 10 && QApplication::focusWidget() != ok; ++i)
+                 QTest::keyClick(focoEm(w), Qt::Key_Tab);
+             QTest::keyClick(focoEm(w), Qt::Key_Return);
+         }},
+        {QStringLiteral("prévia da carta"),
+         [](QWidget *w) { return qobject_cast<QPrintPreviewDialog *>(w) && w->windowTitle().startsWith(QStringLiteral("Carta")); },
+         [](QWidget *w) { QTest::keyClick(focoEm(w), Qt::Key_P, Qt::ControlModifier); }},
+        {QStringLiteral("impressora"), [](QWidget *w) { return qobject_cast<QPrintDialog *>(w) != nullptr; },
+         [pdf](QWidget *w) {
+             // To a PDF file: its name typed in the dialog's file field.
+             for (int i = 0; i < 40 && focoEm(w)->objectName() != QLatin1String("filename"); ++i)
+                 QTest::keyClick(focoEm(w), Qt::Key_Tab);
+             if (focoEm(w)->objectName() == QLatin1String("filename")) {
+                 QTest::keyClick(focoEm(w), Qt::Key_A, Qt::ControlModifier);
+                 QTest::keyClicks(focoEm(w), pdf);
+             }
+             QTest::keyClick(focoEm(w), Qt::Key_Return);
+         }},
+        {QStringLiteral("prévia do protocolo"),
+         [](QWidget *w) { return qobject_cast<QPrintPreviewDialog *>(w) && w->windowTitle().startsWith(QStringLiteral("Protocolo")); },
+         [](QWidget *w) { QTest::keyClick(focoEm(w), Qt::Key_Escape); }},
+    });
+    QVERIFY(escolherNoMenu(janela->SpeedButton2, janela->menuPC, janela->Acao(QStringLiteral("actGravarPC"))));
+    QVERIFY2(roteiro.Terminado(), qPrintable(roteiro.Situacao()));
+    QVERIFY(!QDir(destino.path()).entryList({QStringLiteral("*.dpc")}, QDir::Files).isEmpty());
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QVERIFY(banco->valor(QStringLiteral("SELECT Ressalvas FROM DadosOutros WHERE IdPrestacao = %1").arg(semErros))
+                .toString().contains(QStringLiteral("Sem ressalvas.")));
     qApp->removeEventFilter(&mouse);
     // The pendency stays for the tests after this one.
     QVERIFY(banco->exec(QStringLiteral("UPDATE DadosCadastrais SET InscricaoEstadual = NULL WHERE IdPrestacao = %1")
@@ -769,10 +921,10 @@ void TstSalto::digitarECtrlQGrava()
     QVERIFY(janela->AbrirPrestacao(exemplo2022));
     QString erro;
     QVERIFY2(AbrirPendencia(QStringLiteral("Inscrição Estadual"), &erro), qPrintable(erro));
-    janela->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(janela));
+    // The main window is activated by the window system after the jump (the
+    // pendencies window, just shown, had it first).
+    QTRY_VERIFY(SecaoAtual() && QApplication::focusWidget() && SecaoAtual()->isAncestorOf(QApplication::focusWidget()));
     QWidget *foco = QApplication::focusWidget();
-    QVERIFY(foco);
     QCOMPARE(focado(SecaoAtual(), foco).campo, QStringLiteral("InscricaoEstadual"));
     QTest::keyClicks(foco, QStringLiteral("ISENTO"));
     QTest::keyClick(foco, Qt::Key_Tab);
