@@ -73,8 +73,9 @@ public:
     void VoltarALista();
 
     // Where the window opens the first time: along the bottom of the main
-    // window, so the field a jump shows stays in sight above it. Once the
-    // user moves or resizes it, the user's place stays.
+    // window, so the field a jump shows stays in sight above it; it follows
+    // the main window there. Once the user moves or resizes it elsewhere, the
+    // user's place stays.
     void Posicionar();
     bool LugarDoUsuario() const { return lugarDoUsuario_; }
 
