@@ -735,14 +735,18 @@ void GradeEditavel::ExcluirRegistro()
         return;
     const bool nova = tabela_->LinhaNova(i);
     tabela_->Excluir(i);
+    bool gravou = false;
     if (!nova && def_.gravarAoMudarLinha) {
         QString erro;
-        if (!tabela_->Gravar(&erro)) {
+        gravou = tabela_->Gravar(&erro);
+        if (!gravou) {
             tabela_->Descartar();
             AvisarCampo(this, QString::fromUtf8(kFalhaGravarRegistro));
         }
     }
     AtualizarGrade();
+    if (gravou)
+        Q_EMIT registrosGravados();
 }
 
 void GradeEditavel::ExcluirTudo()
@@ -752,15 +756,19 @@ void GradeEditavel::ExcluirTudo()
     if (!Confirmar(QString::fromUtf8(kPerguntaExcluirTudo)) || !Confirmar(QString::fromUtf8(kPerguntaExcluirTudo2)))
         return;
     tabela_->ExcluirTodas();
+    bool gravou = false;
     if (def_.gravarAoMudarLinha) {
         // Every row goes in one transaction, or none does.
         QString erro;
-        if (!tabela_->Gravar(&erro)) {
+        gravou = tabela_->Gravar(&erro);
+        if (!gravou) {
             tabela_->Descartar();
             AvisarCampo(this, QStringLiteral("Não foi possível excluir os registros. Nada foi excluído.\n") + erro);
         }
     }
     AtualizarGrade();
+    if (gravou)
+        Q_EMIT registrosGravados();
 }
 
 namespace {
@@ -934,6 +942,7 @@ bool GradeEditavel::colarLido(const TextoColado &texto, const QList<ColunaColar>
         tabela_->TerminarLeitura();
         Q_EMIT linhaGravada();
         IrParaLinha(tabela_->Linhas() - 1);
+        Q_EMIT registrosGravados();
         return true;
     }
     // A grid saved with its section: the rows wait in the cache.

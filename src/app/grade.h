@@ -221,6 +221,9 @@ public:
 
 Q_SIGNALS:
     void linhaGravada();
+    // Rows pasted, or deleted, were written at once (a list grid): the
+    // section tells the main window as after its own save.
+    void registrosGravados();
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -249,23 +249,84 @@ void TfPendencias::showEvent(QShowEvent *e)
         Posicionar();
     QWidget::showEvent(e);
     // The window system keeps a window above the one it is transient for.
-    if (QWidget *dono = parentWidget() ? parentWidget()->window() : nullptr)
+    if (QWidget *dono = parentWidget() ? parentWidget()->window() : nullptr) {
         if (windowHandle() && dono->windowHandle() && windowHandle()->transientParent() != dono->windowHandle())
             windowHandle()->setTransientParent(dono->windowHandle());
+        // The main window moved or resized changes what this one covers.
+        if (donoVigiado_ != dono) {
+            if (donoVigiado_)
+                donoVigiado_->removeEventFilter(this);
+            dono->installEventFilter(this);
+            donoVigiado_ = dono;
+        }
+    }
+    reservarEspaco();
+}
+
+void TfPendencias::hideEvent(QHideEvent *e)
+{
+    QWidget::hideEvent(e);
+    reservarEspaco();
 }
 
 void TfPendencias::moveEvent(QMoveEvent *e)
 {
     QWidget::moveEvent(e);
-    if (isVisible() && posicionada_ && !posicionando_)
+    if (isVisible() && posicionada_ && !posicionando_ && !aoPeDoDono())
         lugarDoUsuario_ = true;
+    if (!posicionando_)
+        reservarEspaco();
 }
 
 void TfPendencias::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
-    if (isVisible() && posicionada_ && !posicionando_)
+    if (isVisible() && posicionada_ && !posicionando_ && !aoPeDoDono())
         lugarDoUsuario_ = true;
+    if (!posicionando_)
+        reservarEspaco();
+}
+
+bool TfPendencias::aoPeDoDono() const
+{
+    // The window system may shift a window by its frame as it shows it: that
+    // is no place the user chose.
+    const int folga = 40;
+    QWidget *dono = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!dono || !dono->isVisible())
+        return false;
+    QRect d = dono->frameGeometry();
+    if (QScreen *tela = dono->screen())
+        d = d.intersected(tela->availableGeometry());
+    const QRect eu = frameGeometry();
+    return std::abs(eu.bottom() - d.bottom()) <= folga && std::abs(eu.left() - d.left()) <= folga
+           && std::abs(eu.right() - d.right()) <= folga && eu.height() <= d.height() / 2 + folga;
+}
+
+void TfPendencias::reservarEspaco()
+{
+    TfMain *janela = JanelaPrincipal();
+    QWidget *area = janela && parentWidget() == janela ? janela->hostSecao : nullptr;
+    QLayout *layout = area ? area->layout() : nullptr;
+    if (!layout)
+        return;
+    int reserva = 0;
+    if (isVisible() && area->isVisible()) {
+        const QRect eu = frameGeometry();
+        const QRect secao(area->mapToGlobal(QPoint(0, 0)), area->size());
+        // Only a window across the area's lower edge (where it opens): one put
+        // over the middle leaves the section whole, and a jump scrolls.
+        if (eu.intersects(secao) && eu.top() > secao.top() && eu.bottom() >= secao.bottom()) {
+            // The section keeps room for its heading and a few fields.
+            const int minimo = std::min(secao.height(), 160);
+            reserva = std::clamp(secao.bottom() + 1 - eu.top(), 0, secao.height() - minimo);
+        }
+    }
+    const QMargins m = layout->contentsMargins();
+    if (m.bottom() == reserva)
+        return;
+    layout->setContentsMargins(m.left(), m.top(), m.right(), reserva);
+    layout->activate();
 }
 
 void TfPendencias::Posicionar()
@@ -292,6 +353,14 @@ void TfPendencias::Posicionar()
 
 bool TfPendencias::eventFilter(QObject *o, QEvent *e)
 {
+    if (o != grade && o->isWidgetType() && o == (parentWidget() ? parentWidget()->window() : nullptr)
+        && (e->type() == QEvent::Move || e->type() == QEvent::Resize)) {
+        // Not yet placed by the user: it stays along the main window's bottom.
+        if (isVisible() && posicionada_ && !lugarDoUsuario_)
+            Posicionar();
+        reservarEspaco();
+        return false;
+    }
     if (o == grade && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         const bool semModificador = !(k->modifiers() & ~Qt::KeypadModifier);
@@ -319,6 +388,16 @@ void TfPendencias::descobrir(QWidget *campo)
 {
     if (!campo || !isVisible())
         return;
+    // The section was just opened and scrolled before it was laid out in the
+    // room this window leaves it: laid out, the field is brought into sight again.
+    reservarEspaco();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (auto *v = qobject_cast<QAbstractItemView *>(campo); v && v->currentIndex().isValid())
+        v->scrollTo(v->currentIndex());
+    else
+        for (QWidget *p = campo->parentWidget(); p; p = p->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(p))
+                area->ensureWidgetVisible(campo, 20, 20);
     QRect r(campo->mapToGlobal(QPoint(0, 0)), campo->size());
     if (auto *v = qobject_cast<QAbstractItemView *>(campo); v && v->currentIndex().isValid()) {
         const QRect celula = v->visualRect(v->currentIndex());

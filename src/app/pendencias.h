@@ -12,6 +12,7 @@
 #include "verify/verificacao.h"
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -72,8 +73,9 @@ public:
     void VoltarALista();
 
     // Where the window opens the first time: along the bottom of the main
-    // window, so the field a jump shows stays in sight above it. Once the
-    // user moves or resizes it, the user's place stays.
+    // window, so the field a jump shows stays in sight above it; it follows
+    // the main window there. Once the user moves or resizes it elsewhere, the
+    // user's place stays.
     void Posicionar();
     bool LugarDoUsuario() const { return lugarDoUsuario_; }
 
@@ -92,6 +94,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
     void moveEvent(QMoveEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -109,12 +112,19 @@ private:
 
     // Keeps the field just focused in the main window out from under this window.
     void descobrir(QWidget *campo);
+    // While the window lies across the lower edge of the main window's
+    // section area, that area gives up the covered strip: the section is laid
+    // out (and scrolls) in the part left in sight.
+    void reservarEspaco();
+    // Still lying along the bottom of the main window, where it opens.
+    bool aoPeDoDono() const;
 
     int idPrestacao_ = -1;
     bool verificando_ = false;
     bool posicionada_ = false;
     bool posicionando_ = false;
     bool lugarDoUsuario_ = false;
+    QPointer<QWidget> donoVigiado_;   // the main window whose moves it follows
 };
 
 // The key that goes back from a field to the pendencies list (and from the

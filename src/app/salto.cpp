@@ -198,8 +198,13 @@ void RealcarCampo(QWidget *w, int milissegundos)
     QWidget *janela = w ? w->window() : nullptr;
     if (!janela)
         return;
-    for (QFrame *antigo : janela->findChildren<QFrame *>(QStringLiteral("realceCampo")))
+    // The former mark goes at once: it may stand where the field was before
+    // the section was laid out again.
+    for (QFrame *antigo : janela->findChildren<QFrame *>(QStringLiteral("realceCampo"))) {
+        antigo->hide();
+        antigo->setObjectName(QString());
         antigo->deleteLater();
+    }
     auto *realce = new QFrame(janela);
     realce->setObjectName(QStringLiteral("realceCampo"));
     realce->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -2,6 +2,7 @@
 
 #include "app/acessibilidade.h"
 #include "app/campos.h"
+#include "app/grade.h"
 #include "app/layout_fluxo.h"
 #include "app/observacoes.h"
 #include "app/utilitarios_ui.h"
@@ -114,6 +115,10 @@ void TCustomZelpaChildForm::showEvent(QShowEvent *e)
     QuebrarRotulosLongos(corpo_);
     NomearSemNome(this);
     OrdenarTabulacao(this);
+    // A list grid writes what is pasted or deleted at once, outside the save.
+    for (GradeEditavel *g : findChildren<GradeEditavel *>())
+        connect(g, &GradeEditavel::registrosGravados, this, &TCustomZelpaChildForm::dadosGravados,
+                Qt::UniqueConnection);
 }
 
 TCustomZelpaChildForm::~TCustomZelpaChildForm()

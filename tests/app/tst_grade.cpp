@@ -254,8 +254,11 @@ private Q_SLOTS:
         moeda.caixa = Caixa::Alta;
         g.colunas = {valor, data, moeda};
         GradeEditavel grade(g, &dotacoes);
+        QSignalSpy gravados(&grade, &GradeEditavel::registrosGravados);
         QCOMPARE(grade.ColarTexto(texto), aviso.isEmpty());
         QCOMPARE(modais.avisos.join(u'|'), aviso);
+        // Written at once: the section hears of it (nothing written, nothing said).
+        QCOMPARE(gravados.count(), aviso.isEmpty() ? 1 : 0);
         const QString onde = QStringLiteral("FROM OUTRASDOTACAO WHERE IdPrestacao = %1").arg(id);
         QCOMPARE(b.contar(onde), linhas);
         QCOMPARE(dotacoes.Linhas(), linhas);
@@ -492,14 +495,17 @@ private Q_SLOTS:
         QVERIFY(grade.ColarTexto(QStringLiteral("1\n2\n3")));
         const QString onde = QStringLiteral("FROM OUTRASDOTACAO WHERE IdPrestacao = %1").arg(id);
         QCOMPARE(b.contar(onde), 3);
+        QSignalSpy gravados(&grade, &GradeEditavel::registrosGravados);
         modais.respostas = {true, false};
         grade.BotaoExcluirTudo()->click();
         QCOMPARE(modais.perguntas, (QStringList{QString::fromUtf8(kPerguntaExcluirTudo),
                                                 QString::fromUtf8(kPerguntaExcluirTudo2)}));
         QCOMPARE(b.contar(onde), 3);
+        QCOMPARE(gravados.count(), 0);
         modais.respostas = {true, true};
         grade.BotaoExcluirTudo()->click();
         QCOMPARE(b.contar(onde), 0);
+        QCOMPARE(gravados.count(), 1);
         QCOMPARE(grade.Modelo()->rowCount(), 0);
         QVERIFY(!grade.BotaoExcluirTudo()->isEnabled());
     }

@@ -31,7 +31,10 @@
 #include "store/schema.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QDir>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -41,6 +44,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -147,8 +152,7 @@ class TstSalto : public QObject
     void abrirJanela()
     {
         delete janela;
-        janela = new TfMain;
-        RegistrarVerificacao(janela);
+        janela = new TfMain;   // its actions' effects registered by itself
         janela->resize(1024, 740);
         janela->show();
         janela->activateWindow();
@@ -187,6 +191,9 @@ private Q_SLOTS:
     void saltoFocaOCampo_data();
     void saltoFocaOCampo();
     void contagensNoIndice();
+    void contagensSemSairDaSecao();
+    void campoForaDaJanela_data();
+    void campoForaDaJanela();
     void janelaFicaComOUsuario();
     void entregaRecusadaDizPorque();
     void pendenciaPeloTexto();
@@ -378,6 +385,177 @@ void TstSalto::contagensNoIndice()
     QCOMPARE(JanelaPendencias()->Itens().size(), nova.Tamanho());
 }
 
+namespace {
+
+// Acts on the next modal window once it shows (gives up after five seconds).
+void naJanelaModal(std::function<void(QWidget *)> acao)
+{
+    auto *t = new QTimer;
+    t->setInterval(10);
+    auto vezes = std::make_shared<int>(0);
+    QObject::connect(t, &QTimer::timeout, [t, acao, vezes] {
+        QWidget *w = QApplication::activeModalWidget();
+        if ((w && w->isVisible()) || ++*vezes > 500) {
+            t->stop();
+            t->deleteLater();
+            if (w && w->isVisible())
+                acao(w);
+        }
+    });
+    t->start();
+}
+
+} // namespace
+
+// Written outside the section's save (a member by its own window, a member
+// or a list row deleted at once): the index counts follow each, without
+// leaving the section.
+void TstSalto::contagensSemSairDaSecao()
+{
+    RespostasModais modais;
+    QVERIFY(janela->AbrirPrestacao(semErros));
+    {
+        VigiaMensagens mensagens;   // "no errors"
+        janela->Acao(QStringLiteral("actVerificarPC"))->trigger();
+    }
+    const QString entrada = QStringLiteral("Informações dos Integrantes/Membros da Organização");
+    QVERIFY(janela->ItemDoIndice(entrada));
+    QCOMPARE(ErrosNoIndice(janela->ItemDoIndice(entrada)), 0);
+    QVERIFY(janela->AbrirEntrada(semErros, entrada, nullptr));
+    auto *s = qobject_cast<TscfMembrosOrgaos *>(SecaoAtual());
+    QVERIFY(s);
+
+    // A member with a name only: its cargo, CPF and the rest are missing.
+    naJanelaModal([](QWidget *d) {
+        Digitar(Linha(d, QStringLiteral("Nome")), QStringLiteral("ZULEICA"));
+        d->findChild<QPushButton *>(QStringLiteral("btGravar"))->click();
+    });
+    s->Novo(false);
+    QTRY_VERIFY(ErrosNoIndice(janela->ItemDoIndice(entrada)) > 0);
+    QCOMPARE(SecaoAtual(), static_cast<TCustomZelpaChildForm *>(s));
+
+    // Cancelled, the window changes nothing and the counts stay.
+    const int erros = ErrosNoIndice(janela->ItemDoIndice(entrada));
+    int linha = -1;
+    for (int i = 0; i < s->Lista()->Linhas(); ++i)
+        if (s->Lista()->Valor(i, QStringLiteral("Nome")).toString() == QLatin1String("ZULEICA"))
+            linha = i;
+    QVERIFY(linha >= 0);
+    s->Grade()->IrParaLinha(linha);
+    naJanelaModal([](QWidget *d) { d->findChild<QPushButton *>(QStringLiteral("btCancelar"))->click(); });
+    s->Alterar();
+    QTest::qWait(50);
+    QCOMPARE(ErrosNoIndice(janela->ItemDoIndice(entrada)), erros);
+
+    // Deleted: the counts come back down.
+    s->Grade()->IrParaLinha(linha);
+    modais.respostas = {true};
+    s->Excluir();
+    QCOMPARE(banco->valor(QStringLiteral("SELECT COUNT(*) FROM DadosMembros WHERE Nome = 'ZULEICA'")).toInt(), 0);
+    QTRY_COMPARE(ErrosNoIndice(janela->ItemDoIndice(entrada)), 0);
+
+    // A list row deleted: its pendencies go with it.
+    QVERIFY(janela->AbrirPrestacao(exemplo2010));
+    janela->Acao(QStringLiteral("actVerificarPC"))->trigger();
+    const QString convenios = QStringLiteral("Convênios, Acordos ou Ajustes");
+    const int antes = ErrosNoIndice(janela->ItemDoIndice(convenios)) + AvisosNoIndice(janela->ItemDoIndice(convenios));
+    QVERIFY(antes > 0);
+    QVERIFY(janela->AbrirEntrada(exemplo2010, convenios, nullptr));
+    auto *lista = SecaoAtual()->findChild<GradeEditavel *>();
+    QVERIFY(lista && lista->Tabela()->Linhas() > 0);
+    const int linhas = lista->Tabela()->Linhas();
+    lista->IrParaLinha(0);
+    modais.respostas = {true};
+    lista->ExcluirRegistro();
+    QCOMPARE(banco->valor(QStringLiteral("SELECT COUNT(*) FROM FinanciamentoConvenio WHERE IdPrestacao = %1")
+                              .arg(exemplo2010)).toInt(), linhas - 1);
+    QTRY_VERIFY(ErrosNoIndice(janela->ItemDoIndice(convenios)) + AvisosNoIndice(janela->ItemDoIndice(convenios))
+                != antes);
+}
+
+namespace {
+
+// Where the focused field is drawn on the screen: the current cell of a grid,
+// else the widget.
+QRect naTela(QWidget *campo)
+{
+    if (auto *v = qobject_cast<QAbstractItemView *>(campo); v && v->currentIndex().isValid()) {
+        const QRect celula = v->visualRect(v->currentIndex());
+        return {v->viewport()->mapToGlobal(celula.topLeft()), celula.size()};
+    }
+    return {campo->mapToGlobal(QPoint(0, 0)), campo->size()};
+}
+
+} // namespace
+
+// The pendencies window lies along the bottom of the main window; after a
+// jump the field is in sight above it (the last field of a short section,
+// a statement cell, a list row's detail), not under it, and not scrolled out
+// of its section's visible part.
+void TstSalto::campoForaDaJanela_data()
+{
+    QTest::addColumn<QSize>("tamanho");
+    QTest::addColumn<QString>("pendencia");
+    QTest::addColumn<QString>("entrada");
+    const QList<QSize> tamanhos = {{1024, 768}, {1366, 768}};
+    for (const QSize &t : tamanhos) {
+        const QByteArray n = QByteArray::number(t.width()) + 'x' + QByteArray::number(t.height());
+        QTest::newRow(n + " fim de seção curta") << t << "Identificação\tInscrição Municipal" << "Identificação";
+        QTest::newRow(n + " fim do endereço") << t << "Cadastro\tMudança de sede?" << "Cadastro";
+        QTest::newRow(n + " célula de demonstrativo")
+            << t << "Demon. Valor Adic.\tDestinação" << "Demonstração do Valor Adicionado";
+        QTest::newRow(n + " detalhe de lista") << t << "Convênios\tObjeto" << "Convênios, Acordos ou Ajustes";
+        QTest::newRow(n + " fim de seção longa")
+            << t << "Tributos\tCOFINS" << "Tributos abrangidos pela Imunidade ou Isenção Tributária";
+    }
+}
+
+void TstSalto::campoForaDaJanela()
+{
+    QFETCH(QSize, tamanho);
+    QFETCH(QString, pendencia);
+    QFETCH(QString, entrada);
+    RespostasModais modais;
+    delete JanelaPendencias();   // it opens where it opens the first time
+    janela->setGeometry(QRect(QPoint(0, 0), tamanho));
+    QVERIFY(janela->AbrirPrestacao(exemplo2022));
+    QString erro;
+    QVERIFY2(AbrirPendencia(pendencia, &erro), qPrintable(erro));
+    QCOMPARE(janela->tvIndice->currentItem()->text(0), entrada);
+    TfPendencias *p = JanelaPendencias();
+    QVERIFY(p->isVisible() && !p->LugarDoUsuario());
+    QVERIFY(std::abs(p->frameGeometry().bottom() - janela->frameGeometry().bottom()) <= 2);
+    QWidget *campo = janela->focusWidget();
+    QVERIFY(campo && SecaoAtual() && SecaoAtual()->isAncestorOf(campo));
+    const QRect r = naTela(campo);
+    const auto texto = [](const QRect &q) {
+        return QStringLiteral("%1,%2 %3x%4").arg(q.x()).arg(q.y()).arg(q.width()).arg(q.height());
+    };
+    QVERIFY2(!r.intersects(p->frameGeometry()),
+             qPrintable(texto(r) + QStringLiteral(" sob ") + texto(p->frameGeometry())));
+    QVERIFY(QRect(janela->mapToGlobal(QPoint(0, 0)), janela->size()).contains(r));
+    // Inside what each scrolling area around it shows (a grid: its own).
+    QWidget *de = qobject_cast<QAbstractItemView *>(campo) ? campo : campo->parentWidget();
+    for (QWidget *w = de; w; w = w->parentWidget())
+        if (auto *a = qobject_cast<QAbstractScrollArea *>(w)) {
+            const QRect vista(a->viewport()->mapToGlobal(QPoint(0, 0)), a->viewport()->size());
+            QVERIFY2(vista.contains(r), qPrintable(texto(r) + QStringLiteral(" fora de ") + texto(vista)));
+        }
+
+    // The picture of the main window with the pendencies window over it.
+    const QString pasta = qEnvironmentVariable("ZELPA_CAPTURAS");
+    if (!pasta.isEmpty()) {
+        QPixmap foto = janela->grab();
+        QPainter pintor(&foto);
+        pintor.drawPixmap(p->geometry().topLeft() - janela->geometry().topLeft(), p->grab());
+        pintor.end();
+        // Named by the case, in plain letters.
+        QString nome = QString::fromUtf8(QTest::currentDataTag()).normalized(QString::NormalizationForm_D);
+        nome.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9 ]"))).replace(QLatin1Char(' '), QLatin1Char('_'));
+        QVERIFY(foto.save(pasta + QStringLiteral("/salto_") + nome + QStringLiteral(".png")));
+    }
+}
+
 // Owned by the main window, not modal; a new verification keeps the
 // selected pendency and the scroll position, and the index the entry shown.
 void TstSalto::janelaFicaComOUsuario()
@@ -524,17 +702,109 @@ bool escolherNoMenu(QToolButton *botao, QMenu *menu, QAction *acao)
     return true;
 }
 
+// Answers the windows a step opens, one after another, with keys only: each
+// step waits for its window to be the active modal one, then presses its
+// keys on the widget with the focus there (from the event loop, so a window
+// those keys open can be answered by the next step).
+struct Passo {
+    QString nome;
+    std::function<bool(QWidget *)> eh;
+    std::function<void(QWidget *)> teclas;
+};
+
+// The widget with the focus in a window.
+QWidget *focoEm(QWidget *janela)
+{
+    QWidget *f = QApplication::focusWidget();
+    return f && (f == janela || janela->isAncestorOf(f)) ? f : janela;
+}
+
+class Roteiro : public QObject
+{
+public:
+    explicit Roteiro(QList<Passo> passos) : passos_(std::move(passos))
+    {
+        relogio_.setInterval(20);
+        connect(&relogio_, &QTimer::timeout, this, &Roteiro::olhar);
+        relogio_.start();
+        parado_.start();
+    }
+    qsizetype Feitos() const { return feitos_; }
+    bool Terminado() const { return feitos_ == passos_.size(); }
+    // What the script was waiting for, and which window it saw instead.
+    QString Situacao() const
+    {
+        return (Terminado() ? QStringLiteral("fim") : QStringLiteral("esperava ") + passos_[feitos_].nome)
+               + QStringLiteral(", viu ") + visto_ + (desistiu_ ? QStringLiteral(" (desistiu)") : QString());
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == ultima_ && e->type() == QEvent::Hide) {
+            ultima_->removeEventFilter(this);
+            ultima_ = nullptr;
+        }
+        return false;
+    }
+
+private:
+    void olhar()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        // A window that never comes (or never goes): the test fails instead of
+        // waiting for ever, the windows left open closed.
+        if (!Terminado() && parado_.elapsed() > 20000) {
+            desistiu_ = true;
+            if (auto *d = qobject_cast<QDialog *>(w))
+                d->reject();
+            return;
+        }
+        if (Terminado() || !w || !w->isVisible() || w == ultima_)
+            return;
+        visto_ = QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" \"") + w->windowTitle()
+                 + QLatin1Char('"');
+        if (!passos_[feitos_].eh(w))
+            return;
+        parado_.restart();
+        // A window used again for the next question counts anew once hidden.
+        if (ultima_)
+            ultima_->removeEventFilter(this);
+        ultima_ = w;
+        w->installEventFilter(this);
+        const auto teclas = passos_[feitos_++].teclas;
+        QTimer::singleShot(0, w, [w, teclas] { teclas(w); });
+    }
+    QList<Passo> passos_;
+    qsizetype feitos_ = 0;
+    QPointer<QWidget> ultima_;
+    QString visto_;
+    QTimer relogio_;
+    QElapsedTimer parado_;
+    bool desistiu_ = false;
+};
+
+// A message or a question (the program's own) saying `texto`.
+bool caixaCom(QWidget *w, const QString &texto)
+{
+    if (auto *m = qobject_cast<QMessageBox *>(w))
+        return m->text().contains(texto);
+    auto *l = w->findChild<QLabel *>(QStringLiteral("lbTexto"));
+    return l && l->text().contains(texto);
+}
+
 } // namespace
 
 // The fix loop with the keys only: the toolbar's menu verifies and the
 // pendencies list takes the keyboard; Enter jumps to the field, typed in; F6 back to the
-// list, Down and Space to the next pendency. No mouse event at all.
+// list, Down and Space to the next pendency; then a delivery from the menu,
+// every question answered by keys, and the letter printed from its preview
+// with Ctrl+P (to a PDF file named in the print dialog). No mouse event at all.
 void TstSalto::somenteTeclado()
 {
     ContaMouse mouse;
     qApp->installEventFilter(&mouse);
     abrirJanela();
-    RegistrarEntrega(janela);
     QVERIFY(janela->AbrirEntrada(exemplo2022, QStringLiteral("Identificação"), nullptr));
     janela->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(janela));
@@ -577,6 +847,64 @@ void TstSalto::somenteTeclado()
     QCOMPARE(banco->valor(QStringLiteral("SELECT InscricaoEstadual FROM DadosCadastrais WHERE IdPrestacao = %1")
                               .arg(exemplo2022)).toString(),
              QStringLiteral("ISENTO"));
+
+    // The delivery of a report without errors from the toolbar's menu: the
+    // reminder, the folder, the amending question, where the archive went,
+    // the letter's question, the letter window, its preview printed with
+    // Ctrl+P, the protocol's preview closed with Esc.
+    QTemporaryDir destino;
+    QVERIFY(destino.isValid());
+    const QString pdf = destino.filePath(QStringLiteral("carta.pdf"));
+    Programa().UltimoDir = destino.path();
+    janela->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(janela));
+    const auto enter = [](QWidget *w) { QTest::keyClick(focoEm(w), Qt::Key_Return); };
+    Roteiro roteiro({
+        {QStringLiteral("lembrete"), [](QWidget *w) { return caixaCom(w, LembreteVersao()); }, enter},
+        {QStringLiteral("pasta"), [](QWidget *w) { return qobject_cast<QFileDialog *>(w) != nullptr; }, enter},
+        {QStringLiteral("retificadora"),
+         [](QWidget *w) { return caixaCom(w, QString::fromUtf8(kPerguntaRetificadora)); }, enter},
+        {QStringLiteral("arquivo gravado"),
+         [](QWidget *w) { return caixaCom(w, QStringLiteral("gravada para entrega")); }, enter},
+        {QStringLiteral("pergunta da carta"),
+         [](QWidget *w) { return caixaCom(w, QStringLiteral("Carta de Representação")); }, enter},
+        {QStringLiteral("janela da carta"),
+         [](QWidget *w) { return qobject_cast<TfCartaRepresentacao *>(w) != nullptr; },
+         [](QWidget *w) {
+             // Reservations typed; Tab leaves them for OK.
+             auto *ressalvas = w->findChild<QWidget *>(QStringLiteral("dbRessalvas"));
+             for (int i = 0; i < 10 && QApplication::focusWidget() != ressalvas; ++i)
+                 QTest::keyClick(focoEm(w), Qt::Key_Tab);
+             QTest::keyClicks(focoEm(w), QStringLiteral("Sem ressalvas."));
+             auto *ok = w->findChild<QPushButton *>(QStringLiteral("btOk"));
+             for (int i = 0; i < 10 && QApplication::focusWidget() != ok; ++i)
+                 QTest::keyClick(focoEm(w), Qt::Key_Tab);
+             QTest::keyClick(focoEm(w), Qt::Key_Return);
+         }},
+        {QStringLiteral("prévia da carta"),
+         [](QWidget *w) { return qobject_cast<QPrintPreviewDialog *>(w) && w->windowTitle().startsWith(QStringLiteral("Carta")); },
+         [](QWidget *w) { QTest::keyClick(focoEm(w), Qt::Key_P, Qt::ControlModifier); }},
+        {QStringLiteral("impressora"), [](QWidget *w) { return qobject_cast<QPrintDialog *>(w) != nullptr; },
+         [pdf](QWidget *w) {
+             // To a PDF file: its name typed in the dialog's file field.
+             for (int i = 0; i < 40 && focoEm(w)->objectName() != QLatin1String("filename"); ++i)
+                 QTest::keyClick(focoEm(w), Qt::Key_Tab);
+             if (focoEm(w)->objectName() == QLatin1String("filename")) {
+                 QTest::keyClick(focoEm(w), Qt::Key_A, Qt::ControlModifier);
+                 QTest::keyClicks(focoEm(w), pdf);
+             }
+             QTest::keyClick(focoEm(w), Qt::Key_Return);
+         }},
+        {QStringLiteral("prévia do protocolo"),
+         [](QWidget *w) { return qobject_cast<QPrintPreviewDialog *>(w) && w->windowTitle().startsWith(QStringLiteral("Protocolo")); },
+         [](QWidget *w) { QTest::keyClick(focoEm(w), Qt::Key_Escape); }},
+    });
+    QVERIFY(escolherNoMenu(janela->SpeedButton2, janela->menuPC, janela->Acao(QStringLiteral("actGravarPC"))));
+    QVERIFY2(roteiro.Terminado(), qPrintable(roteiro.Situacao()));
+    QVERIFY(!QDir(destino.path()).entryList({QStringLiteral("*.dpc")}, QDir::Files).isEmpty());
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QVERIFY(banco->valor(QStringLiteral("SELECT Ressalvas FROM DadosOutros WHERE IdPrestacao = %1").arg(semErros))
+                .toString().contains(QStringLiteral("Sem ressalvas.")));
     qApp->removeEventFilter(&mouse);
     // The pendency stays for the tests after this one.
     QVERIFY(banco->exec(QStringLiteral("UPDATE DadosCadastrais SET InscricaoEstadual = NULL WHERE IdPrestacao = %1")
@@ -592,10 +920,10 @@ void TstSalto::digitarECtrlQGrava()
     QVERIFY(janela->AbrirPrestacao(exemplo2022));
     QString erro;
     QVERIFY2(AbrirPendencia(QStringLiteral("Inscrição Estadual"), &erro), qPrintable(erro));
-    janela->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(janela));
+    // The main window is activated by the window system after the jump (the
+    // pendencies window, just shown, had it first).
+    QTRY_VERIFY(SecaoAtual() && QApplication::focusWidget() && SecaoAtual()->isAncestorOf(QApplication::focusWidget()));
     QWidget *foco = QApplication::focusWidget();
-    QVERIFY(foco);
     QCOMPARE(focado(SecaoAtual(), foco).campo, QStringLiteral("InscricaoEstadual"));
     QTest::keyClicks(foco, QStringLiteral("ISENTO"));
     QTest::keyClick(foco, Qt::Key_Tab);
@@ -610,5 +938,24 @@ void TstSalto::digitarECtrlQGrava()
              QStringLiteral("ISENTO"));
 }
 
-QTEST_MAIN(TstSalto)
+// The windows are laid out on a screen of 1366x768 (the offscreen platform's
+// own is 800x600, smaller than the main windows tried here).
+int main(int argc, char *argv[])
+{
+    QTemporaryDir pasta;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && pasta.isValid()) {
+        QFile tela(pasta.filePath(QStringLiteral("tela.json")));
+        if (tela.open(QIODevice::WriteOnly)
+            && tela.write(R"({ "screens": [ { "name": "tela", "x": 0, "y": 0, "width": 1366, "height": 768,)"
+                          R"( "dpi": 96, "dpr": 1 } ] })") > 0) {
+            tela.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(tela.fileName()));
+        }
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TstSalto teste;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&teste, argc, argv);
+}
 #include "tst_salto.moc"

@@ -57,6 +57,8 @@ public:
     // Applies the mandate rule and writes the row; false (message shown,
     // values kept) when the write fails or a required field is empty.
     bool Salvar();
+    // The row was written (by the save button or by closing the window).
+    bool Gravou() const { return gravou_; }
 
     TabelaCache *Membro() const { return membro_; }
     FormularioCampos *Formulario() const { return formulario_; }
@@ -74,6 +76,7 @@ private:
     bool estrangeiro_;
     bool preparado_ = true;
     bool terminado_ = false;
+    bool gravou_ = false;
 };
 
 class TscfMembrosOrgaos : public TCustomZelpaChildForm

@@ -357,6 +357,7 @@ bool TdlgEdicaoMembro::Salvar()
         AvisarCampo(this, s(kFalhaGravarRegistro));
         return false;
     }
+    gravou_ = true;
     return true;
 }
 
@@ -429,12 +430,16 @@ void TscfMembrosOrgaos::editar(int idPessoa, bool estrangeiro)
     auto *d = new TdlgEdicaoMembro(id_, idPessoa, estrangeiro, this);
     if (d->Preparado())
         d->exec();
+    const bool gravou = d->Gravou();
     delete d;
     const int linha = lista_->LinhaAtual();
     lista_->Abrir(Dados().db(), id_);
     grade_->AtualizarGrade();
     if (linha >= 0 && linha < lista_->Linhas())
         grade_->IrParaLinha(linha);
+    // Written outside the section's own save: the index counts follow.
+    if (gravou)
+        Q_EMIT dadosGravados();
 }
 
 void TscfMembrosOrgaos::Novo(bool estrangeiro)
@@ -458,8 +463,11 @@ void TscfMembrosOrgaos::Excluir()
     q.prepare(QStringLiteral("DELETE FROM DadosMembros WHERE IdPessoa = :IdPessoa AND IdPrestacao = :IdPrestacao"));
     q.bindValue(QStringLiteral(":IdPessoa"), lista_->Valor(QStringLiteral("IdPessoa")));
     q.bindValue(QStringLiteral(":IdPrestacao"), id_);
-    if (!q.exec())
+    const bool excluiu = q.exec();
+    if (!excluiu)
         AvisarCampo(this, s("Não foi possível excluir este integrante. Por favor, tente novamente."));
     lista_->Abrir(Dados().db(), id_);
     grade_->AtualizarGrade();
+    if (excluiu)
+        Q_EMIT dadosGravados();
 }

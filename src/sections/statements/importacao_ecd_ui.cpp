@@ -326,6 +326,9 @@ bool ImportarArquivoEcdNaJanela(TfMain *janela, const QStringList &arquivos)
     }
     if (r.ok && SecaoAtual() && !tela.isEmpty())
         janela->MostrarTela(tela);
+    // Written outside a section's save: the index counts follow.
+    if (r.ok)
+        Q_EMIT janela->secaoGravada();
     if (r.ok)
         Informar(janela, r.mensagem);
     else

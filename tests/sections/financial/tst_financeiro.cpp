@@ -4,6 +4,7 @@
 // benefits questionnaire and the endowment correction; pictures of every
 // section over the sample report.
 
+#include "store/schema.h"
 #include "apoio/banco_teste.h"
 #include "app/apoio_secao.h"
 #include "app/colar.h"
@@ -196,6 +197,42 @@ private Q_SLOTS:
                      .toInt(),
                  1);
         QVERIFY(modais.avisos.isEmpty());
+    }
+
+    // An organ's name typed longer than its column: the field takes what the
+    // column holds, no less, and what it shows is what is stored.
+    void orgaoDoTamanhoDaColuna_data()
+    {
+        QTest::addColumn<QString>("classe");
+        for (const DefFinanciamento &d : SecoesFinanciamento())
+            if (temCampo(d, u"ORGAO"_s))
+                QTest::newRow(qPrintable(d.classe)) << d.classe;
+    }
+    void orgaoDoTamanhoDaColuna()
+    {
+        QFETCH(QString, classe);
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b);
+        RespostasModais modais;
+        auto *s = qobject_cast<TCustomFinanciamento *>(abrir(classe));
+        QVERIFY(s);
+        const DefFinanciamento d = s->Definicao();
+        const int cabe = Esquema::Obter(d.tabela).coluna(u"ORGAO")->largura;
+        QVERIFY(cabe > 0);
+        responder(s, 1);
+        s->Grade()->BotaoNovo()->click();
+        QLineEdit *orgao = Linha(s, u"ORGAO"_s);
+        QVERIFY(orgao);
+        const QString longo = u"Secretaria Estadual de Assistência e Desenvolvimento Social do Município e Região"_s;
+        QVERIFY(longo.size() > cabe);
+        Digitar(orgao, longo);
+        QCOMPARE(orgao->text().size(), cabe);
+        const QString mostrado = orgao->text();
+        SairDoCampo(orgao);
+        s->FecharTela();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(b.valor(u"SELECT ORGAO FROM %1 WHERE IdPrestacao = %2"_s.arg(d.tabela).arg(id)).toString(), mostrado);
     }
 
     // "Novo Registro" writes nothing until something is typed; a new row

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QTableView>
 #include <QTableWidget>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -174,8 +175,12 @@ void TstImportacaoEcdUi::importacaoPelaJanelaPrincipal()
         });
         dlg->accept();
     };
+    // Written outside a section's save: the main window is told (the index
+    // counts follow), and not when nothing was imported.
+    QSignalSpy gravou(&janela, &TfMain::secaoGravada);
     AoAbrirModal(escolherTudo);
     QVERIFY(ImportarArquivoEcdNaJanela(&janela, arquivo));
+    QVERIFY(gravou.count() > 0);
     QVERIFY2(resumo.contains(QStringLiteral("Total do ativo (J100): confere.")), qPrintable(resumo));
     QCOMPARE(b.valor(QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND IdConta = '01.'")
                          .arg(id)).toDouble(), 10250.0);
@@ -201,7 +206,9 @@ void TstImportacaoEcdUi::importacaoPelaJanelaPrincipal()
         AoAbrirModal([](QWidget *m) { ClicarBotao(m, QStringLiteral("Não")); });
         dlg->accept();
     });
+    gravou.clear();
     QVERIFY(!ImportarArquivoEcdNaJanela(&janela, arquivo));
+    QCOMPARE(gravou.count(), 0);
     QCOMPARE(b.valor(QStringLiteral("SELECT Valor FROM ContasDemonstrativos WHERE IdPrestacao = %1 AND "
                                     "IdConta = '01.01.01.03'").arg(id)).toDouble(), 1.0);
 
