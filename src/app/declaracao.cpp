@@ -81,8 +81,7 @@ QList<DefCampo> CamposEndereco(const ColunasEndereco &c)
     DefCampo municipio = campo(c.municipio, QStringLiteral("Município"), TipoCampo::Lookup);
     municipio.consulta = QString::fromUtf8(kConsultaMunicipios);
     municipio.parametro = c.uf;
-    // Named as the reference table writes it ("São Paulo"), as every other
-    // municipality chooser and the printouts name it.
+    municipio.caixa = Caixa::Alta;
     municipio.largura = 32;
     DefCampo caixaPostal = texto(c.caixaPostal, QStringLiteral("Caixa Postal"), Caixa::Alta, true);
     return {

@@ -281,7 +281,7 @@ TscfOutrosEnderecos::TscfOutrosEnderecos(QWidget *parent) : TCustomZelpaChildFor
         {QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), {}},
         {QStringLiteral("UF"), QStringLiteral("UF"), [sqlUF](const QVariant &v) { return textoDe(sqlUF, v); }},
         {QStringLiteral("Municipio"), QStringLiteral("Município"),
-         [sqlMunicipio](const QVariant &v) { return textoDe(sqlMunicipio, v); }},
+         [sqlMunicipio](const QVariant &v) { return textoDe(sqlMunicipio, v).toUpper(); }},
         {QStringLiteral("Logradouro"), QStringLiteral("Logradouro"), {}},
         {QStringLiteral("Numero"), QStringLiteral("Número"), {}},
     };
