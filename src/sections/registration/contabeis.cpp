@@ -127,6 +127,7 @@ TscfAuditoria::TscfAuditoria(QWidget *parent)
                  DefCampo m = campo(QStringLiteral("AuditoriaMunicipio"), s("Município"), TipoCampo::Lookup);
                  m.consulta = QString::fromUtf8(kConsultaMunicipios);
                  m.parametro = QStringLiteral("AuditoriaUF");
+                 m.caixa = Caixa::Alta;
                  return m;
              }(),
              opcoes(QStringLiteral("AuditoriaCVM"), s("Possui registro na CVM?"), OpcoesSimNao()),

@@ -208,6 +208,7 @@ QList<DefGrupo> gruposMembro(bool estrangeiro, const QStringList &orgaos)
     DefCampo municipio = campo(QStringLiteral("Municipio"), s("Município"), TipoCampo::Lookup);
     municipio.consulta = QString::fromUtf8(kConsultaMunicipios);
     municipio.parametro = QStringLiteral("Estado");
+    municipio.caixa = Caixa::Alta;     // as every municipality chooser shows it
     return {
         {QStringLiteral("gbMembro"), QString(),
          {texto(QStringLiteral("Nome"), QStringLiteral("Nome")), orgao,

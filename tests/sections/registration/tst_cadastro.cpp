@@ -3,6 +3,7 @@
 
 #include "apoio/banco_teste.h"
 #include "app/apoio_secao.h"
+#include "app/grade.h"
 #include "sections/registration/cadastro.h"
 #include "sections/registration/secoes_cadastro.h"
 #include "store/prestacoes.h"
@@ -61,6 +62,57 @@ private Q_SLOTS:
         for (const char *c : {"TscfCadastro", "TscfEnderecoPrincipalUF", "TscfOutrosEnderecos", "TscfQuadroAssociativo",
                               "TscfEstatutosRegimento", "TscfRepresentanteLegal", "TscfCaracteristica"})
             QVERIFY2(SecaoRegistrada(QString::fromLatin1(c)), c);
+    }
+
+    // A municipality is shown in upper case wherever an address shows it (the
+    // chooser of each address block, the list of other addresses), as the
+    // member window and the auditor's address show it.
+    void municipioEmMaiusculas_data()
+    {
+        QTest::addColumn<QString>("classe");
+        QTest::addColumn<QString>("uf");
+        QTest::addColumn<QString>("municipio");
+        QTest::newRow("sede") << "TscfCadastro" << "SedeUF" << "SedeMunicipio";
+        QTest::newRow("endereço principal") << "TscfEnderecoPrincipalUF" << "EPUFUF" << "EPUFMunicipio";
+        QTest::newRow("representante legal") << "TscfRepresentanteLegal" << "RLUF" << "RLMunicipio";
+        QTest::newRow("outros endereços") << "TscfOutrosEnderecos" << QString() << QString();
+    }
+    void municipioEmMaiusculas()
+    {
+        QFETCH(QString, classe);
+        QFETCH(QString, uf);
+        QFETCH(QString, municipio);
+        BancoTeste b;
+        VERIFICAR_BANCO(b);
+        preparar(b);
+        const QString nome = b.valor(QStringLiteral("SELECT NomeMunicipio FROM Municipios WHERE IdMunicipio = 3550308"))
+                                 .toString();
+        QCOMPARE(nome, QStringLiteral("São Paulo"));
+        // The seat elsewhere, so the main address in this state is asked.
+        QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET SedeUF = '33', OutrosEnderecosPais = 1")));
+        if (!uf.isEmpty())
+            QVERIFY(b.exec(QStringLiteral("UPDATE DadosCadastrais SET %1 = '35', %2 = '3550308'").arg(uf, municipio)));
+        else
+            QVERIFY(b.exec(QStringLiteral("INSERT INTO OutrosEnderecos (IdPrestacao, UF, Municipio) VALUES (%1, '35', "
+                                          "'3550308')").arg(id)));
+        RespostasModais modais;
+        TCustomZelpaChildForm *s = CriarSecao(classe, nullptr);
+        QVERIFY(s);
+        s->AbrirDados(id);
+        QString mostrado;
+        if (!municipio.isEmpty()) {
+            auto *cb = s->findChild<QComboBox *>(QStringLiteral("ed") + municipio);
+            QVERIFY(cb);
+            mostrado = cb->currentText();
+        } else {
+            auto *g = s->findChild<GradeEditavel *>();
+            QVERIFY(g);
+            for (int c = 0; c < g->Modelo()->columnCount(); ++c)
+                if (g->Modelo()->Coluna(c).coluna.compare(u"Municipio", Qt::CaseInsensitive) == 0)
+                    mostrado = g->Modelo()->index(0, c).data().toString();
+        }
+        QCOMPARE(mostrado, nome.toUpper());
+        delete s;
     }
 
     // Opening and leaving without typing writes nothing, whatever the
