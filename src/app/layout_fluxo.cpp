@@ -1,6 +1,7 @@
 #include "app/layout_fluxo.h"
 
 #include <QResizeEvent>
+#include <QTextDocument>
 #include <QWidget>
 #include <QWidgetItem>
 
@@ -143,4 +144,67 @@ void PainelFluxo::resizeEvent(QResizeEvent *e)
     // The minimum height follows the width.
     if (e->oldSize().width() != width())
         updateGeometry();
+}
+
+int RotuloFluxo::heightForWidth(int largura) const
+{
+    // A plain text that does not wrap is as tall at any width as QLabel
+    // reports in its size hint, which it keeps.
+    if (simples())
+        return sizeHint().height();
+    if (texto_ != text() || quebra_ != wordWrap()) {
+        texto_ = text();
+        quebra_ = wordWrap();
+        alturas_.clear();
+    }
+    for (const auto &[l, h] : std::as_const(alturas_))
+        if (l == largura)
+            return h;
+    const int h = QLabel::heightForWidth(largura);
+    if (alturas_.size() >= 8)
+        alturas_.removeFirst();
+    alturas_.append({largura, h});
+    return h;
+}
+
+bool RotuloFluxo::simples() const
+{
+    // Left to QLabel: no text, wrapping, rich text, mnemonics, pictures,
+    // frames, margins and indents.
+    return !wordWrap() && !text().isEmpty() && margin() == 0 && indent() < 0 && frameWidth() == 0 && pixmap().isNull()
+           && picture().isNull() && !movie() && !text().contains(QLatin1Char('&'))
+           && (textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text())));
+}
+
+QSize RotuloFluxo::tamanhoSimples() const
+{
+    if (tamanho_.isValid() && textoTamanho_ == text())
+        return tamanho_;
+    ensurePolished();
+    const QMargins m = contentsMargins();
+    const QRect r = fontMetrics().boundingRect(QRect(0, 0, 2000 - m.left() - m.right(), 2000),
+                                               int(alignment()) | Qt::TextExpandTabs, text());
+    textoTamanho_ = text();
+    tamanho_ = QSize(r.width() + m.left() + m.right(), r.height() + m.top() + m.bottom());
+    return tamanho_;
+}
+
+QSize RotuloFluxo::sizeHint() const
+{
+    return simples() ? tamanhoSimples().expandedTo(minimumSize()) : QLabel::sizeHint();
+}
+
+QSize RotuloFluxo::minimumSizeHint() const
+{
+    return simples() ? tamanhoSimples().expandedTo(minimumSize()) : QLabel::minimumSizeHint();
+}
+
+void RotuloFluxo::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange
+        || e->type() == QEvent::ContentsRectChange) {
+        alturas_.clear();
+        tamanho_ = QSize();
+    }
+    QLabel::changeEvent(e);
 }

@@ -3,6 +3,7 @@
 // line when the width runs out, so a form never needs a horizontal scroll
 // bar. An item may start a new line, or take a whole line of its own.
 
+#include <QLabel>
 #include <QLayout>
 #include <QList>
 #include <QWidget>
@@ -57,4 +58,33 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+};
+
+// A caption in a form. A plain QLabel lays its whole text out again for every
+// height a layout asks of it, and the box and flow layouts of a form ask the
+// same few widths over and over while it is shown: the heights measured for
+// the current text are kept until the text, its wrapping or its font change.
+class RotuloFluxo : public QLabel
+{
+public:
+    explicit RotuloFluxo(const QString &texto = QString(), QWidget *parent = nullptr) : QLabel(texto, parent) {}
+    int heightForWidth(int largura) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void changeEvent(QEvent *e) override;
+
+private:
+    // A plain caption on one line: QLabel lays it out three times for its
+    // two size hints (at no width, at its natural width and at any width),
+    // all the same size when nothing wraps; once is enough.
+    bool simples() const;
+    QSize tamanhoSimples() const;
+
+    mutable QString texto_;
+    mutable bool quebra_ = false;
+    mutable QList<QPair<int, int>> alturas_;
+    mutable QString textoTamanho_;
+    mutable QSize tamanho_;
 };
