@@ -61,9 +61,12 @@ protected:
 };
 
 // A caption in a form. A plain QLabel lays its whole text out again for every
-// height a layout asks of it, and the box and flow layouts of a form ask the
-// same few widths over and over while it is shown: the heights measured for
-// the current text are kept until the text, its wrapping or its font change.
+// height a layout asks of it, three times for its two size hints, and anew in
+// every section opened, although the sections show the same captions in the
+// same fonts at the same few widths each time. What a caption measured is
+// kept for every caption of the same text and settings; a caption with a
+// frame, margins, an indent, a picture or a mnemonic is measured by QLabel
+// as usual.
 class RotuloFluxo : public QLabel
 {
 public:
@@ -72,19 +75,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-protected:
-    void changeEvent(QEvent *e) override;
-
 private:
-    // A plain caption on one line: QLabel lays it out three times for its
-    // two size hints (at no width, at its natural width and at any width),
-    // all the same size when nothing wraps; once is enough.
-    bool simples() const;
-    QSize tamanhoSimples() const;
-
-    mutable QString texto_;
-    mutable bool quebra_ = false;
-    mutable QList<QPair<int, int>> alturas_;
-    mutable QString textoTamanho_;
-    mutable QSize tamanho_;
+    struct Medidas;
+    Medidas *medidas() const;
+    bool umaLinhaSimples() const;
 };

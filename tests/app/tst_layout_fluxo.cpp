@@ -26,21 +26,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("margem");      // contents margins, pixels
         QTest::addColumn<bool>("moldura");
         QTest::addColumn<bool>("negrito");
+        QTest::addColumn<int>("largura");     // minimum width, 0: none
 
         const QString longo = QStringLiteral("Inserir cópia integral do original da Ata de Reunião e Parecer do "
                                              "Órgão Deliberativo e/ou Órgão Superior, com as assinaturas");
-        QTest::newRow("curto") << QStringLiteral("CPF") << false << 0 << false << false;
-        QTest::newRow("acentuado") << QStringLiteral("Número de registro do diário") << false << 0 << false << false;
-        QTest::newRow("vazio") << QString() << false << 0 << false << false;
-        QTest::newRow("duas linhas") << QStringLiteral("Registro\nem Cartório") << false << 0 << false << false;
-        QTest::newRow("tabulação") << QStringLiteral("Conta\tValor") << false << 0 << false << false;
-        QTest::newRow("longo sem quebra") << longo << false << 0 << false << false;
-        QTest::newRow("longo com quebra") << longo << true << 0 << false << false;
-        QTest::newRow("margens") << QStringLiteral("Data da Publicação") << false << 3 << false << false;
-        QTest::newRow("moldura") << QStringLiteral("Data da Publicação") << false << 0 << true << false;
-        QTest::newRow("atalho") << QStringLiteral("&Nome do cartório") << false << 0 << false << false;
-        QTest::newRow("rico") << QStringLiteral("<b>Nome</b> do cartório") << false << 0 << false << false;
-        QTest::newRow("negrito") << QStringLiteral("Opinião da Auditoria") << false << 0 << false << true;
+        QTest::newRow("curto") << QStringLiteral("CPF") << false << 0 << false << false << 0;
+        QTest::newRow("acentuado") << QStringLiteral("Número de registro do diário") << false << 0 << false << false << 0;
+        QTest::newRow("vazio") << QString() << false << 0 << false << false << 0;
+        QTest::newRow("duas linhas") << QStringLiteral("Registro\nem Cartório") << false << 0 << false << false << 0;
+        QTest::newRow("tabulação") << QStringLiteral("Conta\tValor") << false << 0 << false << false << 0;
+        QTest::newRow("longo sem quebra") << longo << false << 0 << false << false << 0;
+        QTest::newRow("longo com quebra") << longo << true << 0 << false << false << 0;
+        QTest::newRow("margens") << QStringLiteral("Data da Publicação") << false << 3 << false << false << 0;
+        QTest::newRow("moldura") << QStringLiteral("Data da Publicação") << false << 0 << true << false << 0;
+        QTest::newRow("atalho") << QStringLiteral("&Nome do cartório") << false << 0 << false << false << 0;
+        QTest::newRow("rico") << QStringLiteral("<b>Nome</b> do cartório") << false << 0 << false << false << 0;
+        QTest::newRow("rico com quebra") << QStringLiteral("<a href=\"#\">Veja na tela observações erros comuns</a> "
+                                                          "cometidos no preenchimento desta tela")
+                                         << true << 0 << false << false << 0;
+        QTest::newRow("negrito") << QStringLiteral("Opinião da Auditoria") << false << 0 << false << true << 0;
+        // The same captions as above, where one setting alone differs: what
+        // one caption measured is never taken for the other.
+        QTest::newRow("largura mínima") << QStringLiteral("CPF") << false << 0 << false << false << 300;
+        QTest::newRow("longo com quebra, largura mínima") << longo << true << 0 << false << false << 400;
+        QTest::newRow("longo com quebra e margens") << longo << true << 5 << false << false << 0;
     }
     void mesmoTamanhoQueQLabel()
     {
@@ -49,6 +58,7 @@ private Q_SLOTS:
         QFETCH(int, margem);
         QFETCH(bool, moldura);
         QFETCH(bool, negrito);
+        QFETCH(int, largura);
         QWidget janela;
         QLabel esperado(texto, &janela);
         RotuloFluxo rotulo(texto, &janela);
@@ -57,6 +67,8 @@ private Q_SLOTS:
             l->setContentsMargins(margem, margem, margem, margem);
             if (moldura)
                 l->setFrameStyle(QFrame::Box);
+            if (largura > 0)
+                l->setMinimumWidth(largura);
             if (negrito) {
                 QFont f = l->font();
                 f.setBold(true);
