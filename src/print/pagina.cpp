@@ -432,9 +432,15 @@ void TBanda::Pintar(QPainter &p, QPaintDevice *d, double esquerda, double topo, 
                 else if (e.alinhamento & Qt::AlignVCenter)
                     y += (rn.height() - t.altura) / 2;
             }
-            p.save();
+            // The painter's state is saved only around a clipped text: a
+            // saved and restored state is written into the page again with
+            // every text, and most texts only set the colour the previous
+            // one left.
+            const bool recortar = !e.quebrar && t.larguraNatural > rn.width() + kTolerancia;
+            if (recortar)
+                p.save();
             p.setPen(e.cor);
-            if (!e.quebrar && t.larguraNatural > rn.width() + kTolerancia)
+            if (recortar)
                 p.setClipRect(QRectF(rn.left(), rn.top() - sy, rn.width(), std::max(rn.height(), t.altura) + 2 * sy),
                               Qt::IntersectClip);
             if (parcial) {
@@ -444,7 +450,8 @@ void TBanda::Pintar(QPainter &p, QPaintDevice *d, double esquerda, double topo, 
             } else {
                 t.layout->draw(&p, QPointF(rn.left(), y));
             }
-            p.restore();
+            if (recortar)
+                p.restore();
             break;
         }
         case Tipo::Rico: {
