@@ -119,8 +119,11 @@ QTextFrame *FrameDeTopo(const QTextBlock &bloco)
 } // namespace
 
 // Layouts of the short texts a report prints again and again (captions,
-// page headers, repeated values), shared by the bands that print them. The
-// set is emptied when it fills, so a long report does not keep them all.
+// page headers, repeated values), shared by the bands that print them, and
+// by the two passes: a report of a few dozen pages is laid out once, the
+// painting pass finding what the counting pass measured. The set is emptied
+// when it fills, so a long report does not keep them all (some 2 MB more at
+// most than a set of 512).
 class TextosRepetidos
 {
 public:
@@ -144,7 +147,7 @@ public:
 
 private:
     static constexpr qsizetype kMaximoCaracteres = 160;
-    static constexpr qsizetype kMaximoTextos = 512;
+    static constexpr qsizetype kMaximoTextos = 2048;
     struct Chave {
         QString texto;
         QFont fonte;
