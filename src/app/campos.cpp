@@ -826,7 +826,7 @@ FormularioCampos::FormularioCampos(const QList<DefGrupo> &grupos, TabelaCache *t
         if (!g.titulo.isEmpty() && !soTitulo)
             fluxo->setContentsMargins(8, 4, 8, 6);
         if (tituloLongo || soTitulo) {
-            auto *titulo = new QLabel(g.titulo.trimmed(), caixaGrupo);
+            auto *titulo = new RotuloFluxo(g.titulo.trimmed(), caixaGrupo);
             titulo->setObjectName(QStringLiteral("lbTitulo") + caixaGrupo->objectName());
             titulo->setWordWrap(true);
             caixaGrupo->setAccessibleName(g.titulo.trimmed());
@@ -841,7 +841,7 @@ FormularioCampos::FormularioCampos(const QList<DefGrupo> &grupos, TabelaCache *t
             const bool rotuloLongo = c.rotulo.size() > 60;
             QLabel *rotulo = nullptr;
             if (c.tipo != TipoCampo::Marcador && !c.rotulo.isEmpty()) {
-                rotulo = new QLabel(c.rotulo, caixa);
+                rotulo = new RotuloFluxo(c.rotulo, caixa);
                 rotulo->setObjectName(QStringLiteral("lb") + c.Chave());
                 rotulo->setWordWrap(rotuloLongo);
                 v->addWidget(rotulo);

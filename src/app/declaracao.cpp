@@ -1,5 +1,6 @@
 #include "app/declaracao.h"
 
+#include "app/layout_fluxo.h"
 #include "store/dados.h"
 
 #include <QLabel>
@@ -109,7 +110,7 @@ RegraCampo RegraMunicipio(const ColunasEndereco &c)
 
 QLabel *AdicionarLinkObservacoes(TCustomZelpaChildForm *secao)
 {
-    auto *l = new QLabel(QString::fromUtf8(kLinkObservacoes), secao->Corpo());
+    auto *l = new RotuloFluxo(QString::fromUtf8(kLinkObservacoes), secao->Corpo());
     l->setObjectName(QStringLiteral("lbLinkObservacoes"));
     QObject::connect(l, &QLabel::linkActivated, secao, [secao] { secao->MostrarObservacoesExistentes(); });
     secao->LayoutCorpo()->addWidget(l);

@@ -4,6 +4,7 @@
 
 #include "app/campos.h"
 #include "app/campos_apoio.h"
+#include "app/layout_fluxo.h"
 #include "app/texto_rico.h"
 
 #include "app/utilitarios_ui.h"
@@ -403,7 +404,7 @@ public:
                 l->addWidget(bt_);
                 QObject::connect(bt_, &QToolButton::clicked, this, [this] { escolher(); });
             }
-            lb_ = new QLabel(caixa_);
+            lb_ = new RotuloFluxo(QString(), caixa_);
             lb_->setObjectName(QStringLiteral("lbDescricao"));
             lb_->setWordWrap(true);
             lb_->setMinimumWidth(lb_->fontMetrics().averageCharWidth() * 70);
@@ -782,7 +783,7 @@ public:
         caixa_ = new QWidget(pai);
         auto *l = new QHBoxLayout(caixa_);
         l->setContentsMargins(0, 0, 0, 0);
-        rotulo_ = new QLabel(caixa_);
+        rotulo_ = new RotuloFluxo(QString(), caixa_);
         rotulo_->setObjectName(QStringLiteral("lbAnexo"));
         l->addWidget(rotulo_);
         const auto botao = [&](const QString &nome, const QString &texto) {

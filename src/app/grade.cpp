@@ -382,7 +382,7 @@ GradeEditavel::GradeEditavel(const DefGrade &def, TabelaCache *tabela, QWidget *
     l->addWidget(painelBotoes);
     barra_ = barra;
     if (def.colar) {
-        auto *nota = new QLabel(QString::fromUtf8(kNotaColar), lista_);
+        auto *nota = new RotuloFluxo(QString::fromUtf8(kNotaColar), lista_);
         nota->setObjectName(QStringLiteral("lbNotaColar"));
         nota->setWordWrap(true);
         l->addWidget(nota);

@@ -1,6 +1,8 @@
 #include "app/layout_fluxo.h"
 
+#include <QHash>
 #include <QResizeEvent>
+#include <QTextDocument>
 #include <QWidget>
 #include <QWidgetItem>
 
@@ -143,4 +145,113 @@ void PainelFluxo::resizeEvent(QResizeEvent *e)
     // The minimum height follows the width.
     if (e->oldSize().width() != width())
         updateGeometry();
+}
+
+struct RotuloFluxo::Medidas {
+    QSize dica, minimo;
+    QList<QPair<int, int>> alturas;     // width, height (wrapped captions)
+};
+
+namespace {
+
+struct ChaveRotulo {
+    QString texto;
+    QFont fonte;
+    bool quebra;
+    int alinhamento;
+    QMargins margens;
+    QSize minimo, maximo;
+    int dpi;
+    int formato;
+    bool operator==(const ChaveRotulo &o) const
+    {
+        return quebra == o.quebra && alinhamento == o.alinhamento && margens == o.margens && minimo == o.minimo
+               && maximo == o.maximo && dpi == o.dpi && formato == o.formato && texto == o.texto && fonte == o.fonte;
+    }
+    friend size_t qHash(const ChaveRotulo &k, size_t semente = 0)
+    {
+        return qHashMulti(semente, k.texto, k.fonte, k.quebra, k.alinhamento, k.minimo.width(), k.dpi);
+    }
+};
+
+} // namespace
+
+RotuloFluxo::Medidas *RotuloFluxo::medidas() const
+{
+    if (text().isEmpty() || margin() != 0 || indent() >= 0 || frameWidth() != 0 || !pixmap().isNull()
+        || !picture().isNull() || movie() || text().contains(QLatin1Char('&')))
+        return nullptr;
+    // The style may change the font while polishing.
+    ensurePolished();
+    // Captions of the GUI thread only; emptied when full, so it stays small.
+    static QHash<ChaveRotulo, Medidas> guardadas;
+    ChaveRotulo k{text(),        font(),        wordWrap(),    int(alignment()), contentsMargins(),
+                  minimumSize(), maximumSize(), logicalDpiY(), int(textFormat())};
+    auto it = guardadas.find(k);
+    if (it != guardadas.end())
+        return &it.value();
+    if (guardadas.size() >= 4096)
+        guardadas.clear();
+    return &guardadas.insert(std::move(k), Medidas{}).value();
+}
+
+bool RotuloFluxo::umaLinhaSimples() const
+{
+    return !wordWrap()
+           && (textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text())));
+}
+
+QSize RotuloFluxo::sizeHint() const
+{
+    Medidas *m = medidas();
+    if (!m)
+        return QLabel::sizeHint();
+    if (!m->dica.isValid()) {
+        if (!umaLinhaSimples()) {
+            const QSize minimo = QLabel::minimumSizeHint(), dica = QLabel::sizeHint();
+            // Found again: QLabel may have measured other captions meanwhile.
+            m = medidas();
+            m->minimo = minimo;
+            m->dica = dica;
+        } else {
+            // On one line both hints are the text's natural size: laid out
+            // once instead of three times.
+            const QMargins cm = contentsMargins();
+            const QRect r = fontMetrics().boundingRect(QRect(0, 0, 2000 - cm.left() - cm.right(), 2000),
+                                                       int(alignment()) | Qt::TextExpandTabs, text());
+            m->dica = QSize(r.width() + cm.left() + cm.right(), r.height() + cm.top() + cm.bottom())
+                          .expandedTo(minimumSize());
+            m->minimo = m->dica;
+        }
+    }
+    return m->dica;
+}
+
+QSize RotuloFluxo::minimumSizeHint() const
+{
+    Medidas *m = medidas();
+    if (!m)
+        return QLabel::minimumSizeHint();
+    if (!m->minimo.isValid())
+        sizeHint();
+    return m->minimo;
+}
+
+int RotuloFluxo::heightForWidth(int largura) const
+{
+    Medidas *m = medidas();
+    if (!m)
+        return QLabel::heightForWidth(largura);
+    // A plain text that does not wrap is as tall at any width.
+    if (umaLinhaSimples())
+        return sizeHint().height();
+    for (const auto &[l, h] : std::as_const(m->alturas))
+        if (l == largura)
+            return h;
+    const int h = QLabel::heightForWidth(largura);
+    m = medidas();
+    if (m->alturas.size() >= 8)
+        m->alturas.removeFirst();
+    m->alturas.append({largura, h});
+    return h;
 }

@@ -3,6 +3,7 @@
 // line when the width runs out, so a form never needs a horizontal scroll
 // bar. An item may start a new line, or take a whole line of its own.
 
+#include <QLabel>
 #include <QLayout>
 #include <QList>
 #include <QWidget>
@@ -57,4 +58,25 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+};
+
+// A caption in a form. A plain QLabel lays its whole text out again for every
+// height a layout asks of it, three times for its two size hints, and anew in
+// every section opened, although the sections show the same captions in the
+// same fonts at the same few widths each time. What a caption measured is
+// kept for every caption of the same text and settings; a caption with a
+// frame, margins, an indent, a picture or a mnemonic is measured by QLabel
+// as usual.
+class RotuloFluxo : public QLabel
+{
+public:
+    explicit RotuloFluxo(const QString &texto = QString(), QWidget *parent = nullptr) : QLabel(texto, parent) {}
+    int heightForWidth(int largura) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    struct Medidas;
+    Medidas *medidas() const;
+    bool umaLinhaSimples() const;
 };

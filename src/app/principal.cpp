@@ -766,8 +766,10 @@ bool TfMain::MudarEntrada(QTreeWidgetItem *novo)
     if (!novo)
         return false;
     try {
+        // The section shown stays on screen as it is until the next one is
+        // shown: painting it once more, just before closing it, only made
+        // the change wait.
         CursorOcupado cursor;
-        hostSecao->repaint();
         try {
             ExecutarSalvar();
         } catch (...) {

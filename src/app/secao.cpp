@@ -63,7 +63,7 @@ TCustomZelpaChildForm::TCustomZelpaChildForm(QWidget *parent) : QWidget(parent)
     lbHelpJumpId->setVisible(false);
     cab->addWidget(lbHelpJumpId);
 
-    lbCaption = new QLabel(Panel1);
+    lbCaption = new RotuloFluxo(QString(), Panel1);
     lbCaption->setObjectName(QStringLiteral("lbCaption"));
     QFont f = lbCaption->font();
     f.setBold(true);

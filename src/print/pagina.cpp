@@ -119,8 +119,11 @@ QTextFrame *FrameDeTopo(const QTextBlock &bloco)
 } // namespace
 
 // Layouts of the short texts a report prints again and again (captions,
-// page headers, repeated values), shared by the bands that print them. The
-// set is emptied when it fills, so a long report does not keep them all.
+// page headers, repeated values), shared by the bands that print them, and
+// by the two passes: a report of a few dozen pages is laid out once, the
+// painting pass finding what the counting pass measured. The set is emptied
+// when it fills, so a long report does not keep them all (some 2 MB more at
+// most than a set of 512).
 class TextosRepetidos
 {
 public:
@@ -144,7 +147,7 @@ public:
 
 private:
     static constexpr qsizetype kMaximoCaracteres = 160;
-    static constexpr qsizetype kMaximoTextos = 512;
+    static constexpr qsizetype kMaximoTextos = 2048;
     struct Chave {
         QString texto;
         QFont fonte;
@@ -432,9 +435,15 @@ void TBanda::Pintar(QPainter &p, QPaintDevice *d, double esquerda, double topo, 
                 else if (e.alinhamento & Qt::AlignVCenter)
                     y += (rn.height() - t.altura) / 2;
             }
-            p.save();
+            // The painter's state is saved only around a clipped text: a
+            // saved and restored state is written into the page again with
+            // every text, and most texts only set the colour the previous
+            // one left.
+            const bool recortar = !e.quebrar && t.larguraNatural > rn.width() + kTolerancia;
+            if (recortar)
+                p.save();
             p.setPen(e.cor);
-            if (!e.quebrar && t.larguraNatural > rn.width() + kTolerancia)
+            if (recortar)
                 p.setClipRect(QRectF(rn.left(), rn.top() - sy, rn.width(), std::max(rn.height(), t.altura) + 2 * sy),
                               Qt::IntersectClip);
             if (parcial) {
@@ -444,7 +453,8 @@ void TBanda::Pintar(QPainter &p, QPaintDevice *d, double esquerda, double topo, 
             } else {
                 t.layout->draw(&p, QPointF(rn.left(), y));
             }
-            p.restore();
+            if (recortar)
+                p.restore();
             break;
         }
         case Tipo::Rico: {

@@ -1,5 +1,6 @@
 #include "sections/financial/secoes_financeiras.h"
 
+#include "app/layout_fluxo.h"
 #include "app/principal.h"
 #include "sections/financial/dotacao.h"
 #include "sections/financial/financiamento.h"
@@ -446,11 +447,12 @@ void TscfRecursosHumanos::construir()
         b.quadro->setObjectName(QStringLiteral("bloco%1").arg(questao));
         b.quadro->setMinimumHeight(57);
         auto *h = new QHBoxLayout(b.quadro);
-        auto *lbTexto = new QLabel(texto, b.quadro);
+        auto *lbTexto = new RotuloFluxo(texto, b.quadro);
         lbTexto->setWordWrap(true);
         h->addWidget(lbTexto, 2);
         auto *coluna = new QVBoxLayout;
-        auto *lbPergunta = new QLabel(respostas_->Valor(i, QStringLiteral("PerguntaSimNao")).toString(), b.quadro);
+        auto *lbPergunta =
+            new RotuloFluxo(respostas_->Valor(i, QStringLiteral("PerguntaSimNao")).toString(), b.quadro);
         lbPergunta->setFont(fontePergunta);
         lbPergunta->setAlignment(Qt::AlignCenter);
         lbPergunta->setWordWrap(true);

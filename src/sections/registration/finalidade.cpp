@@ -4,6 +4,7 @@
 #include "sections/registration/gestao.h"
 
 #include "app/acessibilidade.h"
+#include "app/layout_fluxo.h"
 #include "store/dados.h"
 #include "store/indice.h"
 
@@ -75,7 +76,7 @@ TscfFinalidade::TscfFinalidade(QWidget *parent)
     auto *h = new QHBoxLayout(dupla);
     h->setContentsMargins(0, 0, 0, 0);
     auto *esq = new QVBoxLayout;
-    auto *rotuloTodas = new QLabel(s("Todas as Áreas de Atuação"), dupla);
+    auto *rotuloTodas = new RotuloFluxo(s("Todas as Áreas de Atuação"), dupla);
     rotuloTodas->setWordWrap(true);
     esq->addWidget(rotuloTodas);
     lbTodas = new QListWidget(dupla);
@@ -95,7 +96,7 @@ TscfFinalidade::TscfFinalidade(QWidget *parent)
     meio->addStretch();
     auto *dir = new QVBoxLayout;
     auto *rotuloEscolhidas =
-        new QLabel(s("Outras Áreas de Atuação da Organização ou áreas Secundárias de Atuação"), dupla);
+        new RotuloFluxo(s("Outras Áreas de Atuação da Organização ou áreas Secundárias de Atuação"), dupla);
     rotuloEscolhidas->setWordWrap(true);
     dir->addWidget(rotuloEscolhidas);
     lbEscolhidas = new QListWidget(dupla);
@@ -302,8 +303,8 @@ TscfRegistros::TscfRegistros(QWidget *parent)
     pn->setObjectName(QStringLiteral("pnOutrosRegistros"));
     auto *l = new QVBoxLayout(pn);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(new QLabel(s("Liste aqui todos os outros Registros, Qualificações, Títulos, Credenciamentos que a "
-                              "Organização possui.  "),
+    l->addWidget(new RotuloFluxo(s("Liste aqui todos os outros Registros, Qualificações, Títulos, Credenciamentos que a "
+                                  "Organização possui.  "),
                             pn));
     grade_ = new GradeEditavel(g, registros_, pn);
     grade_->setMinimumHeight(140);
