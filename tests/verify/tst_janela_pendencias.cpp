@@ -11,6 +11,7 @@
 #include <QTimer>
 #include "app/pendencias.h"
 #include "app/principal.h"
+#include "print/pagina.h"
 #include "store/amostra.h"
 #include "verify/locais.h"
 
