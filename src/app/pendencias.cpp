@@ -471,8 +471,10 @@ ResultadoVerificacao TfPendencias::Verificar(int idPrestacao, QString *erro)
         barra->setValue(int(feitas));
         QCoreApplication::processEvents();
     };
+    // The open report's context follows what the views read.
+    ContextoPrestacao *aberta = Prestacao().PrestacaoAtual == idPrestacao ? &Prestacao() : nullptr;
     const ResultadoVerificacao r =
-        ExecutarVerificacao(Dados().db(), idPrestacao, Dados().IdUFEstado, lista, erro, etapas);
+        ExecutarVerificacao(Dados().db(), idPrestacao, Dados().IdUFEstado, lista, erro, etapas, aberta);
     if (eu) {
         barra->hide();
         lbProgresso->clear();
@@ -674,7 +676,8 @@ void verificarDeNovo()
             return;
         ListaPendencias lista;
         QString erro;
-        if (ExecutarVerificacao(Dados().db(), id, Dados().IdUFEstado, lista, &erro)
+        ContextoPrestacao *aberta = Prestacao().PrestacaoAtual == id ? &Prestacao() : nullptr;
+        if (ExecutarVerificacao(Dados().db(), id, Dados().IdUFEstado, lista, &erro, {}, aberta)
             == ResultadoVerificacao::NaoExecutada)
             return;
         guardarResultado(id, lista.Itens());

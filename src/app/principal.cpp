@@ -705,7 +705,7 @@ void TfMain::ConstruirArvore()
     tvIndice->setUpdatesEnabled(false);
     tvIndice->clear();
     const QList<NoIndice> nos =
-        MontarArvoreIndice(LerEntradasIndice(GerarLinhasIndice(CondicoesIndice::Atuais())));
+        MontarArvoreIndice(LerEntradasIndice(GerarLinhasIndice(CondicoesIndice::De(Prestacao(), Dados().IdUFEstado))));
     AdicionarNos(nullptr, tvIndice, nos);
     tvIndice->setUpdatesEnabled(true);
     if (QTreeWidgetItem *primeiro = tvIndice->topLevelItem(0)) {
@@ -878,7 +878,10 @@ bool TfMain::AbrirPrestacao(int idPrestacao)
         travaPrestacao_ = std::move(trava);
 
     ResumoPrestacao r;
-    Dados().qPrestacoesView(idPrestacao, r);
+    if (Dados().qPrestacoesView(idPrestacao, r)) {
+        Prestacao().AnoPrestacao = r.Ano;
+        Prestacao().UFSedePrestacao = r.SedeUF;
+    }
     Prestacao().VoluntariosPrestacao = r.TemVoluntarios.toInt();
     Prestacao().EmpregadosPrestacao = r.NumeroEmpregados.toInt();
     Prestacao().ClassificacaoPrestacao = r.ClassificacaoSociedade.toInt();

@@ -142,8 +142,6 @@ bool LerDadosCarta(QSqlDatabase db, int idPrestacao, const QString &codigo, Dado
 
     const QSqlRecord c = cadastro.isEmpty() ? QSqlRecord() : cadastro.first();
     d.NomeEntidade = Campo(c, "NomeEntidade");
-    if (d.NomeEntidade.isEmpty() && Prestacao().PrestacaoAtual == idPrestacao)
-        d.NomeEntidade = Prestacao().NomeEntidadePrestacao;
     d.NomeRepresentanteLegal = Campo(c, "NomeRepresentanteLegal");
     d.SiglaEstado = Programa().SiglaEstado;
 

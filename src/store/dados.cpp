@@ -290,8 +290,6 @@ bool TDados::qPrestacoesView(int idPrestacao, ResumoPrestacao &r, QString *erro)
     r.NumeroEmpregados = l.value(QStringLiteral("NumeroEmpregados"));
     r.EPUFUF = l.value(QStringLiteral("EPUFUF")).toString();
     r.SedeUF = l.value(QStringLiteral("SedeUF")).toString();
-    Prestacao().AnoPrestacao = r.Ano;
-    Prestacao().UFSedePrestacao = r.SedeUF;
     return true;
 }
 
@@ -332,7 +330,7 @@ QStringList TDados::ModeloAssinatura()
             QStringLiteral("CNPJ=")};
 }
 
-bool TDados::PreencherAssinatura(int modo, const QString &codigo, int idPrestacao, QString *erro)
+bool TDados::PreencherAssinatura(int modo, const QString &codigo, int idPrestacao, int retificadora, QString *erro)
 {
     if (modo != 0 && modo != 1)
         return true;
@@ -348,7 +346,7 @@ bool TDados::PreencherAssinatura(int modo, const QString &codigo, int idPrestaca
     DefinirValorLista(&l, QStringLiteral("VersaoEstado"), Programa().SiglaEstado);
     DefinirValorLista(&l, QStringLiteral("Ano"), QString::number(info.Ano));
     DefinirValorLista(&l, QStringLiteral("Instituicao"), info.NomeEntidade);
-    DefinirValorLista(&l, QStringLiteral("Retificadora"), QString::number(Prestacao().RetificadoraPrestacao));
+    DefinirValorLista(&l, QStringLiteral("Retificadora"), QString::number(retificadora));
     DefinirValorLista(&l, QStringLiteral("CNPJ"), SoDigitos(info.CNPJ));
     return true;
 }

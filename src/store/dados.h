@@ -13,7 +13,8 @@
 #include <functional>
 #include <thread>
 
-// The report being handled, one per process.
+// The report a window has open. The core never reads it: its functions take
+// the report they work on (its id, or this struct) from the caller.
 struct ContextoPrestacao {
     int PrestacaoAtual = -1;
     int AnoPrestacao = 0;
@@ -24,6 +25,7 @@ struct ContextoPrestacao {
     int RetificadoraPrestacao = 0;
     QString NomeEntidadePrestacao;
 };
+// The windows' open report, one per process.
 ContextoPrestacao &Prestacao();
 
 // One report as the summary view shows it (left joins: a report without
@@ -103,7 +105,7 @@ public:
     QSqlRecord qUF;
     QList<QSqlRecord> qUFCP() const;        // Sigla, UF, idUF by state name
 
-    // Summary of one report; also sets AnoPrestacao and UFSedePrestacao.
+    // Summary of one report.
     bool qPrestacoesView(int idPrestacao, ResumoPrestacao &resumo, QString *erro = nullptr);
     bool qInfoPrestacao(int idPrestacao, InfoPrestacao &info, QString *erro = nullptr) const;
 
@@ -111,7 +113,9 @@ public:
     static QStringList ModeloAssinatura();
     QStringList strAssinatura = ModeloAssinatura();
     // Mode 0 backup, 1 delivery; any other mode changes nothing.
-    bool PreencherAssinatura(int modo, const QString &codigo, int idPrestacao, QString *erro = nullptr);
+    // `retificadora` (0/1) is the amending answer the archive carries.
+    bool PreencherAssinatura(int modo, const QString &codigo, int idPrestacao, int retificadora,
+                             QString *erro = nullptr);
     static QString NovoCodigoAssinatura();
     static QString CodigoDeSorteio(double r);      // r in [0, 1)
 

@@ -132,13 +132,12 @@ void Descrever(const QList<NoIndice> &nos, int prof, QStringList &saida)
 
 } // namespace
 
-CondicoesIndice CondicoesIndice::Atuais()
+CondicoesIndice CondicoesIndice::De(const ContextoPrestacao &p, const QString &idUFEstado)
 {
-    const ContextoPrestacao &p = Prestacao();
     CondicoesIndice c;
     c.Ano = p.AnoPrestacao;
     c.UFSede = p.UFSedePrestacao;
-    c.IdUFEstado = Dados().IdUFEstado;
+    c.IdUFEstado = idUFEstado;
     c.Classificacao = p.ClassificacaoPrestacao;
     c.Empregados = p.EmpregadosPrestacao;
     c.Voluntarios = p.VoluntariosPrestacao;

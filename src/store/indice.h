@@ -13,7 +13,9 @@
 
 #include <span>
 
-// What the entry conditions read about the open report.
+struct ContextoPrestacao;
+
+// What the entry conditions read about a report.
 struct CondicoesIndice {
     int Ano = 0;                 // base year
     QString UFSede;              // head-office state code (DadosCadastrais.SedeUF)
@@ -22,8 +24,8 @@ struct CondicoesIndice {
     int Empregados = 0;
     int Voluntarios = 0;         // 1 = has volunteers
 
-    // From the report context and the data module.
-    static CondicoesIndice Atuais();
+    // From a report's context and the configured state's code.
+    static CondicoesIndice De(const ContextoPrestacao &prestacao, const QString &idUFEstado);
 };
 
 // When an entry is in a report's index.

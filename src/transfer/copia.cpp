@@ -677,13 +677,9 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     const auto trava = TravarPastaTemporaria(erro);
     if (!trava)
         return false;
-    if (modo == ModoEntrega) {
-        // The archive carries the answer; the report takes it only with the
-        // archive's code, when the archive is made final (`finalizar`).
-        Prestacao().RetificadoraPrestacao = retificadora;
-    } else {
-        Prestacao().RetificadoraPrestacao = r.Retificadora.toInt();
-    }
+    // A delivery archive carries the answer; the report takes it only with
+    // the archive's code, when the archive is made final (`finalizar`).
+    const int retificadoraArquivo = modo == ModoEntrega ? retificadora : r.Retificadora.toInt();
 
     progresso.mostrar(QStringLiteral("Preparando os dados. Aguarde..."));
     if (!limparPastaTemporaria(erro))
@@ -700,7 +696,7 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
             break;
     }
     Dados().strAssinatura = TDados::ModeloAssinatura();
-    if (!Dados().PreencherAssinatura(modo, codigo, idPrestacao, erro))
+    if (!Dados().PreencherAssinatura(modo, codigo, idPrestacao, retificadoraArquivo, erro))
         return false;
     // A backup carries the amending flag as the report holds it: empty while
     // never answered, so that a restore keeps it empty.

@@ -32,7 +32,8 @@ bool prestacaoExiste(QSqlDatabase db, int idPrestacao)
 } // namespace
 
 ResultadoVerificacao ExecutarVerificacao(QSqlDatabase db, int idPrestacao, const QString &idUFEstado,
-                                         ListaPendencias &lista, QString *erro, const EtapasVerificacao &etapas)
+                                         ListaPendencias &lista, QString *erro, const EtapasVerificacao &etapas,
+                                         ContextoPrestacao *contexto)
 {
     lista.Limpar();
     if (!prestacaoExiste(db, idPrestacao)) {
@@ -53,11 +54,10 @@ ResultadoVerificacao ExecutarVerificacao(QSqlDatabase db, int idPrestacao, const
     if (!aberto)
         return ResultadoVerificacao::NaoExecutada;
 
-    ContextoPrestacao &ctx = Prestacao();
-    if (ctx.PrestacaoAtual == idPrestacao) {
-        ctx.VoluntariosPrestacao = d.TemVoluntarios();
-        ctx.ClassificacaoPrestacao = d.Classificacao();
-        ctx.EmpregadosPrestacao = d.NumeroEmpregados();
+    if (contexto) {
+        contexto->VoluntariosPrestacao = d.TemVoluntarios();
+        contexto->ClassificacaoPrestacao = d.Classificacao();
+        contexto->EmpregadosPrestacao = d.NumeroEmpregados();
     }
 
     if (etapas.antesDasRegras)
@@ -138,14 +138,12 @@ ResultadoVerificacao VerificarArquivoDpc(const QString &arquivo, ListaPendencias
     ContextoPrograma &p = Programa();
     const QString pastaDados = p.PastaDados;
     const bool estavaAberto = Dados().Aberto();
-    const ContextoPrestacao contexto = Prestacao();
     Dados().FecharBanco();
     p.PastaDados = pasta.path();
     auto restaurar = [&] {
         Dados().FecharBanco();
         DadosVerificacao().Fechar();
         p.PastaDados = pastaDados;
-        Prestacao() = contexto;
         if (estavaAberto)
             Dados().AbrirBanco(nullptr);
     };

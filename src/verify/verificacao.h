@@ -11,6 +11,7 @@
 
 #include <functional>
 
+struct ContextoPrestacao;
 struct Regra;
 
 enum class ResultadoVerificacao {
@@ -39,9 +40,13 @@ DadosTabelas &DadosVerificacao();
 // recomputed and written first; a failure there is ignored. A rule that
 // stops the run (an amount that is not a number) leaves the rows added so
 // far and gives NaoExecutada with the message in *erro.
+// `contexto`, when given, takes the report's classification, volunteers and
+// employees as the views read them (what decides its index entries); a
+// window that has the report open passes its context to keep it current.
 ResultadoVerificacao ExecutarVerificacao(QSqlDatabase db, int idPrestacao, const QString &idUFEstado,
                                          ListaPendencias &lista, QString *erro,
-                                         const EtapasVerificacao &etapas = {});
+                                         const EtapasVerificacao &etapas = {},
+                                         ContextoPrestacao *contexto = nullptr);
 
 // The message shown after "Verificar prestação de contas" (empty: none).
 QString MensagemVerificacao(ResultadoVerificacao r);

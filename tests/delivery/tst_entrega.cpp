@@ -57,6 +57,7 @@ private slots:
     void entregaInterrompidaResolvida();
     void reimpressaoComOsDadosDoArquivo();
     void semEstadoNadaEGravado();
+    void duasPrestacoesSemAPrestacaoAberta();
 
 private:
     std::unique_ptr<BancoTeste> b;
@@ -345,6 +346,109 @@ void TstEntrega::linhaDeComando()
     s = RodarCli({"--pasta", pasta, "carta", QString::number(nunca), destino->filePath("nunca.pdf")});
     QCOMPARE(s.codigo, 1);
     QVERIFY2(s.err.contains(QStringLiteral("ainda não tem arquivo de entrega")), qPrintable(s.err));
+}
+
+// Two reports handled in one process while the windows' open report is a
+// third: each verification, backup, delivery, letter and archive check reads
+// the report it is given, and the open report stays as it was.
+void TstEntrega::duasPrestacoesSemAPrestacaoAberta()
+{
+    QString erro;
+    const int a = CriarPrestacaoExemplo(b->db(), 2010, false, &erro);
+    QVERIFY2(a > 0, qPrintable(erro));
+    const int c = CriarPrestacaoExemplo(b->db(), 2022, false, &erro);
+    QVERIFY2(c > 0, qPrintable(erro));
+    // A has an error and no volunteers; B differs from it in what decides
+    // the index entries.
+    QVERIFY(b->exec(QStringLiteral("UPDATE DadosCadastrais SET NomeResponsavelInformacao = NULL, TemVoluntarios = 0, "
+                                   "ClassificacaoSociedade = 1 WHERE IdPrestacao = %1").arg(a)));
+    QVERIFY(b->exec(QStringLiteral("UPDATE DadosCadastrais SET TemVoluntarios = 1, ClassificacaoSociedade = 2, "
+                                   "NomeEntidade = 'ENTIDADE B' WHERE IdPrestacao = %1").arg(c)));
+    QVERIFY(b->exec(QStringLiteral("UPDATE DadosBalanco SET NumeroEmpregados = 7 WHERE IdPrestacao = %1").arg(a)));
+
+    ContextoPrestacao aberta;
+    aberta.PrestacaoAtual = a + c + 100;
+    aberta.AnoPrestacao = 1999;
+    aberta.UFSedePrestacao = QStringLiteral("99");
+    aberta.ClassificacaoPrestacao = 5;
+    aberta.VoluntariosPrestacao = 5;
+    aberta.EmpregadosPrestacao = 55;
+    aberta.RetificadoraPrestacao = 1;
+    aberta.NomeEntidadePrestacao = QStringLiteral("OUTRA");
+    Prestacao() = aberta;
+    auto abertaIntacta = [&] {
+        const ContextoPrestacao &p = Prestacao();
+        return p.PrestacaoAtual == aberta.PrestacaoAtual && p.AnoPrestacao == aberta.AnoPrestacao
+               && p.UFSedePrestacao == aberta.UFSedePrestacao && p.ClassificacaoPrestacao == aberta.ClassificacaoPrestacao
+               && p.VoluntariosPrestacao == aberta.VoluntariosPrestacao
+               && p.EmpregadosPrestacao == aberta.EmpregadosPrestacao
+               && p.RetificadoraPrestacao == aberta.RetificadoraPrestacao
+               && p.NomeEntidadePrestacao == aberta.NomeEntidadePrestacao;
+    };
+
+    // Verification: each report's own result and context.
+    ContextoPrestacao contextoA, contextoB;
+    ListaPendencias listaA, listaB;
+    QCOMPARE(ExecutarVerificacao(b->db(), a, Dados().IdUFEstado, listaA, &erro, {}, &contextoA),
+             ResultadoVerificacao::ComErros);
+    QVERIFY2(ExecutarVerificacao(b->db(), c, Dados().IdUFEstado, listaB, &erro, {}, &contextoB)
+                 != ResultadoVerificacao::NaoExecutada,
+             qPrintable(erro));
+    QVERIFY2(!listaB.TemErro(), qPrintable(descrever(listaB).join('\n')));
+    QCOMPARE(contextoA.ClassificacaoPrestacao, 1);
+    QCOMPARE(contextoA.VoluntariosPrestacao, 0);
+    QCOMPARE(contextoA.EmpregadosPrestacao, 7);
+    QCOMPARE(contextoB.ClassificacaoPrestacao, 2);
+    QCOMPARE(contextoB.VoluntariosPrestacao, 1);
+    QCOMPARE(contextoB.EmpregadosPrestacao,
+             b->valor(QStringLiteral("SELECT NumeroEmpregados FROM DadosBalanco WHERE IdPrestacao = %1").arg(c)).toInt());
+    QVERIFY(abertaIntacta());
+
+    // A backup of A carries A's year and its own amending flag (empty while
+    // never answered), not the open report's.
+    ResultadoGravacao copia;
+    QVERIFY2(GravarArquivo(ModoBackup, a, destino->path(), 0, &copia, &erro), qPrintable(erro));
+    QVERIFY(abertaIntacta());
+    auto assinatura = [&](const QString &arquivo) {
+        QTemporaryDir extraido;
+        QStringList sgn;
+        if (!ExtrairArquivoDpc(arquivo, SenhaArquivos(), extraido.path(), NomesArquivoPrestacao(), nullptr, &erro)
+            || !LerArquivoLista(QDir(extraido.path()).filePath(QStringLiteral("Zelpa.sgn")), &sgn, &erro))
+            qWarning("%s", qPrintable(erro));
+        return sgn;
+    };
+    const QStringList sgnA = assinatura(copia.arquivo);
+    QCOMPARE(ValorLista(sgnA, QStringLiteral("Ano")), QStringLiteral("2010"));
+    const QVariant retificadoraA =
+        b->valor(QStringLiteral("SELECT RETIFICADORA FROM Prestacoes WHERE IdPrestacao = %1").arg(a));
+    QCOMPARE(ValorLista(sgnA, QStringLiteral("Retificadora")),
+             retificadoraA.isNull() ? QString() : QString::number(retificadoraA.toInt()));
+
+    // B's delivery, regular while the open report says amending.
+    ListaPendencias entrega;
+    const ResultadoEntrega r = EntregarPrestacao(b->db(), c, Dados().IdUFEstado, destino->path(), 0, entrega, &erro);
+    QVERIFY2(r.situacao == SituacaoEntrega::Gravada, qPrintable(erro));
+    QVERIFY(abertaIntacta());
+    const QStringList sgnB = assinatura(r.arquivo.arquivo);
+    QCOMPARE(ValorLista(sgnB, QStringLiteral("Ano")), QStringLiteral("2022"));
+    QCOMPARE(ValorLista(sgnB, QStringLiteral("Instituicao")), QStringLiteral("ENTIDADE B"));
+    QCOMPARE(ValorLista(sgnB, QStringLiteral("Retificadora")), QStringLiteral("0"));
+
+    // The letter of each names its own organisation and year.
+    DadosCarta cartaA, cartaB;
+    QVERIFY2(LerDadosCarta(b->db(), a, QStringLiteral("111111"), cartaA, &erro), qPrintable(erro));
+    QVERIFY2(LerDadosCarta(b->db(), c, r.arquivo.codigo, cartaB, &erro), qPrintable(erro));
+    QCOMPARE(cartaA.Ano, 2010);
+    QCOMPARE(cartaB.Ano, 2022);
+    QCOMPARE(cartaB.NomeEntidade, QStringLiteral("ENTIDADE B"));
+    QVERIFY(cartaA.NomeEntidade != QStringLiteral("OUTRA") && !cartaA.NomeEntidade.isEmpty());
+
+    // B's archive verifies as B did; the open report is still the third.
+    ListaPendencias doArquivo;
+    QVERIFY(VerificarArquivoDpc(r.arquivo.arquivo, doArquivo, &erro) != ResultadoVerificacao::NaoExecutada);
+    QCOMPARE(descrever(doArquivo), descrever(listaB));
+    QVERIFY(abertaIntacta());
+    Prestacao() = ContextoPrestacao();
 }
 
 QTEST_GUILESS_MAIN(TstEntrega)

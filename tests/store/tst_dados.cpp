@@ -85,10 +85,13 @@ void TstDados::resumoSemCadastro()
     QString erro;
     const int id = CriarPrestacao(b.db(), 2022, &erro);
     QVERIFY(b.exec("UPDATE DadosCadastrais SET NomeEntidade = 'X', SedeUF = '35'"));
+    // The summary is the report's own: the windows' open report is not touched.
+    Prestacao() = ContextoPrestacao();
+    Prestacao().AnoPrestacao = 1999;
     ResumoPrestacao r;
     QVERIFY(Dados().qPrestacoesView(id, r, &erro));
     QCOMPARE(r.NomeEntidade, QStringLiteral("X"));
-    QCOMPARE(Prestacao().UFSedePrestacao, QStringLiteral("35"));
+    QCOMPARE(r.SedeUF, QStringLiteral("35"));
     QVERIFY(b.exec("DELETE FROM DadosCadastrais"));
     QVERIFY(b.exec("DELETE FROM DadosBalanco"));
     QVERIFY(Dados().qPrestacoesView(id, r, &erro));
@@ -96,8 +99,9 @@ void TstDados::resumoSemCadastro()
     QCOMPARE(r.AnoTexto(), QStringLiteral("Ano-Base: 2022"));
     QVERIFY(r.NomeEntidade.isEmpty());
     QVERIFY(r.SedeUF.isEmpty());
-    QCOMPARE(Prestacao().AnoPrestacao, 2022);
+    QCOMPARE(Prestacao().AnoPrestacao, 1999);
     QVERIFY(Prestacao().UFSedePrestacao.isEmpty());
+    Prestacao() = ContextoPrestacao();
     QVERIFY(!Dados().qPrestacoesView(id + 1, r, &erro));
     QCOMPARE(erro, QStringLiteral("Prestação não encontrada."));
 }
@@ -111,11 +115,12 @@ void TstDados::assinatura()
     QVERIFY(b.exec("UPDATE DadosCadastrais SET NomeEntidade = 'Fundação Ação', CNPJ = '11.222.333/0001-81'"));
     TDados &d = Dados();
     d.strAssinatura = TDados::ModeloAssinatura();
-    QVERIFY(d.PreencherAssinatura(2, "123456", id));
+    QVERIFY(d.PreencherAssinatura(2, "123456", id, 1));
     QCOMPARE(d.strAssinatura, TDados::ModeloAssinatura());   // other modes change nothing
 
-    Prestacao().RetificadoraPrestacao = 1;
-    QVERIFY2(d.PreencherAssinatura(1, "654321", id, &erro), qPrintable(erro));
+    // The answer is the caller's, whatever the windows' open report holds.
+    Prestacao().RetificadoraPrestacao = 0;
+    QVERIFY2(d.PreencherAssinatura(1, "654321", id, 1, &erro), qPrintable(erro));
     const QStringList &l = d.strAssinatura;
     QCOMPARE(l.size(), 12);
     QCOMPARE(l[0], QStringLiteral("[ASSINATURA DE ARQUIVO DE PRESTACAO DE CONTAS]"));
@@ -130,11 +135,12 @@ void TstDados::assinatura()
     QCOMPARE(ValorLista(l, "Instituicao"), QStringLiteral("Fundação Ação"));
     QCOMPARE(ValorLista(l, "Retificadora"), QStringLiteral("1"));
     QCOMPARE(ValorLista(l, "CNPJ"), QStringLiteral("11222333000181"));
-    Prestacao().RetificadoraPrestacao = 0;
-    QVERIFY(d.PreencherAssinatura(0, "000001", id));
+    Prestacao().RetificadoraPrestacao = 1;
+    QVERIFY(d.PreencherAssinatura(0, "000001", id, 0));
     QCOMPARE(ValorLista(d.strAssinatura, "Arquivo"), QStringLiteral("Backup"));
     QCOMPARE(ValorLista(d.strAssinatura, "Retificadora"), QStringLiteral("0"));
-    QVERIFY(!d.PreencherAssinatura(0, "000001", id + 99, &erro));
+    QVERIFY(!d.PreencherAssinatura(0, "000001", id + 99, 0, &erro));
+    Prestacao() = ContextoPrestacao();
 }
 
 void TstDados::indices()

@@ -47,7 +47,11 @@ void TstVerificacao::etapasEContexto()
     QVERIFY(f.NovaPrestacao(2020) > 0);
     QVERIFY(f.Definir("DadosCadastrais", {{"ClassificacaoSociedade", 2}, {"TemVoluntarios", 1}}));
     QVERIFY(f.Definir("DadosBalanco", {{"NumeroEmpregados", 12}}));
+    // The context given is filled; the windows' open report is left alone,
+    // even when it names the same report.
+    Prestacao() = ContextoPrestacao();
     Prestacao().PrestacaoAtual = f.id;
+    ContextoPrestacao contexto;
     int passos = 0, anunciados = 0, regras = 0;
     QStringList ordem;
     EtapasVerificacao e;
@@ -64,14 +68,17 @@ void TstVerificacao::etapasEContexto()
     };
     ListaPendencias lista;
     QString erro;
-    ExecutarVerificacao(f.db(), f.id, "33", lista, &erro, e);
+    ExecutarVerificacao(f.db(), f.id, "33", lista, &erro, e, &contexto);
     QCOMPARE(ordem, (QStringList{"Abrindo os arquivos", "aberto", "regras"}));
     QCOMPARE(passos, anunciados);
     QCOMPARE(passos, DadosTabelas::TotalPassos());
     QVERIFY(regras > 0);
-    QCOMPARE(Prestacao().ClassificacaoPrestacao, 2);
-    QCOMPARE(Prestacao().VoluntariosPrestacao, 1);
-    QCOMPARE(Prestacao().EmpregadosPrestacao, 12);
+    QCOMPARE(contexto.ClassificacaoPrestacao, 2);
+    QCOMPARE(contexto.VoluntariosPrestacao, 1);
+    QCOMPARE(contexto.EmpregadosPrestacao, 12);
+    QCOMPARE(Prestacao().ClassificacaoPrestacao, 0);
+    QCOMPARE(Prestacao().VoluntariosPrestacao, 0);
+    QCOMPARE(Prestacao().EmpregadosPrestacao, 0);
     Prestacao() = ContextoPrestacao();
 }
 

@@ -103,7 +103,10 @@ void TscfCadastro::GravarDados()
         return;
     Prestacao().NomeEntidadePrestacao = tabela_->Valor(QStringLiteral("NomeEntidade")).toString();
     ResumoPrestacao resumo;
-    ::Dados().qPrestacoesView(Prestacao().PrestacaoAtual, resumo);
+    if (::Dados().qPrestacoesView(Prestacao().PrestacaoAtual, resumo)) {
+        Prestacao().AnoPrestacao = resumo.Ano;
+        Prestacao().UFSedePrestacao = resumo.SedeUF;
+    }
 }
 
 void TscfCadastro::aoAlterar(const QString &campo, const QVariant &)

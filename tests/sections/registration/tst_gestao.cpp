@@ -881,7 +881,7 @@ private Q_SLOTS:
         VERIFICAR_BANCO(b);
         exemplo(b, ano);
         QStringList classes;
-        for (const EntradaIndice &e : LerEntradasIndice(GerarLinhasIndice(CondicoesIndice::Atuais())))
+        for (const EntradaIndice &e : LerEntradasIndice(GerarLinhasIndice(CondicoesIndice::De(Prestacao(), Dados().IdUFEstado))))
             classes << e.Classe;
         QCOMPARE(classes.contains(QStringLiteral("TscfGovernanca")), presente);
         QVERIFY(classes.contains(QStringLiteral("TscfInformacoesOrgaos")));
