@@ -84,7 +84,7 @@ int main(int argc, char **argv)
 
     // Start-up, as processes started the same way.
     const QString dir = QCoreApplication::applicationDirPath();
-    const QString zelpa = QDir(dir).filePath(QStringLiteral("../src/app/zelpa"));
+    const QString zelpa = QDir(dir).filePath(QStringLiteral("../src/zelpa/zelpa"));
     const QString janelaSimples = QDir(dir).filePath(QStringLiteral("base_janela"));
     if (!QFileInfo::exists(zelpa) || !QFileInfo::exists(janelaSimples))
         FalharBench(QStringLiteral("são necessários zelpa e base_janela"));

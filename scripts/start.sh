@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build
-if [ -x build/src/app/zelpa ]; then
-  exec build/src/app/zelpa "$@"
+if [ -x build/src/zelpa/zelpa ]; then
+  exec build/src/zelpa/zelpa "$@"
 fi
 exec build/src/cli/zelpa-cli "$@" listar

@@ -393,6 +393,7 @@ int main(int argc, char *argv[])
     if (fontes)
         fontes->Esperar();
     const int r = it->second.executar(args);
-    Dados().FecharBanco();
+    // Marked as closed cleanly: the next opening need not read every page.
+    Dados().FecharBancoLimpo();
     return r;
 }

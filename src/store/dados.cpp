@@ -89,7 +89,9 @@ bool abrirBancoTrabalho(const QString &arquivo, bool adiarPaginas, QString *erro
     if (QFileInfo::exists(arquivo)) {
         // One connection: the file is checked through it before it may write.
         if (!AbrirConexaoConferida(arquivo, conexao, [&](QString *e) {
-                return ConferirBancoAberto(conexao, arquivo, e, !adiarPaginas);
+                // Every page is read for damage unless the caller does it
+                // later or the last run closed this very file cleanly.
+                return ConferirBancoAberto(conexao, arquivo, e, !adiarPaginas && !*limpo);
             }, erro))
             return false;
     } else if (!CriarBancoTrabalho(arquivo, PastaArquivosInstalados(), erro)

@@ -241,23 +241,32 @@ void TstBancoDanificado::fechamentoLimpo()
     }
 
     // Closed cleanly, then a page damaged by another program (file times
-    // move with the file system's clock, a few milliseconds).
-    Dados().FecharBancoLimpo();
-    QVERIFY(QFile::exists(marca));
-    QTest::qSleep(30);
-    QByteArray bytes = ler(arquivo);
-    QVERIFY(bytes.size() > 4096 * 4);
-    std::memset(bytes.data() + 4096 * 3, 0x5A, 4096);
-    QVERIFY(gravar(arquivo, bytes));
-    Dados().AdiarConferenciaPaginas(true);
-    const bool aberto = Dados().AbrirBanco(&erro);
-    Dados().AdiarConferenciaPaginas(false);
-    if (aberto) {
-        QVERIFY(!Dados().FechadoLimpo());
-        QVERIFY(!Dados().ConferirPaginas(&erro));
-        Dados().FecharBanco();
+    // move with the file system's clock, a few milliseconds): found whether
+    // the check is left for later (the window program) or made on opening
+    // (the command line, which skips it only for a cleanly closed file).
+    const QByteArray inteiro = ler(arquivo);
+    for (const bool adiar : {true, false}) {
+        QVERIFY2(Dados().Aberto() || Dados().AbrirBanco(&erro), qPrintable(erro));
+        Dados().FecharBancoLimpo();
+        QVERIFY(QFile::exists(marca));
+        QTest::qSleep(30);
+        QByteArray bytes = ler(arquivo);
+        QVERIFY(bytes.size() > 4096 * 4);
+        std::memset(bytes.data() + 4096 * 3, 0x5A, 4096);
+        QVERIFY(gravar(arquivo, bytes));
+        erro.clear();
+        Dados().AdiarConferenciaPaginas(adiar);
+        const bool aberto = Dados().AbrirBanco(&erro);
+        Dados().AdiarConferenciaPaginas(false);
+        if (aberto) {
+            QVERIFY(adiar);
+            QVERIFY(!Dados().FechadoLimpo());
+            QVERIFY(!Dados().ConferirPaginas(&erro));
+            Dados().FecharBanco();
+        }
+        QVERIFY2(erro.contains(QStringLiteral("está danificado")), qPrintable(erro));
+        QVERIFY(gravar(arquivo, inteiro));
     }
-    QVERIFY2(erro.contains(QStringLiteral("está danificado")), qPrintable(erro));
 }
 
 // Another program's database with changes still in its write-ahead log:

@@ -21,7 +21,7 @@ for tamanho in 1024x720 800x600; do
     [ "$tela" = "Endereço Principal neste Estado" ] && pasta="$tmp/sp"
     nome=$(echo "$tela" | iconv -f utf-8 -t ascii//TRANSLIT | tr ' ' '_')
     XDG_RUNTIME_DIR="$tmp" xvfb-run -a -s "-screen 0 ${tamanho}x24" \
-      "$build/src/app/zelpa" --pasta "$pasta" --abrir 1 --tela "$tela" \
+      "$build/src/zelpa/zelpa" --pasta "$pasta" --abrir 1 --tela "$tela" \
       --captura "$aqui/${nome}_${tamanho}.png" 2>"$tmp/erro.txt" || falhas=$((falhas + 1))
     if [ -s "$tmp/erro.txt" ]; then
       echo "$tela ($tamanho):"; cat "$tmp/erro.txt"; falhas=$((falhas + 1))
