@@ -264,7 +264,9 @@ void TfMain::DefinirEfeito(const QString &nome, std::function<void()> efeito)
     QAction *a = Acao(nome);
     if (!a)
         return;
-    connect(a, &QAction::triggered, this, [efeito = std::move(efeito)] { efeito(); });
+    if (const auto anterior = efeitos_.find(a); anterior != efeitos_.end())
+        disconnect(*anterior);
+    efeitos_[a] = connect(a, &QAction::triggered, this, [efeito = std::move(efeito)] { efeito(); });
     semEfeito_.remove(a);
     Habilitar(a, desejado_.value(a, true));
 }

@@ -77,7 +77,8 @@ public:
     // Actions by their names ("actNovaPC"); nullptr when unknown.
     QAction *Acao(const QString &nome) const;
     // Gives an action whose operation is built elsewhere its effect; until
-    // then the action stays disabled whatever the window asks of it.
+    // then the action stays disabled whatever the window asks of it. A
+    // second call replaces the first effect (an action runs one operation).
     void DefinirEfeito(const QString &nome, std::function<void()> efeito);
 
     // Widgets other parts of the program and the tests reach.
@@ -129,6 +130,7 @@ private:
 
     QHash<QString, QAction *> acoes_;
     QSet<QAction *> semEfeito_;             // operations not built yet
+    QHash<QAction *, QMetaObject::Connection> efeitos_;
     QHash<QAction *, bool> desejado_;       // enabling the window asked for
     QPointer<TCustomZelpaChildForm> vinculada_;
     int prestacaoAberta_ = -1;

@@ -134,6 +134,7 @@ private slots:
     void opcoesDoPrograma_data();
     void opcoesDoPrograma();
     void apagarContasSoComPrestacaoAberta();
+    void efeitoDefinidoDuasVezesValeUmaVez();
     void reconstruirIndice();
     void fecharPrestacao();
     void prestacaoAbertaPertenceAoPrograma();
@@ -572,6 +573,23 @@ void TstPrincipal::apagarContasSoComPrestacaoAberta()
     QVERIFY(apagar->isEnabled());
     janela->FecharPrestacao();
     QVERIFY(!apagar->isEnabled());
+}
+
+// An action given its effect twice runs only the last one (a delivery
+// registered twice would run twice and wait on its own questions).
+void TstPrincipal::efeitoDefinidoDuasVezesValeUmaVez()
+{
+    int primeiro = 0, segundo = 0;
+    janela->DefinirEfeito(QStringLiteral("actApagaDemonstr"), [&] { ++primeiro; });
+    janela->DefinirEfeito(QStringLiteral("actApagaDemonstr"), [&] { ++segundo; });
+    const int id = NovaPrestacao(banco->db(), 2022, 1, QStringLiteral("33"), 0, 0, QStringLiteral("X"));
+    QVERIFY(janela->AbrirPrestacao(id));
+    QAction *apagar = janela->Acao(QStringLiteral("actApagaDemonstr"));
+    QVERIFY(apagar->isEnabled());
+    apagar->trigger();
+    QCOMPARE(primeiro, 0);
+    QCOMPARE(segundo, 1);
+    janela->FecharPrestacao();
 }
 
 void TstPrincipal::reconstruirIndice()
