@@ -4,7 +4,7 @@
 // for Rio de Janeiro, built as a first start builds it), optionally holding
 // the large sample report.
 
-#include "store/amostra.h"
+#include "amostra/amostra.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
 

@@ -23,7 +23,7 @@
 #include "sections/registration/gestao.h"
 #include "sections/registration/secoes_cadastro.h"
 #include "sections/statements/demonstrativos.h"
-#include "store/amostra.h"
+#include "amostra/amostra.h"
 #include "store/dados.h"
 
 #include <QApplication>

@@ -19,6 +19,7 @@
 //   the same host.
 // Medians of the runs; ratio = ours / baseline.
 
+#include "amostra/amostra.h"
 #include "apoio_bench.h"
 #include "app/principal.h"
 #include "app/secao.h"
@@ -27,7 +28,6 @@
 #include "store/configuracao.h"
 #include "store/dados.h"
 #include "store/prestacoes.h"
-#include "store/amostra.h"
 
 #include <QApplication>
 #include <QDir>

@@ -19,11 +19,11 @@
 //   QTableWidget of the same size holding the same texts, scrolled the same way.
 // Medians of the runs; ratio = ours / baseline.
 
+#include "amostra/amostra.h"
 #include "apoio_bench.h"
 #include "painel_bench.h"
 #include "rais/exemplo_rais.h"
 #include "sections/rais/rais.h"
-#include "store/amostra.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
 #include "store/schema.h"

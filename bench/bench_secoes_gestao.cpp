@@ -20,7 +20,7 @@
 #include "painel_bench.h"
 #include "app/secao.h"
 #include "sections/registration/gestao.h"
-#include "store/amostra.h"
+#include "amostra/amostra.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
 

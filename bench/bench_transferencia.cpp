@@ -17,10 +17,10 @@
 //   may be given for its figures). A report of many text rows:
 //   "5 1000 5 800"; of large attachments: "3 2000 80".
 
+#include "amostra/amostra.h"
 #include "apoio_bench.h"
 #include "insercao_c_bench.h"
 #include "lancador_bench.h"
-#include "store/amostra.h"
 #include "store/banco.h"
 #include "store/configuracao.h"
 #include "store/dados.h"

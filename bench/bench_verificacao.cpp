@@ -14,10 +14,10 @@
 //
 //   bench_verificacao [execucoes] [empregados]   (defaults 5 and 20000)
 
+#include "amostra/amostra.h"
 #include "apoio_bench.h"
 #include "insercao_c_bench.h"
 #include "lancador_bench.h"
-#include "store/amostra.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
 #include "store/schema.h"

@@ -9,10 +9,12 @@
 set(ZELPA_CAMADAS
   "text                   zelpa_text"
   "store                  zelpa_store                 text"
+  # The sample report: tests, benchmarks and the demonstration use it.
+  "amostra                zelpa_amostra               store"
   "print                  zelpa_print                 store"
   "transfer               zelpa_transfer              store"
   "ecd                    zelpa_ecd                   print,transfer"
-  "rais                   zelpa_rais                  print,transfer"
+  "rais                   zelpa_rais                  print,transfer,amostra"
   "verify                 zelpa_verify                ecd,rais"
   "print/dados            zelpa_impressao             verify"
   "delivery               zelpa_entrega               verify"

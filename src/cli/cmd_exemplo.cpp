@@ -1,9 +1,9 @@
 // A sample report on the command line: a believable, consistent report for
 // demonstrations, tests and benchmarks.
 
+#include "amostra/amostra.h"
 #include "cli/comandos.h"
 #include "rais/exemplo_rais.h"
-#include "store/amostra.h"
 #include "store/dados.h"
 
 namespace {

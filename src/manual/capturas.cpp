@@ -6,9 +6,9 @@
 //
 // Writes PASTA/demonstrativo.png: the assets statement of the 2022 sample.
 
+#include "amostra/amostra.h"
 #include "app/secao.h"
 #include "sections/statements/demonstrativos.h"
-#include "store/amostra.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
 

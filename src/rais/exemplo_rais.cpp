@@ -1,7 +1,7 @@
 #include "rais/exemplo_rais.h"
 
+#include "amostra/amostra.h"
 #include "rais/importacao_rais.h"
-#include "store/amostra.h"
 #include "store/arquivos.h"
 #include "store/configuracao.h"
 #include "store/dados.h"

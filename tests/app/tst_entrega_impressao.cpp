@@ -1,6 +1,7 @@
 // The main window's print and delivery actions: enabled with a report open,
 // the print index window, and the delivery with its questions answered.
 
+#include "amostra/amostra.h"
 #include "apoio/banco_teste.h"
 #include "app/carta_representacao.h"
 #include "app/entrega_ui.h"
@@ -11,7 +12,6 @@
 #include "delivery/entrega.h"
 #include "modais.h"
 #include "sections/registration/secoes_cadastro.h"
-#include "store/amostra.h"
 
 #include <QAction>
 #include <QDir>

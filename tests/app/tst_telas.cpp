@@ -37,7 +37,7 @@
 #include "sections/rais/secoes_rais.h"
 #include "sections/registration/gestao.h"
 #include "sections/registration/secoes_cadastro.h"
-#include "store/amostra.h"
+#include "amostra/amostra.h"
 
 #include <QComboBox>
 #include <QDialog>

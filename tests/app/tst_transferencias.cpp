@@ -8,7 +8,7 @@
 #include "app/utilitarios_ui.h"
 #include "app/modais.h"
 #include "sections/registration/secoes_cadastro.h"
-#include "store/amostra.h"
+#include "amostra/amostra.h"
 #include "store/prestacoes.h"
 #include "transfer/arquivo_dpc.h"
 #include "transfer/copia.h"

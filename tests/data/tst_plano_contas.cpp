@@ -4,8 +4,8 @@
 // read) and that the statements, filled with the sample report's amounts and
 // totalled by the program's own totalling walks, balance.
 
+#include "amostra/amostra.h"
 #include "apoio/contas_teste.h"
-#include "store/amostra.h"
 #include "store/totais.h"
 #include "text/csv.h"
 #include "text/texto.h"

@@ -5,11 +5,11 @@
 
 #include "delivery/entrega.h"
 
+#include "amostra/amostra.h"
 #include "apoio/banco_teste.h"
 #include "apoio/cli_teste.h"
 #include "delivery/carta.h"
 #include "print/pdf_teste.h"
-#include "store/amostra.h"
 #include "store/banco.h"
 #include "store/entregas.h"
 #include "store/schema.h"

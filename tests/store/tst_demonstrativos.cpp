@@ -3,8 +3,8 @@
 // rows, mirrors of other statements kept apart); the sample report closing
 // on both sides of every plan-year boundary.
 
+#include "amostra/amostra.h"
 #include "apoio/banco_teste.h"
-#include "store/amostra.h"
 #include "store/banco.h"
 #include "store/composicao.h"
 #include "store/demonstrativos.h"

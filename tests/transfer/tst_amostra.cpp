@@ -3,8 +3,8 @@
 // the large mode filling every carried table and surviving a backup and a
 // restore, and nothing left behind when it fails.
 
+#include "amostra/amostra.h"
 #include "apoio/banco_teste.h"
-#include "store/amostra.h"
 #include "store/banco.h"
 #include "store/demonstrativos.h"
 #include "store/schema.h"

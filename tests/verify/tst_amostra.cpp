@@ -2,8 +2,8 @@
 // supports it verifies without errors, its statements agree with each other
 // and with the other sections, and its people and documents are believable.
 
+#include "amostra/amostra.h"
 #include "apoio/banco_teste.h"
-#include "store/amostra.h"
 #include "store/configuracao.h"
 #include "store/dados.h"
 #include "text/texto.h"

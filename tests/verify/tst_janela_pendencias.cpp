@@ -9,10 +9,10 @@
 #include "store/indice.h"
 
 #include <QTimer>
+#include "amostra/amostra.h"
 #include "app/pendencias.h"
 #include "app/principal.h"
 #include "print/pagina.h"
-#include "store/amostra.h"
 #include "verify/locais.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 
 #include "fixture_verificacao.h"
 
-#include "store/amostra.h"
+#include "amostra/amostra.h"
 
 #include <QRegularExpression>
 

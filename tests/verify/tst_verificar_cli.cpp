@@ -4,8 +4,8 @@
 
 #include "fixture_verificacao.h"
 
+#include "amostra/amostra.h"
 #include "apoio/cli_teste.h"
-#include "store/amostra.h"
 #include "transfer/copia.h"
 #include "verify/locais.h"
 #include "verify/verificacao.h"

@@ -2,10 +2,10 @@
 // field of the block catalogue present in its view, and the PDF of the
 // sample report read back with pdftotext.
 
+#include "amostra/amostra.h"
 #include "apoio/banco_teste.h"
 #include "print/dados/impressao_dados.h"
 #include "print/pdf_teste.h"
-#include "store/amostra.h"
 #include "store/banco.h"
 #include "store/schema.h"
 #include "text/texto.h"

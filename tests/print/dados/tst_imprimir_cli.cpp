@@ -1,10 +1,10 @@
 // zelpa-cli imprimir: the block list, the whole print or the named blocks,
 // and the refusals.
 
+#include "amostra/amostra.h"
 #include "apoio/banco_teste.h"
 #include "apoio/cli_teste.h"
 #include "print/pdf_teste.h"
-#include "store/amostra.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -11,7 +11,7 @@
 #include "sections/financial/dotacao.h"
 #include "sections/financial/financiamento.h"
 #include "sections/financial/secoes_financeiras.h"
-#include "store/amostra.h"
+#include "amostra/amostra.h"
 #include "store/prestacoes.h"
 
 #include <QClipboard>

@@ -3,6 +3,7 @@
 // deletions with their questions, the pay summary, and nothing written by
 // opening alone.
 
+#include "amostra/amostra.h"
 #include "apoio/banco_teste.h"
 #include "app/apoio_secao.h"
 #include "app/grade.h"
@@ -14,7 +15,6 @@
 #include "rais/operacoes_rais.h"
 #include "sections/rais/rais.h"
 #include "sections/rais/secoes_rais.h"
-#include "store/amostra.h"
 #include "store/dados.h"
 #include "store/prestacoes.h"
 #include "verify/locais.h"

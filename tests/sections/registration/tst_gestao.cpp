@@ -12,7 +12,7 @@
 #include "app/visualizador_pdf.h"
 #include "print/rtf.h"
 #include "sections/registration/gestao.h"
-#include "store/amostra.h"
+#include "amostra/amostra.h"
 #include "store/dados.h"
 #include "store/prestacoes.h"
 

@@ -7,7 +7,7 @@
 #include "app/apoio_secao.h"
 #include "store/banco.h"
 #include "sections/statements/demonstrativos.h"
-#include "store/amostra.h"
+#include "amostra/amostra.h"
 #include "store/composicao.h"
 #include "store/demonstrativos.h"
 #include "store/prestacoes.h"

@@ -1,4 +1,4 @@
-#include "store/amostra.h"
+#include "amostra/amostra.h"
 
 #include "store/banco.h"
 #include "store/composicao.h"
