@@ -56,6 +56,8 @@ void TstCliArgumentos::argumentos_data()
     QTest::newRow("backup para um arquivo") << QStringList{"backup", "1", QCoreApplication::applicationFilePath()} << 1
                                             << "não é uma pasta";
     QTest::newRow("backup para pasta ausente") << QStringList{"backup", "1", "/nao/existe"} << 4 << "não existe";
+    QTest::newRow("entrega para pasta ausente") << QStringList{"--estado", "SP", "entregar", "1", "/nao/existe"} << 4
+                                                << "não existe";
     // Not an archive of the program: told as damaged, nothing restored.
     QFile lixo(pasta_.filePath(QStringLiteral("lixo.dpc")));
     if (lixo.open(QIODevice::WriteOnly))
