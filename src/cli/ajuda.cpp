@@ -29,11 +29,17 @@ const Entrada kOpcoes[] = {
 
 const Entrada kSaidas[] = {
     {"0", "a operação foi feita"},
-    {"1", "a operação foi recusada ou falhou (a mensagem, em português, vai para a saída de erros)"},
+    {"1", "a operação foi recusada ou falhou por um motivo não listado abaixo (a mensagem, em português, vai para a saída de erros)"},
     {"2", "argumentos errados: o comando ou a opção não existe, falta um argumento ou ele não é válido; "
           "nada foi alterado"},
     {"3", "verificar e entregar: a prestação tem ao menos uma pendência do tipo \"Erro\" (entregar não grava "
           "nada)"},
+    {"4", "o arquivo ou a pasta indicada não existe"},
+    {"5", "outro programa está gravando na pasta de dados ou usando a prestação: tente novamente quando ele "
+          "terminar"},
+    {"6", "não foi possível ler ou gravar: disco cheio, disco ou pasta somente para leitura, falta de permissão "
+          "ou falha do dispositivo"},
+    {"7", "o arquivo (banco de dados ou arquivo de transferência) está danificado ou não é do Zelpa"},
 };
 
 constexpr int kLargura = 79;          // columns of the help screen

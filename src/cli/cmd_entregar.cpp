@@ -28,7 +28,8 @@ int entregar(const QStringList &args)
         return Falhar(erro);
     const QString pasta = QDir(args[1]).absolutePath();
     if (!QFileInfo(pasta).isDir())
-        return Falhar(QStringLiteral("A pasta %1 não existe.").arg(args[1]));
+        return Falhar(QStringLiteral("A pasta %1 não existe.").arg(args[1]),
+                      QFileInfo::exists(pasta) ? Falha::Outra : Falha::NaoEncontrado);
     ListaPendencias lista;
     const ResultadoEntrega r = EntregarPrestacao(Dados().db(), id, Dados().IdUFEstado, pasta, retificadora, lista, &erro);
     switch (r.situacao) {

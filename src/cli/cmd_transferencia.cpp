@@ -13,16 +13,17 @@
 
 namespace {
 
-QString ConferirArquivoDeEntrada(const QString &caminho)
+// Why the archive given cannot be read; an empty message when it can.
+Erro ConferirArquivoDeEntrada(const QString &caminho)
 {
     const QFileInfo info(caminho);
     const QString nome = QDir::toNativeSeparators(TrechoMensagem(caminho, 200));
     if (info.isDir())
-        return QStringLiteral("%1 é uma pasta; indique o arquivo de backup ou de prestação de contas (.dpc) "
-                              "que está nela.").arg(nome);
+        return {Falha::Outra, QStringLiteral("%1 é uma pasta; indique o arquivo de backup ou de prestação de contas "
+                                             "(.dpc) que está nela.").arg(nome)};
     if (!info.exists())
-        return QStringLiteral("Arquivo não encontrado: %1").arg(nome);
-    return {};
+        return {Falha::NaoEncontrado, QStringLiteral("Arquivo não encontrado: %1").arg(nome)};
+    return {Falha::Nenhuma, {}};
 }
 
 int backup(const QStringList &args)
@@ -32,8 +33,9 @@ int backup(const QStringList &args)
         return Uso();
     ResultadoGravacao r;
     QString erro;
-    if (!GravarArquivo(ModoBackup, id, QDir(args[1]).absolutePath(), 0, &r, &erro))
-        return Falhar(erro);
+    Falha tipo = Falha::Outra;
+    if (!GravarArquivo(ModoBackup, id, QDir(args[1]).absolutePath(), 0, &r, &erro, {}, {}, &tipo))
+        return Falhar(erro, tipo);
     Escrever(stdout, r.arquivo);
     return SaidaOk;
 }
@@ -42,13 +44,14 @@ int ler(int modo, const QStringList &args)
 {
     if (args.size() != 1)
         return Uso();
-    if (const QString m = ConferirArquivoDeEntrada(args[0]); !m.isEmpty())
-        return Falhar(m);
+    if (const Erro e = ConferirArquivoDeEntrada(args[0]); !e.mensagem.isEmpty())
+        return Falhar(e);
     QString erro;
     QStringList avisos;
-    const int id = LerArquivo(modo, QDir(args[0]).absolutePath(), &erro, {}, &avisos);
+    Falha tipo = Falha::Outra;
+    const int id = LerArquivo(modo, QDir(args[0]).absolutePath(), &erro, {}, &avisos, &tipo);
     if (id < 0)
-        return Falhar(erro);
+        return Falhar(erro, tipo);
     if (!avisos.isEmpty())
         Escrever(stderr, avisos.join(QLatin1Char('\n')));
     Escrever(stdout, QString::number(id));

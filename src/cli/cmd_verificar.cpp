@@ -89,7 +89,7 @@ int verificar(QStringList args)
     } else {
         const QString arquivo = QDir(args[0]).absolutePath();
         if (!QFileInfo(arquivo).isFile())
-            return Falhar(QStringLiteral("Arquivo não encontrado: %1").arg(args[0]));
+            return Falhar(QStringLiteral("Arquivo não encontrado: %1").arg(args[0]), Falha::NaoEncontrado);
         r = VerificarArquivoDpc(arquivo, lista, &erro);
         id = -1;
     }

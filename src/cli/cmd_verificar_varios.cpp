@@ -79,7 +79,7 @@ int verificarItem(const QStringList &args)
         r = ExecutarVerificacao(Dados().db(), id, Dados().IdUFEstado, lista, &erro);
     } else {
         if (!QFileInfo(args[0]).isFile())
-            return Falhar(QStringLiteral("Arquivo não encontrado: %1").arg(args[0]));
+            return Falhar(QStringLiteral("Arquivo não encontrado: %1").arg(args[0]), Falha::NaoEncontrado);
         r = VerificarArquivoDpc(QDir(args[0]).absolutePath(), lista, &erro,
                                 [&](QSqlDatabase db, int lido) { ident = lerIdentificacao(db, lido); });
     }
@@ -331,7 +331,7 @@ int VerificarVarios(const QStringList &args)
     if (!a.erro.isEmpty())
         return Uso(a.erro);
     if (!a.planilha.isEmpty() && !QFileInfo(a.planilha).absoluteDir().exists())
-        return Falhar(QStringLiteral("A pasta de %1 não existe.").arg(a.planilha));
+        return Falhar(QStringLiteral("A pasta de %1 não existe.").arg(a.planilha), Falha::NaoEncontrado);
     QList<Item> itens = listarItens(a.alvos);
     // The workers open the working database on their own.
     Dados().FecharBanco();

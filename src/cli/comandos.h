@@ -12,7 +12,23 @@
 #include <functional>
 #include <map>
 
-enum SaidaCli { SaidaOk = 0, SaidaFalha = 1, SaidaUso = 2 };
+#include "text/mensagens.h"
+
+// Exit codes: a script can tell a failure worth trying again (busy) from one
+// the user must fix (disk, permission, damaged file). Listed in `--help` and
+// the manual page (cli/ajuda.cpp).
+enum SaidaCli {
+    SaidaOk = 0,
+    SaidaFalha = 1,          // refused, or a failure of no kind below
+    SaidaUso = 2,            // wrong arguments
+    SaidaComErros = 3,       // verification found an "Erro"
+    SaidaNaoEncontrado = 4,  // a file, folder or report that does not exist
+    SaidaOcupado = 5,        // another program is writing: try again
+    SaidaGravacao = 6,       // reading or writing failed: disk full, read-only, permission, device
+    SaidaDanificado = 7,     // a damaged or foreign file
+};
+// The exit code of a failure's kind.
+int SaidaDeFalha(Falha tipo);
 
 struct ComandoCli {
     QString nome;
@@ -48,6 +64,8 @@ struct RegistroComando {
 
 void Escrever(FILE *f, const QString &texto);   // UTF-8 line
 int Falhar(const QString &mensagem);             // message on stderr, exit 1
+int Falhar(const QString &mensagem, Falha tipo); // message on stderr, exit code of the kind
+int Falhar(const Erro &erro);
 // The message and the command's usage line on stderr (the whole help when
 // no command was given), exit 2.
 int Uso(const QString &mensagem = {});

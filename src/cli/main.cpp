@@ -55,6 +55,40 @@ int Falhar(const QString &msg)
     return SaidaFalha;
 }
 
+int SaidaDeFalha(Falha tipo)
+{
+    switch (tipo) {
+    case Falha::NaoEncontrado:
+        return SaidaNaoEncontrado;
+    case Falha::BancoOcupado:
+        return SaidaOcupado;
+    case Falha::DiscoCheio:
+    case Falha::SomenteLeitura:
+    case Falha::SemPermissao:
+    case Falha::ArquivoGrande:
+    case Falha::ErroDisco:
+        return SaidaGravacao;
+    case Falha::Danificado:
+        return SaidaDanificado;
+    case Falha::Nenhuma:
+    case Falha::Memoria:
+    case Falha::Outra:
+        break;
+    }
+    return SaidaFalha;
+}
+
+int Falhar(const QString &msg, Falha tipo)
+{
+    Falhar(msg);
+    return SaidaDeFalha(tipo);
+}
+
+int Falhar(const Erro &erro)
+{
+    return Falhar(erro.mensagem, erro.tipo);
+}
+
 namespace {
 const ComandoCli *gComandoAtual = nullptr;    // the command being run, once known
 } // namespace
@@ -174,8 +208,9 @@ int iniciar(const QString &pasta, const QString &estado, bool soLeitura)
         return Falhar(erro);
     RemoverTemporarios(Programa().PastaDados);
     Dados().AdiarConferenciaPaginas(soLeitura);
-    if (!Dados().AbrirBanco(&erro))
-        return Falhar(erro);
+    Falha tipo = Falha::Outra;
+    if (!Dados().AbrirBanco(&erro, &tipo))
+        return Falhar(erro, tipo);
     if (!Dados().VersaoCorreta())
         return Falhar(QStringLiteral("A versão do banco de dados está incorreta!"));
     return SaidaOk;
@@ -383,10 +418,11 @@ int main(int argc, char *argv[])
     if (it->second.precisaBanco && gravaPrestacao(comando)) {
         if (const int id = idDoComando(it->second.uso, args); id >= 0) {
             QString erro;
-            travaPrestacao = TravarPrestacao(id, &erro);
+            Falha tipo = Falha::Outra;
+            travaPrestacao = TravarPrestacao(id, &erro, &tipo);
             if (!travaPrestacao) {
                 Dados().FecharBanco();
-                return Falhar(erro);
+                return Falhar(erro, tipo);
             }
         }
     }

@@ -190,7 +190,7 @@ std::unique_ptr<QLockFile> travaTemporaria(const QString &pastaDados)
 
 } // namespace
 
-std::unique_ptr<QLockFile> TravarPastaTemporaria(QString *erro)
+std::unique_ptr<QLockFile> TravarPastaTemporaria(QString *erro, Falha *tipo)
 {
     auto trava = travaTemporaria(Programa().PastaDados);
     if (trava->isLocked())
@@ -205,6 +205,8 @@ std::unique_ptr<QLockFile> TravarPastaTemporaria(QString *erro)
     if (ok && pai > 0 && trava->error() == QLockFile::LockFailedError && trava->getLockInfo(&dono, &computador, nullptr)
         && dono == pai && computador == QSysInfo::machineHostName())
         return trava;
+    if (tipo)
+        *tipo = trava->error() == QLockFile::LockFailedError ? Falha::BancoOcupado : Falha::SemPermissao;
     if (erro)
         *erro = trava->error() == QLockFile::LockFailedError
                     ? QStringLiteral("Outra cópia do programa, neste ou em outro computador, está gravando ou lendo um "
@@ -216,13 +218,15 @@ std::unique_ptr<QLockFile> TravarPastaTemporaria(QString *erro)
     return nullptr;
 }
 
-std::unique_ptr<QLockFile> TravarPrestacao(int idPrestacao, QString *erro)
+std::unique_ptr<QLockFile> TravarPrestacao(int idPrestacao, QString *erro, Falha *tipo)
 {
     const QString pasta = QDir(Programa().PastaDados).filePath(QStringLiteral("Dados"));
     QDir().mkpath(pasta);
     auto trava = std::make_unique<QLockFile>(QDir(pasta).filePath(QStringLiteral("Prestacao%1.lck").arg(idPrestacao)));
     if (tomarTrava(*trava))
         return trava;
+    if (tipo)
+        *tipo = trava->error() == QLockFile::LockFailedError ? Falha::BancoOcupado : Falha::SemPermissao;
     if (erro) {
         qint64 dono = 0;
         QString computador, programa;

@@ -1,6 +1,8 @@
 #pragma once
 // Zelpa.cfg and the program-wide values read from it.
 
+#include "text/mensagens.h"
+
 #include <QLockFile>
 #include <QString>
 #include <QStringList>
@@ -66,7 +68,8 @@ QString PastaTemporaria();
 // the start-up clean-up leaves a folder another instance holds alone. Returns
 // the held lock, or null with the reason (another transfer under way, or no
 // lock file could be made).
-std::unique_ptr<QLockFile> TravarPastaTemporaria(QString *erro = nullptr);
+// *tipo: busy when another program holds it, else no permission.
+std::unique_ptr<QLockFile> TravarPastaTemporaria(QString *erro = nullptr, Falha *tipo = nullptr);
 // Set by a process holding that lock for the workers it starts (their
 // parent's process id): a worker then proceeds under its parent's lock.
 inline constexpr char kVariavelTravaDoPai[] = "ZELPA_TRAVA_DO_PAI";
@@ -74,8 +77,9 @@ inline constexpr char kVariavelTravaDoPai[] = "ZELPA_TRAVA_DO_PAI";
 // in it, and the command line while one of its writing commands changes a
 // report. The lock dies with its process (a lock left by a process that
 // ended is taken over). Returns the held lock, or null with a message that
-// names the report and the program holding it.
-std::unique_ptr<QLockFile> TravarPrestacao(int idPrestacao, QString *erro = nullptr);
+// names the report and the program holding it; *tipo tells a report held
+// elsewhere (busy) from a lock file that cannot be written.
+std::unique_ptr<QLockFile> TravarPrestacao(int idPrestacao, QString *erro = nullptr, Falha *tipo = nullptr);
 
 // "2023.1.1.1" -> "2023 Compilação 1"
 QString ComporVersao(const QString &versaoArquivo);

@@ -78,12 +78,14 @@ bool tomarMarcaLimpo(const QString &arquivo)
 // file checks, the connection, the storage adjustment and the repair of the
 // account plan. Runs on whichever thread calls it; the connection belongs
 // to that thread.
-bool abrirBancoTrabalho(const QString &arquivo, bool adiarPaginas, QString *erro, bool *limpo)
+bool abrirBancoTrabalho(const QString &arquivo, bool adiarPaginas, QString *erro, bool *limpo, Falha *tipo)
 {
     *limpo = tomarMarcaLimpo(arquivo);
+    // A failure of no known kind stays "other".
+    *tipo = Falha::Outra;
     // A damaged, foreign or read-only file is told as such (and left as it
     // is) before SQLite would open it and write into it.
-    if (!ConferirArquivoBanco(arquivo, erro))
+    if (!ConferirArquivoBanco(arquivo, erro, tipo))
         return false;
     const QString conexao = QString::fromLatin1(TDados::kConexao);
     if (QFileInfo::exists(arquivo)) {
@@ -91,14 +93,14 @@ bool abrirBancoTrabalho(const QString &arquivo, bool adiarPaginas, QString *erro
         if (!AbrirConexaoConferida(arquivo, conexao, [&](QString *e) {
                 // Every page is read for damage unless the caller does it
                 // later or the last run closed this very file cleanly.
-                return ConferirBancoAberto(conexao, arquivo, e, !adiarPaginas && !*limpo);
+                return ConferirBancoAberto(conexao, arquivo, e, !adiarPaginas && !*limpo, tipo);
             }, erro))
             return false;
     } else if (!CriarBancoTrabalho(arquivo, PastaArquivosInstalados(), erro)
                || !AbrirConexao(arquivo, conexao, false, erro)) {
         return false;
     }
-    if (!ConferirGravacaoBanco(conexao, arquivo, erro)
+    if (!ConferirGravacaoBanco(conexao, arquivo, erro, tipo)
         || !AjustarArmazenamento(QSqlDatabase::database(conexao, false), erro)) {
         FecharConexao(conexao);
         return false;
@@ -131,7 +133,7 @@ void TDados::AbrirBancoAntecipado(const QString &pastaDados, std::function<void(
     QThread *principal = QThread::currentThread();
     antecipacao_ = std::thread([this, arquivo, principal, adiar = adiarPaginas_, sigla = Programa().SiglaEstado,
                                 depois = std::move(depois)] {
-        okAntecipado_ = abrirBancoTrabalho(arquivo, adiar, &erroAntecipado_, &limpoAntecipado_);
+        okAntecipado_ = abrirBancoTrabalho(arquivo, adiar, &erroAntecipado_, &limpoAntecipado_, &tipoAntecipado_);
         if (!okAntecipado_)
             return;
         // The texts of the state configured so far: loaded again by
@@ -146,8 +148,11 @@ void TDados::AbrirBancoAntecipado(const QString &pastaDados, std::function<void(
     });
 }
 
-bool TDados::AbrirBanco(QString *erro)
+bool TDados::AbrirBanco(QString *erro, Falha *tipo)
 {
+    Falha tipoLocal = Falha::Outra;
+    if (!tipo)
+        tipo = &tipoLocal;
     DataHoje = QDate::currentDate();
     if (antecipacao_.joinable()) {
         antecipacao_.join();
@@ -155,6 +160,7 @@ bool TDados::AbrirBanco(QString *erro)
             if (!okAntecipado_) {
                 if (erro)
                     *erro = erroAntecipado_;
+                *tipo = tipoAntecipado_;
                 return false;
             }
             aberto_ = true;
@@ -167,7 +173,7 @@ bool TDados::AbrirBanco(QString *erro)
     }
     FecharBanco();
     bool limpo = false;
-    if (!abrirBancoTrabalho(ArquivoBancoTrabalho(Programa().PastaDados), adiarPaginas_, erro, &limpo))
+    if (!abrirBancoTrabalho(ArquivoBancoTrabalho(Programa().PastaDados), adiarPaginas_, erro, &limpo, tipo))
         return false;
     aberto_ = true;
     fechadoLimpo_ = limpo;

@@ -2,6 +2,8 @@
 // The data module: the working database connection, the state's texts, the
 // report summary, the signature list of archives and the correction indices.
 
+#include "text/mensagens.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlRecord>
@@ -59,8 +61,9 @@ public:
 
     // Opens the working database under PastaDados (creating it from the
     // catalogue and the shipped data when it does not exist), repairs the
-    // account plan and loads the configured state's texts.
-    bool AbrirBanco(QString *erro);
+    // account plan and loads the configured state's texts. On failure *tipo
+    // (when given) tells the kind: busy, read-only, damaged...
+    bool AbrirBanco(QString *erro, Falha *tipo = nullptr);
     // Starts the opening of the existing working database under `pastaDados`
     // on another thread (the file checks, the storage adjustment and the
     // account repair), for AbrirBanco to take over when PastaDados is that
@@ -138,6 +141,7 @@ private:
     QString pastaAntecipada_, erroAntecipado_, estadoAntecipado_;
     bool okAntecipado_ = false;
     bool limpoAntecipado_ = false;
+    Falha tipoAntecipado_ = Falha::Outra;
 };
 
 TDados &Dados();

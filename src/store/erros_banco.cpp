@@ -135,11 +135,13 @@ QString MensagemErroBanco(const QSqlError &e, const QString &sql)
     return MensagemSqlite(c, detalhe, sql);
 }
 
-bool ConferirArquivoBanco(const QString &arquivo, QString *erro)
+bool ConferirArquivoBanco(const QString &arquivo, QString *erro, Falha *tipo)
 {
-    auto falha = [&](const QString &m) {
+    auto falha = [&](const QString &m, Falha f = Falha::Danificado) {
         if (erro)
             *erro = m;
+        if (tipo)
+            *tipo = f;
         return false;
     };
     const QString pasta = QFileInfo(arquivo).absolutePath();
@@ -147,16 +149,19 @@ bool ConferirArquivoBanco(const QString &arquivo, QString *erro)
     if (QFileInfo(pasta).isDir() && !PastaAceitaGravacao(pasta, &motivo))
         return falha(QStringLiteral("A pasta de dados %1 está somente para leitura: o Zelpa grava nela o banco de "
                                     "dados e os arquivos temporários. Dê permissão de gravação à pasta ou escolha "
-                                    "outra pasta para os dados.\n%2").arg(nomeArquivo(pasta), motivo));
+                                    "outra pasta para os dados.\n%2").arg(nomeArquivo(pasta), motivo),
+                     Falha::SomenteLeitura);
     const QFileInfo info(arquivo);
     if (!info.exists())
         return true;
     if (info.isDir())
-        return falha(QStringLiteral("%1 é uma pasta, não o arquivo do banco de dados.").arg(nomeArquivo(arquivo)));
+        return falha(QStringLiteral("%1 é uma pasta, não o arquivo do banco de dados.").arg(nomeArquivo(arquivo)),
+                     Falha::Outra);
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
         return falha(QStringLiteral("Não foi possível ler o banco de dados %1: %2.")
-                         .arg(nomeArquivo(arquivo), MotivoFalhaArquivo(f)));
+                         .arg(nomeArquivo(arquivo), MotivoFalhaArquivo(f)),
+                     f.error() == QFileDevice::PermissionsError ? Falha::SemPermissao : Falha::ErroDisco);
     const QByteArray cab = f.read(100);
     if (f.size() == 0)
         return falha(QStringLiteral("O banco de dados %1 está vazio (0 bytes): o arquivo foi truncado ou não "
@@ -186,16 +191,19 @@ bool ConferirArquivoBanco(const QString &arquivo, QString *erro)
     f.close();
     if (!info.isWritable())
         return falha(QStringLiteral("O banco de dados %1 está somente para leitura. O Zelpa grava nele tudo o que "
-                                    "é digitado: dê permissão de gravação ao arquivo.").arg(nomeArquivo(arquivo)));
+                                    "é digitado: dê permissão de gravação ao arquivo.").arg(nomeArquivo(arquivo)),
+                     Falha::SomenteLeitura);
     return true;
 }
 
-bool ConferirBancoAberto(const QString &conexao, const QString &arquivo, QString *erro, bool paginas)
+bool ConferirBancoAberto(const QString &conexao, const QString &arquivo, QString *erro, bool paginas, Falha *tipo)
 {
     QSqlDatabase db = QSqlDatabase::database(conexao, false);
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name IN "
                                "('Prestacoes', 'Tabela', 'UF')"))) {
+        if (tipo)
+            *tipo = FalhaSqlite(codigoSqlite(q.lastError()));
         if (erro)
             *erro = codigoSqlite(q.lastError()) == SQLITE_NOTADB || codigoSqlite(q.lastError()) == SQLITE_CORRUPT
                         ? QStringLiteral("O banco de dados %1 está danificado. ").arg(nomeArquivo(arquivo)) + kRestaurar
@@ -206,6 +214,8 @@ bool ConferirBancoAberto(const QString &conexao, const QString &arquivo, QString
     while (q.next())
         ++n;
     if (n < 3) {
+        if (tipo)
+            *tipo = Falha::Danificado;
         if (erro)
             *erro = QStringLiteral("O arquivo %1 é um banco de dados, mas não do Zelpa (faltam as tabelas do "
                                    "programa). ").arg(nomeArquivo(arquivo)) + kRestaurar;
@@ -214,19 +224,23 @@ bool ConferirBancoAberto(const QString &conexao, const QString &arquivo, QString
     // Written by a later version: what it holds may not be known here, so
     // nothing is written into it.
     if (VersaoArmazenamento(db) > kVersaoArmazenamento) {
+        if (tipo)
+            *tipo = Falha::Outra;
         if (erro)
             *erro = MensagemVersaoMaisNova(nomeArquivo(arquivo));
         return false;
     }
-    return !paginas || ConferirPaginasBanco(conexao, arquivo, erro);
+    return !paginas || ConferirPaginasBanco(conexao, arquivo, erro, tipo);
 }
 
-bool ConferirPaginasBanco(const QString &conexao, const QString &arquivo, QString *erro)
+bool ConferirPaginasBanco(const QString &conexao, const QString &arquivo, QString *erro, Falha *tipo)
 {
     // A damaged page anywhere shows here rather than in the middle of a save.
     QSqlQuery q(QSqlDatabase::database(conexao, false));
     const bool conferido = q.exec(QStringLiteral("PRAGMA quick_check(1)")) && q.next();
     if (!conferido || q.value(0).toString() != QLatin1String("ok")) {
+        if (tipo)
+            *tipo = Falha::Danificado;
         if (erro)
             *erro = QStringLiteral("O banco de dados %1 está danificado. ").arg(nomeArquivo(arquivo)) + kRestaurar;
         return false;
@@ -234,13 +248,15 @@ bool ConferirPaginasBanco(const QString &conexao, const QString &arquivo, QStrin
     return true;
 }
 
-bool ConferirGravacaoBanco(const QString &conexao, const QString &arquivo, QString *erro)
+bool ConferirGravacaoBanco(const QString &conexao, const QString &arquivo, QString *erro, Falha *tipo)
 {
     QSqlDatabase db = QSqlDatabase::database(conexao, false);
     const QVariant h = db.driver()->handle();
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
         sqlite3 *s = *static_cast<sqlite3 *const *>(h.constData());
         if (s && sqlite3_db_readonly(s, "main") == 1) {
+            if (tipo)
+                *tipo = Falha::SomenteLeitura;
             if (erro)
                 *erro = QStringLiteral("O banco de dados %1 só pôde ser aberto para leitura. Verifique se o arquivo "
                                        "e a pasta Dados permitem gravação.").arg(nomeArquivo(arquivo));

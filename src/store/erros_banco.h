@@ -25,13 +25,14 @@ Falha FalhaSqlite(int codigo);
 
 // Checks the working database file before it is opened, without writing to
 // it: a 0-byte, truncated or foreign file, a file or folder the program
-// cannot write. False with the reason in *erro.
-bool ConferirArquivoBanco(const QString &arquivo, QString *erro);
+// cannot write. False with the reason in *erro and its kind in *tipo.
+bool ConferirArquivoBanco(const QString &arquivo, QString *erro, Falha *tipo = nullptr);
 // On a read-only connection to an existing file: the catalogue tables are
 // there and (with paginas) no page is damaged. False with the reason in *erro.
-bool ConferirBancoAberto(const QString &conexao, const QString &arquivo, QString *erro, bool paginas = true);
+bool ConferirBancoAberto(const QString &conexao, const QString &arquivo, QString *erro, bool paginas = true,
+                         Falha *tipo = nullptr);
 // Every page of the open database readable and sound (it reads the whole
 // file). False with the reason in *erro.
-bool ConferirPaginasBanco(const QString &conexao, const QString &arquivo, QString *erro);
+bool ConferirPaginasBanco(const QString &conexao, const QString &arquivo, QString *erro, Falha *tipo = nullptr);
 // After opening for work: the connection can write.
-bool ConferirGravacaoBanco(const QString &conexao, const QString &arquivo, QString *erro);
+bool ConferirGravacaoBanco(const QString &conexao, const QString &arquivo, QString *erro, Falha *tipo = nullptr);

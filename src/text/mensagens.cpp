@@ -122,24 +122,29 @@ QString MotivoFalhaArquivo(const QFileDevice &arquivo)
     return TraduzirMotivoSistema(arquivo.errorString(), geral);
 }
 
-bool PastaAceitaGravacao(const QString &pasta, QString *motivo)
+bool PastaAceitaGravacao(const QString &pasta, QString *motivo, Falha *tipo)
 {
-    auto falha = [&](const QString &m) {
+    auto falha = [&](const QString &m, Falha f) {
         if (motivo)
             *motivo = m;
+        if (tipo)
+            *tipo = f;
         return false;
     };
     const QFileInfo info(pasta);
     const QString nome = QDir::toNativeSeparators(TrechoMensagem(pasta, 200));
     if (!info.exists())
-        return falha(QStringLiteral("A pasta %1 não existe.").arg(nome));
+        return falha(QStringLiteral("A pasta %1 não existe.").arg(nome), Falha::NaoEncontrado);
     if (!info.isDir())
-        return falha(QStringLiteral("%1 não é uma pasta.").arg(nome));
+        return falha(QStringLiteral("%1 não é uma pasta.").arg(nome), Falha::Outra);
     QTemporaryFile teste(QDir(pasta).filePath(QStringLiteral(".zelpa-teste-XXXXXX")));
-    if (!teste.open())
+    if (!teste.open()) {
+        const Falha f = FalhaDeTexto(teste.errorString());
         return falha(QStringLiteral("Não é possível gravar na pasta %1: %2. Escolha outra pasta ou peça "
                                     "permissão de gravação nela.")
-                         .arg(nome, TraduzirMotivoSistema(teste.errorString(), QStringLiteral("sem permissão de gravação"))));
+                         .arg(nome, TraduzirMotivoSistema(teste.errorString(), QStringLiteral("sem permissão de gravação"))),
+                     f == Falha::Outra ? Falha::SemPermissao : f);
+    }
     return true;
 }
 

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <variant>
+
 class QFileDevice;
 
 // --- faults of the world outside the program, one message each -------------
@@ -25,6 +28,31 @@ enum class Falha {
     ErroDisco,            // the device failed to read or write
     Memoria,              // out of memory
     Outra,                // anything else: the detail says what
+};
+
+// A failure that keeps its kind beside its message: whoever handles it can
+// tell a busy database (worth trying again) from a full disk or a damaged
+// file, while the user reads the one message.
+struct Erro {
+    Falha tipo = Falha::Outra;
+    QString mensagem;
+};
+
+// A value, or the Erro that kept it from being made.
+template <typename T>
+class Resultado
+{
+public:
+    Resultado(T valor) : v_(std::move(valor)) {}
+    Resultado(Erro erro) : v_(std::move(erro)) {}
+    bool ok() const { return v_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+    const T &valor() const { return std::get<0>(v_); }
+    T &valor() { return std::get<0>(v_); }
+    const Erro &erro() const { return std::get<1>(v_); }
+
+private:
+    std::variant<T, Erro> v_;
 };
 
 // The message for a fault about `onde` (a file or folder: the disk of a full
@@ -54,5 +82,6 @@ QString TraduzirMotivoSistema(const QString &texto, const QString &geral = {});
 
 // Whether a new file can be written in `pasta`: it must exist, be a folder
 // and accept a file (tried for real, so a read-only disk or a folder without
-// permission is found whoever runs the program). *motivo tells why not.
-bool PastaAceitaGravacao(const QString &pasta, QString *motivo = nullptr);
+// permission is found whoever runs the program). *motivo tells why not and
+// *tipo its kind (a missing folder, no permission, a read-only or full disk).
+bool PastaAceitaGravacao(const QString &pasta, QString *motivo = nullptr, Falha *tipo = nullptr);

@@ -661,7 +661,7 @@ struct Gravacao {
 
 bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int retificadora,
                    ResultadoGravacao *resultado, QString *erro, const ProgressoTransferencia &progresso,
-                   const FinalizarArquivo &finalizar)
+                   const FinalizarArquivo &finalizar, Falha *tipo)
 {
     QSqlDatabase db = Dados().db();
     ResumoPrestacao r;
@@ -671,10 +671,10 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
     if (NomeArquivoDpc(prefixo, r.Ano, r.CNPJ, QStringLiteral("000000"), erro).isEmpty())
         return false;
     // A folder that cannot take the archive is told before any work.
-    if (!PastaAceitaGravacao(pastaDestino, erro))
+    if (!PastaAceitaGravacao(pastaDestino, erro, tipo))
         return false;
     // Held until the work folder has been emptied at the end (`fim` below).
-    const auto trava = TravarPastaTemporaria(erro);
+    const auto trava = TravarPastaTemporaria(erro, tipo);
     if (!trava)
         return false;
     // A delivery archive carries the answer; the report takes it only with
@@ -1261,17 +1261,21 @@ bool ajustarContasAnoAnterior(QSqlDatabase db, int id, int anoBase, QString *err
 } // namespace
 
 int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoTransferencia &progresso,
-               QStringList *avisos)
+               QStringList *avisos, Falha *tipo)
 {
+    if (tipo)
+        *tipo = Falha::Outra;
     QSqlDatabase db = Dados().db();
     if (avisos)
         avisos->clear();
     if (!QFileInfo(arquivo).isFile()) {
         if (erro)
             *erro = QStringLiteral("Arquivo não encontrado: %1").arg(arquivo);
+        if (tipo)
+            *tipo = Falha::NaoEncontrado;
         return -1;
     }
-    const auto trava = TravarPastaTemporaria(erro);
+    const auto trava = TravarPastaTemporaria(erro, tipo);
     if (!trava)
         return -1;
     progresso.mostrar(QStringLiteral("Preparando os dados. Aguarde..."));
@@ -1291,6 +1295,8 @@ int LerArquivo(int modo, const QString &arquivo, QString *erro, const ProgressoT
     if (!ExtrairArquivoDpc(arquivo, SenhaArquivos(), pasta, extrair, nullptr, &motivo, {}, &ignorados)) {
         if (erro)
             *erro = kMsgExtracao + QLatin1Char('\n') + motivo;
+        if (tipo)
+            *tipo = Falha::Danificado;
         return -1;
     }
     ignorados.removeIf([&](const QString &n) { return conhecidos.contains(n, Qt::CaseInsensitive); });

@@ -9,6 +9,8 @@
 // folder, checks everything, and copies the report into the working
 // database in one transaction: a failure leaves nothing behind.
 
+#include "text/mensagens.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -51,9 +53,13 @@ using FinalizarArquivo = std::function<bool(const QString &gravado, const QStrin
 // file) gives it its name. A failure leaves no file. For a delivery the
 // archive carries `retificadora` (0/1), which the report itself takes only
 // when the archive is final; for a backup the row's own value is used.
+// *tipo tells the kind of a refused destination folder (missing, no
+// permission, read-only) and of the work folder held by another program
+// (busy); other failures leave it "other".
 bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int retificadora,
                    ResultadoGravacao *resultado, QString *erro,
-                   const ProgressoTransferencia &progresso = {}, const FinalizarArquivo &finalizar = {});
+                   const ProgressoTransferencia &progresso = {}, const FinalizarArquivo &finalizar = {},
+                   Falha *tipo = nullptr);
 
 // Reads an archive into a new report: mode 3 restores it as it is, mode 4
 // starts the next base year from it. Returns the new report's key, or -1.
@@ -62,8 +68,10 @@ bool GravarArquivo(int modo, int idPrestacao, const QString &pastaDestino, int r
 // the user must know (each such value with table, column, row and original
 // text; entries of unknown names that were skipped), also written to
 // Resultado.txt.
+// *tipo tells a missing archive, one that cannot be unpacked (damaged,
+// not an archive of the program) and a busy work folder from other failures.
 int LerArquivo(int modo, const QString &arquivo, QString *erro,
-               const ProgressoTransferencia &progresso = {}, QStringList *avisos = nullptr);
+               const ProgressoTransferencia &progresso = {}, QStringList *avisos = nullptr, Falha *tipo = nullptr);
 
 // The previous-year list: tables carried by a recovery and the column names
 // copied (any name listed, in any table).

@@ -55,7 +55,7 @@ public:
     }
 };
 
-int Erro(const QString &texto)
+int falharInicio(const QString &texto)
 {
     AvisarErro(nullptr, texto);
     return 1;
@@ -122,7 +122,7 @@ int main(int argc, char **argv)
     QString erro;
     if (!PrepararConfiguracao(pasta.isEmpty() ? PastaProgramaPadrao() : pasta, &criada, &erro)) {
         fontes.Esperar();
-        return Erro(erro);
+        return falharInicio(erro);
     }
     // The leftovers of an interrupted run are removed and the working
     // database is opened on another thread (its folder does not depend on the
@@ -154,12 +154,12 @@ int main(int argc, char **argv)
             QTimer::singleShot(0, &inicial, &QDialog::accept);
         inicial.exec();
         if (!GuardarEstadoEscolhido(inicial.Sigla(), &erro))
-            return Erro(erro);
+            return falharInicio(erro);
     } else if (!GuardarEstadoEscolhido(estado, &erro)) {
-        return Erro(erro);
+        return falharInicio(erro);
     }
     if (!AjustarPastaDados(&erro))
-        return Erro(erro);
+        return falharInicio(erro);
     if (Programa().PastaDados != pastaPrevista)
         RemoverTemporarios(Programa().PastaDados);
 
@@ -173,7 +173,7 @@ int main(int argc, char **argv)
         // not speak of the database gets the general sentence in front.
         if (!erro.contains(QLatin1String("banco de dados")))
             erro.prepend(QStringLiteral("Não foi possível abrir o banco de dados do programa.\n"));
-        return Erro(erro);
+        return falharInicio(erro);
     }
     if (!Dados().VersaoCorreta()) {
         Dados().FecharBanco();

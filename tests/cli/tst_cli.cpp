@@ -299,10 +299,10 @@ void TstCli::transferenciaDeOutroProcesso()
         QLockFile outra(d.filePath("Dados/Transferencia.lck"));
         QVERIFY(outra.tryLock(0));
         s = rodar({"--pasta", d.path(), "restaurar", arquivo});
-        QCOMPARE(s.codigo, 1);
+        QCOMPARE(s.codigo, 5);
         QVERIFY2(s.err.startsWith("Outra cópia do programa"), qPrintable(s.err));
         s = rodar({"--pasta", d.path(), "backup", "1", d.path()});
-        QCOMPARE(s.codigo, 1);
+        QCOMPARE(s.codigo, 5);
         QCOMPARE(QDir(d.path()).entryList({"bk*.dpc"}).size(), 1);
         // Starting the program leaves that transfer's files alone.
         QCOMPARE(rodar({"--pasta", d.path(), "listar"}).codigo, 0);
@@ -340,7 +340,7 @@ void TstCli::prestacaoAbertaNoPrograma()
                                              {"ecd", "1", d.filePath("nada.txt"), "--substituir"}};
         for (const QStringList &c : escritas) {
             const Saida s = rodar(QStringList{"--pasta", d.path()} + c);
-            QVERIFY2(s.codigo == 1, qPrintable(c.join(' ') + ": " + s.err));
+            QVERIFY2(s.codigo == 5, qPrintable(c.join(' ') + ": " + s.err));
             QVERIFY2(s.err.startsWith("A prestação de contas número 1 está aberta no programa Zelpa (processo "
                                       + QString::number(QCoreApplication::applicationPid()) + ")"),
                      qPrintable(s.err));

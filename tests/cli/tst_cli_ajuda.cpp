@@ -175,7 +175,7 @@ void TstCliAjuda::manualTemCadaOpcaoESaida()
     QStringList saidas;
     for (const EntradaManual &e : secaoManual(pagina, QStringLiteral("CÓDIGOS DE SAÍDA")))
         saidas << e.uso;
-    QCOMPARE(saidas, (QStringList{"0", "1", "2", "3"}));
+    QCOMPARE(saidas, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7"}));
     // The examples' archive names carry six-digit codes.
     static const QRegularExpression nome(QStringLiteral("\\b(bk|pc)(\\d+)\\.dpc"));
     int nomes = 0;

@@ -39,6 +39,7 @@ private slots:
     void cleanupTestCase();
     void arquivoInteiroOuAusente_data();
     void arquivoInteiroOuAusente();
+    void discoSomenteLeitura();
 
 private:
     QString consulta(const QString &sql) const
@@ -118,6 +119,29 @@ void TstDiscoCheio::arquivoInteiroOuAusente()
     QVERIFY2(!escritos.isEmpty() && std::none_of(escritos.begin(), escritos.end(),
                                                  [](const QString &n) { return n.startsWith(u'.'); }),
              qPrintable(escritos.join(u' ')));
+}
+
+// A read-only disk is told as a failure to write (exit 6), not as "other":
+// for a backup's destination and for the data folder itself; nothing is
+// written.
+void TstDiscoCheio::discoSomenteLeitura()
+{
+    montado_ = rodar(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64m", "tmpfs", disco_});
+    if (!montado_)
+        QSKIP("Não foi possível montar um sistema de arquivos (tmpfs).");
+    const QString programa = disco_ + QStringLiteral("/programa");
+    const SaidaCli nova = RodarCli({"--pasta", programa, "nova", "2022"});
+    QVERIFY2(nova.codigo == 0, qPrintable(nova.err));
+    QVERIFY(rodar(QStringLiteral("mount"), {"-o", "remount,ro", disco_}));
+    const QStringList antes = QDir(disco_).entryList(kTudo);
+
+    SaidaCli s = RodarCli({"--pasta", pasta_, "backup", id_, disco_});
+    QVERIFY2(s.err.contains(QStringLiteral("Não é possível gravar na pasta")), qPrintable(s.err));
+    QCOMPARE(s.codigo, 6);
+    s = RodarCli({"--pasta", programa, "recalcular", nova.out.trimmed()});
+    QVERIFY2(s.err.contains(QStringLiteral("somente para leitura")), qPrintable(s.err));
+    QCOMPARE(s.codigo, 6);
+    QCOMPARE(QDir(disco_).entryList(kTudo), antes);
 }
 
 QTEST_GUILESS_MAIN(TstDiscoCheio)

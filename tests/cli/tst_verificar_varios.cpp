@@ -139,7 +139,7 @@ void TstVerificarVarios::argumentos()
     QCOMPARE(cli({QStringLiteral("verificar"), id_, id_, QStringLiteral("--nada")}).codigo, 2);
     const SaidaCli s = cli({QStringLiteral("verificar"), id_, id_, QStringLiteral("--planilha"),
                             dir_.filePath(QStringLiteral("nao/existe.xlsx"))});
-    QCOMPARE(s.codigo, 1);
+    QCOMPARE(s.codigo, 4);
     QVERIFY2(s.err.contains(QStringLiteral("não existe")), qPrintable(s.err));
     const QString uso = cli({}).err;
     QVERIFY(!uso.contains(QStringLiteral("verificar-item")));   // the worker is not listed

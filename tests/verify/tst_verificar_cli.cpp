@@ -80,7 +80,7 @@ void TstVerificarCli::codigosDeSaida()
     QVERIFY(s.out.isEmpty());
     QVERIFY2(s.err.contains("Prestação de contas não encontrada."), qPrintable(s.err));
     s = verificar(pasta() + "/nao-existe.dpc");
-    QCOMPARE(s.codigo, 1);
+    QCOMPARE(s.codigo, 4);
     QVERIFY(s.err.contains("Arquivo não encontrado"));
     QFile lixo(pasta() + "/lixo.dpc");
     QVERIFY(lixo.open(QIODevice::WriteOnly));
