@@ -195,8 +195,10 @@ void TstCli::consultaLimitada_data()
     QTest::newRow("exportar sobre anterior (registros)")
         << QStringList{"exportar", infinita + "SELECT x, 'abc' FROM c", "SAIDA", "--max-linhas", "100"} << 1
         << "A consulta passou do limite de 100 registros" << 0 << true;
+    // A row every million steps: the time runs out long before the rows do.
     QTest::newRow("exportar sobre anterior (tempo)")
-        << QStringList{"exportar", infinita + "SELECT x, 'abc' FROM c", "SAIDA", "--tempo-limite", "1"} << 1
+        << QStringList{"exportar", infinita + "SELECT x, 'abc' FROM c WHERE x % 1000000 = 0", "SAIDA",
+                       "--tempo-limite", "1"} << 1
         << "A consulta passou do tempo limite de 1 segundos" << 0 << true;
 }
 
