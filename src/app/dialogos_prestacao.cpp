@@ -377,11 +377,6 @@ bool ConfirmarExcluirPrestacao(QWidget *parent, int idPrestacao)
 {
     if (idPrestacao < 0)
         return false;
-    const ContextoPrestacao antes = Prestacao();
-    struct Restaurar {
-        const ContextoPrestacao &c;
-        ~Restaurar() { Prestacao() = c; }
-    } restaurar{antes};
     ResumoPrestacao r;
     QString erro;
     if (!Dados().qPrestacoesView(idPrestacao, r, &erro)) {
